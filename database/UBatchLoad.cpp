@@ -8,7 +8,7 @@
 #include <QSqlDriver>
 #include <libpq-fe.h>
 
-namespace dbupgrade {
+namespace database {
 
 namespace {
 
@@ -133,4 +133,4 @@ bool BatchInsert(const QString& table, const QStringList& columns,
     return true;
 }
 
-} // namespace dbupgrade
+} // namespace database

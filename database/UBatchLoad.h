@@ -9,11 +9,11 @@
 #include <QVariantList>
 #include <vector>
 
-namespace dbupgrade {
+namespace database {
 
 // Table and column names are the caller's fixed names. False with the driver's message in
 // error when a batch fails (rows of earlier batches stay written).
 bool BatchInsert(const QString& table, const QStringList& columns,
                  const std::vector<QVariantList>& rows, QString* error = nullptr);
 
-} // namespace dbupgrade
+} // namespace database

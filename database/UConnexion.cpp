@@ -10,8 +10,9 @@
 #include "URequete.h"
 
 #include <QRegularExpression>
+#include <stdexcept>
 
-namespace dbupgrade {
+namespace database {
 
 cConnexion* Connexion = nullptr;
 
@@ -45,10 +46,12 @@ TTypeBase kindOfConnectionString(const QString& cs) {
 // Both ways of connecting start alike: a fresh table list, the last connection read back, and
 // the component shown as the dialog wants it, disconnected.
 commun::TAdoCnx& beginConnect(cConnexion& x) {
+    if (!x.Component() || !x.DataModule())
+        throw std::logic_error("cConnexion: no data module");
     S().Trace(QStringLiteral("cConnexion.Execute"));
     S().Indent();
     x.Tables = std::make_unique<TTableList>();
-    commun::TAdoCnx& c = *Data->AdoCnxV41;
+    commun::TAdoCnx& c = *x.Component();
     if (x.ReadArguments) {
         x.User.clear();
         x.Pwd.clear();
@@ -97,7 +100,21 @@ TTypeBase DetectTypeBaseFromProvider(const QString& provider) {
 }
 
 cConnexion::cConnexion() = default;
+
+cConnexion::cConnexion(TData& data, commun::TAdoCnx& component) {
+    Bind(data, component);
+}
+
 cConnexion::~cConnexion() = default;
+
+void cConnexion::Bind(TData& data, commun::TAdoCnx& component) {
+    data_ = &data;
+    component_ = &component;
+}
+
+ado::Connection* cConnexion::OpenConnection() const {
+    return data_ && data_->ADOCnx.isOpen() ? &data_->ADOCnx : nullptr;
+}
 
 QString cConnexion::RegistryKey() {
     return QStringLiteral("\\Software\\Quorvel\\Mise à jour des bases de données\\Connexion");
@@ -133,12 +150,15 @@ QString cConnexion::ApplicationTable() const {
 }
 
 void cConnexion::LoadLastConnection() {
-    Data->ADOCnx.close();
-    Data->ADOCnx.setConnectionString(QString());
+    if (data_) {
+        data_->ADOCnx.close();
+        data_->ADOCnx.setConnectionString(QString());
+    }
     User = readLast("Utilisateur");
     Schema = readLast("Schema");
     ConnectionString = readLast("ChaineConnexion");
-    Data->ADOCnx.setConnectionString(ConnectionString);
+    if (data_)
+        data_->ADOCnx.setConnectionString(ConnectionString);
     DetectTypeBase();
 }
 
@@ -159,7 +179,7 @@ void cConnexion::SaveLastConnection() {
 
 void cConnexion::DetectTypeBase() {
     // The ODBC bridge serves other engines than PostgreSQL: the source's driver decides when known.
-    TypeBase = kindOfConnectionString(Data->ADOCnx.connectionString());
+    TypeBase = kindOfConnectionString(data_ ? data_->ADOCnx.connectionString() : QString());
 }
 
 void cConnexion::AdoptConnection(const QString& user, const QString& pwd, const QString& schema,
@@ -168,10 +188,10 @@ void cConnexion::AdoptConnection(const QString& user, const QString& pwd, const 
     Pwd = pwd;
     Schema = schema;
     TypeBase = kind;
-    ConnectionString = Data->ADOCnx.connectionString();
+    ConnectionString = data_ ? data_->ADOCnx.connectionString() : QString();
     if (!Tables)
         Tables = std::make_unique<TTableList>();
-    FinishConnect(Data->ADOCnx.isOpen());
+    FinishConnect(OpenConnection() != nullptr);
 }
 
 bool cConnexion::Execute() {
@@ -211,8 +231,9 @@ bool cConnexion::Execute(const TLogin& login) {
 }
 
 void cConnexion::FinishConnect(bool connected) {
-    if (connected) {
-        DataSource = ado::ConnectionString::parse(Data->ADOCnx.connectionString())
+    ado::Connection* main = OpenConnection();
+    if (connected && main) {
+        DataSource = ado::ConnectionString::parse(main->connectionString())
                          .value(QStringLiteral("Data Source"));
         if (ado::isFileKind(TypeBase))
             Schema.clear();
@@ -224,7 +245,7 @@ void cConnexion::FinishConnect(bool connected) {
                 // the only one of that name whatever the case.
                 QString named;
                 int found = 0;
-                Data->ADOCnx.selectPrepared(
+                main->selectPrepared(
                     QStringLiteral("SELECT nspname FROM pg_namespace WHERE nspname = ? UNION ALL "
                                    "SELECT nspname FROM pg_namespace WHERE lower(nspname) = "
                                    "lower(?) AND nspname <> ?"),
@@ -234,8 +255,8 @@ void cConnexion::FinishConnect(bool connected) {
                     });
                 const bool exact = found > 0 && named == Schema;
                 const QString inUse = exact || found == 1 ? named : Schema;
-                Data->ADOCnx.execute(QStringLiteral("SET search_path TO ") +
-                                     cFonctionsSql::QuoteIdentifierFor(TypeBase, inUse));
+                main->execute(QStringLiteral("SET search_path TO ") +
+                              cFonctionsSql::QuoteIdentifierFor(TypeBase, inUse));
                 // A name that needs quotes is named by statements as the catalogue spells it;
                 // the others unquoted, as they always were.
                 if (!plainIdentifier(Schema))
@@ -253,21 +274,23 @@ void cConnexion::FinishConnect(bool connected) {
         DataSource.clear();
         TypeBase = ado::tbNone;
     }
-    if (Data->ADOCnx.isOpen()) {
+    if (OpenConnection()) {
         SetOwner();
         TableTablespace = GetTableTablespace(ApplicationTable());
         IndexTablespace = GetIndexTablespace();
     }
-    S().Trace(Data->ADOCnx.isOpen() ? QStringLiteral("Connected = True")
-                                    : QStringLiteral("Connected = False"));
+    S().Trace(OpenConnection() ? QStringLiteral("Connected = True")
+                               : QStringLiteral("Connected = False"));
     S().Trace(QStringLiteral("FTypeBase = ") + ado::typeBaseName(TypeBase));
     S().Unindent();
 }
 
 bool cConnexion::Disconnect() {
-    Data->AdoCnxV41->Disconnect();
-    Data->AdoCnxV41->ConnectionString.clear();
-    Data->AdoCnxV41->ClearPasswords();
+    if (component_) {
+        component_->Disconnect();
+        component_->ConnectionString.clear();
+        component_->ClearPasswords();
+    }
     Pwd.clear();
     return true;
 }
@@ -276,9 +299,10 @@ void cConnexion::LoadTables() {
     if (!Tables)
         Tables = std::make_unique<TTableList>();
     Tables->Clear();
-    if (!Data || !Data->ADOCnx.isOpen())
+    ado::Connection* main = OpenConnection();
+    if (!main)
         return;
-    ado::Query& rowset = Data->ADOListFields;
+    ado::Query& rowset = data_->ADOListFields;
     QString restriction = Schema;
     try {
         ado::openSchema(rowset, ado::SchemaKind::Tables, {QString(), restriction});
@@ -304,7 +328,7 @@ void cConnexion::LoadTables() {
         // The columns of the whole schema in one rowset (one per table made the list slow to
         // read again on a server, after every step of an update); on PostgreSQL their names
         // straight from the system catalogue, the columns view costing more than the rest.
-        if (Data->ADOCnx.engine() == ado::tbPostGre)
+        if (main->engine() == ado::tbPostGre)
             ado::openStatement(rowset, ado::postgresColumnNames(restriction));
         else
             ado::openSchema(rowset, ado::SchemaKind::Columns, {QString(), restriction});
@@ -329,28 +353,29 @@ void cConnexion::LoadTables() {
 }
 
 void cConnexion::BeginTransaction(bool reserveWrites) {
-    if (Data && Data->ADOCnx.isOpen())
-        Data->ADOCnx.beginTrans(reserveWrites);
+    if (ado::Connection* main = OpenConnection())
+        main->beginTrans(reserveWrites);
 }
 
 void cConnexion::CommitTransaction() {
-    if (Data && Data->ADOCnx.isOpen())
-        Data->ADOCnx.commitTrans();
+    if (ado::Connection* main = OpenConnection())
+        main->commitTrans();
 }
 
 void cConnexion::RollbackTransaction() {
-    if (Data && Data->ADOCnx.isOpen())
-        Data->ADOCnx.rollbackTrans();
+    if (ado::Connection* main = OpenConnection())
+        main->rollbackTrans();
 }
 
 bool cConnexion::InTransaction() const {
-    return Data && Data->ADOCnx.isOpen() && Data->ADOCnx.inTransaction();
+    const ado::Connection* main = OpenConnection();
+    return main && main->inTransaction();
 }
 
 QString cConnexion::GetTableTablespace(const QString& table) {
     if (TypeBase != ado::tbOracle)
         return {};
-    TRequete q;
+    TRequete q(*this);
     q.SetSqlRaw(
         QStringLiteral("select TableSpace_Name, initial_extent, next_extent  from all_tables  "
                        "where owner = :pOwner and table_NAME = :pTable"));
@@ -364,7 +389,7 @@ QString cConnexion::GetTableTablespace(const QString& table) {
 QString cConnexion::GetIndexTablespace() {
     if (TypeBase != ado::tbOracle)
         return {};
-    TRequete q;
+    TRequete q(*this);
     q.SetSqlRaw(
         QStringLiteral("Select distinct TableSpace_Name  from all_indexes  where owner = :pOwner"));
     q.SetParam(QStringLiteral("pOwner"), Owner);
@@ -387,7 +412,7 @@ bool cConnexion::CheckUserPassword() {
     auto lookup = [&](const QString& traceText, const QString& sql, const QString& param,
                       const QString& field, bool trim) {
         S().Trace(traceText);
-        TRequete q;
+        TRequete q(*this);
         q.SetSql(sql);
         q.SetParam(param, User.toUpper());
         if (!q.Execute()) {
@@ -430,9 +455,10 @@ bool cConnexion::CheckUserPassword() {
 }
 
 QString cConnexion::AlterRightsProblem() const {
-    if (!Data || !Data->ADOCnx.isOpen() || Data->ADOCnx.engine() != ado::tbPostGre)
+    ado::Connection* main = OpenConnection();
+    if (!main || main->engine() != ado::tbPostGre)
         return {};
-    ado::Connection& c = Data->ADOCnx;
+    ado::Connection& c = *main;
     const QString refused =
         QStringLiteral(" : la mise à jour doit être lancée par le propriétaire des tables du "
                        "schéma (ou un membre de son rôle). Aucune modification n'a été faite.");
@@ -483,9 +509,10 @@ QString cConnexion::AlterRightsProblem() const {
 }
 
 QString cConnexion::TakeTablesOwnerRole() {
-    if (!Data || !Data->ADOCnx.isOpen() || Data->ADOCnx.engine() != ado::tbPostGre)
+    ado::Connection* main = OpenConnection();
+    if (!main || main->engine() != ado::tbPostGre)
         return {};
-    ado::Connection& c = Data->ADOCnx;
+    ado::Connection& c = *main;
     try {
         // The role that owns most of the tables of the schema in use is the owner of the site.
         QString login, owner;
@@ -513,4 +540,4 @@ QString cConnexion::TakeTablesOwnerRole() {
     return {};
 }
 
-} // namespace dbupgrade
+} // namespace database

@@ -1,9 +1,10 @@
 #pragma once
-// dbupgrade's one database connection object: opens the database through the connection
-// component (dialog of named connections), then keeps the kind, the user, the schema and owner,
-// the data source, the Oracle tablespaces and a cache of the schema's tables and views with
-// their columns; runs transactions on the main connection and checks the application user's
-// password against the suite's user table. The typed password is never written anywhere.
+// The programs' database connection object (the update program's and the cash desk's): opens
+// the database through the connection component (dialog of named connections) on its data
+// module's main connection, then keeps the kind, the user, the schema and owner, the data
+// source, the Oracle tablespaces and a cache of the schema's tables and views with their
+// columns; runs transactions on the main connection and checks the application user's password
+// against the suite's user table. The typed password is never written anywhere.
 
 #include "AdoKinds.h"
 #include "UTableList.h"
@@ -12,18 +13,34 @@
 #include <functional>
 #include <memory>
 
+namespace ado {
+class Connection;
+}
 namespace commun {
 class TAdoCnx;
 }
 
-namespace dbupgrade {
+namespace database {
+
+class TData;
 
 using ado::TTypeBase;
 
 class cConnexion {
 public:
+    // Nothing bound: not connected, nothing to connect with until Bind.
     cConnexion();
+    // Works on this data module's connections, opening them through this component (bound to
+    // the data module's main connection); both outlive the object or its next Bind.
+    cConnexion(TData& data, commun::TAdoCnx& component);
     ~cConnexion();
+    cConnexion(const cConnexion&) = delete;
+    cConnexion& operator=(const cConnexion&) = delete;
+
+    // For a program that makes its connection object before its data module.
+    void Bind(TData& data, commun::TAdoCnx& component);
+    TData* DataModule() const { return data_; }
+    commun::TAdoCnx* Component() const { return component_; }
 
     QString User;
     QString Pwd;
@@ -97,6 +114,11 @@ public:
 
 private:
     void FinishConnect(bool connected);
+    // The main connection when a data module is bound and the connection open.
+    ado::Connection* OpenConnection() const;
+
+    TData* data_ = nullptr;
+    commun::TAdoCnx* component_ = nullptr;
 };
 
 // Kind of the main connection from its provider: ado::typeBaseFromProvider (so PostgreSQL and
@@ -106,4 +128,4 @@ TTypeBase DetectTypeBaseFromProvider(const QString& provider);
 // The program-wide connection object; nullptr outside its lifetime.
 extern cConnexion* Connexion;
 
-} // namespace dbupgrade
+} // namespace database

@@ -4,7 +4,7 @@
 
 #include <QFile>
 
-namespace dbupgrade {
+namespace database {
 
 TData* Data = nullptr;
 
@@ -35,4 +35,4 @@ TData::~TData() {
     ADOCnxSys.close();
 }
 
-} // namespace dbupgrade
+} // namespace database

@@ -13,7 +13,7 @@ namespace commun {
 class TAdoCnx;
 }
 
-namespace dbupgrade {
+namespace database {
 
 class TData {
 public:
@@ -35,4 +35,4 @@ extern TData* Data;
 // True when a debugger is attached (the connection component then starts on its last source).
 bool UnderDebugger();
 
-} // namespace dbupgrade
+} // namespace database

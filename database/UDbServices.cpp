@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <stdexcept>
 
-namespace dbupgrade {
+namespace database {
 
 namespace {
 
@@ -72,4 +72,4 @@ quint32 DefaultPasswordNumber(const QString& password) {
     return h;
 }
 
-} // namespace dbupgrade
+} // namespace database

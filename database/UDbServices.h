@@ -9,7 +9,7 @@
 #include <QString>
 #include <functional>
 
-namespace dbupgrade {
+namespace database {
 
 struct TDbServices {
     std::function<void(const QString&)> Trace;
@@ -40,4 +40,4 @@ void DefaultAppendScriptLine(const QString& file, const QString& statement);
 // with its application constants' transform).
 quint32 DefaultPasswordNumber(const QString& password);
 
-} // namespace dbupgrade
+} // namespace database

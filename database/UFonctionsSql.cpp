@@ -4,7 +4,7 @@
 #include "UDbServices.h"
 #include "URequete.h"
 
-namespace dbupgrade {
+namespace database {
 
 ado::TTypeBase cFonctionsSql::Kind() const {
     return Connexion ? Connexion->TypeBase : ado::tbNone;
@@ -142,4 +142,4 @@ QVariant cFonctionsSql::LookupValueWhere(const QString& table, const QString& fi
     return q.FieldValueAt(0);
 }
 
-} // namespace dbupgrade
+} // namespace database

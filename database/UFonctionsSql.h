@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
-namespace dbupgrade {
+namespace database {
 
 class cFonctionsSql {
 public:
@@ -40,4 +40,4 @@ private:
     ado::TTypeBase Kind() const;
 };
 
-} // namespace dbupgrade
+} // namespace database

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <utility>
 
-namespace dbupgrade {
+namespace database {
 
 bool OpenPrivateFile(QFile& file, QIODevice::OpenMode mode, QString* error) {
     // These files sit in folders other users can write: a name they planted is never followed.
@@ -124,4 +124,4 @@ bool TPrivateAppendBatch::Finish(QString* error) {
     return failed.isEmpty();
 }
 
-} // namespace dbupgrade
+} // namespace database

@@ -7,7 +7,7 @@
 
 #include <QFile>
 
-namespace dbupgrade {
+namespace database {
 
 // Opens `file` with `mode` (a writing mode); a new file is created 0600 from the start, an
 // existing one of the user is brought to 0600. False, with the file closed and `error` saying
@@ -41,4 +41,4 @@ private:
     bool finished_ = false;
 };
 
-} // namespace dbupgrade
+} // namespace database

@@ -18,7 +18,7 @@
 #include <exception>
 #include <utility>
 
-namespace dbupgrade {
+namespace database {
 
 QString CurrentDdlScript;
 QString CurrentDmlScript;
@@ -245,6 +245,14 @@ TRequete::TRequete(commun::TAdoCnx& component, const QString& sql) {
         SetSql(sql);
 }
 
+TRequete::TRequete(const cConnexion& connexion, const QString& sql) : connexion_(&connexion) {
+    if (!connexion.DataModule())
+        throw std::logic_error("TRequete: connection object without data module");
+    CreateQuery(connexion.DataModule()->ADOCnx);
+    if (!sql.isEmpty())
+        SetSql(sql);
+}
+
 TRequete::~TRequete() {
     if (Query)
         Query->close();
@@ -255,10 +263,12 @@ void TRequete::CreateQuery(ado::Connection& connection) {
 }
 
 ado::TTypeBase TRequete::TypeBase() const {
-    return Connexion ? Connexion->TypeBase : ado::tbNone;
+    const cConnexion* c = connexion_ ? connexion_ : Connexion;
+    return c ? c->TypeBase : ado::tbNone;
 }
 QString TRequete::Prefix() const {
-    return Connexion ? Connexion->SchemaPrefix() : QString();
+    const cConnexion* c = connexion_ ? connexion_ : Connexion;
+    return c ? c->SchemaPrefix() : QString();
 }
 
 // ---- statement text ----
@@ -1127,4 +1137,4 @@ QString TRequete::ToPositionalParams(const QString& text) {
     return out;
 }
 
-} // namespace dbupgrade
+} // namespace database

@@ -29,7 +29,9 @@ namespace commun {
 class TAdoCnx;
 }
 
-namespace dbupgrade {
+namespace database {
+
+class cConnexion;
 
 // Script-only state shared with the updater base class (which clears it when it closes a
 // step's script file) and cleared at program end.
@@ -42,6 +44,9 @@ public:
     TRequete();                            // on the main connection
     explicit TRequete(const QString& sql); // CreateWithSql
     explicit TRequete(commun::TAdoCnx& component, const QString& sql = {}); // CreateOnConnection
+    // On the main connection of a connection object's data module, translated for its kind and
+    // schema: the connection object's own reads need no program-wide object.
+    explicit TRequete(const cConnexion& connexion, const QString& sql = {});
     ~TRequete();
     TRequete(const TRequete&) = delete;
     TRequete& operator=(const TRequete&) = delete;
@@ -145,6 +150,7 @@ private:
     qsizetype paramLinesCount_ = 0;
     bool paramsPositional_ = false;
     bool placesTranslated_ = false; // Sql holds "?" places in place of the names
+    const cConnexion* connexion_ = nullptr; // else the program's
     qint64 lastMessageTime_ = 0;
     // Script-only mode: a read of the live database that failed on a table or column that the
     // scripts of earlier steps create; it answers as an empty result.
@@ -182,4 +188,4 @@ QString FrenchCauseOf(const QString& engineText);
 // Smallest value that is not 0 of a list of positions (1-based), 0 when all are 0.
 int SmallestPosition(std::initializer_list<int> positions);
 
-} // namespace dbupgrade
+} // namespace database

@@ -13,7 +13,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-namespace dbupgrade {
+namespace database {
 
 namespace {
 
@@ -253,4 +253,4 @@ void TSiteLock::Release() {
     }
 }
 
-} // namespace dbupgrade
+} // namespace database

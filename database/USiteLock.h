@@ -15,7 +15,7 @@ namespace ado {
 class Connection;
 }
 
-namespace dbupgrade {
+namespace database {
 
 class TSiteLock {
 public:
@@ -52,4 +52,4 @@ private:
     bool heldElsewhere_ = false;
 };
 
-} // namespace dbupgrade
+} // namespace database

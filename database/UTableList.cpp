@@ -3,7 +3,7 @@
 #include "RtlStrings.h"
 #include "StringList.h"
 
-namespace dbupgrade {
+namespace database {
 
 QString UpperAscii(const QString& text) {
     return rtl::UpperCase(text);
@@ -61,4 +61,4 @@ QString TView::GetCreateStatement() const {
            QStringLiteral(" )") + QStringLiteral(" AS ") + GetSelect();
 }
 
-} // namespace dbupgrade
+} // namespace database

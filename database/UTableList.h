@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace dbupgrade {
+namespace database {
 
 class TTableInfo {
 public:
@@ -59,4 +59,4 @@ public:
 // between double quotes with inner quotes doubled; one empty item gives '""'; no item gives "".
 QString CommaDelimited(const QStringList& items);
 
-} // namespace dbupgrade
+} // namespace database

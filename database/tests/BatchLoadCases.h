@@ -11,7 +11,7 @@
 #include <vector>
 
 inline void checkBatchLoad() {
-    using namespace dbupgrade;
+    using namespace database;
     Data->ADOCnx.execute("CREATE TABLE LOAD_T (K INTEGER PRIMARY KEY, T VARCHAR(40), N INTEGER)");
     const std::vector<QVariantList> awkward = {{1, QString("tab\there"), 7},
                                                {2, QString("line\nbreak\r\n"), QVariant()},

@@ -18,24 +18,24 @@ protected:
         ASSERT_TRUE(dir.isValid());
         qputenv("KALMORA_REGISTRY_USER", (dir.path() + "/user.reg").toUtf8());
         qputenv("KALMORA_REGISTRY_MACHINE", (dir.path() + "/machine.reg").toUtf8());
-        dbupgrade::ResetServices();
-        dbupgrade::Services().ShowMessage = [this](const QString& text, const QString& title) {
+        database::ResetServices();
+        database::Services().ShowMessage = [this](const QString& text, const QString& title) {
             messages << title + "|" + text;
         };
-        dbupgrade::Services().ScriptOnly = [this] { return scriptOnly; };
-        data = std::make_unique<dbupgrade::TData>();
-        dbupgrade::Data = data.get();
-        cnx = std::make_unique<dbupgrade::cConnexion>();
-        dbupgrade::Connexion = cnx.get();
+        database::Services().ScriptOnly = [this] { return scriptOnly; };
+        data = std::make_unique<database::TData>();
+        database::Data = data.get();
+        cnx = std::make_unique<database::cConnexion>(*data, *data->AdoCnxV41);
+        database::Connexion = cnx.get();
     }
     void TearDown() override {
-        dbupgrade::Connexion = nullptr;
+        database::Connexion = nullptr;
         cnx.reset();
-        dbupgrade::Data = nullptr;
+        database::Data = nullptr;
         data.reset();
-        dbupgrade::ResetServices();
-        dbupgrade::CurrentDdlScript.clear();
-        dbupgrade::CurrentDmlScript.clear();
+        database::ResetServices();
+        database::CurrentDdlScript.clear();
+        database::CurrentDmlScript.clear();
         qunsetenv("KALMORA_REGISTRY_USER");
         qunsetenv("KALMORA_REGISTRY_MACHINE");
     }
@@ -49,8 +49,8 @@ protected:
         cnx->AdoptConnection("agent", "", "", ado::tbSQLite);
     }
     QTemporaryDir dir;
-    std::unique_ptr<dbupgrade::TData> data;
-    std::unique_ptr<dbupgrade::cConnexion> cnx;
+    std::unique_ptr<database::TData> data;
+    std::unique_ptr<database::cConnexion> cnx;
     QStringList messages;
     bool scriptOnly = false;
 };

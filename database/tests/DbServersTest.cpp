@@ -5,7 +5,7 @@
 #include "UFonctionsSql.h"
 #include "URequete.h"
 
-using namespace dbupgrade;
+using namespace database;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "UCnxArgs.h"
 #include "URequete.h"
 
-using namespace dbupgrade;
+using namespace database;
 
 TEST_F(DbFixture, TableCacheAndApplicationTable) {
     openSqlite("CREATE TABLE vq_appli (ID_APPLI INTEGER, CODE TEXT);CREATE TABLE APPLI (X INTEGER);"

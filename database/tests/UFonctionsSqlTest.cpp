@@ -1,7 +1,7 @@
 #include "UFonctionsSql.h"
 #include "DbFixture.h"
 
-using namespace dbupgrade;
+using namespace database;
 
 TEST_F(DbFixture, NextIdCountsOnInScriptOnlyMode) {
     openSqlite(

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-using namespace dbupgrade;
+using namespace database;
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <QFile>
 
-using namespace dbupgrade;
+using namespace database;
 
 namespace {
 

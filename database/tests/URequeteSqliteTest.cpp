@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFile>
 
-using namespace dbupgrade;
+using namespace database;
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "DbFixture.h"
 #include <gtest/gtest.h>
 
-using namespace dbupgrade;
+using namespace database;
 
 TEST(TRequeteTranslation, Classification) {
     struct Case {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace dbupgrade;
+using namespace database;
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-using namespace dbupgrade;
+using namespace database;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace dbupgrade;
+using namespace database;
 
 TEST(TTableList, NamesComparedWithAsciiCapitalsOnly) {
     TTableList list;

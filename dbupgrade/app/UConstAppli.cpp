@@ -5,6 +5,8 @@
 
 namespace dbupgrade {
 
+using namespace database;
+
 cConstAppli* ConstAppli = nullptr;
 
 cConstAppli::cConstAppli() {

@@ -18,6 +18,8 @@
 
 namespace dbupgrade {
 
+using namespace database;
+
 cFonctions* Fonctions = nullptr;
 
 namespace {

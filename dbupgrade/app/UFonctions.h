@@ -21,7 +21,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class cFonctions : public cFonctionsSql {
+class cFonctions : public database::cFonctionsSql {
 public:
     cFonctions(); // for the running program
     explicit cFonctions(const QString& programPath);

@@ -476,6 +476,7 @@ int RunDbupgrade(const TCommandLine& commandLine) {
     FSplash = splash.get();
     auto data = std::make_unique<TData>();
     Data = data.get();
+    Connexion->Bind(*data, *data->AdoCnxV41);
     auto dialog = std::make_unique<commun::TFDialog>();
     FDialog = dialog.get();
     struct FormsGuard {

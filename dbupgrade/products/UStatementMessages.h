@@ -10,14 +10,14 @@ namespace dbupgrade {
 
 class TStatementMessages {
 public:
-    TStatementMessages() : previous(Services().LogError) {
-        Services().LogError = [this](const QString& message, const QString& detail) {
+    TStatementMessages() : previous(database::Services().LogError) {
+        database::Services().LogError = [this](const QString& message, const QString& detail) {
             last() = message;
             if (previous)
                 previous(message, detail);
         };
     }
-    ~TStatementMessages() { Services().LogError = previous; }
+    ~TStatementMessages() { database::Services().LogError = previous; }
     TStatementMessages(const TStatementMessages&) = delete;
     TStatementMessages& operator=(const TStatementMessages&) = delete;
 

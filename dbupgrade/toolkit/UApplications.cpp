@@ -4,6 +4,8 @@
 
 namespace dbupgrade {
 
+using namespace database;
+
 TApplications* Applications = nullptr;
 
 namespace {

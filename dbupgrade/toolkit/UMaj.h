@@ -23,15 +23,22 @@
 #include <stdexcept>
 #include <vector>
 
+namespace database {
+class TRequete;
+class TView;
+class cFonctionsSql;
+} // namespace database
+
 namespace dbupgrade {
+
+// The toolkit and the updaters use the database layer's classes and objects unqualified.
+using namespace database;
 
 class TDbupgradeApplication;
 class TTable;
 class TTableExtension;
 class TTableIndex;
 class TTablePrimaryKey;
-class TView;
-class cFonctionsSql;
 
 // What the toolkit needs from the program (functions object, options, installers). The
 // defaults let the toolkit run alone: program folder = current folder, no test mode, no

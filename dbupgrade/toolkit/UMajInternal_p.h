@@ -8,8 +8,6 @@
 
 namespace dbupgrade {
 
-class TRequete;
-
 // Binds ":pParam<i>" to values[i] and ":pStreamParam<i>" to streams[i]. Where parameters are
 // positional (PostgreSQL) one value is bound per place, in the order of the places, so that a
 // name used twice or out of order still gets its own value everywhere.

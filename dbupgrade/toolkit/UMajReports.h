@@ -4,9 +4,13 @@
 
 #include <QString>
 
+namespace database {
+class TRequete;
+}
+
 namespace dbupgrade {
 
-class TRequete;
+using database::TRequete;
 
 // Runs a statement without showing its error; false on an error.
 bool RunQuiet(TRequete& q);

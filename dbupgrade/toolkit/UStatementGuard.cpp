@@ -7,6 +7,8 @@
 
 namespace dbupgrade {
 
+using namespace database;
+
 namespace {
 ado::Connection* live() {
     return Data && Data->ADOCnx.isOpen() ? &Data->ADOCnx : nullptr;

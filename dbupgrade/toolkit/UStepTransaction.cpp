@@ -8,6 +8,8 @@
 
 namespace dbupgrade {
 
+using namespace database;
+
 namespace {
 
 int savepointCounter = 0;

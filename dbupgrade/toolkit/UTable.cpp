@@ -5,6 +5,8 @@
 
 namespace dbupgrade {
 
+using namespace database;
+
 namespace {
 QString dataTablespace() {
     return Connexion ? Connexion->TableTablespace : QString();

@@ -126,7 +126,7 @@ void TFBA_Srch::ClotureClick() {
     const QString period = QString::number(year).rightJustified(4, u'0') + MonthText(month, false);
     const QString label = cb_Mois->currentText() + " " + QString::number(year).rightJustified(4, u'0');
     const TZuzov* zuzov = CurrentZuzov ? CurrentZuzov() : nullptr;
-    dbupgrade::TRequete q;
+    database::TRequete q;
     q.SetSql("Select count(*) from RG_BALANCE where PERIODE_BA = :pPERIODE and ID_R = :pID_R");
     q.SetParam("pPERIODE", period);
     q.SetParam("pID_R", zuzov ? zuzov->Key : 0);

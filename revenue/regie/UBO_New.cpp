@@ -165,7 +165,7 @@ void TFBO_New::StartClick() {
     const QDate from = ed_Debut->Date();
     const QDate to = ed_Fin->Date();
     if (from.isValid() && zuzov) {
-        dbupgrade::TRequete q;
+        database::TRequete q;
         q.SetSql("Select count(*) from RG_PAIEMENT where ID_R = :pID_R and ID_BO is null and "
                  "DT_PAIE_P < :pDATE");
         q.SetParam("pID_R", zuzov->Key);

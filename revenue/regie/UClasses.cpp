@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QSet>
 
-using dbupgrade::TRequete;
+using database::TRequete;
 
 namespace regie {
 
@@ -238,7 +238,7 @@ void TParam::Load() {
 }
 
 bool TParam::Save() {
-    auto* cnx = dbupgrade::Connexion;
+    auto* cnx = database::Connexion;
     cnx->BeginTransaction();
     TRequete d;
     d.SetSql("Delete from RG_PARAM where CODE_P in ('BRD_TRI_ESP', 'BRD_TRI_CHQ')");
@@ -275,7 +275,7 @@ void TParam::SetChequeOrder(quint8 order) {
 
 QString TParam::ReadDatabaseVersion() {
     QString version;
-    auto* cnx = dbupgrade::Connexion;
+    auto* cnx = database::Connexion;
     if (cnx && cnx->TableExists("VQ_APPLI")) {
         TRequete q;
         q.SetSql("select VERSION_BD from VQ_APPLI where CODE = :pCODE");
@@ -540,7 +540,7 @@ void TBordereau::Prepare() {
 }
 
 TBordereau::SaveResult TBordereau::Save() {
-    auto* cnx = dbupgrade::Connexion;
+    auto* cnx = database::Connexion;
     Prepare();
     // A lost key (another workstation inserted the same one first) is tried once more.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -621,7 +621,7 @@ TBordereau::SaveResult TBordereau::Save() {
 }
 
 bool TBordereau::Delete() {
-    auto* cnx = dbupgrade::Connexion;
+    auto* cnx = database::Connexion;
     cnx->BeginTransaction();
     // Keys of cancelled slips are given again: the row under this one's key must still be this
     // slip (its number, date, time and régie), or another station's new slip would go.
@@ -852,7 +852,7 @@ bool TJournal::Load(const TZuzov* zuzov, const QString* service, const QDate& fi
     first_ = first;
     last_ = last;
     mode_ = mode ? *mode : TMode_Reglt();
-    const int kind = dbupgrade::Connexion ? int(dbupgrade::Connexion->TypeBase) : 0;
+    const int kind = database::Connexion ? int(database::Connexion->TypeBase) : 0;
     TRequete q;
     q.SetSql(SelectSql(kind, zuzov, service, first.isValid(), last.isValid(), mode));
     for (const char* tag : {"1", "2"}) {
@@ -1085,7 +1085,7 @@ bool TBalance::Close(const TZuzov* zuzov, const QString* service, int month, int
 }
 
 bool TBalance::save() {
-    auto* cnx = dbupgrade::Connexion;
+    auto* cnx = database::Connexion;
     cnx->BeginTransaction();
     auto fail = [&] {
         cnx->RollbackTransaction();
@@ -1206,7 +1206,7 @@ bool TBalance::Load(int key) {
 }
 
 bool TBalance::Delete() {
-    auto* cnx = dbupgrade::Connexion;
+    auto* cnx = database::Connexion;
     cnx->BeginTransaction();
     // Keys of cancelled balances are given again: the row under this one's key must still be
     // this balance (its period, date, time and régie), or another station's new balance would go.

@@ -14,7 +14,7 @@ bool TDroits::Load() {
     Group.clear();
     QString pairs;
     {
-        dbupgrade::TRequete q;
+        database::TRequete q;
         q.SetSql("Select DR_UT from UTILIS where N_UT = :pN_UT");
         q.SetParam("pN_UT", User);
         if (q.Execute() && !q.Eof())
@@ -35,7 +35,7 @@ bool TDroits::Load() {
         ShowError("\r\n\r\nLe groupe de l'utilisateur \"" + User + "\"\r\nn'a pas été trouvé.");
         return false;
     }
-    dbupgrade::TRequete q;
+    database::TRequete q;
     q.SetSql("Select EL_GR from GROUPES where GR_GR = :pGR_GR");
     q.SetParam("pGR_GR", Module + "_" + Group);
     if (q.Execute())

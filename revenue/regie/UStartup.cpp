@@ -25,9 +25,8 @@ QString takeFromEnvironment(const char* name, QString& kept) {
 }
 } // namespace
 
-void TakePasswordsFromEnvironment() {
+void TakePasswordsFromEnvironment(commun::TAdoCnx& c) {
     static QString user, base;
-    auto& c = *dbupgrade::Data->AdoCnxV41;
     const QString fromUser = takeFromEnvironment("REGIE_PASSWORD", user);
     const QString fromBase = takeFromEnvironment("REGIE_DB_PASSWORD", base);
     if (c.Pwd.isEmpty())
@@ -45,28 +44,28 @@ TStartSteps DefaultStartSteps(const QString& commandLine) {
     s.Connect = [first = true, used, commandLine]() mutable {
         const bool fromCommandLine = first;
         first = false;
-        dbupgrade::Connexion->ReadArguments = [fromCommandLine, used,
-                                               commandLine](commun::TAdoCnx& c) {
+        database::Connexion->ReadArguments = [fromCommandLine, used,
+                                              commandLine](commun::TAdoCnx& c) {
             if (!fromCommandLine) {
                 c.Source = *used;
                 c.DialogFirst = true;
                 return;
             }
             commun::ParseConnectionArgs(c, commandLine);
-            TakePasswordsFromEnvironment();
+            TakePasswordsFromEnvironment(c);
             *used = c.Source;
         };
-        return dbupgrade::Connexion->Execute();
+        return database::Connexion->Execute();
     };
-    s.CheckUser = [] { return dbupgrade::Connexion->CheckUserPassword(); };
+    s.CheckUser = [] { return database::Connexion->CheckUserPassword(); };
     // Disconnecting forgets the source: the one chosen in the dialog is kept first.
     s.Disconnect = [used] {
-        if (const QString& source = dbupgrade::Data->AdoCnxV41->Source; !source.isEmpty())
+        if (const QString& source = database::Connexion->Component()->Source; !source.isEmpty())
             *used = source;
-        dbupgrade::Connexion->Disconnect();
+        database::Connexion->Disconnect();
     };
-    s.Kind = [] { return dbupgrade::Connexion->TypeBase; };
-    s.UserCode = [] { return dbupgrade::Connexion->User; };
+    s.Kind = [] { return database::Connexion->TypeBase; };
+    s.UserCode = [] { return database::Connexion->User; };
     s.DatabaseVersion = [] { return TParam::ReadDatabaseVersion(); };
     // Off screen no one can answer: trying again would read the same command line for ever.
     s.AskReconnect = [] {

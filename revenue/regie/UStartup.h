@@ -8,6 +8,10 @@
 #include <QString>
 #include <functional>
 
+namespace commun {
+class TAdoCnx;
+}
+
 namespace regie {
 
 class TDroits;
@@ -33,7 +37,7 @@ TStartSteps DefaultStartSteps(const QString& commandLine = {});
 bool RunStartup(const TStartSteps& steps, TDroits& rights, QString& version);
 
 // Passwords left empty by the command line may come from REGIE_PASSWORD (the application
-// user's) and REGIE_DB_PASSWORD (the database user's).
-void TakePasswordsFromEnvironment();
+// user's) and REGIE_DB_PASSWORD (the database user's), into the connection component.
+void TakePasswordsFromEnvironment(commun::TAdoCnx& c);
 
 } // namespace regie

@@ -40,7 +40,7 @@ void StartTraces(const QString& folder, const QString& programName, TTraceFile& 
     const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
     trace.Start(base + programName + ".trc");
     sql.Start(base + "SQL.trc");
-    auto& s = dbupgrade::Services();
+    auto& s = database::Services();
     s.Trace = [&trace](const QString& t) { trace.Write(t); };
     s.Indent = [&trace] { trace.Indent(); };
     s.Unindent = [&trace] { trace.Unindent(); };

@@ -47,15 +47,15 @@ int main(int argc, char** argv) {
                        sqlTrace);
     trace.Write(QString(80, u'*'));
     trace.Write(QStringLiteral("**** Démarrage de la régie ****"));
-    dbupgrade::TData data;
-    dbupgrade::Data = &data;
+    database::TData data;
+    database::Data = &data;
     data.AdoCnxV41 = std::make_unique<commun::TAdoCnx>(commun::TAdoCnxOptions{.OdbcFirstMatch = true});
     data.AdoCnxV41->ADOConnection = &data.ADOCnx;
     data.AdoCnxV41->AppReg = QStringLiteral("Zavid");
     data.AdoCnxV41->Caption = QStringLiteral("Connexion à l'application Zavid de recettes");
-    data.AdoCnxV41->UseAppRegInfo = dbupgrade::UnderDebugger();
-    dbupgrade::cConnexion connexion;
-    dbupgrade::Connexion = &connexion;
+    data.AdoCnxV41->UseAppRegInfo = database::UnderDebugger();
+    database::cConnexion connexion(data, *data.AdoCnxV41);
+    database::Connexion = &connexion;
     regie::TReferenceData reference;
     regie::Reference = &reference;
     commun::TReportgen report(QCoreApplication::applicationDirPath(), QDir::tempPath(), "RG");
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     }
     regie::Droits = nullptr;
     regie::Reference = nullptr;
-    dbupgrade::Connexion = nullptr;
-    dbupgrade::Data = nullptr;
+    database::Connexion = nullptr;
+    database::Data = nullptr;
     return rc;
 }

@@ -4,6 +4,7 @@
 #  - no whole-module Qt includes (<QtWidgets>, <QtCore>, ...): each unit names the classes it uses;
 #  - a dbupgrade product updater includes only the public headers of the toolkit and the
 #    database layer (and the platform and shared units below them), never the program's;
+#  - a folder of KALMORA_LEVELS includes only headers of its own level and of the levels below;
 #  - a part of mapdeck includes, even through other headers, only the parts its target links;
 #  - code speaks of itself only: no references to outside documents by section number.
 set -u
@@ -19,6 +20,50 @@ if [[ -n $hits ]]; then
     echo "A platform layer includes a deliverable's header:"
     echo "$hits"
     fail=1
+fi
+
+# Levels: the folders of KALMORA_LEVELS in the top CMakeLists.txt, lowest first. A file of one
+# includes (by name: include folders come from the targets it links) only headers of the same
+# folder or of a folder listed before it; a name that several levels hold counts at the lowest.
+levels=$(awk '/^set\(KALMORA_LEVELS/ { on = 1; next } on && /^\)/ { exit }
+    on { sub(/#.*/, ""); for (i = 1; i <= NF; i++) print $i }' CMakeLists.txt)
+if [[ -z $levels ]]; then
+    echo "No KALMORA_LEVELS list in CMakeLists.txt"
+    fail=1
+else
+    # shellcheck disable=SC2086
+    hits=$( (sources $levels | grep -E '\.(h|hpp)$' | sed 's/^/H /'
+        sources $levels | xargs -r grep -HE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' |
+            sed 's/^/I /') | awk -v levels="$levels" '
+        function level(path,    i, best) {
+            if (path in known)
+                return known[path]
+            best = 0
+            for (i = 1; i <= n; i++)
+                if (index(path, folder[i] "/") == 1 && (!best || length(folder[i]) > length(folder[best])))
+                    best = i
+            known[path] = best
+            return best
+        }
+        function base(path) { sub(/.*\//, "", path); return path }
+        BEGIN { n = split(levels, folder, "\n") }
+        $1 == "H" {
+            k = level($2); h = base($2)
+            if (k && (!(h in lowest) || k < lowest[h])) { lowest[h] = k; where[h] = $2 }
+            next
+        }
+        $1 == "I" {
+            line = substr($0, 3); file = line; sub(/:.*/, "", file)
+            inc = line; sub(/^[^"]*"/, "", inc); sub(/".*/, "", inc); h = base(inc)
+            k = level(file)
+            if (k && (h in lowest) && lowest[h] > k)
+                print file " (" folder[k] ") includes " where[h] " (" folder[lowest[h]] ", a level above)"
+        }')
+    if [[ -n $hits ]]; then
+        echo "An include runs up the levels of KALMORA_LEVELS:"
+        echo "$hits"
+        fail=1
+    fi
 fi
 
 # Headers of the program and private headers of the toolkit, by file name (includes are by name).

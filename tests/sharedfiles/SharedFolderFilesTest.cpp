@@ -93,7 +93,7 @@ std::vector<Writer> writers() {
              });
          }},
         {"a script made empty", "vide.sql",
-         [](const QString& folder) { dbupgrade::CreatePrivateFile(folder + "/vide.sql"); }},
+         [](const QString& folder) { database::CreatePrivateFile(folder + "/vide.sql"); }},
         {"a map library's log", "CartoLogs/carto.log",
          [](const QString& folder) {
              commun::AppendLines(folder + "/CartoLogs/carto.log", {"Couche : " + kValue});

@@ -32,7 +32,7 @@ inline long PeakMegabytes() {
 struct TBenchRun {
     QTemporaryDir Dir;
     TData Data;
-    cConnexion Cnx;
+    cConnexion Cnx{Data, *Data.AdoCnxV41};
     TMajRowList Log;
 
     TBenchRun() {

@@ -16,9 +16,13 @@
 #include <utility>
 #include <vector>
 
+namespace database {
+class TRequete;
+}
+
 namespace dbupgrade {
 
-class TRequete;
+using database::TRequete;
 class TMaj;
 
 namespace cim {

@@ -5,9 +5,13 @@
 #include "UInh.h"
 #include "UPaiement.h"
 
+namespace database {
+class TRequete;
+}
+
 namespace dbupgrade {
 
-class TRequete;
+using database::TRequete;
 
 class TExh {
 public:

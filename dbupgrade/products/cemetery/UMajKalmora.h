@@ -21,7 +21,6 @@ namespace dbupgrade {
 
 class TApplications;
 class TDbupgradeApplication;
-class TRequete;
 namespace cim {
 class GroupedWrites;
 }

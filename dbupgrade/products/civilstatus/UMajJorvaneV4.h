@@ -19,7 +19,6 @@ namespace dbupgrade {
 
 class TApplications;
 class TDbupgradeApplication;
-class TView;
 
 namespace jorvanev4 {
 // The product in the range: its code, name and the versions this program brings, and the

@@ -12,10 +12,14 @@
 #include <utility>
 #include <vector>
 
+namespace database {
+class TView;
+}
+
 namespace dbupgrade {
 
 class TMaj;
-class TView;
+using database::TView;
 
 namespace jorvanev4 {
 

@@ -10,9 +10,13 @@
 #include <QStringList>
 #include <vector>
 
+namespace database {
+class TView;
+}
+
 namespace dbupgrade {
 
-class TView;
+using database::TView;
 
 namespace jorvanev4 {
 

@@ -18,8 +18,6 @@
 
 namespace dbupgrade {
 
-class TRequete;
-
 class TMajHolmira : public TMajProduct, public TRegisteredProduct<TMajHolmira> {
 public:
     explicit TMajHolmira(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}

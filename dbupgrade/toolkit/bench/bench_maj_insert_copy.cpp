@@ -96,7 +96,7 @@ void insertAgainstCopy(benchmark::State& state, bool together) {
         const QString folder = dir.path() + "/";
         MajServices().ProgramFolder = [folder] { return folder; };
         TData data;
-        cConnexion cnx;
+        cConnexion cnx(data, *data.AdoCnxV41);
         dbupgrade::Data = &data;
         Connexion = &cnx;
         const auto db = ::kalmora::test::createPostgresDatabase(*server, "insbench");

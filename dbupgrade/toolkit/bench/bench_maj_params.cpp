@@ -30,7 +30,7 @@ public:
 struct Site {
     QTemporaryDir Dir;
     TData Data;
-    cConnexion Cnx;
+    cConnexion Cnx{Data, *Data.AdoCnxV41};
 
     Site() {
         ResetServices();

@@ -41,7 +41,7 @@ static void BM_SqliteTableRebuild(benchmark::State& state) {
     QTemporaryDir dir;
     TData data;
     Data = &data;
-    cConnexion cnx;
+    cConnexion cnx(data, *data.AdoCnxV41);
     Connexion = &cnx;
     const QString path = dir.path() + "/big.db";
     ado::Connection::createSqliteDatabase(path);

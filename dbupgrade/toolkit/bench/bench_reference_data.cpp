@@ -76,7 +76,7 @@ int writeBulkFiles(const QString& dir) {
 
 void run(benchmark::State& state, ado::Connection& c, ado::TTypeBase kind,
          const std::function<void()>& bulk, int rows) {
-    cConnexion cnx;
+    cConnexion cnx(*Data, *Data->AdoCnxV41);
     Connexion = &cnx;
     TMajRowList log;
     TMaj::SetLogList(&log);

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     TData data;
     Data = &data;
-    cConnexion cnx;
+    cConnexion cnx(data, *data.AdoCnxV41);
     Connexion = &cnx;
     TMajRowList log;
     TMaj::SetLogList(&log);

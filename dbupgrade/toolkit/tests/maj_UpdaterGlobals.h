@@ -54,14 +54,18 @@ public:
         MajServices().ProgramFolder = [folder] { return folder; };
         return *this;
     }
+    // The connection object works on the data module, whichever of the two is set first, as the
+    // program binds them.
     UpdaterGlobals& data(TData* d) {
         dbupgrade::Data = d;
         dataSet = true;
+        bind();
         return *this;
     }
     UpdaterGlobals& connexion(cConnexion* c) {
         dbupgrade::Connexion = c;
         connexionSet = true;
+        bind();
         return *this;
     }
     UpdaterGlobals& catalogue(TApplications* a) {
@@ -76,6 +80,10 @@ public:
     }
 
 private:
+    static void bind() {
+        if (database::Data && database::Connexion)
+            database::Connexion->Bind(*database::Data, *database::Data->AdoCnxV41);
+    }
     bool registry;
     bool dataSet = false;
     bool connexionSet = false;

@@ -67,14 +67,14 @@ int main(int argc, char** argv) {
     TCashier cashier;
     dialogs::ScopedResponder scope(&cashier);
 
-    dbupgrade::TData data;
-    dbupgrade::Data = &data;
+    database::TData data;
+    database::Data = &data;
     data.AdoCnxV41 =
         std::make_unique<commun::TAdoCnx>(commun::TAdoCnxOptions{.OdbcFirstMatch = true});
     data.AdoCnxV41->ADOConnection = &data.ADOCnx;
-    dbupgrade::cConnexion connexion;
-    dbupgrade::Connexion = &connexion;
-    dbupgrade::cConnexion::TLogin login;
+    database::cConnexion connexion(data, *data.AdoCnxV41);
+    database::Connexion = &connexion;
+    database::cConnexion::TLogin login;
     login.ConnectionString = QStringLiteral("Provider=SQLite;Data Source=") + given[0];
     login.User = QStringLiteral("DEMO");
     int rc = 0;
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
             rc = 1; // nothing remitted: the office had no payment waiting
         regie::Reference = nullptr;
     }
-    dbupgrade::Connexion = nullptr;
-    dbupgrade::Data = nullptr;
+    database::Connexion = nullptr;
+    database::Data = nullptr;
     return rc;
 }

@@ -32,7 +32,7 @@ protected:
         return out;
     }
     int balances() {
-        dbupgrade::TRequete q;
+        database::TRequete q;
         q.SetSql("Select count(*) from RG_BALANCE");
         return q.Execute() && !q.Eof() ? q.FieldValueAt(0).toInt() : -1;
     }

@@ -143,12 +143,12 @@ TEST_P(RegieDomain, SaveStoresTheSlipAndFlagsItsPaymentsOrNothing) {
     EXPECT_EQ(slip->Number, 1);
 
     // A failure flagging the payments leaves nothing stored.
-    dbupgrade::Services().FailStatement = [](const QString& sql) {
+    database::Services().FailStatement = [](const QString& sql) {
         return sql.contains("Update RG_PAIEMENT set ID_BO = :ID_BO") ||
                sql.contains("RG_PAIEMENT SET ID_BO", Qt::CaseInsensitive);
     };
     EXPECT_EQ(slip->Save(), TBordereau::SaveResult::Failed);
-    dbupgrade::Services().FailStatement = nullptr;
+    database::Services().FailStatement = nullptr;
     EXPECT_EQ(count("RG_BORDEREAU"), 0);
     EXPECT_EQ(count("RG_PAIEMENT", "ID_BO IS NOT NULL"), 0);
 

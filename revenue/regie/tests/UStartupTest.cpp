@@ -169,7 +169,7 @@ TEST_P(RegieStartup, CommandLineConnectionReachesTheChecks) {
 TEST_P(RegieStartup, OnlyTheFirstConnectionTakesTheCommandLine) {
     qputenv("REGIE_PASSWORD", "depuis-l-environnement");
     TStartSteps s = DefaultStartSteps("Valbrune");
-    auto& component = *dbupgrade::Data->AdoCnxV41;
+    auto& component = *database::Data->AdoCnxV41;
     QStringList read;
     for (int round = 0; round < 2; ++round) {
         // Off screen the dialog gives up at once; on a real display the user cancels it.
@@ -181,10 +181,10 @@ TEST_P(RegieStartup, OnlyTheFirstConnectionTakesTheCommandLine) {
             });
         s.Connect();
         EXPECT_EQ(asked, dialogs::onScreen());
-        ASSERT_TRUE(dbupgrade::Connexion->ReadArguments);
+        ASSERT_TRUE(database::Connexion->ReadArguments);
         component.Pwd.clear();
         component.Source.clear();
-        dbupgrade::Connexion->ReadArguments(component);
+        database::Connexion->ReadArguments(component);
         read << component.Pwd << component.Source;
         EXPECT_FALSE(qEnvironmentVariableIsSet("REGIE_PASSWORD"))
             << "programs it starts inherit it";
@@ -204,7 +204,7 @@ TEST_P(RegieStartup, ARefusedLoginOpensTheDialogOnTheConnectionUsed) {
         entry.Schema = "public";
     }
     entry.Save("Caisse regie");
-    auto& component = *dbupgrade::Data->AdoCnxV41;
+    auto& component = *database::Data->AdoCnxV41;
     const auto realDialog = commun::TAdoCnxBase::DialogRunner;
     struct Case {
         const char* what;
@@ -330,7 +330,7 @@ TEST(RegieBaseOffice, TheCashierRowsOpenTheCashDeskAndThePaymentLibrary) {
         "'Agent', '1719429393-6', 'REG=ADMIN');\n"
         "INSERT INTO RG_ZUZOV (ID_R, NUM_R, LIB_R, AUTONB_QUIT_R, DERNB_QUIT_R) VALUES (1, "
         "'R-01', 'Régie du Nord', 1, 0);");
-    EXPECT_EQ(QString::number(dbupgrade::DefaultPasswordNumber("secret")) + "-6", "1719429393-6");
+    EXPECT_EQ(QString::number(database::DefaultPasswordNumber("secret")) + "-6", "1719429393-6");
     commun::TAdoInfo(QString(), "Provider=SQLite;Data Source=" + db, false).Save("Regie du Nord");
 
     struct Case {

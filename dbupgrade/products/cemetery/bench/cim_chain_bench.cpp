@@ -147,7 +147,7 @@ void BM_CemeteryChain(benchmark::State& state) {
         MajServices().ProgramFolder = [folder] { return folder; };
         TData data;
         Data = &data;
-        cConnexion cnx;
+        cConnexion cnx(data, *data.AdoCnxV41);
         Connexion = &cnx;
         TMajRowList log;
         TMaj::SetLogList(&log);
@@ -340,7 +340,7 @@ void step34(benchmark::State& state, bool postgres) {
         MajServices().ProgramFolder = [folder] { return folder; };
         TData data;
         Data = &data;
-        cConnexion cnx;
+        cConnexion cnx(data, *data.AdoCnxV41);
         Connexion = &cnx;
         TMajRowList log;
         TMaj::SetLogList(&log);
@@ -531,7 +531,7 @@ void growForInvoicing(ado::Connection& c) {
 struct Site34 {
     QTemporaryDir dir;
     TData data;
-    cConnexion cnx;
+    cConnexion cnx{data, *data.AdoCnxV41};
     TMajRowList log;
     TDbupgradeApplication app;
     std::unique_ptr<TMajKalmora> maj;

@@ -189,7 +189,7 @@ void chain(benchmark::State& state, bool postgres) {
         TMajMainMenu::NewRun();
         TData data;
         Data = &data;
-        cConnexion cnx;
+        cConnexion cnx(data, *data.AdoCnxV41);
         Connexion = &cnx;
         TMajRowList log;
         TMaj::SetLogList(&log);
