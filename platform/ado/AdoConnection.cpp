@@ -883,6 +883,7 @@ void Connection::readRows(QSqlQuery& q, const QStringList& columns,
         current.reserve(qsizetype(picked.size()));
         for (int i : picked)
             current << q.value(i);
+        detail::mendDriverRow(q, current, picked);
         rows.push_back(std::move(current));
     }
     if (q.lastError().isValid()) {

@@ -257,6 +257,7 @@ void Query::openRows(bool catalogue) {
             row.reserve(rec.count());
             for (int i = 0; i < rec.count(); ++i)
                 row << q.value(i);
+            detail::mendDriverRow(q, row);
             rows_.push_back(std::move(row));
         }
         if (q.lastError().isValid()) {
