@@ -144,7 +144,17 @@ static void BM_ChargeCartoToFirstFrame(benchmark::State& state) {
     const HWND handle = winmsg::RegisterWindow(&host);
     const QString params = QStringLiteral("ZAZ_PROJET=") + s.project +
                            QStringLiteral(";ZAZ_DSN_DataSource=") + s.connection;
+    // What the first map loaded keeps: the heap in use once its first frame is painted, less the
+    // heap before the control was made, per plot; and the plots' layer alone, read from its file.
+    auto heap = [] {
+        malloc_trim(0);
+        return double(mallinfo2().uordblks);
+    };
+    double kept = 0, plots = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const double before = heap();
+        state.ResumeTiming();
         mapdeck::TQrvMainControl control;
         control.CreateMainControl(handle, 0);
         control.SetSize(1920, 1080, 0, 0);
@@ -155,66 +165,26 @@ static void BM_ChargeCartoToFirstFrame(benchmark::State& state) {
         const QImage frame = control.viewer()->Snapshot();
         benchmark::DoNotOptimize(frame.constBits());
         state.counters["layers"] = double(control.layers().size());
+        state.PauseTiming();
+        if (kept == 0)
+            kept = heap() - before;
+        if (const mapdeck::QVLayerCarto* l = control.getLayerByType(0))
+            if (l->getOriginalLayer())
+                plots = double(l->getOriginalLayer()->GetShapeCount());
+        state.ResumeTiming();
     }
     state.counters["peak_MB"] = peakMegabytes();
-}
-BENCHMARK(BM_ChargeCartoToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// What a loaded map keeps: the heap in use once the first frame is painted, less the heap before
-// the control was made, per plot of the cemetery, and the part of it the plots' layer holds.
-static void BM_ChargeCartoMemoryKept(benchmark::State& state) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    application();
-    BenchSite& s = site();
-    QDir::setCurrent(s.dir.path());
-    QWidget host;
-    host.resize(1920, 1080);
-    host.show();
-    const HWND handle = winmsg::RegisterWindow(&host);
-    const QString params = QStringLiteral("ZAZ_PROJET=") + s.project +
-                           QStringLiteral(";ZAZ_DSN_DataSource=") + s.connection;
-    auto heap = [] {
-        malloc_trim(0);
-        return double(mallinfo2().uordblks);
-    };
-    double kept = 0, plots = 0, layer = 0;
-    for (auto _ : state) {
-        const double before = heap();
-        {
-            mapdeck::TQrvMainControl control;
-            control.CreateMainControl(handle, 0);
-            control.SetSize(1920, 1080, 0, 0);
-            if (!control.ChargeCarto(params)) {
-                state.SkipWithError(control.errorMessageBuffer().toStdString().c_str());
-                break;
-            }
-            const QImage frame = control.viewer()->Snapshot();
-            benchmark::DoNotOptimize(frame.constBits());
-            kept = heap() - before;
-            plots = 0;
-            if (const mapdeck::QVLayerCarto* l = control.getLayerByType(0))
-                if (l->getOriginalLayer())
-                    plots = double(l->getOriginalLayer()->GetShapeCount());
-        }
-        // The plots' layer alone, read from its shapefile.
-        const double bare = heap();
-        {
-            gis::TGIS_LayerSHP shp;
-            shp.Path = QDir(s.dir.path()).filePath(QStringLiteral("plots.shp"));
-            shp.Open();
-            layer = heap() - bare;
-        }
-    }
     if (plots > 0) {
-        state.counters["plots"] = plots;
+        const double bare = heap();
+        gis::TGIS_LayerSHP shp;
+        shp.Path = QDir(s.dir.path()).filePath(QStringLiteral("plots.shp"));
+        shp.Open();
         state.counters["kept_MiB"] = kept / (1 << 20);
         state.counters["kept_B_per_plot"] = kept / plots;
-        state.counters["shp_layer_B_per_plot"] = layer / plots;
-        // Mapnik's 200 MiB for 800,000 plots: 262 bytes a plot.
-        state.counters["ratio_to_262B"] = kept / plots / 262.0;
+        state.counters["shp_layer_B_per_plot"] = (heap() - bare) / plots;
     }
 }
-BENCHMARK(BM_ChargeCartoMemoryKept)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ChargeCartoToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 namespace {
 
