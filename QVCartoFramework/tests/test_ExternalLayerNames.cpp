@@ -11,6 +11,9 @@
 #include "USDELayer.h"
 #include "USDELayerDirect.h"
 #include "USQLServerSDEBinary.h"
+#include "UWFSLayer.h"
+#include "UWMSLayer.h"
+#include "UWMTSLayer.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -190,4 +193,51 @@ TEST(ExternalLayerNames, CatalogueNamesThatAreNotPlainAreQuoted) {
             << e.what();
     }
     EXPECT_EQ(o.sent.size(), before);
+}
+
+// The readers that cannot write refuse each write with their own words, write nothing and
+// answer an empty list (creation, modification) or false (deletion).
+TEST(ReadOnlyReaders, RefuseEachWriteWithTheirOwnWords) {
+    struct Case {
+        const char* reader;
+        std::function<std::unique_ptr<ExternalLayer>()> make;
+        const char* create;
+        const char* modify;
+        const char* remove;
+    };
+    const Case cases[] = {
+        {"SDELayer", [] { return std::make_unique<SDELayer>(); }, "Create Entity not Supported",
+         "Modify entity not supported", "Delete entity not supported"},
+        {"SDEBinaryLayer", [] { return std::make_unique<SDEBinaryLayer>(); },
+         "Create entity not Supported", "Modify entity not Supported",
+         "Delete entity not Supported"},
+        {"SDELayerDirect", [] { return std::make_unique<SDELayerDirect>(); },
+         "Create entity not supported", "Modify entity not supported",
+         "Delete entity not supported"},
+        {"SDE10LayerDirect", [] { return std::make_unique<SDE10LayerDirect>(); },
+         "Create entity not supported", "Modify entity not supported",
+         "Delete entity not supported"},
+        {"SQLServerSDEBinary", [] { return std::make_unique<SQLServerSDEBinary>(); },
+         "Create entity not supported", "Modify entity not supported",
+         "Delete entity not supported"},
+        {"WFSLayer", [] { return std::make_unique<WFSLayer>(); }, "Create entity not supported",
+         "Modify entity not supported", "Delete entity not supported"},
+        {"WMSLayer", [] { return std::make_unique<WMSLayer>(); }, "Create entity not supported",
+         "modifyEntity entity not supported", "deleteEntity entity not supported"},
+        {"WMTSLayer", [] { return std::make_unique<WMTSLayer>(); }, "Create entity not supported",
+         "modifyEntity entity not supported", "deleteEntity entity not supported"},
+    };
+    gis::TGIS_Shape shape(gis::gisShapeTypePoint);
+    shape.AddPoint({1, 2});
+    const QList<gis::TGIS_Shape*> shapes{&shape};
+    for (const Case& c : cases) {
+        const std::unique_ptr<ExternalLayer> r = c.make();
+        EXPECT_TRUE(r->getErrorMessage().isEmpty()) << c.reader;
+        EXPECT_EQ(r->createEntity(shapes, {QStringLiteral("NUM")}), QStringList()) << c.reader;
+        EXPECT_EQ(r->getErrorMessage(), QLatin1String(c.create)) << c.reader;
+        EXPECT_EQ(r->modifyEntity(shapes, {QStringLiteral("NUM")}), QStringList()) << c.reader;
+        EXPECT_EQ(r->getErrorMessage(), QLatin1String(c.modify)) << c.reader;
+        EXPECT_FALSE(r->deleteEntity(shapes)) << c.reader;
+        EXPECT_EQ(r->getErrorMessage(), QLatin1String(c.remove)) << c.reader;
+    }
 }

@@ -24,8 +24,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace {
@@ -143,7 +144,17 @@ static void BM_ChargeCartoToFirstFrame(benchmark::State& state) {
     const HWND handle = winmsg::RegisterWindow(&host);
     const QString params = QStringLiteral("ZAZ_PROJET=") + s.project +
                            QStringLiteral(";ZAZ_DSN_DataSource=") + s.connection;
+    // What the first map loaded keeps: the heap in use once its first frame is painted, less the
+    // heap before the control was made, per plot; and the plots' layer alone, read from its file.
+    auto heap = [] {
+        malloc_trim(0);
+        return double(mallinfo2().uordblks);
+    };
+    double kept = 0, plots = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const double before = heap();
+        state.ResumeTiming();
         mapdeck::TQrvMainControl control;
         control.CreateMainControl(handle, 0);
         control.SetSize(1920, 1080, 0, 0);
@@ -154,8 +165,24 @@ static void BM_ChargeCartoToFirstFrame(benchmark::State& state) {
         const QImage frame = control.viewer()->Snapshot();
         benchmark::DoNotOptimize(frame.constBits());
         state.counters["layers"] = double(control.layers().size());
+        state.PauseTiming();
+        if (kept == 0)
+            kept = heap() - before;
+        if (const mapdeck::QVLayerCarto* l = control.getLayerByType(0))
+            if (l->getOriginalLayer())
+                plots = double(l->getOriginalLayer()->GetShapeCount());
+        state.ResumeTiming();
     }
     state.counters["peak_MB"] = peakMegabytes();
+    if (plots > 0) {
+        const double bare = heap();
+        gis::TGIS_LayerSHP shp;
+        shp.Path = QDir(s.dir.path()).filePath(QStringLiteral("plots.shp"));
+        shp.Open();
+        state.counters["kept_MiB"] = kept / (1 << 20);
+        state.counters["kept_B_per_plot"] = kept / plots;
+        state.counters["shp_layer_B_per_plot"] = (heap() - bare) / plots;
+    }
 }
 BENCHMARK(BM_ChargeCartoToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -133,7 +133,9 @@ TTypeBase engineOfDriver(const QString& driver, TTypeBase resolved) {
 QString driverText(const QSqlError& e) {
     QString t = e.databaseText().trimmed();
     const QString d = e.driverText().trimmed();
-    if (t.isEmpty())
+    // SQLite's words for no error, left by a refusal of the driver itself (several statements
+    // in one text): the driver's words say why.
+    if (t.isEmpty() || t == QLatin1String("not an error"))
         return d;
     return t;
 }
@@ -883,6 +885,7 @@ void Connection::readRows(QSqlQuery& q, const QStringList& columns,
         current.reserve(qsizetype(picked.size()));
         for (int i : picked)
             current << q.value(i);
+        detail::mendDriverRow(q, current, picked);
         rows.push_back(std::move(current));
     }
     if (q.lastError().isValid()) {

@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlResult>
 #include <QTime>
 #include <QtNumeric>
 #include <atomic>
@@ -80,20 +82,25 @@ SiteTexts& siteTexts() {
     return texts;
 }
 
-// A character the drivers make of bytes that are not UTF-8: the replacement character, or
-// (SQLite's rule for a lone continuation byte) a C1 control.
-bool maybeUndecoded(const QString& s) {
+// A character the drivers make of bytes that are not UTF-8: the replacement character, or on
+// SQLite, whose decoder takes what it can, a lone continuation byte (0x80-0xBF: a C1 control,
+// or a Windows-1252 sign such as '°' or a no-break space) read as the character of that number,
+// and a letter followed by such a sign ("é" and a no-break space) read as one character below
+// U+0400.
+bool maybeUndecoded(const QString& s, bool sqlite) {
     for (const QChar ch : s) {
         const char16_t u = ch.unicode();
-        if (u >= 0x80 && (u < 0xA0 || u == 0xFFFD))
+        if (u < 0x80)
+            continue;
+        if (u == 0xFFFD || u < 0xA0 || (sqlite && (u < 0xC0 || (u >= 0x100 && u < 0x400))))
             return true;
     }
     return false;
 }
 
-bool maybeUndecoded(const QVariant& v) {
+bool maybeUndecoded(const QVariant& v, bool sqlite = false) {
     return v.metaType().id() == QMetaType::QString &&
-           maybeUndecoded(*static_cast<const QString*>(v.constData()));
+           maybeUndecoded(*static_cast<const QString*>(v.constData()), sqlite);
 }
 
 // ---- SQLite ----
@@ -180,7 +187,7 @@ public:
             QVariantList& row = rows[y];
             for (qsizetype k = 0; k < row.size(); ++k) {
                 const int c = columns.empty() ? int(k) : columns[size_t(k)];
-                if (c < 0 || c >= count || !maybeUndecoded(row.at(k)) ||
+                if (c < 0 || c >= count || !maybeUndecoded(row.at(k), true) ||
                     sqlite3_column_type(stmt_, c) != SQLITE_TEXT)
                     continue;
                 // The bytes first: the driver's reading below converts the value in place.
@@ -405,6 +412,14 @@ QMetaType pgMetaType(PgKind kind) {
     }
 }
 
+// What a finished forward-only read of the driver left unread (its end) is discarded first, as
+// the driver does before each text it sends; false while the session is still busy.
+bool pgReadFinished(PGconn* c) {
+    while (PGresult* left = PQgetResult(c))
+        PQclear(left);
+    return PQtransactionStatus(c) != PQTRANS_ACTIVE;
+}
+
 class PgStatement final : public NativeStatement {
 public:
     PgStatement(const QSqlDatabase& db, PGconn* conn, QByteArray name, std::vector<PgKind> columns,
@@ -423,7 +438,7 @@ public:
     }
 
     bool run(const QVariantList& values, int* rowsAffected) override {
-        if (!live() || PQtransactionStatus(conn_) == PQTRANS_ACTIVE)
+        if (!live() || !pgReadFinished(conn_))
             return false;
         const auto n = size_t(values.size());
         std::vector<QByteArray> texts(n);
@@ -559,7 +574,7 @@ public:
 
     bool select(const QVariantList& values, const QStringList& columns,
                 const std::function<void(const QVariantList&)>& row) override {
-        if (!live() || PQtransactionStatus(conn_) == PQTRANS_ACTIVE || columns_.empty())
+        if (!live() || !pgReadFinished(conn_) || columns_.empty())
             return false;
         for (PgKind k : columns_)
             if (k == PgKind::Unknown)
@@ -630,7 +645,7 @@ constexpr int kDescribedPlaces = 7000;
 
 std::unique_ptr<NativeStatement> preparePg(const QSqlDatabase& db, PGconn* conn,
                                            const QString& sql) {
-    if (PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+    if (!pgReadFinished(conn))
         return nullptr;
     static std::atomic<quint64> counter{0};
     QByteArray name = "kalmora_ado_ps_" + QByteArray::number(++counter);
@@ -1377,21 +1392,58 @@ bool rereadWithSiteTexts(const QSqlDatabase& db, const QString& sql, const QVari
     return true;
 }
 
+void mendDriverRow(const QSqlQuery& q, QVariantList& row, const std::vector<int>& columns) {
+    bool any = false;
+    for (const QVariant& v : row)
+        if (maybeUndecoded(v)) {
+            any = true;
+            break;
+        }
+    if (!any || !q.result())
+        return;
+    // The PostgreSQL driver's result keeps the bytes the server sent; no other driver's does.
+    const QVariant handle = q.result()->handle();
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGresult*") != 0 &&
+                              qstrcmp(handle.typeName(), "pg_result*") != 0))
+        return;
+    const PGresult* r = *static_cast<const PGresult* const*>(handle.constData());
+    const QVariant connection = q.driver() ? q.driver()->handle() : QVariant();
+    if (!r || !connection.isValid())
+        return;
+    const quintptr session = quintptr(*static_cast<PGconn* const*>(connection.constData()));
+    // A forward-only read holds one row at a time.
+    const int y = q.isForwardOnly() ? 0 : q.at();
+    const int count = PQnfields(r);
+    if (y < 0 || y >= PQntuples(r))
+        return;
+    for (qsizetype k = 0; k < row.size(); ++k) {
+        const int col = columns.empty() ? int(k) : columns[size_t(k)];
+        if (col < 0 || col >= count || !maybeUndecoded(row.at(k)) || PQgetisnull(r, y, col))
+            continue;
+        const char* value = PQgetvalue(r, y, col);
+        const qsizetype size = PQgetlength(r, y, col);
+        if (QString::fromUtf8(value, size) != row.at(k).toString())
+            continue;
+        row[k] = siteText(session, value, size);
+    }
+}
+
 void repairSiteTexts(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                      std::vector<QVariantList>& rows, const std::vector<int>& columns) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid())
+        return;
+    const bool sqlite = qstrcmp(handle.typeName(), "sqlite3*") == 0;
     bool any = false;
     for (size_t y = 0; !any && y < rows.size(); ++y)
         for (const QVariant& v : rows[y])
-            if (maybeUndecoded(v)) {
+            if (maybeUndecoded(v, sqlite)) {
                 any = true;
                 break;
             }
     if (!any)
         return;
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid())
-        return;
-    if (qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+    if (sqlite) {
         sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
         sqlite3_stmt* stmt = nullptr;
         if (!h ||

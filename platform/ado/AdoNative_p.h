@@ -18,6 +18,7 @@
 #include <vector>
 
 class QSqlDatabase;
+class QSqlQuery;
 
 namespace ado::detail {
 
@@ -160,6 +161,11 @@ bool anySiteTexts();
 // types: the driver's type of each column.
 bool rereadWithSiteTexts(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                          std::vector<QVariantList>& rows, const std::vector<QMetaType>& types);
+// A row the driver has just read (q still on it; columns: where each value of row is among
+// the result's, every column when empty): on PostgreSQL each text it could not decode is taken
+// again from the driver's own result, as siteText reads it. Nothing runs again, so a text of
+// several statements is mended too. Other engines: the row is left as it is.
+void mendDriverRow(const QSqlQuery& q, QVariantList& row, const std::vector<int>& columns = {});
 void repairSiteTexts(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                      std::vector<QVariantList>& rows, const std::vector<int>& columns = {});
 

@@ -27,7 +27,8 @@ namespace {
 
 QString errorText(const QSqlError& e) {
     const QString t = e.databaseText().trimmed();
-    return t.isEmpty() ? e.driverText().trimmed() : t;
+    // SQLite's words for no error, after a refusal of the driver itself: the driver's words.
+    return t.isEmpty() || t == QLatin1String("not an error") ? e.driverText().trimmed() : t;
 }
 
 QMetaType metaTypeOf(DataType t) {
@@ -257,6 +258,7 @@ void Query::openRows(bool catalogue) {
             row.reserve(rec.count());
             for (int i = 0; i < rec.count(); ++i)
                 row << q.value(i);
+            detail::mendDriverRow(q, row);
             rows_.push_back(std::move(row));
         }
         if (q.lastError().isValid()) {

@@ -23,7 +23,7 @@ void TGIS_Shape::Reset() {
 }
 
 void TGIS_Shape::AddPart() {
-    parts_.emplace_back();
+    parts_.edit().emplace_back();
 }
 
 void TGIS_Shape::AddPoint(const TGIS_Point& p) {
@@ -31,9 +31,10 @@ void TGIS_Shape::AddPoint(const TGIS_Point& p) {
 }
 
 void TGIS_Shape::AddPoint3D(const TGIS_Point3D& p) {
-    if (parts_.empty())
-        parts_.emplace_back();
-    parts_.back().push_back(p);
+    auto& parts = parts_.edit();
+    if (parts.empty())
+        parts.emplace_back();
+    parts.back().push_back(p);
     Invalidate();
 }
 
@@ -65,21 +66,22 @@ void TGIS_Shape::SetPoint3D(int part, int index, const TGIS_Point3D& p) {
     if (index < 0 || index >= GetPartSize(part))
         throw EGIS_Exception(
             QStringLiteral("Point %1 de la partie %2 inexistant").arg(index).arg(part));
-    parts_[part][index] = p;
+    parts_.edit()[part][index] = p;
     Invalidate();
 }
 
 void TGIS_Shape::DeletePoint(int part, int index) {
     if (index < 0 || index >= GetPartSize(part))
         return;
-    parts_[part].erase(parts_[part].begin() + index);
+    auto& points = parts_.edit()[part];
+    points.erase(points.begin() + index);
     Invalidate();
 }
 
 void TGIS_Shape::SetPosition(const TGIS_Point& p) {
     const TGIS_Point c = Centroid();
     const double dx = p.X - c.X, dy = p.Y - c.Y;
-    for (auto& part : parts_)
+    for (auto& part : parts_.edit())
         for (auto& v : part) {
             v.X += dx;
             v.Y += dy;
@@ -88,7 +90,7 @@ void TGIS_Shape::SetPosition(const TGIS_Point& p) {
 }
 
 void TGIS_Shape::SetParts(std::vector<std::vector<TGIS_Point3D>> parts) {
-    parts_ = std::move(parts);
+    parts_.assign(std::move(parts));
     Invalidate();
 }
 
@@ -108,19 +110,19 @@ double reduce(const std::vector<std::vector<TGIS_Point3D>>& parts, F value, bool
 
 double TGIS_Shape::GetPointsZMin() const {
     return reduce(
-        parts_, [](auto& p) { return p.Z; }, false);
+        parts_.get(), [](auto& p) { return p.Z; }, false);
 }
 double TGIS_Shape::GetPointsZMax() const {
     return reduce(
-        parts_, [](auto& p) { return p.Z; }, true);
+        parts_.get(), [](auto& p) { return p.Z; }, true);
 }
 double TGIS_Shape::GetPointsMMin() const {
     return reduce(
-        parts_, [](auto& p) { return p.M; }, false);
+        parts_.get(), [](auto& p) { return p.M; }, false);
 }
 double TGIS_Shape::GetPointsMMax() const {
     return reduce(
-        parts_, [](auto& p) { return p.M; }, true);
+        parts_.get(), [](auto& p) { return p.M; }, true);
 }
 
 TGIS_Extent TGIS_Shape::Extent() const {

@@ -31,6 +31,40 @@ struct GisLineProjection {
 // Bearing of the vector (dx, dy): clockwise from north (+Y), in radians within [0, 2 pi).
 double GisBearing(double dx, double dy);
 
+// The parts of a shape, shared by the shape and its copies until one of them changes them: a
+// layer, its theme copy and the copies kept by map id hold one set of vertices between them.
+class TGIS_ShapeParts {
+public:
+    using Parts = std::vector<std::vector<TGIS_Point3D>>;
+    const Parts& get() const { return parts_ ? *parts_ : none(); }
+    // The parts for a change, made this shape's own first.
+    Parts& edit() {
+        if (!parts_)
+            parts_ = std::make_shared<Parts>();
+        else if (parts_.use_count() > 1)
+            parts_ = std::make_shared<Parts>(*parts_);
+        return *parts_;
+    }
+    void assign(Parts parts) {
+        parts_ = parts.empty() ? nullptr : std::make_shared<Parts>(std::move(parts));
+    }
+    void clear() { parts_.reset(); }
+    bool empty() const { return get().empty(); }
+    size_t size() const { return get().size(); }
+    const std::vector<TGIS_Point3D>& operator[](size_t i) const { return get()[i]; }
+    const std::vector<TGIS_Point3D>& front() const { return get().front(); }
+    const std::vector<TGIS_Point3D>& back() const { return get().back(); }
+    Parts::const_iterator begin() const { return get().begin(); }
+    Parts::const_iterator end() const { return get().end(); }
+
+private:
+    static const Parts& none() {
+        static const Parts empty;
+        return empty;
+    }
+    std::shared_ptr<Parts> parts_;
+};
+
 struct TGIS_FieldInfo {
     QString Name;
     TGIS_FieldType FieldType = gisFieldTypeString;
@@ -64,7 +98,7 @@ public:
     void SetPoint3D(int part, int index, const TGIS_Point3D& p);
     void DeletePoint(int part, int index);
     void SetPosition(const TGIS_Point& p); // moves the whole shape so its centroid lies at p
-    const std::vector<std::vector<TGIS_Point3D>>& Parts() const { return parts_; }
+    const std::vector<std::vector<TGIS_Point3D>>& Parts() const { return parts_.get(); }
     void SetParts(std::vector<std::vector<TGIS_Point3D>> parts);
     double GetPointsZMin() const;
     double GetPointsZMax() const;
@@ -163,7 +197,7 @@ private:
     bool selected_ = false;
     bool deleted_ = false;
     int lock_ = 0;
-    std::vector<std::vector<TGIS_Point3D>> parts_;
+    TGIS_ShapeParts parts_;
     QVariantList values_;
     QList<TGIS_FieldInfo> ownFields_; // stand-alone shapes only
     std::unique_ptr<TGIS_ParamsSection> params_;

@@ -161,7 +161,7 @@ std::unique_ptr<TGIS_Shape> TGIS_Shape::Smooth(int factor) const {
     std::vector<std::vector<TGIS_Point3D>> parts;
     for (const auto& part : parts_)
         parts.push_back(smoothPart(part, factor, type_ == gisShapeTypePolygon));
-    c->parts_ = std::move(parts);
+    c->parts_.assign(std::move(parts));
     return c;
 }
 

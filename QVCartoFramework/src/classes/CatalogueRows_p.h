@@ -98,6 +98,32 @@ inline double rowNumber(const OracleRow& row, const char* column) {
     return t.isEmpty() ? 0.0 : strToFloatAnySep(t);
 }
 
+// A layer's row of the middleware's catalogue (its layers table joined to its spatial
+// references, the columns named as the readers' statements name them): the geometry column,
+// the owner as the statements write it (with its "."), the SRID ("NULL" when empty) and the
+// numbers. False, with the geometry column left empty, when the row names none.
+inline bool readSdeLayerRow(const OracleRow& row, QString& geomName, QString& owner, QString& srid,
+                            SdeLayerNumbers& numbers) {
+    geomName = rowText(row, "SPATIAL_COLUMN");
+    if (geomName.isEmpty())
+        return false;
+    owner = catalogueName(rowText(row, "OWNER")) + QLatin1Char('.');
+    numbers.minX = rowNumber(row, "MINX");
+    numbers.minY = rowNumber(row, "MINY");
+    numbers.maxX = rowNumber(row, "MAXX");
+    numbers.maxY = rowNumber(row, "MAXY");
+    const QString id = rowText(row, "SRID");
+    srid = id.isEmpty() ? QStringLiteral("NULL") : id;
+    numbers.falsex = rowNumber(row, "X_OFFSET");
+    numbers.falsey = rowNumber(row, "Y_OFFSET");
+    numbers.xyunits = rowNumber(row, "XYUNITS");
+    numbers.layerId = int(rowNumber(row, "LAYER_ID"));
+    numbers.gridSize1 = rowNumber(row, "GSIZE1");
+    numbers.gridSize2 = rowNumber(row, "GSIZE2");
+    numbers.gridSize3 = rowNumber(row, "GSIZE3");
+    return true;
+}
+
 struct BarGuard {
     TWaitingBar* bar;
     ~BarGuard() {

@@ -32,6 +32,24 @@ void ExternalLayer::setAuthorizedFieldNames(std::shared_ptr<const QStringList>) 
     abstractError("setAuthorizedFieldNames");
 }
 
+ReadOnlyLayer::ReadOnlyLayer() = default;
+ReadOnlyLayer::ReadOnlyLayer(Refusals refusals) : refusals_(std::move(refusals)) {}
+
+QStringList ReadOnlyLayer::createEntity(const QList<gis::TGIS_Shape*>&, const QStringList&) {
+    msgError = refusals_.create;
+    return {};
+}
+
+QStringList ReadOnlyLayer::modifyEntity(const QList<gis::TGIS_Shape*>&, const QStringList&) {
+    msgError = refusals_.modify;
+    return {};
+}
+
+bool ReadOnlyLayer::deleteEntity(const QList<gis::TGIS_Shape*>&) {
+    msgError = refusals_.remove;
+    return false;
+}
+
 gis::TGIS_ShapeType shapeTypeOfGeomType(int geomType) {
     switch (geomType) {
     case extGeomLine:

@@ -75,6 +75,34 @@ public:
     virtual void setAuthorizedFieldNames(std::shared_ptr<const QStringList> fields);
 };
 
+// A reader that cannot write: each write sets the error text to the reader's words for it and
+// writes nothing; creation and modification give an empty list, deletion false.
+class ReadOnlyLayer : public ExternalLayer {
+public:
+    // The words of each refusal.
+    struct Refusals {
+        QString create = QStringLiteral("Create entity not supported");
+        QString modify = QStringLiteral("Modify entity not supported");
+        QString remove = QStringLiteral("Delete entity not supported");
+    };
+
+    QString getErrorMessage() override { return msgError; }
+    QStringList createEntity(const QList<gis::TGIS_Shape*>& lstSHP,
+                             const QStringList& lstUpdateFields) final;
+    QStringList modifyEntity(const QList<gis::TGIS_Shape*>& lstSHP,
+                             const QStringList& lstUpdateFields) final;
+    bool deleteEntity(const QList<gis::TGIS_Shape*>& lstSHP) final;
+
+protected:
+    ReadOnlyLayer();
+    explicit ReadOnlyLayer(Refusals refusals);
+
+    QString msgError;
+
+private:
+    Refusals refusals_;
+};
+
 // Geometry kind -> shape type of the layers the readers build (point for any other value).
 gis::TGIS_ShapeType shapeTypeOfGeomType(int geomType);
 

@@ -31,6 +31,15 @@ struct OracleRow {
     SdoGeometry geometry;
 };
 
+// The numbers the middleware's catalogue keeps of a layer: its extent, the offsets and units of
+// its integer coordinates, its number and its grid sizes.
+struct SdeLayerNumbers {
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    double falsex = 0, falsey = 0, xyunits = 0;
+    int layerId = 0;
+    double gridSize1 = 0, gridSize2 = 0, gridSize3 = 0;
+};
+
 // Questions asked of the catalogue connection.
 class OracleCatalogue {
 public:

@@ -53,7 +53,11 @@ void decodeSdeBlobAsOneRun(const QByteArray& blob, const SdeCoordRef& ref, gis::
     }
 }
 
-SDEBinaryLayer::SDEBinaryLayer(CatalogueFactory catalogue) : catalogueFactory_(std::move(catalogue)) {}
+SDEBinaryLayer::SDEBinaryLayer(CatalogueFactory catalogue)
+    : ReadOnlyLayer({QStringLiteral("Create entity not Supported"),
+                     QStringLiteral("Modify entity not Supported"),
+                     QStringLiteral("Delete entity not Supported")}),
+      catalogueFactory_(std::move(catalogue)) {}
 
 void SDEBinaryLayer::WriteToLog(const QString& text) const {
     if (cWriteToLog)
@@ -95,25 +99,10 @@ bool SDEBinaryLayer::initLayer(const QString& connectionString, const QString& g
         const QList<OracleRow> rows = catalogue->open(sql);
         WriteToLog(QStringLiteral("Request Open"));
         for (const OracleRow& row : rows) {
-            thegeomName = rowText(row, "SPATIAL_COLUMN");
-            if (thegeomName.isEmpty()) {
+            if (!readSdeLayerRow(row, thegeomName, schemaOwner, theSRID, sde_)) {
                 msgError = kRequestError + QStringLiteral(" GEOMETRY column not found");
                 return false;
             }
-            schemaOwner = catalogueName(rowText(row, "OWNER")) + QLatin1Char('.');
-            minX = rowNumber(row, "MINX");
-            minY = rowNumber(row, "MINY");
-            maxX = rowNumber(row, "MAXX");
-            maxY = rowNumber(row, "MAXY");
-            const QString srid = rowText(row, "SRID");
-            theSRID = srid.isEmpty() ? QStringLiteral("NULL") : srid;
-            falsex = rowNumber(row, "X_OFFSET");
-            falsey = rowNumber(row, "Y_OFFSET");
-            xyunits = rowNumber(row, "XYUNITS");
-            sdeLayerId = int(rowNumber(row, "LAYER_ID"));
-            gridSize1 = rowNumber(row, "GSIZE1");
-            gridSize2 = rowNumber(row, "GSIZE2");
-            gridSize3 = rowNumber(row, "GSIZE3");
         }
         sql = QStringLiteral("select GEOMETRY_TYPE as TYPE from sde.GEOMETRY_COLUMNS WHERE F_TABLE_NAME =") +
               sqlQuoted(theLayerName);
@@ -131,27 +120,27 @@ bool SDEBinaryLayer::initLayer(const QString& connectionString, const QString& g
 
 QString SDEBinaryLayer::selectStatement(const gis::TGIS_Extent& extent) const {
     const QString I = theIdentName;
-    const QString F = schemaOwner + QLatin1Char('F') + QString::number(sdeLayerId);
-    const QString S = schemaOwner + QLatin1Char('S') + QString::number(sdeLayerId);
+    const QString F = schemaOwner + QLatin1Char('F') + QString::number(sde_.layerId);
+    const QString S = schemaOwner + QLatin1Char('S') + QString::number(sde_.layerId);
     const QString P = (I.isEmpty() ? QStringLiteral("SELECT (GEO.POINTS) AS POINTS FROM ")
                                    : QStringLiteral("SELECT FEA.") + I + QLatin1Char(' ') + I +
                                          QStringLiteral(" ,(GEO.POINTS) AS POINTS FROM ")) +
                       schemaOwner + theLayerName + QStringLiteral(" FEA, ") + F;
     if (gis::GisIsWholeWorld(extent))
         return P + QStringLiteral(" GEO WHERE (GEO.FID=FEA.FID)");
-    const double xmin = std::max(extent.XMin, minX), ymin = std::max(extent.YMin, minY);
-    const double xmax = std::min(extent.XMax, maxX), ymax = std::min(extent.YMax, maxY);
-    const double g = gridSize1 == 0 ? 1 : gridSize1;
+    const double xmin = std::max(extent.XMin, sde_.minX), ymin = std::max(extent.YMin, sde_.minY);
+    const double xmax = std::min(extent.XMax, sde_.maxX), ymax = std::min(extent.YMax, sde_.maxY);
+    const double g = sde_.gridSize1 == 0 ? 1 : sde_.gridSize1;
     const auto n = [](qint64 v) { return QString::number(v); };
     return P + QStringLiteral(" GEO, (SELECT DISTINCT SP_FID FROM ") + S +
-           QStringLiteral(" IDX WHERE (GX>=") + n(sdeGridCell((xmin - minX) / g - 0.5)) +
-           QStringLiteral(" AND GX<=") + n(sdeGridCell((xmax - minX) / g + 0.5)) +
-           QStringLiteral(" AND GY>=") + n(sdeGridCell((ymin - minY) / g - 0.5)) +
-           QStringLiteral(" AND GY<=") + n(sdeGridCell((ymax - minY) / g + 0.5)) +
-           QStringLiteral(") AND EMAXX>=") + n(sdeSystemUnits(xmin, falsex, xyunits)) +
-           QStringLiteral(" AND EMINX<=") + n(sdeSystemUnits(xmax, falsex, xyunits)) +
-           QStringLiteral(" AND EMAXY>=") + n(sdeSystemUnits(ymin, falsey, xyunits)) +
-           QStringLiteral(" AND EMINY<=") + n(sdeSystemUnits(ymax, falsey, xyunits)) +
+           QStringLiteral(" IDX WHERE (GX>=") + n(sdeGridCell((xmin - sde_.minX) / g - 0.5)) +
+           QStringLiteral(" AND GX<=") + n(sdeGridCell((xmax - sde_.minX) / g + 0.5)) +
+           QStringLiteral(" AND GY>=") + n(sdeGridCell((ymin - sde_.minY) / g - 0.5)) +
+           QStringLiteral(" AND GY<=") + n(sdeGridCell((ymax - sde_.minY) / g + 0.5)) +
+           QStringLiteral(") AND EMAXX>=") + n(sdeSystemUnits(xmin, sde_.falsex, sde_.xyunits)) +
+           QStringLiteral(" AND EMINX<=") + n(sdeSystemUnits(xmax, sde_.falsex, sde_.xyunits)) +
+           QStringLiteral(" AND EMAXY>=") + n(sdeSystemUnits(ymin, sde_.falsey, sde_.xyunits)) +
+           QStringLiteral(" AND EMINY<=") + n(sdeSystemUnits(ymax, sde_.falsey, sde_.xyunits)) +
            QStringLiteral(") IDX WHERE (GEO.FID=IDX.SP_FID) AND (GEO.FID=FEA.FID)");
 }
 
@@ -174,7 +163,7 @@ std::shared_ptr<gis::TGIS_LayerVector> SDEBinaryLayer::getLayer(const gis::TGIS_
     layer->Params().Area.OutlineWidth = -1;
     layer->Params().Area.OutlineColor = Qt::black;
     layer->Params().Area.Pattern = gis::gisBsSolid;
-    const SdeCoordRef ref{falsex, falsey, xyunits};
+    const SdeCoordRef ref{sde_.falsex, sde_.falsey, sde_.xyunits};
     for (const OracleRow& row : rows) {
         gis::TGIS_Shape* shape = layer->CreateShape(shapeTypeOfGeomType(geomType), gis::gisDimensionXYZM);
         decodeSdeBlobAsOneRun(row.values.value(QStringLiteral("POINTS")).toByteArray(), ref, *shape);
@@ -184,21 +173,6 @@ std::shared_ptr<gis::TGIS_LayerVector> SDEBinaryLayer::getLayer(const gis::TGIS_
     layer->SaveData();
     WriteToLog(QStringLiteral("Processing end"));
     return layer;
-}
-
-QStringList SDEBinaryLayer::createEntity(const QList<gis::TGIS_Shape*>&, const QStringList&) {
-    msgError = QStringLiteral("Create entity not Supported");
-    return {};
-}
-
-QStringList SDEBinaryLayer::modifyEntity(const QList<gis::TGIS_Shape*>&, const QStringList&) {
-    msgError = QStringLiteral("Modify entity not Supported");
-    return {};
-}
-
-bool SDEBinaryLayer::deleteEntity(const QList<gis::TGIS_Shape*>&) {
-    msgError = QStringLiteral("Delete entity not Supported");
-    return false;
 }
 
 } // namespace qvcarto

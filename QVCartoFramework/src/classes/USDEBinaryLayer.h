@@ -19,7 +19,7 @@ qint64 sdeSystemUnits(double value, double origin, double units);
 // Every number of the blob from offset 8 is a coordinate: X, Y pairs, the first absolute.
 void decodeSdeBlobAsOneRun(const QByteArray& blob, const SdeCoordRef& ref, gis::TGIS_Shape& shape);
 
-class SDEBinaryLayer : public ExternalLayer {
+class SDEBinaryLayer : public ReadOnlyLayer {
 public:
     using CatalogueFactory = OracleLayerDOA::CatalogueFactory;
     explicit SDEBinaryLayer(CatalogueFactory catalogue = pooledOracleCatalogue);
@@ -31,15 +31,9 @@ public:
                                                     gis::TGIS_ViewerWnd* GIS,
                                                     const QString& layerName) override;
     QString getLayerName() override { return theLayerName; }
-    QString getErrorMessage() override { return msgError; }
     void setFldAltitude(const QString& theFldAlt) override { fldAltitude = theFldAlt; }
     void setFldHauteur(const QString& theFldHaut) override { fldHauteur = theFldHaut; }
     void close() override {}
-    QStringList createEntity(const QList<gis::TGIS_Shape*>& lstSHP,
-                             const QStringList& lstUpdateFields) override;
-    QStringList modifyEntity(const QList<gis::TGIS_Shape*>& lstSHP,
-                             const QStringList& lstUpdateFields) override;
-    bool deleteEntity(const QList<gis::TGIS_Shape*>& lstSHP) override;
 
     int getGeomType() const { return geomType; }
     const QString& getSchemaOwner() const { return schemaOwner; }
@@ -56,13 +50,9 @@ private:
     QString theLayerName;
     QString theIdentName;
     QString theSRID = QStringLiteral("NULL");
-    QString msgError;
     int geomType = extGeomNone;
     QString schemaOwner;
-    double minX = 0, minY = 0, maxX = 0, maxY = 0;
-    double falsex = 0, falsey = 0, xyunits = 0;
-    int sdeLayerId = 0;
-    double gridSize1 = 0, gridSize2 = 0, gridSize3 = 0;
+    SdeLayerNumbers sde_;
     QString fldAltitude;
     QString fldHauteur;
     bool cWriteToLog = false;

@@ -13,7 +13,11 @@
 
 namespace qvcarto {
 
-SDELayer::SDELayer(CatalogueFactory catalogue) : catalogueFactory_(std::move(catalogue)) {}
+SDELayer::SDELayer(CatalogueFactory catalogue)
+    : ReadOnlyLayer({QStringLiteral("Create Entity not Supported"),
+                     QStringLiteral("Modify entity not supported"),
+                     QStringLiteral("Delete entity not supported")}),
+      catalogueFactory_(std::move(catalogue)) {}
 
 int SDELayer::geomTypeOfName(const QString& type) {
     const auto is = [&](const char* n) { return type.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
@@ -205,21 +209,6 @@ std::shared_ptr<gis::TGIS_LayerVector> SDELayer::getLayer(const gis::TGIS_Extent
 
 void SDELayer::close() {
     WriteToLog(QStringLiteral("Close SDE Layer connexion"));
-}
-
-QStringList SDELayer::createEntity(const QList<gis::TGIS_Shape*>&, const QStringList&) {
-    msgError = QStringLiteral("Create Entity not Supported");
-    return {};
-}
-
-QStringList SDELayer::modifyEntity(const QList<gis::TGIS_Shape*>&, const QStringList&) {
-    msgError = QStringLiteral("Modify entity not supported");
-    return {};
-}
-
-bool SDELayer::deleteEntity(const QList<gis::TGIS_Shape*>&) {
-    msgError = QStringLiteral("Delete entity not supported");
-    return false;
 }
 
 } // namespace qvcarto

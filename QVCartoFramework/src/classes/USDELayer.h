@@ -12,7 +12,7 @@
 
 namespace qvcarto {
 
-class SDELayer : public ExternalLayer {
+class SDELayer : public ReadOnlyLayer {
 public:
     using CatalogueFactory = OracleLayerDOA::CatalogueFactory;
     explicit SDELayer(CatalogueFactory catalogue = pooledOracleCatalogue);
@@ -24,15 +24,9 @@ public:
                                                     gis::TGIS_ViewerWnd* GIS,
                                                     const QString& layerName) override;
     QString getLayerName() override { return theLayerName; }
-    QString getErrorMessage() override { return msgError; }
     void setFldAltitude(const QString& theFldAlt) override { fldAltitude = theFldAlt; }
     void setFldHauteur(const QString& theFldHaut) override { fldHauteur = theFldHaut; }
     void close() override;
-    QStringList createEntity(const QList<gis::TGIS_Shape*>& lstSHP,
-                             const QStringList& lstUpdateFields) override;
-    QStringList modifyEntity(const QList<gis::TGIS_Shape*>& lstSHP,
-                             const QStringList& lstUpdateFields) override;
-    bool deleteEntity(const QList<gis::TGIS_Shape*>& lstSHP) override;
 
     int getGeomType() const { return geomType; }
     const QString& getSRID() const { return theSRID; }
@@ -54,7 +48,6 @@ private:
     QString theIdentName;
     QString theSchema;
     QString theSRID = QStringLiteral("NULL");
-    QString msgError;
     int geomType = extGeomNone;
     QString schemaOwner;
     double minX = 0, minY = 0, maxX = 0, maxY = 0;

@@ -313,19 +313,4 @@ std::shared_ptr<gis::TGIS_LayerVector> SDELayerDirect::getLayer(const gis::TGIS_
     return layer;
 }
 
-QStringList SDELayerDirect::createEntity(const QList<gis::TGIS_Shape*>&, const QStringList&) {
-    msgError = QStringLiteral("Create entity not supported");
-    return {};
-}
-
-QStringList SDELayerDirect::modifyEntity(const QList<gis::TGIS_Shape*>&, const QStringList&) {
-    msgError = QStringLiteral("Modify entity not supported");
-    return {};
-}
-
-bool SDELayerDirect::deleteEntity(const QList<gis::TGIS_Shape*>&) {
-    msgError = QStringLiteral("Delete entity not supported");
-    return false;
-}
-
 } // namespace qvcarto

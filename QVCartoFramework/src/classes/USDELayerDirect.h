@@ -20,7 +20,7 @@
 
 namespace qvcarto {
 
-class SDELayerDirect : public ExternalLayer {
+class SDELayerDirect : public ReadOnlyLayer {
 public:
     using CatalogueFactory = OracleLayerDOA::CatalogueFactory;
 
@@ -34,15 +34,9 @@ public:
                                                     gis::TGIS_ViewerWnd* GIS,
                                                     const QString& layerName) override;
     QString getLayerName() override { return theLayerName; }
-    QString getErrorMessage() override { return msgError; }
     void setFldAltitude(const QString& theFldAlt) override { fldAltitude = theFldAlt; }
     void setFldHauteur(const QString& theFldHaut) override { fldHauteur = theFldHaut; }
     void close() override { memoryLayer.reset(); }
-    QStringList createEntity(const QList<gis::TGIS_Shape*>& lstSHP,
-                             const QStringList& lstUpdateFields) override;
-    QStringList modifyEntity(const QList<gis::TGIS_Shape*>& lstSHP,
-                             const QStringList& lstUpdateFields) override;
-    bool deleteEntity(const QList<gis::TGIS_Shape*>& lstSHP) override;
 
     int getGeomType() const { return geomType; }
     const QString& getSRID() const { return theSRID; }
@@ -72,7 +66,6 @@ protected:
     QString theLayerName;
     QString theIdentName;
     QString theSRID = QStringLiteral("NULL");
-    QString msgError;
     int geomType = extGeomNone;
     QString schemaOwner;
     double minX = 0, minY = 0, maxX = 0, maxY = 0;

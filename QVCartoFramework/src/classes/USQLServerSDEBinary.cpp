@@ -62,25 +62,10 @@ bool SQLServerSDEBinary::initLayer(const QString& connectionString, const QStrin
         const QList<OracleRow> rows = catalogue->open(sql);
         WriteToLog(QStringLiteral("Request Open"));
         for (const OracleRow& row : rows) {
-            thegeomName = rowText(row, "SPATIAL_COLUMN");
-            if (thegeomName.isEmpty()) {
+            if (!readSdeLayerRow(row, thegeomName, schemaOwner, theSRID, sde_)) {
                 msgError = kRequestError + QStringLiteral(" GEOMETRY column not found");
                 return false;
             }
-            schemaOwner = catalogueName(rowText(row, "OWNER")) + QLatin1Char('.');
-            minX = rowNumber(row, "MINX");
-            minY = rowNumber(row, "MINY");
-            maxX = rowNumber(row, "MAXX");
-            maxY = rowNumber(row, "MAXY");
-            const QString srid = rowText(row, "SRID");
-            theSRID = srid.isEmpty() ? QStringLiteral("NULL") : srid;
-            falsex = rowNumber(row, "X_OFFSET");
-            falsey = rowNumber(row, "Y_OFFSET");
-            xyunits = rowNumber(row, "XYUNITS");
-            sdeLayerId = int(rowNumber(row, "LAYER_ID"));
-            gridSize1 = rowNumber(row, "GSIZE1");
-            gridSize2 = rowNumber(row, "GSIZE2");
-            gridSize3 = rowNumber(row, "GSIZE3");
             projText = rowText(row, "SRTEXT");
         }
         sql = QStringLiteral("select distinct column_name,sde_type,column_size,decimal_digits from "
@@ -201,21 +186,6 @@ std::shared_ptr<gis::TGIS_LayerVector> SQLServerSDEBinary::getLayer(const gis::T
     if (withMemoryManagement)
         memoryLayer = layer;
     return layer;
-}
-
-QStringList SQLServerSDEBinary::createEntity(const QList<gis::TGIS_Shape*>&, const QStringList&) {
-    msgError = QStringLiteral("Create entity not supported");
-    return {};
-}
-
-QStringList SQLServerSDEBinary::modifyEntity(const QList<gis::TGIS_Shape*>&, const QStringList&) {
-    msgError = QStringLiteral("Modify entity not supported");
-    return {};
-}
-
-bool SQLServerSDEBinary::deleteEntity(const QList<gis::TGIS_Shape*>&) {
-    msgError = QStringLiteral("Delete entity not supported");
-    return false;
 }
 
 } // namespace qvcarto

@@ -12,7 +12,7 @@
 
 namespace qvcarto {
 
-class SQLServerSDEBinary : public ExternalLayer {
+class SQLServerSDEBinary : public ReadOnlyLayer {
 public:
     using CatalogueFactory = OracleLayerDOA::CatalogueFactory;
     explicit SQLServerSDEBinary(CatalogueFactory catalogue = pooledOracleCatalogue);
@@ -24,15 +24,9 @@ public:
                                                     gis::TGIS_ViewerWnd* GIS,
                                                     const QString& layerName) override;
     QString getLayerName() override { return theLayerName; }
-    QString getErrorMessage() override { return msgError; }
     void setFldAltitude(const QString& theFldAlt) override { fldAltitude = theFldAlt; }
     void setFldHauteur(const QString& theFldHaut) override { fldHauteur = theFldHaut; }
     void close() override {}
-    QStringList createEntity(const QList<gis::TGIS_Shape*>& lstSHP,
-                             const QStringList& lstUpdateFields) override;
-    QStringList modifyEntity(const QList<gis::TGIS_Shape*>& lstSHP,
-                             const QStringList& lstUpdateFields) override;
-    bool deleteEntity(const QList<gis::TGIS_Shape*>& lstSHP) override;
 
     const QList<TField>& getFields() const { return lstFields; }
     const QString& getProjText() const { return projText; }
@@ -49,13 +43,9 @@ private:
     QString theIdentName;
     QString theSRID = QStringLiteral("NULL");
     QString projText;
-    QString msgError;
     gis::TGIS_ShapeType geomType = gis::gisShapeTypePoint;
     QString schemaOwner;
-    double minX = 0, minY = 0, maxX = 0, maxY = 0;
-    double falsex = 0, falsey = 0, xyunits = 0;
-    int sdeLayerId = 0;
-    double gridSize1 = 0, gridSize2 = 0, gridSize3 = 0;
+    SdeLayerNumbers sde_;
     QString fldAltitude;
     QString fldHauteur;
     bool cWriteToLog = false;

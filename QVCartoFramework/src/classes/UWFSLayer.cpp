@@ -341,19 +341,6 @@ QString WFSLayer::allFeaturesUrl() const {
                    qualifiedTypeName());
 }
 
-QStringList WFSLayer::createEntity(const QList<gis::TGIS_Shape*>&, const QStringList&) {
-    msgError = QStringLiteral("Create entity not supported");
-    return {};
-}
-QStringList WFSLayer::modifyEntity(const QList<gis::TGIS_Shape*>&, const QStringList&) {
-    msgError = QStringLiteral("Modify entity not supported");
-    return {};
-}
-bool WFSLayer::deleteEntity(const QList<gis::TGIS_Shape*>&) {
-    msgError = QStringLiteral("Delete entity not supported");
-    return false;
-}
-
 void WFSLayer::setGeometryType(const QString& strGeomType) {
     const QString t = strGeomType.toUpper();
     geomType = t == QLatin1String("POINT")     ? extGeomPoint

@@ -20,7 +20,7 @@ namespace qvcarto {
 
 struct XmlNode;
 
-class WFSLayer : public ExternalLayer {
+class WFSLayer : public ReadOnlyLayer {
 public:
     WFSLayer() = default;
 
@@ -31,13 +31,9 @@ public:
                                                     gis::TGIS_ViewerWnd* GIS,
                                                     const QString& layerName) override;
     QString getLayerName() override { return theLayerName; }
-    QString getErrorMessage() override { return msgError; }
     void setFldAltitude(const QString& theFldAlt) override { fldAltitude = theFldAlt; }
     void setFldHauteur(const QString& theFldHaut) override { fldHauteur = theFldHaut; }
     void close() override { memoryLayer.reset(); }
-    QStringList createEntity(const QList<gis::TGIS_Shape*>&, const QStringList&) override;
-    QStringList modifyEntity(const QList<gis::TGIS_Shape*>&, const QStringList&) override;
-    bool deleteEntity(const QList<gis::TGIS_Shape*>&) override;
     void setGeometryType(const QString& strGeomType) override;
     void setOrderAxis(bool reverse) override { reverseOrder = reverse; }
     void setProxyParams(std::shared_ptr<const TProxyParams> params) override {
@@ -82,7 +78,6 @@ private:
     QString theIdentName;
     QString theNameSpace;
     QString theSRID;
-    QString msgError;
     int geomType = extGeomNone;
     bool reverseOrder = false;
     std::shared_ptr<const TProxyParams> _proxyParams;

@@ -88,16 +88,7 @@ std::shared_ptr<gis::TGIS_LayerVector> WMSLayer::getLayer(const gis::TGIS_Extent
         gis::TGIS_ViewerWnd* g;
         ~Unlock() { g->Unlock(); }
     } unlock{GIS};
-    auto bmp = std::make_shared<gis::TGIS_LayerBMP>();
-    bmp->Name = theLayerName;
-    bmp->SetStream(imgStream);
-    bmp->Open();
-    // Placed before it joins the viewer, so that a first layer does not zoom onto pixel units.
-    bmp->SetExtent(extent);
-    GIS->Add(bmp);
-    bmp->SetVisible(true);
-    bmp->SetCSByEPSG(theSRID.toInt());
-    GIS->SetZOrder(bmp.get(), 99); // the bottom: the map's own layers lie over the picture
+    addPictureLayer(GIS, imgStream, extent);
     WriteToLog(QStringLiteral("[getLayer] bitmap layer created"));
     return result;
 }

@@ -260,16 +260,7 @@ std::shared_ptr<gis::TGIS_LayerVector> WMTSLayer::getLayer(const gis::TGIS_Exten
         WriteToLog(QStringLiteral("[getLayer] Remove Layer ") + theLayerName + QStringLiteral(" in GIS"));
         GIS->Delete(theLayerName);
     }
-    auto bmp = std::make_shared<gis::TGIS_LayerBMP>();
-    bmp->Name = theLayerName;
-    bmp->SetStream(_imgStream);
-    bmp->Open();
-    // Placed before it joins the viewer, so that a first layer does not zoom onto pixel units.
-    bmp->SetExtent(picture);
-    GIS->Add(bmp);
-    bmp->SetVisible(true);
-    bmp->SetCSByEPSG(theSRID.toInt());
-    GIS->SetZOrder(bmp.get(), 99);
+    addPictureLayer(GIS, _imgStream, picture);
     WriteToLog(QStringLiteral("[getLayer] bitmap layer created ") + theLayerName);
     return result;
 }

@@ -2,7 +2,9 @@
 
 #include "CartoLog_p.h"
 #include "ExternalLayerSql_p.h"
+#include "GisLayerPixel.h"
 #include "GisLayerVector.h"
+#include "GisViewerWnd.h"
 #include "UQVHTTPSReq.h"
 #include "UUserContext.h"
 
@@ -22,18 +24,6 @@ void WebLayer::setFldHauteur(const QString&) {
 void WebLayer::setGeometryType(const QString&) {
     msgError = QStringLiteral("setGeometryType not supported");
 }
-QStringList WebLayer::createEntity(const QList<gis::TGIS_Shape*>&, const QStringList&) {
-    msgError = QStringLiteral("Create entity not supported");
-    return {};
-}
-QStringList WebLayer::modifyEntity(const QList<gis::TGIS_Shape*>&, const QStringList&) {
-    msgError = QStringLiteral("modifyEntity entity not supported");
-    return {};
-}
-bool WebLayer::deleteEntity(const QList<gis::TGIS_Shape*>&) {
-    msgError = QStringLiteral("deleteEntity entity not supported");
-    return false;
-}
 
 void WebLayer::initWebLayer(const QString& layerName, TUserContext* ctx,
                             TWaitingBar* panelWaitMessage, bool withMemory,
@@ -51,6 +41,20 @@ TQVHTTPSReq& WebLayer::request() const {
     if (_proxyParams)
         applyProxyParams(req, *_proxyParams);
     return req;
+}
+
+void WebLayer::addPictureLayer(gis::TGIS_ViewerWnd* GIS, const QByteArray& stream,
+                               const gis::TGIS_Extent& extent) const {
+    auto bmp = std::make_shared<gis::TGIS_LayerBMP>();
+    bmp->Name = theLayerName;
+    bmp->SetStream(stream);
+    bmp->Open();
+    // Placed before it joins the viewer, so that a first layer does not zoom onto pixel units.
+    bmp->SetExtent(extent);
+    GIS->Add(bmp);
+    bmp->SetVisible(true);
+    bmp->SetCSByEPSG(theSRID.toInt());
+    GIS->SetZOrder(bmp.get(), 99); // the bottom: the map's own layers lie over the picture
 }
 
 } // namespace qvcarto

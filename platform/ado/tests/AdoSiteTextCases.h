@@ -19,7 +19,12 @@ inline const OldText kOld[] = {{"4C4546C8565245", QStringLiteral("LEFÈVRE")},
                                {"48E96CE86E65", QStringLiteral("Hélène")},
                                {"C9706F7578", QStringLiteral("Époux")},
                                {"434892544541552C20CE6C65", QStringLiteral("CH’TEAU, Île")},
-                               {"80203132", QStringLiteral("€ 12")}};
+                               {"80203132", QStringLiteral("€ 12")},
+                               // Signs alone, and after a letter: SQLite's decoder reads them
+                               // as characters of their own.
+                               {"B0", QStringLiteral("°")},
+                               {"4EB0A032", QStringLiteral("N°\u00a02")},
+                               {"4C6962E9A03A", QStringLiteral("Libé\u00a0:")}};
 
 inline QString oldRowsSql(const QString& table, bool postgres) {
     QStringList rows;

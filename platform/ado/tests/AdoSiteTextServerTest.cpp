@@ -32,6 +32,20 @@ TEST(AdoSiteText, SqlAsciiPostgresTextsReadWithAccentsAndBoundBackAsStored) {
     cnx.execute("CREATE TABLE copie (id INTEGER PRIMARY KEY, code VARCHAR(30))");
     cnx.execute(oldRowsSql("site", true));
     checkSite(cnx, "encode(convert_to(code, 'SQL_ASCII'), 'hex')");
+    // A text of several statements goes to the server as it is, through the driver alone; its
+    // texts too are read with their accents and find their rows again.
+    auto severalStatements = [&] {
+        const QStringList read =
+            readAll(cnx, "SELECT code FROM site ORDER BY id; SELECT 1 WHERE 1 = 0", {});
+        EXPECT_EQ(read, expectedTexts());
+        for (const QString& code : read) {
+            int found = 0;
+            cnx.selectPrepared("SELECT id FROM site WHERE code = ?", {code}, {},
+                               [&](const QVariantList&) { ++found; });
+            EXPECT_EQ(found, 1) << code.toStdString();
+        }
+    };
+    severalStatements();
     // Inside a step's transaction, rows by COPY too.
     cnx.beginTrans();
     QStringList codes = readAll(cnx, "SELECT code FROM site ORDER BY id", {});
@@ -39,10 +53,11 @@ TEST(AdoSiteText, SqlAsciiPostgresTextsReadWithAccentsAndBoundBackAsStored) {
     for (int i = 0; i < codes.size(); ++i)
         rows.push_back({200 + i, codes.at(i)});
     cnx.executeBatch("INSERT INTO copie (id, code) VALUES (?, ?)", rows);
+    severalStatements();
     cnx.commitTrans();
     EXPECT_EQ(readAll(cnx,
                       "SELECT count(*) FROM copie c JOIN site s ON s.code = c.code WHERE c.id >= "
                       "200",
                       {}),
-              QStringList{"5"});
+              QStringList{QString::number(std::size(kOld))});
 }

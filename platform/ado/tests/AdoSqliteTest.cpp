@@ -4,6 +4,7 @@
 #include "AdoTrace.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace ado;
@@ -123,6 +124,39 @@ TEST_F(AdoSqlite, TransactionsAndErrors) {
         EXPECT_TRUE(e.message().contains("NOT NULL")) << e.message().toStdString();
     }
     EXPECT_FALSE(bad.active());
+
+    // The engine runs one statement a text: a text of two is refused with the driver's words
+    // on every path, and nothing of it runs.
+    const QString two = "INSERT INTO DEFUNT (ID_DEF, NOM) VALUES (4, 'D'); SELECT 1";
+    const std::vector<std::pair<const char*, std::function<void()>>> paths = {
+        {"execute", [&] { cnx.execute(two); }},
+        {"executePrepared", [&] { cnx.executePrepared(two + " WHERE 1 = ?", {1}); }},
+        {"execSql",
+         [&] {
+             Query q(cnx);
+             q.setSql(two);
+             q.execSql();
+         }},
+        {"open",
+         [&] {
+             Query q(cnx);
+             q.setSql(two);
+             q.open();
+         }},
+    };
+    for (const auto& [name, run] : paths) {
+        try {
+            run();
+            ADD_FAILURE() << name;
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().contains("multiple statements"))
+                << name << ": " << e.message().toStdString();
+        }
+    }
+    Query count(cnx);
+    count.setSql("SELECT count(*) FROM DEFUNT WHERE ID_DEF = 4");
+    count.open();
+    EXPECT_EQ(count.field(0).asInteger(), 0);
 }
 
 TEST_F(AdoSqlite, EditInsertPostWriteBack) {

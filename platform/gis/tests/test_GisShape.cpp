@@ -1,6 +1,7 @@
 #include "GisLayerVector.h"
 #include "GisTopology.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -154,6 +155,48 @@ TEST(GisShape, FieldsByNameAndTypes) {
     TGIS_Shape* added = other.AddShape(*copy);
     EXPECT_EQ(added->GetField(QStringLiteral("NUM")).toInt(), 3);
     EXPECT_EQ(added->Layer(), &other);
+}
+
+// Copies hold the vertices of their original until one of them changes: each change, on the
+// copy or on the original, stays with the shape it was made on.
+TEST(GisShape, CopiesShareVerticesUntilOneChanges) {
+    TGIS_LayerVector layer;
+    TGIS_Shape* original = layer.CreateShape(gisShapeTypePolygon);
+    square(*original, 0, 0, 10);
+    const std::vector<std::function<void(TGIS_Shape&)>> changes = {
+        [](TGIS_Shape& s) { s.AddPoint3D(5, 5, 0, 0); },
+        [](TGIS_Shape& s) { s.AddPart(); },
+        [](TGIS_Shape& s) { s.SetPoint3D(0, 1, {7, 7, 0, 0}); },
+        [](TGIS_Shape& s) { s.DeletePoint(0, 2); },
+        [](TGIS_Shape& s) { s.SetPosition({100, 100}); },
+        [](TGIS_Shape& s) { s.Reset(); },
+        [](TGIS_Shape& s) { s.SetParts({{{1, 1, 0, 0}}}); },
+    };
+    // Each part's size, then its vertices.
+    auto flat = [](const TGIS_Shape& s) {
+        std::vector<double> v;
+        for (const auto& part : s.Parts()) {
+            v.push_back(double(part.size()));
+            for (const TGIS_Point3D& p : part)
+                v.insert(v.end(), {p.X, p.Y, p.Z, p.M});
+        }
+        return v;
+    };
+    const auto parts = original->Parts();
+    const std::vector<double> before = flat(*original);
+    for (size_t i = 0; i < changes.size(); ++i) {
+        auto copy = original->CreateCopy();
+        TGIS_Shape* added = layer.AddShape(*original);
+        EXPECT_EQ(&copy->Parts(), &original->Parts()) << i; // one set of vertices
+        changes[i](*copy);
+        EXPECT_EQ(flat(*original), before) << i;
+        EXPECT_EQ(flat(*added), before) << i;
+        EXPECT_NE(flat(*copy), before) << i;
+        changes[i](*original);
+        EXPECT_EQ(flat(*added), before) << i;
+        EXPECT_EQ(flat(*original), flat(*copy)) << i;
+        original->SetParts(parts);
+    }
 }
 
 TEST(GisLayerVector, ImportLayerByExtentTypeAndScope) {
