@@ -50,6 +50,7 @@ using TBaseBuilder = std::function<bool(ado::Connection&, QString&)>;
 struct TProduct {
     const char* Code;
     TBaseBuilder Base;
+    QStringList Kept = {}; // tables left as the base wrote them
 };
 
 TBaseBuilder scripts(const TBaseSchemaScripts& s) {
@@ -76,7 +77,7 @@ const std::vector<TProduct>& products() {
         {"PLM", plm::ApplyBaseSchema},
         {"CSL", corsalis::ApplyBaseSchema},
         {"RES", belvoran::ApplyBaseSchema},
-        {"EP", lunaver::ApplyBaseSchema},
+        {"EP", lunaver::ApplyBaseSchema, {"SIMU"}},
         {"ZU", scripts(TMajBrevantis::BaseSchema())},
         {"XG", scripts(TMajIxtaval::BaseSchema())},
         {"RC", marvost::ApplyBaseSchema},
@@ -252,17 +253,17 @@ QString fillStatement(bool postgres, const QString& table, const std::vector<TCo
 
 // Fills every table with the rows; a table refused (a foreign key to a table not filled yet) is
 // tried again after the others. Returns the rows of the site, and the tables left empty.
-qlonglong fill(ado::Connection& c, bool postgres, int rows, QStringList& unfilled) {
+qlonglong fill(ado::Connection& c, bool postgres, int rows, const QStringList& also,
+               QStringList& unfilled) {
+    // A site has one row of settings, and the tables a chain reads as lists of other tables.
+    auto kept = [&also](const QString& t) {
+        return t.toUpper().contains("PARAM") || also.contains(t.toUpper());
+    };
     auto tables = tablesOf(c, postgres);
-    // A table the base already fills holds settings or a list the program reads as such.
     std::vector<QString> pending;
-    for (const auto& [t, _] : tables) {
-        ado::Query q(c);
-        q.setSql("SELECT count(*) FROM " + quoted(t));
-        q.open();
-        if (q.field(0).value().toLongLong() == 0)
+    for (const auto& [t, _] : tables)
+        if (!kept(t))
             pending.push_back(t);
-    }
     std::map<QString, QString> errors;
     for (bool progress = rows > 0; progress && !pending.empty();) {
         progress = false;
@@ -346,7 +347,7 @@ TMeasure measure(const TProduct& product, bool postgres, int scale, QString& err
     if (!product.Base(run.Data.ADOCnx, error))
         return m;
     try {
-        m.Rows = fill(run.Data.ADOCnx, postgres, rowsPerTable() * scale, m.Unfilled);
+        m.Rows = fill(run.Data.ADOCnx, postgres, rowsPerTable() * scale, product.Kept, m.Unfilled);
     } catch (const ado::Error& e) {
         error = e.message();
         return m;
