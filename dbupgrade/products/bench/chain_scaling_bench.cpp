@@ -458,23 +458,26 @@ void runProduct(benchmark::State& state, const TProduct& product, bool postgres)
         for (const QString& s : skipped)
             std::printf("  %s non mesuré : budget de %.0f s atteint\n", qPrintable(s),
                         budgetSeconds());
-        const TMeasure* one = nullptr;
-        const TMeasure* big = nullptr;
-        for (const TMeasure& m : done) {
-            if (m.Scale == 1)
-                one = &m;
-            if (m.Scale > 1)
-                big = &m;
-        }
-        if (one && big && perThousand(*one, empty) > 0) {
-            const double ratio = perThousand(*big, empty) / perThousand(*one, empty);
+        // The 16x/1x ratio of the time per row, and 16x/4x, steadier when 1x is mostly noise.
+        auto at = [&done](int scale) -> const TMeasure* {
+            for (const TMeasure& m : done)
+                if (m.Scale == scale)
+                    return &m;
+            return nullptr;
+        };
+        const TMeasure* big = at(16);
+        for (int small : {1, 4}) {
+            const TMeasure* base = at(small);
+            if (!base || !big || perThousand(*base, empty) <= 0)
+                continue;
+            const double ratio = perThousand(*big, empty) / perThousand(*base, empty);
             // Below half a second the clock's noise is larger than any growth.
             const bool judged = big->Seconds - empty.Seconds >= 0.5;
-            std::printf("  rapport ×%d/×1 du temps par ligne : %.2f%s\n", big->Scale, ratio,
+            std::printf("  rapport ×16/×%d du temps par ligne : %.2f%s\n", small, ratio,
                         !judged       ? "  (trop court pour juger)"
                         : ratio > 1.3 ? "  <<< au-delà de 1,3"
                                       : "");
-            state.counters["ratio"] = ratio;
+            state.counters[small == 1 ? "ratio16_1" : "ratio16_4"] = ratio;
         }
         // Each step's seconds at each size, the steps in the order of the largest run.
         const TMeasure& last = done.back();
