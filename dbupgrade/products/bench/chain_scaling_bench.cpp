@@ -21,9 +21,11 @@
 #include "UMajIxtaval.h"
 #include "UMajMainMenu.h"
 #include "UMajProducts.h"
+#include "UMajQuerydesk.h"
 #include "UMajRegistry.h"
 #include "UMajSLV.h"
 #include "UMajSLV_V2.h"
+#include "UMajZuzov.h"
 #include "UPlmBaseSchema.h"
 #include "URcBaseSchema.h"
 #include "UResBaseSchema.h"
@@ -47,11 +49,54 @@ namespace {
 
 using TBaseBuilder = std::function<bool(ado::Connection&, QString&)>;
 
+// A product the site first gets by the first step of its own updater, then filled.
+using TFirstStep = std::function<quint8(TDbupgradeApplication&)>;
+
 struct TProduct {
     const char* Code;
     TBaseBuilder Base;
     QStringList Kept = {}; // tables left as the base wrote them
+    TFirstStep First = {};
 };
+
+// The access-rights tables of the older layout, an administrator and a system user: what the
+// products without a base script start from.
+const char* const OlderRightsLayout[] = {
+    "CREATE TABLE APPLI (APPLI_AP VARCHAR(50) NOT NULL, DESAPPLI_AP VARCHAR(255), "
+    "NOM_EXE VARCHAR(255), CLE_AP VARCHAR(50), VERSION_PRG VARCHAR(10), VERSION_BD VARCHAR(10), "
+    "CONSTRAINT PK_APPLI PRIMARY KEY (APPLI_AP))",
+    "CREATE TABLE ELEMENTS (APPLI_NI VARCHAR(20) NOT NULL, DES_NI VARCHAR(100), "
+    "CONSTRAINT PK_ELEMENTS PRIMARY KEY (APPLI_NI))",
+    "CREATE TABLE GROUPES (GR_GR VARCHAR(20) NOT NULL, EL_GR VARCHAR(20) NOT NULL)",
+    "CREATE TABLE UTILIS (N_UT VARCHAR(20) NOT NULL, NOM_UT VARCHAR(80), GR_UT VARCHAR(20), "
+    "NM_UT VARCHAR(80), PASSW_UT VARCHAR(50), DR_UT VARCHAR(255), "
+    "CONSTRAINT PK_UTILIS PRIMARY KEY (N_UT))",
+    "INSERT INTO UTILIS (N_UT, NOM_UT, DR_UT) VALUES ('AGENT', 'Agent', 'CIM=ADMIN')",
+    "INSERT INTO UTILIS (N_UT, NOM_UT, DR_UT) VALUES ('@SYS_USER', 'Système', 'CIM=ADMIN')"};
+
+TBaseBuilder olderRights(QStringList more = {}) {
+    return [more](ado::Connection& c, QString& e) {
+        try {
+            for (const char* sql : OlderRightsLayout)
+                c.execute(QString::fromUtf8(sql));
+            for (const QString& sql : more)
+                c.execute(sql);
+            return true;
+        } catch (const ado::Error& error) {
+            e = error.message();
+            return false;
+        }
+    };
+}
+
+template <class U> TFirstStep firstStep() {
+    return [](TDbupgradeApplication& record) {
+        U updater(record);
+        updater.ProgramVersion = "00.00.00";
+        updater.DbVersion = "00";
+        return updater.RunStep([&updater] { return updater.UpdateToVersion1(); });
+    };
+}
 
 TBaseBuilder scripts(const TBaseSchemaScripts& s) {
     return [&s](ado::Connection& c, QString& e) { return ApplyBaseSchema(c, s, e); };
@@ -61,6 +106,12 @@ TBaseBuilder scripts(const TBaseSchemaScripts& s) {
 const std::vector<TProduct>& products() {
     static const std::vector<TProduct> list = {
         {"CHW", scripts(TMajGalvory::BaseSchema())},
+        {"RQ", olderRights(), {}, firstStep<TMajQuerydesk>()},
+        {"REG",
+         olderRights({"CREATE TABLE KM_PARAM (NM_COM_PA VARCHAR(100), NM_V_PA VARCHAR(100))",
+                      "INSERT INTO KM_PARAM (NM_COM_PA, NM_V_PA) VALUES ('Régie', 'Valbrune')"}),
+         {},
+         firstStep<TMajZuzov>()},
         {"DRM", dremont::ApplyBaseSchema},
         {"FRT",
          [](ado::Connection& c, QString& e) {
@@ -346,6 +397,16 @@ TMeasure measure(const TProduct& product, bool postgres, int scale, QString& err
         return m;
     if (!product.Base(run.Data.ADOCnx, error))
         return m;
+    if (product.First) {
+        run.Cnx.AdoptConnection("agent", "", postgres ? "public" : "",
+                                postgres ? ado::tbPostGre : ado::tbSQLite);
+        detect(catalogue, run.Data.ADOCnx, run.Cnx);
+        TDbupgradeApplication* record = catalogue.FindByCode(product.Code);
+        if (!record || product.First(*record) == 2) {
+            error = QString("première étape de %1 en échec").arg(product.Code);
+            return m;
+        }
+    }
     try {
         m.Rows = fill(run.Data.ADOCnx, postgres, rowsPerTable() * scale, product.Kept, m.Unfilled);
     } catch (const ado::Error& e) {
