@@ -1,11 +1,13 @@
-// Every product chain that has a base script, run whole by the program on a site at its base
-// version filled at 1, 4 and 16 times a set of rows (every table of the base gets the same number
-// of rows, each with new keys), on SQLite and, when KALMORA_PG_HOST and KALMORA_PG_PORT name a
-// server, on PostgreSQL. It prints the time per row at each size, with the time of the empty
-// base taken off so that fixed costs do not hide growth, the 16x/1x ratio marked when above 1.3,
-// and the time of each step at each size. KALMORA_BENCH_ROWS sets the rows per table at 1x
-// (200), KALMORA_BENCH_BUDGET the seconds one product may take on one engine (600): a size that
-// would go past it is left out and said so.
+// Every product chain with a base script (or, for the query and revenue products, the older
+// rights tables and the product's first step), run whole by the program on a site filled at 1, 4
+// and 16 times a set of rows (every table the same number of rows, each with new keys; settings
+// tables and the lists of other tables left as the base wrote them), on SQLite and, when
+// KALMORA_PG_HOST and KALMORA_PG_PORT name a server, on PostgreSQL. It prints the time per row
+// at each size, the time of the empty base taken off so that fixed costs do not hide growth, the
+// 16x/1x and 16x/4x ratios marked when above 1.3, and the time of each step at each size.
+// KALMORA_BENCH_ROWS sets the rows per table at 1x (200), KALMORA_BENCH_BUDGET the seconds one
+// product may take on one engine (600): a size that would go past it is left out and said so.
+// KALMORA_BENCH_SLOW names the statements slower than that many milliseconds.
 #include "ProductBenchSite.h"
 #include "UApplications.h"
 #include "UCimBaseSchema.h"
