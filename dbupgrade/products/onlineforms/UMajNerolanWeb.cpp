@@ -137,8 +137,7 @@ quint8 TMajNerolanWeb::UpdateToVersion2() {
         for (const auto& i : runIndexes)
             if (TableExists(QString::fromLatin1(i[1])) &&
                 ExecuteSql(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                               .arg(QLatin1String(i[0]), QLatin1String(i[1]),
-                                    QLatin1String(i[2]))))
+                               .arg(QLatin1String(i[0]), QLatin1String(i[1]), QLatin1String(i[2]))))
                 made << QString::fromLatin1(i[0]);
     if (copied) {
         TRequete users;

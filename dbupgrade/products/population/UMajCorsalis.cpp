@@ -257,8 +257,7 @@ quint8 TMajCorsalis::UpdateToVersion3() {
     int key = TMaj::NextKey(QStringLiteral("PERSONNES_EXT"), QStringLiteral("ID_INT"));
     // Each parent is looked for among the links written before it: an index for the loop keeps
     // the step linear in the persons.
-    const bool indexed = !IsScriptOnly() &&
-                         (Kind() == ado::tbSQLite || Kind() == ado::tbPostGre) &&
+    const bool indexed = !IsScriptOnly() && (Kind() == ado::tbSQLite || Kind() == ado::tbPostGre) &&
                          ExecuteSql(QStringLiteral("CREATE INDEX IF NOT EXISTS IDX_CSL3_EXT ON "
                                                    "PERSONNES_EXT (ID_LIEN, NOM_EXT)"));
     // All the mothers first, then all the fathers; a link the site has already stays single.
