@@ -415,6 +415,39 @@ quint8 TMajBelvoran::UpdateToVersion4() {
 quint8 TMajBelvoran::MoveListsToBallotTables() {
     quint8 result = 0;
     std::vector<QVariantList> rows;
+    // Each list looks its rows up by columns a site keeps no index on: an index each for the
+    // run keeps the step linear in its lists.
+    struct RunIndex {
+        const char* Name;
+        const char* Table;
+        const char* Columns;
+    };
+    static const RunIndex runIndex[] = {
+        {"IDX_RES4_DETAIL_LISTE", "RES_DETAIL_LISTE", "ID_SC, NM_DL"},
+        {"IDX_RES4_CALC_DETAIL", "CALC_DETAIL_LISTE", "ID_SC, NM_CDL"},
+        {"IDX_RES4_CALC_REPART", "CALC_REPART", "ID_SC, CD_REP"},
+        {"IDX_RES4_LISTE", "RES_LISTE", "NM_LS"},
+        {"IDX_RES4_CANDIDAT", "SCRUT_CANDIDAT", "ID_DL"}};
+    std::vector<const RunIndex*> made;
+    if (!IsScriptOnly() && (Kind() == ado::tbSQLite || Kind() == ado::tbPostGre))
+        for (const RunIndex& i : runIndex)
+            if (TableExists(QString::fromLatin1(i.Table)) &&
+                ExecuteSql(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                               .arg(QLatin1String(i.Name), QLatin1String(i.Table),
+                                    QLatin1String(i.Columns)))) {
+                made.push_back(&i);
+                if (Kind() == ado::tbPostGre)
+                    ExecuteSql(QStringLiteral("ANALYZE ") + QLatin1String(i.Table));
+            }
+    struct Dropped {
+        TMajBelvoran& Updater;
+        const std::vector<const RunIndex*>& Made;
+        ~Dropped() {
+            for (const RunIndex* i : Made)
+                Updater.ExecuteSql(QStringLiteral("DROP INDEX IF EXISTS ") +
+                                   QLatin1String(i->Name));
+        }
+    } dropped{*this, made};
 
     int row = AddStatusRow(QStringLiteral(" Récupération des données dans SCRUT_LISTE"));
     // Ordered so that the list keys follow the ballots.

@@ -308,6 +308,13 @@ quint8 TMajLunaver::UpdateToVersion32() {
             for (; !q.Eof(); q.Next())
                 found.push_back({q.FieldValueAt(0), q.FieldValueAt(1), q.FieldValueAt(2)});
             q.Close();
+            // Each assignment is looked for among the slots written before it: an index for
+            // the loop keeps the step linear in the assignments.
+            const bool indexed =
+                !IsScriptOnly() && (Kind() == ado::tbSQLite || Kind() == ado::tbPostGre) &&
+                TableExists(QStringLiteral("ASS_TR_HOR")) &&
+                ExecuteSql(QStringLiteral("CREATE INDEX IF NOT EXISTS IDX_EP32_TR_HOR ON "
+                                          "ASS_TR_HOR (CL_AF_ATH)"));
             for (const TSlot& s : found) {
                 const int held = CountRows(QStringLiteral("SELECT CL_ATH FROM ASS_TR_HOR WHERE "
                                                           "CL_AF_ATH = :pParam0"),
@@ -321,6 +328,8 @@ quint8 TMajLunaver::UpdateToVersion32() {
                     result = 2;
                 ++key;
             }
+            if (indexed)
+                ExecuteSql(QStringLiteral("DROP INDEX IF EXISTS IDX_EP32_TR_HOR"));
         }
     }
     Combine(result, AddRight(QStringLiteral("EP_0527"),

@@ -93,12 +93,13 @@ quint8 TMajLunaver::UpdateToVersion35() {
             for (; !q.Eof(); q.Next())
                 models << textOf(q.FieldValueAt(0));
             q.Close();
-            // Every row of MODELE_C takes the kind of the last change read.
-            for (const QString& m : models)
-                if (!ExecuteSql(m.trimmed() == QStringLiteral("C")
-                                    ? QStringLiteral("UPDATE MODELE_C SET TYPE_CHG = 0")
-                                    : QStringLiteral("UPDATE MODELE_C SET TYPE_CHG = 1")))
-                    result = 2;
+            // Every row of MODELE_C takes the kind of the last change read: one update with
+            // it, not one per change, each over the whole table.
+            if (!models.isEmpty() &&
+                !ExecuteSql(models.last().trimmed() == QStringLiteral("C")
+                                ? QStringLiteral("UPDATE MODELE_C SET TYPE_CHG = 0")
+                                : QStringLiteral("UPDATE MODELE_C SET TYPE_CHG = 1")))
+                result = 2;
         }
     }
     return EndStep(head, result, StepProgramVersion(35), 35);

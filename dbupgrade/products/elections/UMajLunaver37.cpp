@@ -136,11 +136,13 @@ quint8 TMajLunaver::ReplaceModelCKey() {
                                                  "(fichier C) donné"));
             SetRowResult(row, 0);
         }
-        // The old key goes only when the new one can hold every row.
+        // The old key goes only when the new one can hold every row. The pairs in double are
+        // grouped once: a count per row would read the table once per row.
         TRequete q;
         q.SetSql(QStringLiteral(
-            "SELECT CL_MC, NUMCOM, TYPE_CHG FROM MODELE_C M WHERE NUMCOM IS NULL OR (SELECT "
-            "COUNT(*) FROM MODELE_C D WHERE D.NUMCOM = M.NUMCOM AND D.TYPE_CHG = M.TYPE_CHG) > 1 "
+            "SELECT CL_MC, NUMCOM, TYPE_CHG FROM MODELE_C M WHERE NUMCOM IS NULL OR EXISTS "
+            "(SELECT 1 FROM (SELECT NUMCOM AS DN, TYPE_CHG AS DT FROM MODELE_C GROUP BY NUMCOM, "
+            "TYPE_CHG HAVING COUNT(*) > 1) D WHERE D.DN = M.NUMCOM AND D.DT = M.TYPE_CHG) "
             "ORDER BY NUMCOM, TYPE_CHG, CL_MC"));
         if (!queryRows(q)) {
             TMaj::AddErrorDetails(AddStatusRow(QStringLiteral(" Clé primaire de MODELE_C")));

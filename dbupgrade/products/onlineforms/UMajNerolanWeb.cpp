@@ -127,6 +127,18 @@ quint8 TMajNerolanWeb::UpdateToVersion2() {
     // Copies: a failed read or insert is a warning combined into the result, and it keeps every
     // earlier table, so that no row is lost with its table.
     bool copied = result != 2;
+    // Each user's files, and then the files of no user, are found by columns the site keeps no
+    // index on: an index each for the step keeps it linear in the users.
+    static const char* const runIndexes[][3] = {
+        {"IDX_FW2_DOSSIER", "PLM_DOSSIER_UTILIS", "ID_UTILIS"},
+        {"IDX_FW2_UTILIS", "PLM_UTILIS", "ID_UTILIS"}};
+    QStringList made;
+    if (copied && !IsScriptOnly() && (Kind() == ado::tbSQLite || Kind() == ado::tbPostGre))
+        for (const auto& i : runIndexes)
+            if (TableExists(QString::fromLatin1(i[1])) &&
+                ExecuteSql(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                               .arg(QLatin1String(i[0]), QLatin1String(i[1]), QLatin1String(i[2]))))
+                made << QString::fromLatin1(i[0]);
     if (copied) {
         TRequete users;
         if (!read(users, QStringLiteral("SELECT ID_UTILIS, NOM, PRENOM, CODE, PASSWORD, "
@@ -233,6 +245,8 @@ quint8 TMajNerolanWeb::UpdateToVersion2() {
             Combine(result, 1);
         }
     }
+    for (const QString& i : made)
+        ExecuteSql(QStringLiteral("DROP INDEX IF EXISTS ") + i);
     if (copied) {
         for (const char* t :
              {"VQ_DRT_GROUPES", "VQ_DRT_UTILIS", "VQ_ELEMENTS", "VQ_GROUPES", "VQ_JOURNAL",

@@ -137,19 +137,16 @@ quint8 TMajPLM::UpdateToVersion3() {
         RenameColumn(QStringLiteral("PLM_FICHE"), QStringLiteral("FICH_CLOT2"),
                      QStringLiteral("FICH_CLOT"));
     }
-    // Oracle reads position 0 as the first character; the other kinds count from 1.
+    // Oracle reads position 0 as the first character; the other kinds count from 1. One
+    // statement for every row: rows sharing a time would each be rewritten once per copy.
     const QString first = oracle() ? QStringLiteral("0") : QStringLiteral("1");
-    if (!readRows(QStringLiteral("SELECT DATE_LIG_HISTO, SUBSTR(DATE_LIG_HISTO, ") + first +
-                      QStringLiteral(", 8) AS DATE_HISTO, SUBSTR(DATE_LIG_HISTO, 9, 6) AS "
-                                     "HEURE_HISTO FROM PLM_HISTO_FICH"),
-                  {}, 3, rows)) {
+    if (!ExecuteSql(
+            QStringLiteral("UPDATE PLM_HISTO_FICH SET DATE_HISTO = SUBSTR(DATE_LIG_HISTO, ") +
+            first +
+            QStringLiteral(", 8), HEURE_HISTO = SUBSTR(DATE_LIG_HISTO, 9, 6) WHERE "
+                           "DATE_LIG_HISTO IS NOT NULL"))) {
         result = 1;
     } else {
-        for (const QVariantList& r : rows)
-            if (!isNull(r.at(0)))
-                Execute(QStringLiteral("UPDATE PLM_HISTO_FICH SET DATE_HISTO = :pParam0, "
-                                       "HEURE_HISTO = :pParam1 WHERE DATE_LIG_HISTO = :pParam2"),
-                        {r.at(1), r.at(2), r.at(0)});
         DropColumn(QStringLiteral("PLM_HISTO_FICH"), QStringLiteral("DATE_LIG_HISTO"));
     }
     return EndStep(head, result, QStringLiteral("01.06.00"), 3, true);

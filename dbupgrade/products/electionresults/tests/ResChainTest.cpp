@@ -97,6 +97,12 @@ TEST_P(ResChain, StepsFrom3To6OnTheOutputOfEachOther) {
     // The older rights tables are absent: their columns only warn.
     step(*u, 4, &TMajBelvoran::UpdateToVersion4, 1);
     EXPECT_EQ(failedRows(), QStringList());
+    // The lookups' indexes are for the run only.
+    EXPECT_EQ(number(postgres() ? "SELECT count(*) FROM pg_indexes WHERE upper(indexname) LIKE "
+                                  "'IDX_RES4%'"
+                                : "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
+                                  "upper(name) LIKE 'IDX_RES4%'"),
+              0);
 
     // The lists per ballot: a null substitute name is a list of its own, and so is an empty one.
     EXPECT_EQ(count("SCRUT_LIST"), 5);

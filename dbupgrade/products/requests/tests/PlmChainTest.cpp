@@ -43,6 +43,29 @@ protected:
 
 } // namespace
 
+// Rows sharing a time, and a row with none, each end with their own date and time.
+TEST_P(PlmChain, TheHistorysTimesSplitRowsSharingATimeAndKeepAMissingOne) {
+    OPEN_REQUESTS();
+    exec("DELETE FROM PLM_HISTO_FICH;"
+         "INSERT INTO PLM_HISTO_FICH (ID_HISTO, ID_FICHE, DATE_LIG_HISTO) VALUES (11, 1, "
+         "'20240201081500');"
+         "INSERT INTO PLM_HISTO_FICH (ID_HISTO, ID_FICHE, DATE_LIG_HISTO) VALUES (12, 1, "
+         "'20240201081500');"
+         "INSERT INTO PLM_HISTO_FICH (ID_HISTO, ID_FICHE, DATE_LIG_HISTO) VALUES (13, 1, "
+         "'20240202');"
+         "INSERT INTO PLM_HISTO_FICH (ID_HISTO, ID_FICHE, DATE_LIG_HISTO) VALUES (14, 1, NULL)");
+    auto u = updater();
+    step(*u, 3, &TMajPLM::UpdateToVersion3);
+    EXPECT_EQ(count("PLM_HISTO_FICH", "ID_HISTO IN (11, 12) AND DATE_HISTO = '20240201' AND "
+                                      "HEURE_HISTO = '081500'"),
+              2);
+    EXPECT_EQ(text("SELECT DATE_HISTO FROM PLM_HISTO_FICH WHERE ID_HISTO = 13"), "20240202");
+    EXPECT_EQ(text("SELECT HEURE_HISTO FROM PLM_HISTO_FICH WHERE ID_HISTO = 13"), "");
+    EXPECT_EQ(count("PLM_HISTO_FICH", "ID_HISTO = 14 AND DATE_HISTO IS NULL AND HEURE_HISTO IS "
+                                      "NULL"),
+              1);
+}
+
 TEST_P(PlmChain, StepsFrom2To10OnTheOutputOfEachOther) {
     OPEN_REQUESTS();
     auto u = updater();
