@@ -2,7 +2,9 @@
 // gives the engine's words, and says the version the site keeps, which is the one it records.
 #include "maj_Fixture.h"
 
+#include <cstring>
 #include <functional>
+#include <sqlite3.h>
 
 using namespace dbupgrade;
 
@@ -17,9 +19,116 @@ struct Injection {
     const char* What;
     // Run in the step after its first row: what makes the step fail.
     std::function<void(TMaj&)> During;
-    const char* Cause;   // the start of the "Cause : " line
+    const char* Cause;   // the start of the "Cause : " line, or none
     const char* Message; // part of the engine's words
+    bool AtOnce;         // stopped at the failure, before the rest of the step
 };
+
+// A disk that fills up at the commit: the default file layer of SQLite, wrapped so that once
+// armed the next write to a database file (or its write-ahead log) fails as a full disk would.
+namespace fullAtCommit {
+sqlite3_vfs* real = nullptr;
+sqlite3_vfs vfs;
+sqlite3_io_methods methods;
+bool armed = false;
+
+struct File {
+    sqlite3_file Base;
+    bool Data; // the database or its log, not a journal
+    sqlite3_file* Real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+};
+File* of(sqlite3_file* f) {
+    return reinterpret_cast<File*>(f);
+}
+
+int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out) {
+    File* file = of(f);
+    file->Base.pMethods = nullptr;
+    file->Data = flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_WAL);
+    const int rc = real->xOpen(real, name, file->Real(), flags, out);
+    if (rc != SQLITE_OK || !file->Real()->pMethods)
+        return rc;
+    const sqlite3_io_methods* m = file->Real()->pMethods;
+    methods = *m;
+    methods.xClose = [](sqlite3_file* f) { return of(f)->Real()->pMethods->xClose(of(f)->Real()); };
+    methods.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+        return of(f)->Real()->pMethods->xRead(of(f)->Real(), b, n, o);
+    };
+    methods.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+        if (armed && of(f)->Data) {
+            armed = false; // full once: the rollback that follows may write again
+            return SQLITE_FULL;
+        }
+        return of(f)->Real()->pMethods->xWrite(of(f)->Real(), b, n, o);
+    };
+    methods.xTruncate = [](sqlite3_file* f, sqlite3_int64 s) {
+        return of(f)->Real()->pMethods->xTruncate(of(f)->Real(), s);
+    };
+    methods.xSync = [](sqlite3_file* f, int fl) {
+        return of(f)->Real()->pMethods->xSync(of(f)->Real(), fl);
+    };
+    methods.xFileSize = [](sqlite3_file* f, sqlite3_int64* s) {
+        return of(f)->Real()->pMethods->xFileSize(of(f)->Real(), s);
+    };
+    methods.xLock = [](sqlite3_file* f, int l) {
+        return of(f)->Real()->pMethods->xLock(of(f)->Real(), l);
+    };
+    methods.xUnlock = [](sqlite3_file* f, int l) {
+        return of(f)->Real()->pMethods->xUnlock(of(f)->Real(), l);
+    };
+    methods.xCheckReservedLock = [](sqlite3_file* f, int* r) {
+        return of(f)->Real()->pMethods->xCheckReservedLock(of(f)->Real(), r);
+    };
+    methods.xFileControl = [](sqlite3_file* f, int op, void* a) {
+        return of(f)->Real()->pMethods->xFileControl(of(f)->Real(), op, a);
+    };
+    methods.xSectorSize = [](sqlite3_file* f) {
+        return of(f)->Real()->pMethods->xSectorSize(of(f)->Real());
+    };
+    methods.xDeviceCharacteristics = [](sqlite3_file* f) {
+        return of(f)->Real()->pMethods->xDeviceCharacteristics(of(f)->Real());
+    };
+    methods.xShmMap = [](sqlite3_file* f, int r, int s, int e, void volatile** p) {
+        return of(f)->Real()->pMethods->xShmMap(of(f)->Real(), r, s, e, p);
+    };
+    methods.xShmLock = [](sqlite3_file* f, int o, int n, int fl) {
+        return of(f)->Real()->pMethods->xShmLock(of(f)->Real(), o, n, fl);
+    };
+    methods.xShmBarrier = [](sqlite3_file* f) {
+        of(f)->Real()->pMethods->xShmBarrier(of(f)->Real());
+    };
+    methods.xShmUnmap = [](sqlite3_file* f, int d) {
+        return of(f)->Real()->pMethods->xShmUnmap(of(f)->Real(), d);
+    };
+    methods.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) {
+        return of(f)->Real()->pMethods->xFetch(of(f)->Real(), o, n, p);
+    };
+    methods.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) {
+        return of(f)->Real()->pMethods->xUnfetch(of(f)->Real(), o, p);
+    };
+    file->Base.pMethods = &methods;
+    return rc;
+}
+
+// Made the default for the connections opened while it lives.
+struct Scope {
+    Scope() {
+        real = sqlite3_vfs_find(nullptr);
+        std::memcpy(&vfs, real, sizeof vfs);
+        vfs.zName = "maj_full_at_commit";
+        vfs.szOsFile = int(sizeof(File)) + real->szOsFile;
+        vfs.xOpen = open;
+        vfs.pNext = nullptr;
+        armed = false;
+        sqlite3_vfs_register(&vfs, 1);
+    }
+    ~Scope() {
+        armed = false;
+        sqlite3_vfs_unregister(&vfs);
+        sqlite3_vfs_register(real, 1);
+    }
+};
+} // namespace fullAtCommit
 
 class MajStepFailures : public MajFixture {};
 
@@ -37,7 +146,7 @@ TEST_F(MajStepFailures, EachStoppedStepNamesItsCauseAndTheVersionKept) {
                  u.Execute("INSERT INTO T (ID, TXT) VALUES (:pParam0, :pParam1)",
                            {i, QString(3000, u'x')});
          },
-         "Cause : disque plein", "database or disk is full"},
+         "Cause : disque plein", "database or disk is full", true},
         {"lecture d'un autre programme au moment de l'enregistrement",
          [this, &reader](TMaj&) {
              reader = std::make_unique<ado::Connection>(data->ADOCnx.connectionString());
@@ -47,12 +156,27 @@ TEST_F(MajStepFailures, EachStoppedStepNamesItsCauseAndTheVersionKept) {
              q.setSql("SELECT count(*) FROM VQ_APPLI");
              q.open();
          },
-         "Cause : base verrouillée", "locked"},
+         "Cause : base verrouillée", "locked", false},
+        {"disque plein au moment de l'enregistrement",
+         [](TMaj& u) {
+             u.ExecuteSql("INSERT INTO T (ID) VALUES (1)");
+             fullAtCommit::armed = true;
+         },
+         "Cause : disque plein", "database or disk is full", false},
+        {"requête refusée par la base",
+         [](TMaj& u) {
+             // A table of that name already there.
+             u.RenameTable("T", "VQ_APPLI");
+             u.ExecuteSql("INSERT INTO T (ID) VALUES (7)");
+         },
+         nullptr, "already another table", true},
     };
+    const fullAtCommit::Scope disk;
     for (const Injection& c : cases) {
         SCOPED_TRACE(c.What);
         log = TMajRowList();
         openSqlite(appli);
+        maj->StopAtRefusal = true;
         bool ranOn = false;
         const quint8 result = maj->RunStep([&] {
             quint8 r = maj->ExecuteSql("INSERT INTO T (ID) VALUES (-1)") ? 0 : 2;
@@ -63,6 +187,7 @@ TEST_F(MajStepFailures, EachStoppedStepNamesItsCauseAndTheVersionKept) {
             return r;
         });
         reader.reset();
+        fullAtCommit::armed = false;
         data->ADOCnx.execute("PRAGMA max_page_count = 1000000");
         EXPECT_EQ(result, 2);
         EXPECT_EQ(scalar("SELECT VERSION_BD FROM VQ_APPLI").toString(), "01");
@@ -74,12 +199,16 @@ TEST_F(MajStepFailures, EachStoppedStepNamesItsCauseAndTheVersionKept) {
         });
         ASSERT_NE(stop, log.Rows.end());
         EXPECT_EQ(stop->Status, 3);
-        EXPECT_TRUE(stop->Details.filter(c.Cause).size() == 1)
-            << stop->Details.join("\n").toStdString();
-        EXPECT_TRUE(
-            stop->Details.filter("Message de la base de données : ").join("").contains(c.Message))
-            << stop->Details.join("\n").toStdString();
+        if (c.Cause) {
+            EXPECT_TRUE(stop->Details.filter(c.Cause).size() == 1)
+                << stop->Details.join("\n").toStdString();
+        }
+        // The engine's words once, on the stop's row or on the failed operation's.
+        QStringList said;
+        for (const TMajRow& r : log.Rows)
+            said << r.Details.filter("Message de la base de données : ");
+        EXPECT_EQ(said.filter(c.Message).size(), 1) << said.join("\n").toStdString();
         EXPECT_EQ(stop->Details.filter("La base reste en version 01.").size(), 1);
-        (void)ranOn;
+        EXPECT_EQ(ranOn, !c.AtOnce);
     }
 }
