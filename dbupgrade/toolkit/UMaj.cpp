@@ -215,6 +215,9 @@ quint8 TMaj::RunStep(const std::function<quint8()>& step) {
         ProgramVersion = savedPrg;
         throw;
     }
+    if (!lost && Data && Data->ADOCnx.inTransaction() &&
+        (Data->ADOCnx.transactionEnded() || Data->ADOCnx.transactionAborted()))
+        lost = Data->ADOCnx.lastError();
     stopRowsFrom = stopScope.saved;
     if (refused) {
         result = 2;
@@ -229,6 +232,9 @@ quint8 TMaj::RunStep(const std::function<quint8()>& step) {
                 SetRowResult(i, 2);
             }
         StepStopped(heading);
+    }
+    // A refusal that took the session or the transaction with it is said as that below.
+    if (refused && !lost) {
         const int row = AddStatusRow(QStringLiteral(" Interruption de la mise à jour"));
         AddRowDetail(row, QStringLiteral("Une requête de l'étape a été refusée par la base de "
                                          "données : l'étape est arrêtée à cette requête et "
@@ -238,9 +244,6 @@ quint8 TMaj::RunStep(const std::function<quint8()>& step) {
         keptVersionTold_ = true;
         SetRowResult(row, 2);
     }
-    if (!lost && Data && Data->ADOCnx.inTransaction() &&
-        (Data->ADOCnx.transactionEnded() || Data->ADOCnx.transactionAborted()))
-        lost = Data->ADOCnx.lastError();
     if (lost) {
         result = 2;
         if (!own && Data && Data->ADOCnx.inTransaction()) {
@@ -257,8 +260,14 @@ quint8 TMaj::RunStep(const std::function<quint8()>& step) {
         const QString cause = FrenchCauseOf(*lost);
         if (!cause.isEmpty())
             AddRowDetail(row, QStringLiteral("Cause : ") + cause);
-        if (!lost->isEmpty())
-            AddRowDetail(row, QStringLiteral("Message de la base de données : ") + *lost);
+        // Said once: the failed operation's row may give the same words already.
+        const QString words = QStringLiteral("Message de la base de données : ") + *lost;
+        bool told = false;
+        for (int i = firstRow; i < row; ++i)
+            if (const TMajRow* r = GetRow(i))
+                told |= r->Details.contains(words);
+        if (!lost->isEmpty() && !told)
+            AddRowDetail(row, words);
         AddRowDetail(row,
                      QStringLiteral("La base reste en version ") + savedDb + QStringLiteral("."));
         keptVersionTold_ = true;

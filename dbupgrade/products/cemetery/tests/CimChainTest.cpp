@@ -3,6 +3,7 @@
 #include "CimFixture.h"
 #include "CimSites.h"
 #include "UCimSql.h"
+#include "maj_FullDisk.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -391,6 +392,54 @@ protected:
         EXPECT_EQ(log.Rows[size_t(before)].Status, 3); // the step's heading
     }
 
+    // Failures injected into step 27 of the chain, each on a site of its own brought to 26:
+    // every stopped run names its cause and the version kept, which the site records.
+    struct Injection {
+        const char* What;
+        std::function<void()> Before; // just before the step
+        const char* Cause;            // the start of a "Cause : " line, or none
+    };
+    QString freshText(const QString& sql) {
+        // The step's own connection may be gone.
+        ado::Connection c(data->ADOCnx.connectionString());
+        if (const auto server = ::kalmora::test::postgresSettings();
+            server && data->ADOCnx.engine() == ado::tbPostGre)
+            c.open(server->user, server->password);
+        else
+            c.open();
+        ado::Query q(c);
+        q.setSql(sql);
+        q.open();
+        return q.eof() ? QString() : q.field(0).asString().trimmed();
+    }
+    void failuresStopStep27(const std::function<void()>& open,
+                            const std::vector<Injection>& cases) {
+        for (const Injection& c : cases) {
+            SCOPED_TRACE(c.What);
+            open();
+            exec(site);
+            for (int v = 21; v <= 26; ++v)
+                step(v);
+            c.Before();
+            const int before = log.Count();
+            EXPECT_EQ(runStep(27), 2);
+            dbupgrade::Services().FailStatement = nullptr;
+            EXPECT_EQ(freshText("SELECT VERSION_BD FROM APPLI WHERE APPLI_AP = 'CIM'"), "26");
+            EXPECT_EQ(maj->DbVersion, "26");
+            QStringList details;
+            for (int i = before; i < log.Count(); ++i)
+                details << log.Rows[size_t(i)].Details;
+            const std::string all = details.join("\n").toStdString();
+            if (c.Cause) {
+                EXPECT_FALSE(details.filter(c.Cause).isEmpty()) << all;
+            }
+            EXPECT_FALSE(details.filter("Message de la base de données : ").isEmpty()) << all;
+            EXPECT_EQ(details.filter("La base reste en version 26.").size(), 1) << all;
+            if (data->ADOCnx.isOpen() && data->ADOCnx.inTransaction())
+                ADD_FAILURE() << "transaction restée ouverte";
+        }
+    }
+
     // A site an older build left half-way through 34: a table of the step made without its
     // key. The step takes the table as made, so it names what is missing and stops before any
     // change.
@@ -708,6 +757,78 @@ TEST_F(CimChain, PostgresHalfConvertedSiteIsNamed) {
     (void)pg;
     ASSERT_TRUE(openPostgres());
     halfConvertedSiteIsNamed();
+}
+
+TEST_F(CimChain, SqliteFailuresStopTheStepAndSayWhy) {
+    const dbupgrade::test::fullAtCommit::Scope disk;
+    std::unique_ptr<ado::Connection> reader;
+    failuresStopStep27(
+        [&] {
+            reader.reset();
+            data->ADOCnx.close();
+            openSqlite();
+        },
+        {{"disque plein pendant une requête",
+          [&] {
+              exec("VACUUM");
+              exec("PRAGMA max_page_count = " + QString::number(number("PRAGMA page_count")));
+          },
+          "Cause : disque plein"},
+         {"disque plein à l'enregistrement",
+          [] {
+              // Armed once the step runs: the writes to the file come at its commit.
+              dbupgrade::Services().FailStatement = [](const QString& sql) {
+                  if (sql.contains("KM_DOC"))
+                      dbupgrade::test::fullAtCommit::armed = true;
+                  return false;
+              };
+          },
+          "Cause : disque plein"},
+         {"base lue par un autre programme",
+          [&] {
+              reader = std::make_unique<ado::Connection>(data->ADOCnx.connectionString());
+              reader->open();
+              reader->beginTrans();
+              ado::Query q(*reader);
+              q.setSql("SELECT count(*) FROM APPLI");
+              q.open();
+          },
+          "Cause : base verrouillée"},
+         {"requête refusée",
+          [&] {
+              exec("CREATE TRIGGER REFUS BEFORE INSERT ON KM_DOC BEGIN SELECT RAISE(ABORT, "
+                   "'modèle refusé'); END");
+          },
+          nullptr}});
+    reader.reset();
+}
+
+TEST_F(CimChain, PostgresFailuresStopTheStepAndSayWhy) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    (void)pg;
+    failuresStopStep27(
+        [&] {
+            data->ADOCnx.close();
+            ASSERT_TRUE(openPostgres());
+        },
+        {{"connexion coupée par le serveur",
+          [&] {
+              exec("CREATE FUNCTION coupe() RETURNS trigger LANGUAGE plpgsql AS "
+                   "$$BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); RETURN "
+                   "NEW; END$$;\n"
+                   "CREATE TRIGGER coupe BEFORE INSERT ON km_doc FOR EACH ROW "
+                   "EXECUTE FUNCTION coupe()");
+          },
+          "Cause : connexion perdue"},
+         {"délai d'exécution dépassé",
+          [&] {
+              exec("CREATE FUNCTION lent() RETURNS trigger LANGUAGE plpgsql AS "
+                   "$$BEGIN PERFORM pg_sleep(3); RETURN NEW; END$$;\n"
+                   "CREATE TRIGGER lent BEFORE INSERT ON km_doc FOR EACH ROW "
+                   "EXECUTE FUNCTION lent();\n"
+                   "SET statement_timeout = 1000");
+          },
+          "Cause : délai dépassé"}});
 }
 
 TEST_F(CimChain, SqliteLastBuriedIsLinear) {
