@@ -83,6 +83,16 @@ void ResetMajServices() {
     defaultFonctions.KeyCounters.clear();
 }
 
+namespace {
+// The first row of the step running in its own transaction, -1 outside one: from there on, a
+// row failed on a refused statement stops the step.
+int stopRowsFrom = -1;
+// Not a std::exception: the installers' catches of those must let it through to RunStep.
+struct StepRefused {
+    int Row;
+};
+} // namespace
+
 TMaj* TMaj::PackageOwner = nullptr;
 TMajRowList* TMaj::LogList = &defaultLogList;
 TMajRowList* TMaj::ApplicationList = &defaultApplicationList;
@@ -176,6 +186,13 @@ quint8 TMaj::RunStep(const std::function<quint8()>& step) {
         }
     }
     stepTransaction_ = own;
+    struct StopScope {
+        int saved = stopRowsFrom;
+        ~StopScope() { stopRowsFrom = saved; }
+    } stopScope;
+    const int firstRow = (LogList ? LogList : &defaultLogList)->Count();
+    if (own && StopAtRefusal)
+        stopRowsFrom = firstRow;
     struct Running {
         Running() { ++StepsRunning; }
         ~Running() { --StepsRunning; }
@@ -183,10 +200,13 @@ quint8 TMaj::RunStep(const std::function<quint8()>& step) {
     quint8 result = 2;
     // The engine ended or failed the transaction by itself: the step stopped there.
     std::optional<QString> lost;
+    bool refused = false;
     try {
         result = step();
     } catch (const EStepTransactionLost& e) {
         lost = e.Cause;
+    } catch (const StepRefused&) {
+        refused = true;
     } catch (...) {
         if (own && Data->ADOCnx.inTransaction())
             Data->ADOCnx.rollbackTrans();
@@ -198,6 +218,32 @@ quint8 TMaj::RunStep(const std::function<quint8()>& step) {
     if (!lost && Data && Data->ADOCnx.inTransaction() &&
         (Data->ADOCnx.transactionEnded() || Data->ADOCnx.transactionAborted()))
         lost = Data->ADOCnx.lastError();
+    stopRowsFrom = stopScope.saved;
+    if (refused) {
+        result = 2;
+        // The heading and the operations still open end as the step does.
+        int heading = -1;
+        for (int i = firstRow; TMajRow* r = GetRow(i); ++i)
+            if (r->Kind == 2)
+                heading = i;
+        for (int i = std::max(heading, firstRow); TMajRow* r = GetRow(i); ++i)
+            if (i == heading || (r->Kind == 5 && r->Status == 0)) {
+                r->Running = false;
+                SetRowResult(i, 2);
+            }
+        StepStopped(heading);
+    }
+    // A refusal that took the session or the transaction with it is said as that below.
+    if (refused && !lost) {
+        const int row = AddStatusRow(QStringLiteral(" Interruption de la mise à jour"));
+        AddRowDetail(row, QStringLiteral("Une requête de l'étape a été refusée par la base de "
+                                         "données : l'étape est arrêtée à cette requête et "
+                                         "aucune de ses modifications n'est conservée."));
+        AddRowDetail(row,
+                     QStringLiteral("La base reste en version ") + savedDb + QStringLiteral("."));
+        keptVersionTold_ = true;
+        SetRowResult(row, 2);
+    }
     if (lost) {
         result = 2;
         if (!own && Data && Data->ADOCnx.inTransaction()) {
@@ -214,8 +260,14 @@ quint8 TMaj::RunStep(const std::function<quint8()>& step) {
         const QString cause = FrenchCauseOf(*lost);
         if (!cause.isEmpty())
             AddRowDetail(row, QStringLiteral("Cause : ") + cause);
-        if (!lost->isEmpty())
-            AddRowDetail(row, QStringLiteral("Message de la base de données : ") + *lost);
+        // Said once: the failed operation's row may give the same words already.
+        const QString words = QStringLiteral("Message de la base de données : ") + *lost;
+        bool told = false;
+        for (int i = firstRow; i < row; ++i)
+            if (const TMajRow* r = GetRow(i))
+                told |= r->Details.contains(words);
+        if (!lost->isEmpty() && !told)
+            AddRowDetail(row, words);
         AddRowDetail(row,
                      QStringLiteral("La base reste en version ") + savedDb + QStringLiteral("."));
         keptVersionTold_ = true;
@@ -282,6 +334,10 @@ quint8 TMaj::RunStep(const std::function<quint8()>& step) {
     return result;
 }
 
+void TMaj::StepStopped(int) {
+    EndProgress();
+}
+
 bool TMaj::TestTargetAllows(const QString& normalTarget, const QString& testTarget) const {
     if (MajServices().IsTestMode())
         return true;
@@ -337,6 +393,11 @@ void TMaj::SetRowStatus(int row, int status) {
 void TMaj::SetRowResult(int row, quint8 result) {
     if (result <= 2)
         SetRowStatus(row, result + 1);
+    if (result == 2 && stopRowsFrom >= 0 && row >= stopRowsFrom) {
+        const TMajRow* r = GetRow(row);
+        if (r && r->Kind == 5 && r->Refused)
+            throw StepRefused{row};
+    }
 }
 
 void TMaj::SetRowProgress(int row, int percent) {
@@ -446,6 +507,8 @@ QString TMaj::ErrorFile() {
 }
 
 void TMaj::AddErrorDetails(int row) {
+    if (TMajRow* r = GetRow(row))
+        r->Refused = true;
     AddRowDetail(row, QStringLiteral("Erreur lors de l'exécution de la requête."));
     AddRowDetail(row, QStringLiteral("Consulter le fichier ") + ErrorFile() +
                           QStringLiteral(" pour plus d'information"));
@@ -456,7 +519,13 @@ void TMaj::AddEngineMessage(int row) {
     const QString engine = TakeLastStatementError();
     if (engine.isEmpty())
         return;
-    AddRowDetail(row, QStringLiteral("Message de la base de données : ") + engine);
+    if (TMajRow* r = GetRow(row))
+        r->Refused = true;
+    // Said once, whoever else reports the same failure on this row.
+    const QString line = QStringLiteral("Message de la base de données : ") + engine;
+    if (const TMajRow* r = GetRow(row); r && r->Details.contains(line))
+        return;
+    AddRowDetail(row, line);
     const QString cause = FrenchCauseOf(engine);
     if (!cause.isEmpty())
         AddRowDetail(row, QStringLiteral("Cause : ") + cause);

@@ -107,6 +107,13 @@ public:
     quint8 RunStep(const std::function<quint8()>& step);
     // Whether the last step's rows already say the version the site is left at.
     bool KeptVersionTold() const { return keptVersionTold_; }
+    // With StopAtRefusal, within a step of its own transaction, an operation that fails on a
+    // refused statement stops the step there (the rest would be rolled back anyway): its rows
+    // are closed as failed, StepStopped is called with the step's heading row, and a row says
+    // the version kept. Without it the step runs its other operations, as the products whose
+    // steps go on past a failed operation need.
+    bool StopAtRefusal = false;
+    virtual void StepStopped(int heading);
     // The test-target stop of the loops: outside test mode, with a test target above the
     // normal target, false for the step whose version would be the test target.
     bool TestTargetAllows(const QString& normalTarget, const QString& testTarget) const;

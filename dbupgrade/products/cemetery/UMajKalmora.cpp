@@ -187,7 +187,11 @@ bool rowFound(const QString& sql, const char* param, const QVariant& value, int 
 
 } // namespace
 
-TMajKalmora::TMajKalmora(TDbupgradeApplication& application) : TMaj(application) {}
+TMajKalmora::TMajKalmora(TDbupgradeApplication& application) : TMaj(application) {
+    // A step's operations build on one another: after a refused statement, the rest would
+    // only fail in turn or be rolled back.
+    StopAtRefusal = true;
+}
 TMajKalmora::~TMajKalmora() {
     if (catching_)
         Services().LogError = savedLogError_;
@@ -315,9 +319,19 @@ void TMajKalmora::ShowStepErrors(int heading) {
         if (!r || r->Status < 2 || text.isEmpty() || shown[index].contains(text))
             continue;
         shown[index] << text;
-        AddRowDetail(index, QStringLiteral("Message de la base de données : ") + text);
+        // The operation's row may already give the engine's words.
+        const QString line = QStringLiteral("Message de la base de données : ") + text;
+        const bool told = std::any_of(r->Details.begin(), r->Details.end(),
+                                      [&](const QString& d) { return d.simplified() == line; });
+        if (!told)
+            AddRowDetail(index, line);
     }
     stepErrors_.clear();
+}
+
+void TMajKalmora::StepStopped(int heading) {
+    ShowStepErrors(heading);
+    TMaj::StepStopped(heading);
 }
 
 quint8 TMajKalmora::EndStep(int row, quint8 result) {

@@ -356,6 +356,7 @@ private:
     // under the step's own row when it failed.
     void CatchStepErrors();
     void ShowStepErrors(int heading);
+    void StepStopped(int heading) override;
     std::function<void(const QString&, const QString&)> savedLogError_;
     std::vector<std::pair<int, QString>> stepErrors_;
     bool catching_ = false;

@@ -441,6 +441,84 @@ QString dayText(const QString& yyyymmdd) {
     return t.mid(6, 2) + u'/' + t.mid(4, 2) + u'/' + t.left(4);
 }
 
+// What the step makes that a site left half-way by an older build may lack: each key and index
+// is checked once the step is through, and a missing one fails the step with its name.
+struct MadeObject {
+    const char* What; // "Clé primaire absente", "Clé étrangère absente", "Index absent"
+    QString Table;
+    QString Name;
+};
+
+// Every key and index of the step; with skippedOnly, those of what the step takes as made
+// already: the keys of its tables that are there, the index of a person key that is there.
+std::vector<MadeObject> madeAt34(const std::vector<TableBlock>& blocks, bool skippedOnly) {
+    std::vector<MadeObject> made;
+    auto add = [&](const char* what, const QString& table, const char* name) {
+        made.push_back({what, table, QString::fromLatin1(name)});
+    };
+    for (const TableBlock& b : blocks) {
+        const QString table = QString::fromLatin1(b.Name);
+        if (skippedOnly && !TMaj::TableExists(table))
+            continue;
+        if (b.Key)
+            add("Clé primaire absente", table, b.Key);
+        for (const ForeignKey& f : b.ForeignKeys)
+            add("Clé étrangère absente", table, f.Name);
+    }
+    for (const PersonKeyGroup& g : personKeyGroups) {
+        const QString table = QString::fromLatin1(g.Table);
+        const bool skipped = TMaj::ConstraintExists(table, QString::fromLatin1(g.ForeignKey));
+        if (!skippedOnly)
+            add("Clé étrangère absente", table, g.ForeignKey);
+        if (g.Index && (skipped || !skippedOnly))
+            add("Index absent", table, g.Index);
+    }
+    if (skippedOnly)
+        return made;
+    for (const auto& [table, key] : {std::pair{"KM_PERSSUP", "PK_CD_E"},
+                                     {"KM_CAVPROV", "PK_ID_CAVPROV"},
+                                     {"KM_SUBDIV", "PK_ID_SUBDIV"},
+                                     {"KM_ADR", "PK_NUM_A"},
+                                     {"KM_PARAM", "PK_ID_COM_PA"},
+                                     {"KM_DOC", "PK_ID_DOC"}})
+        add("Clé primaire absente", QString::fromLatin1(table), key);
+    for (const auto& [table, index] : {std::pair{"KM_INH", "IDX_INH_NUM"},
+                                       {"KM_DOC_EMPL", "IDX_DOC_EMPL_CD_PERS"},
+                                       {"KM_ADR", "IDX_ADR_NUM"},
+                                       {"KM_DOC_EMPL", "IDX_DOC_ADR_NUM"}})
+        add("Index absent", QString::fromLatin1(table), index);
+    return made;
+}
+
+// 2 with the missing objects named under a row of their own, else 0.
+quint8 checkMadeAt34(const std::vector<TableBlock>& blocks, bool skippedOnly) {
+    QStringList missing;
+    for (const MadeObject& o : madeAt34(blocks, skippedOnly)) {
+        const bool index = QLatin1String(o.What).startsWith(QLatin1String("Index"));
+        const bool there =
+            index ? TMaj::IndexExists(o.Table, o.Name) : TMaj::ConstraintExists(o.Table, o.Name);
+        if (!there)
+            missing << QString::fromUtf8(o.What) + QStringLiteral(" : ") + o.Name +
+                           QStringLiteral(" (table ") + o.Table + u')';
+    }
+    if (missing.isEmpty())
+        return 0;
+    const int row =
+        TMaj::AddStatusRow(skippedOnly ? QStringLiteral(" Contrôle des clés avant la version 34")
+                                       : QStringLiteral(" Contrôle de la fin de la version 34"));
+    TMaj::AddRowDetail(row, QStringLiteral("La base a été laissée à moitié convertie vers la "
+                                           "version 34 par une mise à jour antérieure "
+                                           "interrompue : l'étape ne peut pas créer ce qui "
+                                           "suit, qui manque à la base."));
+    for (const QString& m : missing)
+        TMaj::AddRowDetail(row, m);
+    TMaj::AddRowDetail(row, QStringLiteral("Restaurez la sauvegarde faite avant cette mise à "
+                                           "jour interrompue, ou créez ces objets, puis relancez "
+                                           "la mise à jour."));
+    TMaj::SetRowResult(row, 2);
+    return 2;
+}
+
 } // namespace
 
 // ---- reference rows ----
@@ -1654,6 +1732,13 @@ quint8 TMajKalmora::UpdateToVersion34() {
     // changes anything, on every engine alike.
     if (CheckRowsForVersion34() == 2)
         return EndStep(row, 2);
+    if (!IsScriptOnly() && !cim::IsAccess()) {
+        std::vector<TableBlock> skipped = personAndCommentTables();
+        for (const TableBlock& b : linkTables())
+            skipped.push_back(b);
+        if (checkMadeAt34(skipped, true) == 2)
+            return EndStep(row, 2);
+    }
     quint8 r = 0;
     auto add = [&](const char* table, const char* column, const QString& type) {
         Combine(r, AddColumn(QString::fromLatin1(table), QString::fromLatin1(column), type));
@@ -1667,7 +1752,11 @@ quint8 TMajKalmora::UpdateToVersion34() {
             Combine(r, AddRightToOwnGroups(admin, QString::fromLatin1(code)));
         }
     };
-    auto block = [&](const TableBlock& b) { Combine(r, createBlock(*this, b)); };
+    std::vector<TableBlock> blocks;
+    auto block = [&](const TableBlock& b) {
+        blocks.push_back(b);
+        Combine(r, createBlock(*this, b));
+    };
     // 2. and 3.
     modify("KM_PERSSUP", "CD_E", TdbType::NumberType(10));
     modify("KM_PERSSUP", "CD_C", TdbType::NumberType(10));
@@ -2042,6 +2131,9 @@ quint8 TMajKalmora::UpdateToVersion34() {
                            "CRC32_MINIATURE_D, PUBLIE_D from KM_DOC_EMPL where NUM_A <> 0 "));
         Combine(r, CreateView(v));
     }
+    // A site an older build left half-way lacks what the step skips as made already.
+    if (r != 2 && !IsScriptOnly() && !cim::IsAccess())
+        Combine(r, checkMadeAt34(blocks, false));
     // 47. and 48.
     if (r != 2) {
         Combine(r, InstallQueryPackage(QStringLiteral("Datas\\Kalmora_34.maj")));

@@ -1,6 +1,7 @@
 // Failures injected into a step on SQLite: each stopped step's report names its cause in French,
 // gives the engine's words, and says the version the site keeps, which is the one it records.
 #include "maj_Fixture.h"
+#include "maj_FullDisk.h"
 
 #include <functional>
 
@@ -17,8 +18,9 @@ struct Injection {
     const char* What;
     // Run in the step after its first row: what makes the step fail.
     std::function<void(TMaj&)> During;
-    const char* Cause;   // the start of the "Cause : " line
+    const char* Cause;   // the start of the "Cause : " line, or none
     const char* Message; // part of the engine's words
+    bool AtOnce;         // stopped at the failure, before the rest of the step
 };
 
 class MajStepFailures : public MajFixture {};
@@ -37,7 +39,7 @@ TEST_F(MajStepFailures, EachStoppedStepNamesItsCauseAndTheVersionKept) {
                  u.Execute("INSERT INTO T (ID, TXT) VALUES (:pParam0, :pParam1)",
                            {i, QString(3000, u'x')});
          },
-         "Cause : disque plein", "database or disk is full"},
+         "Cause : disque plein", "database or disk is full", true},
         {"lecture d'un autre programme au moment de l'enregistrement",
          [this, &reader](TMaj&) {
              reader = std::make_unique<ado::Connection>(data->ADOCnx.connectionString());
@@ -47,12 +49,27 @@ TEST_F(MajStepFailures, EachStoppedStepNamesItsCauseAndTheVersionKept) {
              q.setSql("SELECT count(*) FROM VQ_APPLI");
              q.open();
          },
-         "Cause : base verrouillée", "locked"},
+         "Cause : base verrouillée", "locked", false},
+        {"disque plein au moment de l'enregistrement",
+         [](TMaj& u) {
+             u.ExecuteSql("INSERT INTO T (ID) VALUES (1)");
+             test::fullAtCommit::armed = true;
+         },
+         "Cause : disque plein", "database or disk is full", false},
+        {"requête refusée par la base",
+         [](TMaj& u) {
+             // A table of that name already there.
+             u.RenameTable("T", "VQ_APPLI");
+             u.ExecuteSql("INSERT INTO T (ID) VALUES (7)");
+         },
+         nullptr, "already another table", true},
     };
+    const test::fullAtCommit::Scope disk;
     for (const Injection& c : cases) {
         SCOPED_TRACE(c.What);
         log = TMajRowList();
         openSqlite(appli);
+        maj->StopAtRefusal = true;
         bool ranOn = false;
         const quint8 result = maj->RunStep([&] {
             quint8 r = maj->ExecuteSql("INSERT INTO T (ID) VALUES (-1)") ? 0 : 2;
@@ -63,6 +80,7 @@ TEST_F(MajStepFailures, EachStoppedStepNamesItsCauseAndTheVersionKept) {
             return r;
         });
         reader.reset();
+        test::fullAtCommit::armed = false;
         data->ADOCnx.execute("PRAGMA max_page_count = 1000000");
         EXPECT_EQ(result, 2);
         EXPECT_EQ(scalar("SELECT VERSION_BD FROM VQ_APPLI").toString(), "01");
@@ -74,12 +92,16 @@ TEST_F(MajStepFailures, EachStoppedStepNamesItsCauseAndTheVersionKept) {
         });
         ASSERT_NE(stop, log.Rows.end());
         EXPECT_EQ(stop->Status, 3);
-        EXPECT_TRUE(stop->Details.filter(c.Cause).size() == 1)
-            << stop->Details.join("\n").toStdString();
-        EXPECT_TRUE(
-            stop->Details.filter("Message de la base de données : ").join("").contains(c.Message))
-            << stop->Details.join("\n").toStdString();
+        if (c.Cause) {
+            EXPECT_TRUE(stop->Details.filter(c.Cause).size() == 1)
+                << stop->Details.join("\n").toStdString();
+        }
+        // The engine's words once, on the stop's row or on the failed operation's.
+        QStringList said;
+        for (const TMajRow& r : log.Rows)
+            said << r.Details.filter("Message de la base de données : ");
+        EXPECT_EQ(said.filter(c.Message).size(), 1) << said.join("\n").toStdString();
         EXPECT_EQ(stop->Details.filter("La base reste en version 01.").size(), 1);
-        (void)ranOn;
+        EXPECT_EQ(ranOn, !c.AtOnce);
     }
 }

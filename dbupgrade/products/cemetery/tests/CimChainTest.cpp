@@ -3,6 +3,7 @@
 #include "CimFixture.h"
 #include "CimSites.h"
 #include "UCimSql.h"
+#include "maj_FullDisk.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -356,6 +357,115 @@ protected:
         })) << failedRows().join("\n").toStdString();
     }
 
+    // A statement of step 27 refused by the database: the step stops at it, the engine's words
+    // are said once on its row, and the site stays at 26, which the report says.
+    void refusedStatementStopsTheStep(const QString& refusal) {
+        exec(site);
+        for (int v = 21; v <= 26; ++v)
+            step(v);
+        exec(refusal);
+        const int before = log.Count();
+        EXPECT_EQ(runStep(27), 2);
+        cnx->RefreshTables();
+        EXPECT_EQ(text("SELECT VERSION_BD FROM APPLI WHERE APPLI_AP = 'CIM'"), "26");
+        EXPECT_FALSE(hasColumn("KM_CO", "DANGER_C"));
+        QStringList texts;
+        for (int i = before; i < log.Count(); ++i) {
+            const TMajRow& r = log.Rows[size_t(i)];
+            texts << r.Text;
+            EXPECT_NE(r.Status, 0) << r.Text.toStdString();
+        }
+        const auto refused =
+            std::find_if(log.Rows.begin() + before, log.Rows.end(), [](const TMajRow& r) {
+                return r.Text.contains("Ajout du modèle de courrier : TXTRELDANG");
+            });
+        ASSERT_NE(refused, log.Rows.end()) << texts.join("\n").toStdString();
+        EXPECT_EQ(refused->Status, 3);
+        const QStringList said = refused->Details.filter("Message de la base de données : ");
+        EXPECT_EQ(said.size(), 1) << refused->Details.join("\n").toStdString();
+        EXPECT_TRUE(said.join("").contains("modèle refusé")) << said.join("").toStdString();
+        // Nothing ran after it but the row that says the step stopped.
+        ASSERT_EQ(log.Rows.end() - refused, 2) << texts.join("\n").toStdString();
+        const TMajRow& stop = log.Rows.back();
+        EXPECT_EQ(stop.Text, " Interruption de la mise à jour");
+        EXPECT_EQ(stop.Details.filter("La base reste en version 26.").size(), 1);
+        EXPECT_EQ(log.Rows[size_t(before)].Status, 3); // the step's heading
+    }
+
+    // Failures injected into step 27 of the chain, each on a site of its own brought to 26:
+    // every stopped run names its cause and the version kept, which the site records.
+    struct Injection {
+        const char* What;
+        std::function<void()> Before; // just before the step
+        const char* Cause;            // the start of a "Cause : " line, or none
+    };
+    QString freshText(const QString& sql) {
+        // The step's own connection may be gone.
+        ado::Connection c(data->ADOCnx.connectionString());
+        if (const auto server = ::kalmora::test::postgresSettings();
+            server && data->ADOCnx.engine() == ado::tbPostGre)
+            c.open(server->user, server->password);
+        else
+            c.open();
+        ado::Query q(c);
+        q.setSql(sql);
+        q.open();
+        return q.eof() ? QString() : q.field(0).asString().trimmed();
+    }
+    void failuresStopStep27(const std::function<void()>& open,
+                            const std::vector<Injection>& cases) {
+        for (const Injection& c : cases) {
+            SCOPED_TRACE(c.What);
+            open();
+            exec(site);
+            for (int v = 21; v <= 26; ++v)
+                step(v);
+            c.Before();
+            const int before = log.Count();
+            EXPECT_EQ(runStep(27), 2);
+            dbupgrade::Services().FailStatement = nullptr;
+            EXPECT_EQ(freshText("SELECT VERSION_BD FROM APPLI WHERE APPLI_AP = 'CIM'"), "26");
+            EXPECT_EQ(maj->DbVersion, "26");
+            QStringList details;
+            for (int i = before; i < log.Count(); ++i)
+                details << log.Rows[size_t(i)].Details;
+            const std::string all = details.join("\n").toStdString();
+            if (c.Cause) {
+                EXPECT_FALSE(details.filter(c.Cause).isEmpty()) << all;
+            }
+            EXPECT_FALSE(details.filter("Message de la base de données : ").isEmpty()) << all;
+            EXPECT_EQ(details.filter("La base reste en version 26.").size(), 1) << all;
+            if (data->ADOCnx.isOpen() && data->ADOCnx.inTransaction())
+                ADD_FAILURE() << "transaction restée ouverte";
+        }
+    }
+
+    // A site an older build left half-way through 34: a table of the step made without its
+    // key. The step takes the table as made, so it names what is missing and stops before any
+    // change.
+    void halfConvertedSiteIsNamed() {
+        at33();
+        exec("CREATE TABLE KM_PARENTE (CD_PARENTE INTEGER NOT NULL, OPPOSE_PARENTE INTEGER, "
+             "ORDRE_PARENTE INTEGER, PARENTE_M VARCHAR(150), PARENTE_F VARCHAR(150), PARENTE_P "
+             "VARCHAR(150), PARENTE_ND VARCHAR(150), DEGRE_PARENTE INTEGER, CORRESP_PARENTE "
+             "INTEGER)");
+        EXPECT_EQ(runStep(34), 2);
+        cnx->RefreshTables();
+        EXPECT_EQ(text("SELECT VERSION_BD FROM APPLI WHERE APPLI_AP = 'CIM'"), "33");
+        EXPECT_TRUE(hasColumn("KM_CO", "DIVERS_C"));
+        const auto check = std::find_if(log.Rows.begin(), log.Rows.end(), [](const TMajRow& r) {
+            return r.Text == " Contrôle des clés avant la version 34";
+        });
+        ASSERT_NE(check, log.Rows.end()) << failedRows().join("\n").toStdString();
+        EXPECT_EQ(check->Status, 3);
+        EXPECT_EQ(check->Details.filter("moitié convertie").size(), 1);
+        EXPECT_EQ(
+            check->Details.filter("Clé primaire absente : PK_CD_PARENTE (table KM_PARENTE)").size(),
+            1)
+            << check->Details.join("\n").toStdString();
+        EXPECT_EQ(check->Details.filter("absent").size(), 1);
+    }
+
     // An older site's rows that the keys of 34 cannot hold: the step stops before any change
     // and names them; once the administrator mended them, the rerun numbers the address.
     void dirtyRowsStopTheStepAndAreNamed() {
@@ -619,6 +729,106 @@ TEST_F(CimChain, PostgresPersonColumnsStayWhenTheirReadFails) {
     (void)pg;
     ASSERT_TRUE(openPostgres());
     personColumnsStayWhenTheirReadFails();
+}
+
+TEST_F(CimChain, SqliteRefusedStatementStopsTheStep) {
+    openSqlite();
+    refusedStatementStopsTheStep("CREATE TRIGGER REFUS BEFORE INSERT ON KM_DOC BEGIN SELECT "
+                                 "RAISE(ABORT, 'modèle refusé'); END");
+}
+
+TEST_F(CimChain, PostgresRefusedStatementStopsTheStep) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    (void)pg;
+    ASSERT_TRUE(openPostgres());
+    refusedStatementStopsTheStep(
+        "CREATE FUNCTION refus() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION "
+        "'modèle refusé'; END$$;\n"
+        "CREATE TRIGGER refus BEFORE INSERT ON km_doc FOR EACH ROW EXECUTE FUNCTION refus()");
+}
+
+TEST_F(CimChain, SqliteHalfConvertedSiteIsNamed) {
+    openSqlite();
+    halfConvertedSiteIsNamed();
+}
+
+TEST_F(CimChain, PostgresHalfConvertedSiteIsNamed) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    (void)pg;
+    ASSERT_TRUE(openPostgres());
+    halfConvertedSiteIsNamed();
+}
+
+TEST_F(CimChain, SqliteFailuresStopTheStepAndSayWhy) {
+    const dbupgrade::test::fullAtCommit::Scope disk;
+    std::unique_ptr<ado::Connection> reader;
+    failuresStopStep27(
+        [&] {
+            reader.reset();
+            data->ADOCnx.close();
+            openSqlite();
+        },
+        {{"disque plein pendant une requête",
+          [&] {
+              exec("VACUUM");
+              exec("PRAGMA max_page_count = " + QString::number(number("PRAGMA page_count")));
+          },
+          "Cause : disque plein"},
+         {"disque plein à l'enregistrement",
+          [] {
+              // Armed once the step runs: the writes to the file come at its commit.
+              dbupgrade::Services().FailStatement = [](const QString& sql) {
+                  if (sql.contains("KM_DOC"))
+                      dbupgrade::test::fullAtCommit::armed = true;
+                  return false;
+              };
+          },
+          "Cause : disque plein"},
+         {"base lue par un autre programme",
+          [&] {
+              reader = std::make_unique<ado::Connection>(data->ADOCnx.connectionString());
+              reader->open();
+              reader->beginTrans();
+              ado::Query q(*reader);
+              q.setSql("SELECT count(*) FROM APPLI");
+              q.open();
+          },
+          "Cause : base verrouillée"},
+         {"requête refusée",
+          [&] {
+              exec("CREATE TRIGGER REFUS BEFORE INSERT ON KM_DOC BEGIN SELECT RAISE(ABORT, "
+                   "'modèle refusé'); END");
+          },
+          nullptr}});
+    reader.reset();
+}
+
+TEST_F(CimChain, PostgresFailuresStopTheStepAndSayWhy) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    (void)pg;
+    failuresStopStep27(
+        [&] {
+            data->ADOCnx.close();
+            ASSERT_TRUE(openPostgres());
+        },
+        {{"connexion coupée par le serveur",
+          [&] {
+              exec("CREATE FUNCTION coupe() RETURNS trigger LANGUAGE plpgsql AS "
+                   "$$BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); RETURN "
+                   "NEW; END$$;\n"
+                   "CREATE TRIGGER coupe BEFORE INSERT ON km_doc FOR EACH ROW "
+                   "EXECUTE FUNCTION coupe()");
+          },
+          "Cause : connexion perdue"},
+         {"délai d'exécution dépassé",
+          [&] {
+              exec("CREATE FUNCTION lent() RETURNS trigger LANGUAGE plpgsql AS "
+                   "$$BEGIN PERFORM pg_sleep(3); RETURN NEW; END$$;\n"
+                   "CREATE TRIGGER lent BEFORE INSERT ON km_doc FOR EACH ROW "
+                   "EXECUTE FUNCTION lent();\n"
+                   "SET statement_timeout = 1000");
+          },
+          "Cause : délai dépassé"}});
 }
 
 TEST_F(CimChain, SqliteLastBuriedIsLinear) {
