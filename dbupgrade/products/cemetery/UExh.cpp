@@ -1,7 +1,9 @@
 #include "UExh.h"
 
 #include "UCimSql.h"
+#include "UMaj.h"
 #include "URequete.h"
+#include "UDbServices.h"
 
 #include <QRegularExpression>
 
@@ -54,7 +56,68 @@ const QStringList& newBurialColumns() {
     return c;
 }
 
+// The columns and values of "update T set A = 'x', B = 0, C = null, D = :pD where ...", the
+// places taken from params.
+TColumnValues setValues(const QString& sql, const Params& params) {
+    TColumnValues values;
+    const qsizetype from = sql.indexOf(QStringLiteral(" set ")) + 5;
+    const qsizetype to = sql.lastIndexOf(QStringLiteral(" where "));
+    for (const QString& item : sql.mid(from, to - from).split(QStringLiteral(", "))) {
+        const QString column = item.section(u'=', 0, 0).trimmed();
+        const QString value = item.section(u'=', 1).trimmed();
+        QVariant v;
+        if (value.startsWith(u'\'') && value.endsWith(u'\''))
+            v = value.mid(1, value.size() - 2);
+        else if (value.compare(QStringLiteral("null"), Qt::CaseInsensitive) == 0)
+            v = QVariant(QMetaType(QMetaType::QString));
+        else if (value.startsWith(u':')) {
+            for (const auto& [name, bound] : params)
+                if (u':' + name == value)
+                    v = bound;
+        } else
+            v = value.toInt();
+        values.emplace_back(column, v);
+    }
+    return values;
+}
+
 } // namespace
+
+TRepairWrites::TRepairWrites(TMaj* updater) {
+    if (updater && !cim::ScriptOnly())
+        writes_ = std::make_unique<cim::GroupedWrites>(*updater);
+}
+
+TRepairWrites::~TRepairWrites() {
+    Flush();
+}
+
+bool TRepairWrites::Update(const QString& sql, const QString& label, const Params& params,
+                           const QString& table, const QString& keyColumn, qint64 key,
+                           const TColumnValues& values) {
+    if (!writes_)
+        return exec(sql, label, params);
+    TRequete q;
+    q.SetSql(sql);
+    for (const auto& [name, value] : params)
+        q.SetParam(name, value);
+    cim::Trace(label + q.GetTraceText());
+    if (Services().SqlTraceOn && Services().SqlTraceOn())
+        Services().WriteSqlTrace(q.Sql, q.GetParamText());
+    if (Services().FailStatement && Services().FailStatement(q.Sql)) {
+        cim::LogError(QStringLiteral("Échec simulé de la requête."), q.GetTraceText());
+        return false;
+    }
+    for (const auto& [column, value] : values)
+        writes_->QueueUpdate(table, column, keyColumn, QVariant(key), value);
+    // A long pass is sent in parts rather than held whole.
+    return ++kept_ < 20000 || Flush();
+}
+
+bool TRepairWrites::Flush() {
+    kept_ = 0;
+    return !writes_ || writes_->Flush();
+}
 
 QString TExh::SelectColumns() {
     if (!cim::IsOracle())
@@ -287,13 +350,25 @@ TExh::StatePlan TExh::PlanState() const {
     return p;
 }
 
-bool TExh::UpdateInhByTypeExhDB() {
+bool TExh::UpdateInhByTypeExhDB(TRepairWrites* writes,
+                                std::vector<std::pair<int, TColumnValues>>* applied) {
     const StatePlan p = PlanState();
+    auto run = [&](const QString& sql, const QString& label, const Params& params, int key) {
+        if (!writes)
+            return exec(sql, label, params);
+        const TColumnValues values = setValues(sql, params);
+        if (!writes->Update(sql, label, params, QStringLiteral("KM_INH"), QStringLiteral("CD_I"),
+                            key, values))
+            return false;
+        if (applied)
+            applied->emplace_back(key, values);
+        return true;
+    };
     bool ok = true;
     if (!p.Origin.isEmpty())
-        ok = exec(QStringLiteral("update KM_INH set ") + p.Origin +
-                      QStringLiteral(" where CD_I = ") + n(CdI),
-                  QStringLiteral("[TExh][UpdateInhByTypeExhDB_Orig] "));
+        ok = run(QStringLiteral("update KM_INH set ") + p.Origin + QStringLiteral(" where CD_I = ") +
+                     n(CdI),
+                 QStringLiteral("[TExh][UpdateInhByTypeExhDB_Orig] "), {}, CdI);
     if (ok && Origin.CdIDest != 0 && !p.Destination.isEmpty()) {
         QString sql = QStringLiteral("update KM_INH set ") + p.Destination +
                       QStringLiteral(" where CD_I = ") + n(Origin.CdIDest);
@@ -310,7 +385,8 @@ bool TExh::UpdateInhByTypeExhDB() {
             params.push_back({QStringLiteral("pLIEU_INH_I"), Origin.LieuInhI});
         if (sql.contains(QStringLiteral(":pTYPE_CONT_I")))
             params.push_back({QStringLiteral("pTYPE_CONT_I"), Origin.TypeContI});
-        ok = exec(sql, QStringLiteral("[TExh][UpdateInhByTypeExhDB_Dest] "), params);
+        ok = run(sql, QStringLiteral("[TExh][UpdateInhByTypeExhDB_Dest] "), params,
+                 Origin.CdIDest);
     }
     return ok;
 }

@@ -5,9 +5,42 @@
 #include "UInh.h"
 #include "UPaiement.h"
 
+#include <QVariant>
+#include <memory>
+#include <utility>
+#include <vector>
+
 namespace dbupgrade {
 
 class TRequete;
+class TMaj;
+namespace cim {
+class GroupedWrites;
+}
+
+// Column values of one row, as a statement sets them.
+using TColumnValues = std::vector<std::pair<QString, QVariant>>;
+
+// Updates of the repair by key that no read of the pass waits for, sent by groups: each
+// statement is traced and checked when it comes, as if it ran; its columns run at Flush(), the
+// last value of a key's column winning. Row by row without an updater and in script-only mode.
+class TRepairWrites {
+public:
+    explicit TRepairWrites(TMaj* updater);
+    ~TRepairWrites();
+    TRepairWrites(const TRepairWrites&) = delete;
+    TRepairWrites& operator=(const TRepairWrites&) = delete;
+
+    // "update table set ... where keyColumn = key" with the columns it sets.
+    bool Update(const QString& sql, const QString& label,
+                const std::vector<std::pair<QString, QVariant>>& params, const QString& table,
+                const QString& keyColumn, qint64 key, const TColumnValues& values);
+    bool Flush();
+
+private:
+    std::unique_ptr<cim::GroupedWrites> writes_;
+    int kept_ = 0;
+};
 
 class TExh {
 public:
@@ -23,7 +56,10 @@ public:
     bool LoadFromDB_2(TRequete& q);
     bool FusionWith(const TExh& duplicate);
     bool DeleteFromDB(const TExh& retained);
-    bool UpdateInhByTypeExhDB();
+    // With writes, the statements are queued there and the burials' new values added to
+    // applied (key, columns) for the reads that follow.
+    bool UpdateInhByTypeExhDB(TRepairWrites* writes = nullptr,
+                              std::vector<std::pair<int, TColumnValues>>* applied = nullptr);
     bool InsertNewInhDB(int newKey);
     bool UpdateNewInhFromExhDB();
     bool UpdateNewInhByDefaultValuesDB();

@@ -1,5 +1,5 @@
-// Steps 21 to 33 on a synthetic site (5,000 concessions, 15,000 deceased, 20,000 burials) on
-// SQLite: seconds and peak memory of each step, reported as counters of one iteration. Then
+// Steps 21 to 33 on a synthetic site (5,000 concessions, 15,000 deceased, 20,000 burials; times
+// KALMORA_BENCH_SCALE) on SQLite: seconds and peak memory of each step, reported as counters of one iteration. Then
 // step 34 alone on that site grown for the person import (12,000 movements, 3,000 joint
 // holders, 6,000 old invoices, 10,000 observations, 2,000 works), on SQLite and, when the
 // KALMORA_PG_* settings name a server, on PostgreSQL: seconds, statements written per second,
@@ -72,13 +72,22 @@ QString text(const QString& s) {
     return s;
 }
 
+// KALMORA_BENCH_SCALE=k multiplies the rows of the site of steps 21 to 33 by k (1 by default),
+// for telling how the chain grows with the cemetery.
+int siteScale() {
+    bool ok = false;
+    const int k = qEnvironmentVariable("KALMORA_BENCH_SCALE").toInt(&ok);
+    return ok && k > 0 ? k : 1;
+}
+
 void fillSite(ado::Connection& c) {
+    const int k = siteScale();
     c.beginTrans();
     Rows locations("KM_EMPL", "CLE_EMPL, TYPE_C, CD_CIM_EMPL, CLE1_EMPL, CLE2_EMPL, TOMBE_EMPL, "
                               "CD_C, ID_CARTO_EMPL, HISTO_EMPL, VERROU_EMPL");
     Rows concessions("KM_CO", "CD_C, TYPE_CO, NUMTIT_C, CLE_EMPL, SCHEMA_C, DT_EXP_C, DUREE_C");
     int location = 0, burial = 0, exhumation = 0;
-    for (int conc = 1; conc <= 5000; ++conc) {
+    for (int conc = 1; conc <= 5000 * k; ++conc) {
         const bool multi = conc % 4 == 0;
         QStringList keys;
         for (int k = 0; k < (multi ? 2 : 1); ++k) {
@@ -99,17 +108,17 @@ void fillSite(ado::Connection& c) {
                                 "LIEU_INH_I, PRESENT_I, EXHUM_I, SCHEMA_I, TYPE_CONT_I, NOM_I, "
                                 "PREN_I, DT_DEM_I, DT_INH_I";
     Rows burials("KM_INH", burialColumns);
-    for (int d = 1; d <= 15000; ++d) {
+    for (int d = 1; d <= 15000 * k; ++d) {
         ++burial;
-        const int conc = (d % 5000) + 1;
-        burials.add({burial, conc, d / 5000 + 1, 0, 0, 0, "C", "1", 0,
+        const int conc = (d % (5000 * k)) + 1;
+        burials.add({burial, conc, d / (5000 * k) + 1, 0, 0, 0, "C", "1", 0,
                      QString("1%1").arg(d % 4 + 1), "1", QString("NOM%1").arg(burial),
                      "Prenom", "19900101", "19900105"});
     }
     burials.load();
     Rows further("KM_INH", burialColumns);
     Rows exhumations("KM_EXH", "NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DEST_E, DT_EXH_E, DT_INH_E");
-    for (int d = 1; d <= 5000; ++d) {
+    for (int d = 1; d <= 5000 * k; ++d) {
         ++burial;
         ++exhumation;
         further.add({burial, 0, 1, d, 0, 0, "J", "1", 0, "00", "4",
@@ -118,14 +127,16 @@ void fillSite(ado::Connection& c) {
     }
     further.load();
     // The first 5,000 deceased lie in their further burial, 15,000 keys on.
-    c.execute("UPDATE KM_INH SET CD_I_DEST = CD_I + 15000, PRESENT_I = '0' WHERE CD_I <= 5000");
+    c.execute(QString("UPDATE KM_INH SET CD_I_DEST = CD_I + %1, PRESENT_I = '0' WHERE CD_I <= %2")
+                  .arg(15000 * k)
+                  .arg(5000 * k));
     exhumations.load();
     Rows without("KM_EXH", "NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DT_EXH_E");
-    for (int d = 5001; d <= 5500; ++d)
+    for (int d = 5000 * k + 1; d <= 5500 * k; ++d)
         without.add({++exhumation, d, 0, 3, "20120101"});
     without.load();
     Rows twice("KM_EXH", "NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, SUITE_RED_E, DT_EXH_E");
-    for (int d = 5501; d <= 5700; ++d)
+    for (int d = 5500 * k + 1; d <= 5700 * k; ++d)
         for (int k = 0; k < 2; ++k)
             twice.add({++exhumation, d, 0, 5, 1, "20130303"});
     twice.load();
@@ -387,7 +398,11 @@ void step34(benchmark::State& state, bool postgres) {
             QElapsedTimer one;
             one.start();
             const quint64 trips = ::kalmora::bench::linkRoundTrips();
+            StatementProfile stepProfile;
+            stepProfile.hook();
             const quint8 r = runStep(maj, v);
+            Services().FailStatement = nullptr;
+            stepProfile.print();
             const double sec = one.elapsed() / 1000.0;
             std::fprintf(stderr, "  step %d (%s): result %d, %.2f s", v,
                          postgres ? "PostgreSQL" : "SQLite", int(r), sec);
