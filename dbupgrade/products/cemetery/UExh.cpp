@@ -1,9 +1,9 @@
 #include "UExh.h"
 
 #include "UCimSql.h"
+#include "UDbServices.h"
 #include "UMaj.h"
 #include "URequete.h"
-#include "UDbServices.h"
 
 #include <QRegularExpression>
 
@@ -366,8 +366,8 @@ bool TExh::UpdateInhByTypeExhDB(TRepairWrites* writes,
     };
     bool ok = true;
     if (!p.Origin.isEmpty())
-        ok = run(QStringLiteral("update KM_INH set ") + p.Origin + QStringLiteral(" where CD_I = ") +
-                     n(CdI),
+        ok = run(QStringLiteral("update KM_INH set ") + p.Origin +
+                     QStringLiteral(" where CD_I = ") + n(CdI),
                  QStringLiteral("[TExh][UpdateInhByTypeExhDB_Orig] "), {}, CdI);
     if (ok && Origin.CdIDest != 0 && !p.Destination.isEmpty()) {
         QString sql = QStringLiteral("update KM_INH set ") + p.Destination +
@@ -385,8 +385,7 @@ bool TExh::UpdateInhByTypeExhDB(TRepairWrites* writes,
             params.push_back({QStringLiteral("pLIEU_INH_I"), Origin.LieuInhI});
         if (sql.contains(QStringLiteral(":pTYPE_CONT_I")))
             params.push_back({QStringLiteral("pTYPE_CONT_I"), Origin.TypeContI});
-        ok = run(sql, QStringLiteral("[TExh][UpdateInhByTypeExhDB_Dest] "), params,
-                 Origin.CdIDest);
+        ok = run(sql, QStringLiteral("[TExh][UpdateInhByTypeExhDB_Dest] "), params, Origin.CdIDest);
     }
     return ok;
 }

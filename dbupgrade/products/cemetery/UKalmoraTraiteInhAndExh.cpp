@@ -307,12 +307,12 @@ bool TKalmoraTraiteInhAndExh::cleanCodes(bool cremation) {
         if (!rows.empty() && rows.back().Number == number)
             continue; // a further burial of the same exhumation
         const bool next = !q.FieldValue(QStringLiteral("NEXT_CD_I")).isNull();
-        rows.push_back(
-            {number, cim::ToInt(q.FieldValue(QStringLiteral("CD_C"))),
-             cim::ToInt(q.FieldValue(QStringLiteral("CLE_EMPL_I"))),
-             next ? cim::ToInt(q.FieldValue(QStringLiteral("NEXT_EMPL"))) : 0,
-             next ? q.FieldValue(QStringLiteral("NEXT_LIEU")).toString().trimmed().left(1)
-                  : QString()});
+        rows.push_back({number, cim::ToInt(q.FieldValue(QStringLiteral("CD_C"))),
+                        cim::ToInt(q.FieldValue(QStringLiteral("CLE_EMPL_I"))),
+                        next ? cim::ToInt(q.FieldValue(QStringLiteral("NEXT_EMPL"))) : 0,
+                        next
+                            ? q.FieldValue(QStringLiteral("NEXT_LIEU")).toString().trimmed().left(1)
+                            : QString()});
     }
     q.Close();
     TRepairWrites writes(updater_);
@@ -325,13 +325,13 @@ bool TKalmoraTraiteInhAndExh::cleanCodes(bool cremation) {
             cremation ? CremationCode(row.Letter, same) : ReductionCode(row.Letter, same);
         if (code != 0) {
             if (ok)
-                ok = writes.Update(QStringLiteral("update KM_EXH set ") + column +
-                                       QStringLiteral(" = ") + n(code) +
-                                       QStringLiteral(" where NUM_EXH_E = ") + n(row.Number),
-                                   prefix + op + (cremation ? QStringLiteral("_2") : QStringLiteral("_3")) +
-                                       QStringLiteral("] "),
-                                   {}, QStringLiteral("KM_EXH"), QStringLiteral("NUM_EXH_E"),
-                                   row.Number, {{column, code}});
+                ok = writes.Update(
+                    QStringLiteral("update KM_EXH set ") + column + QStringLiteral(" = ") +
+                        n(code) + QStringLiteral(" where NUM_EXH_E = ") + n(row.Number),
+                    prefix + op + (cremation ? QStringLiteral("_2") : QStringLiteral("_3")) +
+                        QStringLiteral("] "),
+                    {}, QStringLiteral("KM_EXH"), QStringLiteral("NUM_EXH_E"), row.Number,
+                    {{column, code}});
         } else if (cremation) {
             trace(op + QStringLiteral("_3"),
                   QStringLiteral("Erreur : DEST_E non retrouvé avec NUM_EXH_E=") + n(row.Number));

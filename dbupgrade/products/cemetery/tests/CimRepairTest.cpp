@@ -120,3 +120,51 @@ TEST(CimExhState, StatementsByExhumationType) {
         EXPECT_EQ(plan.Destination, c.destination) << c.type;
     }
 }
+
+// Burial 50 was cremated into 51 (same place), 51 moved on into 52, 52 returned: each exhumation
+// sees what the ones before it wrote (51's container '2', its place), as row by row.
+namespace {
+const char* chained =
+    R"(INSERT INTO KM_INH (CD_I, CD_C, CD_I_ORIG, CD_I_DEST, CLE_EMPL_I, CLE_EMPL_TXT, LIEU_INH_I, TYPE_CONT_I, DT_INH_I) VALUES (50, 7, 0, 51, 4, 'A1', 'C', '1', '19900101');
+INSERT INTO KM_INH (CD_I, CD_C, CD_I_ORIG, CD_I_DEST, CLE_EMPL_I, CLE_EMPL_TXT, LIEU_INH_I, TYPE_CONT_I, DT_INH_I) VALUES (51, 0, 50, 52, 0, NULL, 'J', '1', '20000101');
+INSERT INTO KM_INH (CD_I, CD_C, CD_I_ORIG, CD_I_DEST, CLE_EMPL_I, CLE_EMPL_TXT, LIEU_INH_I, TYPE_CONT_I, DT_INH_I, HR_INH_I) VALUES (52, 0, 51, 60, 0, NULL, 'J', '1', '20020101', '1000');
+INSERT INTO KM_EXH (NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DEST_E, DT_EXH_E) VALUES (10, 50, 7, 2, 2, '20000101');
+INSERT INTO KM_EXH (NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DT_EXH_E) VALUES (11, 51, 0, 3, '20010101');
+INSERT INTO KM_EXH (NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DT_EXH_E) VALUES (12, 52, 0, 1, '19990101'))";
+}
+
+class CimRepairChain : public CimFixture {
+protected:
+    void laterExhumationsSeeEarlierWrites() {
+        exec(chained);
+        TKalmoraTraiteInhAndExh repair(maj.get());
+        ASSERT_TRUE(repair.CleanInhInExh()) << errors.join("\n").toStdString();
+        EXPECT_EQ(text("SELECT TYPE_CONT_I FROM KM_INH WHERE CD_I = 50"), "1");
+        EXPECT_EQ(text("SELECT TYPE_CONT_I FROM KM_INH WHERE CD_I = 51"), "5");
+        EXPECT_EQ(number("SELECT CD_C FROM KM_INH WHERE CD_I = 51"), 7);
+        EXPECT_EQ(text("SELECT LIEU_INH_I FROM KM_INH WHERE CD_I = 51"), "C");
+        // 52 takes 51's place as exhumation 10 left it, and its container from 51's new one.
+        EXPECT_EQ(text("SELECT TYPE_CONT_I FROM KM_INH WHERE CD_I = 52"), "5");
+        EXPECT_EQ(number("SELECT CD_C FROM KM_INH WHERE CD_I = 52"), 7);
+        EXPECT_EQ(number("SELECT CLE_EMPL_I FROM KM_INH WHERE CD_I = 52"), 4);
+        EXPECT_EQ(text("SELECT CLE_EMPL_TXT FROM KM_INH WHERE CD_I = 52"), "A1");
+        EXPECT_EQ(text("SELECT LIEU_INH_I FROM KM_INH WHERE CD_I = 52"), "C");
+        // The return of 52, dated before its burial, clears its destination and burial time.
+        EXPECT_EQ(number("SELECT CD_I_DEST FROM KM_INH WHERE CD_I = 52"), 0);
+        EXPECT_TRUE(scalar("SELECT DT_INH_I FROM KM_INH WHERE CD_I = 52").isNull());
+        EXPECT_TRUE(scalar("SELECT HR_INH_I FROM KM_INH WHERE CD_I = 52").isNull());
+        EXPECT_EQ(text("SELECT DT_INH_I FROM KM_INH WHERE CD_I = 51"), "20000101");
+    }
+};
+
+TEST_F(CimRepairChain, SqliteLaterExhumationsSeeEarlierWrites) {
+    openSqlite();
+    laterExhumationsSeeEarlierWrites();
+}
+
+TEST_F(CimRepairChain, PostgresLaterExhumationsSeeEarlierWrites) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    (void)pg;
+    ASSERT_TRUE(openPostgres());
+    laterExhumationsSeeEarlierWrites();
+}
