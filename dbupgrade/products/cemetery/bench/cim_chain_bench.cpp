@@ -219,6 +219,11 @@ void BM_CemeteryChain(benchmark::State& state) {
                          peakMegabytes());
         }
         state.counters["total_s"] = total;
+        // KALMORA_BENCH_DUMP=file: the site at version 33 copied there, for comparing builds.
+        if (const QString dump = qEnvironmentVariable("KALMORA_BENCH_DUMP"); !dump.isEmpty()) {
+            QFile::remove(dump);
+            data.ADOCnx.execute("VACUUM INTO '" + QString(dump).replace("'", "''") + "'");
+        }
         TMaj::SetLogList(nullptr);
         Connexion = nullptr;
         Data = nullptr;
