@@ -17,13 +17,20 @@ QString n(int v) {
     return QString::number(v);
 }
 
-bool exec(const QString& sql, const QString& label, const Params& params = {}) {
+bool execNow(const QString& sql, const QString& label, const Params& params = {}) {
     TRequete q;
     q.SetSql(sql);
     for (const auto& [name, value] : params)
         q.SetParam(name, value);
     cim::Trace(label + q.GetTraceText());
     return cim::Run(q);
+}
+
+// Kept by the current writes of a pass when there are some.
+bool exec(const QString& sql, const QString& label, const Params& params = {}) {
+    if (TRepairWrites* w = TRepairWrites::Current())
+        return w->Run(sql, label, params);
+    return execNow(sql, label, params);
 }
 
 QVariant textOrNull(const QString& value) {
@@ -83,20 +90,42 @@ TColumnValues setValues(const QString& sql, const Params& params) {
 
 } // namespace
 
-TRepairWrites::TRepairWrites(TMaj* updater) {
-    if (updater && !cim::ScriptOnly())
-        writes_ = std::make_unique<cim::GroupedWrites>(*updater);
+namespace {
+TRepairWrites* currentWrites = nullptr;
+
+// Values a grouped update writes as the statement would: integers, texts and nulls.
+bool groupable(const TColumnValues& values) {
+    for (const auto& [column, v] : values) {
+        const int id = v.metaType().id();
+        if (!v.isNull() && id != QMetaType::Int && id != QMetaType::LongLong &&
+            id != QMetaType::QString)
+            return false;
+    }
+    return true;
 }
+} // namespace
+
+TRepairWrites::TRepairWrites(TMaj* updater) : updater_(cim::ScriptOnly() ? nullptr : updater) {}
 
 TRepairWrites::~TRepairWrites() {
     Flush();
+    if (current_)
+        currentWrites = previous_;
 }
 
-bool TRepairWrites::Update(const QString& sql, const QString& label, const Params& params,
-                           const QString& table, const QString& keyColumn, qint64 key,
-                           const TColumnValues& values) {
-    if (!writes_)
-        return exec(sql, label, params);
+void TRepairWrites::MakeCurrent() {
+    if (!updater_ || current_)
+        return;
+    previous_ = currentWrites;
+    currentWrites = this;
+    current_ = true;
+}
+
+TRepairWrites* TRepairWrites::Current() {
+    return currentWrites;
+}
+
+bool TRepairWrites::check(const QString& sql, const QString& label, const Params& params) {
     TRequete q;
     q.SetSql(sql);
     for (const auto& [name, value] : params)
@@ -108,15 +137,65 @@ bool TRepairWrites::Update(const QString& sql, const QString& label, const Param
         cim::LogError(QStringLiteral("Échec simulé de la requête."), q.GetTraceText());
         return false;
     }
-    for (const auto& [column, value] : values)
-        writes_->QueueUpdate(table, column, keyColumn, QVariant(key), value);
+    return true;
+}
+
+bool TRepairWrites::keptFew() {
     // A long pass is sent in parts rather than held whole.
     return ++kept_ < 20000 || Flush();
 }
 
+bool TRepairWrites::Update(const QString& sql, const QString& label, const Params& params,
+                           const QString& table, const QString& keyColumn, qint64 key,
+                           const TColumnValues& values) {
+    if (!updater_ || !groupable(values))
+        return Flush() && execNow(sql, label, params);
+    if (!check(sql, label, params))
+        return false;
+    for (const auto& [column, value] : values)
+        updates_.push_back({table, column, keyColumn, key, value});
+    return keptFew();
+}
+
+bool TRepairWrites::Insert(const QString& sql, const QString& label, const Params& params,
+                           const QString& shape, const QVariantList& values) {
+    if (!updater_)
+        return execNow(sql, label, params);
+    if (!check(sql, label, params))
+        return false;
+    inserts_.emplace_back(shape, values);
+    return keptFew();
+}
+
+bool TRepairWrites::Run(const QString& sql, const QString& label, const Params& params) {
+    static const QRegularExpression keyed(QStringLiteral(
+        "^update (KM_INH|KM_EXH) set .+ where (CD_I|NUM_EXH_E) = (-?[0-9]+)$"));
+    const QRegularExpressionMatch m = keyed.match(sql);
+    if (updater_ && m.hasMatch() &&
+        (m.captured(1) == u"KM_INH") == (m.captured(2) == u"CD_I"))
+        return Update(sql, label, params, m.captured(1), m.captured(2),
+                      m.captured(3).toLongLong(), setValues(sql, params));
+    return Flush() && execNow(sql, label, params);
+}
+
 bool TRepairWrites::Flush() {
     kept_ = 0;
-    return !writes_ || writes_->Flush();
+    if (!updater_ || (inserts_.empty() && updates_.empty()))
+        return true;
+    cim::GroupedWrites writes(*updater_);
+    for (const auto& [shape, values] : inserts_)
+        writes.QueueInsert(shape, values);
+    for (const Kept& k : updates_)
+        writes.QueueUpdate(k.Table, k.Column, k.KeyColumn, QVariant(k.Key), k.Value);
+    inserts_.clear();
+    updates_.clear();
+    return writes.Flush();
+}
+
+void TRepairWrites::Discard() {
+    inserts_.clear();
+    updates_.clear();
+    kept_ = 0;
 }
 
 QString TExh::SelectColumns() {
@@ -403,10 +482,25 @@ bool TExh::InsertNewInhDB(int newKey) {
             params.push_back({QStringLiteral("p") + c, textOrNull(v)});
         }
     }
-    return exec(QStringLiteral("insert into KM_INH (CD_I, ") +
-                    newBurialColumns().join(QStringLiteral(", ")) + QStringLiteral(") values (") +
-                    values.join(QStringLiteral(", ")) + u')',
-                QStringLiteral("[TExh][InsertNewInhDB] "), params);
+    const QString head = QStringLiteral("insert into KM_INH (CD_I, ") +
+                         newBurialColumns().join(QStringLiteral(", ")) +
+                         QStringLiteral(") values (");
+    const QString sql = head + values.join(QStringLiteral(", ")) + u')';
+    const QString label = QStringLiteral("[TExh][InsertNewInhDB] ");
+    TRepairWrites* writes = TRepairWrites::Current();
+    if (!writes)
+        return execNow(sql, label, params);
+    // The same row with every value bound.
+    QStringList places;
+    QVariantList row{newKey};
+    for (qsizetype i = 0; i < values.size(); ++i)
+        places << QStringLiteral(":b") + QString::number(i);
+    qsizetype bound = 0;
+    for (qsizetype i = 1; i < values.size(); ++i)
+        row << (values.at(i).startsWith(u':') ? params.at(size_t(bound++)).second
+                                               : QVariant(values.at(i).toInt()));
+    return writes->Insert(sql, label, params, head + places.join(QStringLiteral(", ")) + u')',
+                          row);
 }
 
 bool TExh::UpdateNewInhFromExhDB() {

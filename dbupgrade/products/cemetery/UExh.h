@@ -21,25 +21,52 @@ class GroupedWrites;
 // Column values of one row, as a statement sets them.
 using TColumnValues = std::vector<std::pair<QString, QVariant>>;
 
-// Updates of the repair by key that no read of the pass waits for, sent by groups: each
-// statement is traced and checked when it comes, as if it ran; its columns run at Flush(), the
-// last value of a key's column winning. Row by row without an updater and in script-only mode.
+// Writes of the repair that no read of the pass waits for, sent by groups: each statement is
+// traced and checked when it comes, as if it ran; inserts then updates by key run at Flush(), the
+// last value of a key's column winning. While one is current, the repair's other statements and
+// reads send what it keeps first. Row by row without an updater and in script-only mode.
 class TRepairWrites {
 public:
     explicit TRepairWrites(TMaj* updater);
-    ~TRepairWrites();
+    ~TRepairWrites(); // flushes what is kept, unless discarded
     TRepairWrites(const TRepairWrites&) = delete;
     TRepairWrites& operator=(const TRepairWrites&) = delete;
 
+    bool Live() const { return updater_ != nullptr; }
     // "update table set ... where keyColumn = key" with the columns it sets.
     bool Update(const QString& sql, const QString& label,
                 const std::vector<std::pair<QString, QVariant>>& params, const QString& table,
                 const QString& keyColumn, qint64 key, const TColumnValues& values);
+    // An insert, with `shape` naming a place for each of `values` in order.
+    bool Insert(const QString& sql, const QString& label,
+                const std::vector<std::pair<QString, QVariant>>& params, const QString& shape,
+                const QVariantList& values);
+    // Any statement of the repair: kept when it is an update of a burial or an exhumation by
+    // its key, else run after what is kept.
+    bool Run(const QString& sql, const QString& label,
+             const std::vector<std::pair<QString, QVariant>>& params);
     bool Flush();
+    void Discard(); // a failed pass: nothing kept is sent
+
+    // The current writes of the repair's statements until this one goes; none while row by row.
+    void MakeCurrent();
+    static TRepairWrites* Current();
 
 private:
-    std::unique_ptr<cim::GroupedWrites> writes_;
+    bool check(const QString& sql, const QString& label,
+               const std::vector<std::pair<QString, QVariant>>& params);
+    bool keptFew();
+    struct Kept {
+        QString Table, Column, KeyColumn;
+        qint64 Key;
+        QVariant Value;
+    };
+    TMaj* updater_ = nullptr;
+    std::vector<std::pair<QString, QVariantList>> inserts_;
+    std::vector<Kept> updates_;
     int kept_ = 0;
+    bool current_ = false;
+    TRepairWrites* previous_ = nullptr;
 };
 
 class TExh {

@@ -4,6 +4,8 @@
 #include "UMaj.h"
 #include "URequete.h"
 
+#include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 namespace dbupgrade {
@@ -179,10 +181,93 @@ bool TKalmoraTraiteInhAndExh::LoadExhWithoutReinhTempList(int) {
     return true; // see TreatExhWithoutReinh
 }
 
+bool TKalmoraTraiteInhAndExh::treatExhWithoutReinhGrouped(TRepairWrites& writes) {
+    const QString op = QStringLiteral("TreatExhWithoutReinh");
+    // The exhumations of every listed burial and those burials, read at once: a burial's
+    // group changes only its own exhumations, its own row and new burials (and the origin
+    // link of its destination, which no group reads).
+    const QString burials = QStringLiteral(
+        "select e.CD_I from KM_INH i, KM_EXH e where e.CD_I = i.CD_I and e.TYPE_EXH_E <> 1 and "
+        "not (e.TYPE_EXH_E = 5 and e.SUITE_RED_E = 1) and i.CD_I_DEST = 0 union select e1.CD_I "
+        "from KM_EXH e1, KM_EXH e2, KM_INH i where e1.CD_I = e2.CD_I and e1.CD_I = i.CD_I and "
+        "e1.NUM_EXH_E <> e2.NUM_EXH_E and e1.DT_EXH_E <> e2.DT_EXH_E");
+    std::unordered_map<int, std::vector<std::unique_ptr<TExh>>> exhumations;
+    {
+        TRequete q;
+        q.SetSql(TExh::SelectColumns() + QStringLiteral("from KM_EXH where CD_I in (") + burials +
+                 QStringLiteral(") order by CD_I, NUM_EXH_E"));
+        trace(op, q.GetTraceText());
+        if (!cim::Run(q))
+            return false;
+        for (; !q.Eof(); q.Next()) {
+            auto e = std::make_unique<TExh>();
+            e->LoadFromDB_2(q);
+            auto& list = exhumations[e->CdI];
+            e->First = list.empty() ? 1 : 0;
+            list.push_back(std::move(e));
+        }
+    }
+    std::unordered_map<int, TInh> origins;
+    {
+        TRequete q;
+        q.SetSql(QStringLiteral("select ") + TInh::Columns().join(QStringLiteral(", ")) +
+                 QStringLiteral(", TYPE_CONT_I from KM_INH where CD_I in (") + burials + u')');
+        if (!cim::Run(q))
+            return false;
+        for (; !q.Eof(); q.Next()) {
+            TInh b;
+            b.LoadFromRow(q, true);
+            origins[b.CdI] = b;
+        }
+    }
+    TExternLinkHints hints;
+    if (!hints.Load())
+        return false;
+    int maxKey = GetMaxInhKey();
+    if (maxKey < 0)
+        return false; // no safe key to number the new burials from
+    const int count = ExhWithoutReinh.Count();
+    bool ok = true;
+    for (int i = 0; i < count && ok; ++i) {
+        SetProgress(25 + i * 25 / count);
+        const int burial = ExhWithoutReinh.Item(i).CdI;
+        TExhWithoutReinhList list;
+        for (auto& e : exhumations[burial]) {
+            // A negative key is refused as a read of it would be.
+            if (e->CdI < 0)
+                return false;
+            const auto it = origins.find(e->CdI);
+            if (it != origins.end()) {
+                e->Origin = it->second;
+            } else {
+                TRequete none;
+                e->Origin.LoadFromRow(none, false);
+            }
+            list.Add(std::move(e));
+        }
+        ok = ProcessExhWithoutReinh(list, &maxKey, &hints);
+    }
+    return ok && writes.Flush();
+}
+
 bool TKalmoraTraiteInhAndExh::TreatExhWithoutReinh() {
     const QString op = QStringLiteral("TreatExhWithoutReinh");
     trace(op, QStringLiteral("Début"));
     bool ok = LoadInhWithoutReinhFullList();
+    if (TRepairWrites writes(updater_); ok && writes.Live()) {
+        // One transaction for the pass: what it keeps is sent before it ends, or dropped.
+        cim::Transaction tx;
+        writes.MakeCurrent();
+        ok = treatExhWithoutReinhGrouped(writes);
+        if (ok) {
+            tx.Commit();
+        } else {
+            writes.Discard();
+            tx.Rollback();
+        }
+        trace(op, QStringLiteral("Fin"));
+        return ok;
+    }
     const int count = ExhWithoutReinh.Count();
     for (int i = 0; i < count; ++i) {
         trace(op, QStringLiteral("Début boucle"));
@@ -202,10 +287,11 @@ bool TKalmoraTraiteInhAndExh::TreatExhWithoutReinh() {
     return ok;
 }
 
-bool TKalmoraTraiteInhAndExh::ProcessExhWithoutReinh(TExhWithoutReinhList& list) {
+bool TKalmoraTraiteInhAndExh::ProcessExhWithoutReinh(TExhWithoutReinhList& list, int* maxKey,
+                                                     const TExternLinkHints* hints) {
     if (list.Count() == 0)
         return true;
-    const int max = GetMaxInhKey();
+    const int max = maxKey ? *maxKey : GetMaxInhKey();
     if (max < 0)
         return false; // no safe key to number the new burials from
     const int k = max + 1;
@@ -221,7 +307,9 @@ bool TKalmoraTraiteInhAndExh::ProcessExhWithoutReinh(TExhWithoutReinhList& list)
     trace(QStringLiteral("ProcessExhWithoutReinh"),
           QStringLiteral("CD_I=") + n(b) + QStringLiteral(" | CD_I_DEST=") + n(d));
     QStringList keys{n(b)};
-    cim::Transaction tx;
+    std::optional<cim::Transaction> tx;
+    if (!maxKey)
+        tx.emplace();
     bool ok = true;
     for (int j = 0; j < m && ok; ++j) {
         TExh& e = list.Item(j);
@@ -247,8 +335,11 @@ bool TKalmoraTraiteInhAndExh::ProcessExhWithoutReinh(TExhWithoutReinhList& list)
         ok = lastExh.LinkOnlyExhToOriginInhDB();
     }
     if (ok)
-        ok = firstExh.Origin.UpdateExternLinks(keys);
-    ok ? tx.Commit() : tx.Rollback();
+        ok = firstExh.Origin.UpdateExternLinks(keys, hints);
+    if (maxKey && m > 0)
+        *maxKey = std::max(*maxKey, k + m - 1);
+    if (tx)
+        ok ? tx->Commit() : tx->Rollback();
     return ok;
 }
 
