@@ -6,6 +6,7 @@
 #include "URequete.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace dbupgrade {
 
@@ -168,13 +169,12 @@ bool TRepairWrites::Insert(const QString& sql, const QString& label, const Param
 }
 
 bool TRepairWrites::Run(const QString& sql, const QString& label, const Params& params) {
-    static const QRegularExpression keyed(QStringLiteral(
-        "^update (KM_INH|KM_EXH) set .+ where (CD_I|NUM_EXH_E) = (-?[0-9]+)$"));
+    static const QRegularExpression keyed(
+        QStringLiteral("^update (KM_INH|KM_EXH) set .+ where (CD_I|NUM_EXH_E) = (-?[0-9]+)$"));
     const QRegularExpressionMatch m = keyed.match(sql);
-    if (updater_ && m.hasMatch() &&
-        (m.captured(1) == u"KM_INH") == (m.captured(2) == u"CD_I"))
-        return Update(sql, label, params, m.captured(1), m.captured(2),
-                      m.captured(3).toLongLong(), setValues(sql, params));
+    if (updater_ && m.hasMatch() && (m.captured(1) == u"KM_INH") == (m.captured(2) == u"CD_I"))
+        return Update(sql, label, params, m.captured(1), m.captured(2), m.captured(3).toLongLong(),
+                      setValues(sql, params));
     return Flush() && execNow(sql, label, params);
 }
 
@@ -464,6 +464,10 @@ bool TExh::UpdateInhByTypeExhDB(TRepairWrites* writes,
             params.push_back({QStringLiteral("pLIEU_INH_I"), Origin.LieuInhI});
         if (sql.contains(QStringLiteral(":pTYPE_CONT_I")))
             params.push_back({QStringLiteral("pTYPE_CONT_I"), Origin.TypeContI});
+        // In the order of their places: PostgreSQL binds them by position.
+        std::stable_sort(params.begin(), params.end(), [&](const auto& a, const auto& b) {
+            return sql.indexOf(u':' + a.first) < sql.indexOf(u':' + b.first);
+        });
         ok = run(sql, QStringLiteral("[TExh][UpdateInhByTypeExhDB_Dest] "), params, Origin.CdIDest);
     }
     return ok;
@@ -498,9 +502,8 @@ bool TExh::InsertNewInhDB(int newKey) {
     qsizetype bound = 0;
     for (qsizetype i = 1; i < values.size(); ++i)
         row << (values.at(i).startsWith(u':') ? params.at(size_t(bound++)).second
-                                               : QVariant(values.at(i).toInt()));
-    return writes->Insert(sql, label, params, head + places.join(QStringLiteral(", ")) + u')',
-                          row);
+                                              : QVariant(values.at(i).toInt()));
+    return writes->Insert(sql, label, params, head + places.join(QStringLiteral(", ")) + u')', row);
 }
 
 bool TExh::UpdateNewInhFromExhDB() {

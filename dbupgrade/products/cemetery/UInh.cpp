@@ -173,8 +173,7 @@ bool TExternLinkHints::Load() {
             into.insert(cim::ToInt(q.FieldValueAt(0)));
         return true;
     };
-    if (!keys(QStringLiteral(
-                  "select distinct REF_DOSSIER_S from KM_SUIVI where REF_TYPE_S = 'I'"),
+    if (!keys(QStringLiteral("select distinct REF_DOSSIER_S from KM_SUIVI where REF_TYPE_S = 'I'"),
               Letters) ||
         !keys(QStringLiteral("select distinct CD_I from KM_FACT"), Invoices) ||
         !keys(QStringLiteral("select distinct REF_P from RG_PAIEMENT where REF_TYPE_P = 'INH'"),
