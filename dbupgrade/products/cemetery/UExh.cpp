@@ -1,12 +1,18 @@
 #include "UExh.h"
 
+#include "AdoConnection.h"
+#include "AdoError.h"
 #include "UCimSql.h"
+#include "UConnexion.h"
+#include "UData.h"
 #include "UDbServices.h"
 #include "UMaj.h"
 #include "URequete.h"
+#include "UStatementGuard.h"
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <map>
 
 namespace dbupgrade {
 
@@ -106,7 +112,14 @@ bool groupable(const TColumnValues& values) {
 }
 } // namespace
 
-TRepairWrites::TRepairWrites(TMaj* updater) : updater_(cim::ScriptOnly() ? nullptr : updater) {}
+TRepairWrites::TRepairWrites(TMaj* updater, bool scripted)
+    : updater_(cim::ScriptOnly() ? nullptr : updater), scriptOf_(scripted ? updater : nullptr) {}
+
+bool TRepairWrites::runNow(const QString& sql, const QString& label, const Params& params) {
+    if (scriptOf_)
+        return cim::Exec(sql, params, scriptOf_);
+    return execNow(sql, label, params);
+}
 
 TRepairWrites::~TRepairWrites() {
     Flush();
@@ -131,9 +144,15 @@ bool TRepairWrites::check(const QString& sql, const QString& label, const Params
     q.SetSql(sql);
     for (const auto& [name, value] : params)
         q.SetParam(name, value);
-    cim::Trace(label + q.GetTraceText());
+    if (!scriptOf_)
+        cim::Trace(label + q.GetTraceText());
     if (Services().SqlTraceOn && Services().SqlTraceOn())
         Services().WriteSqlTrace(q.Sql, q.GetParamText());
+    if (scriptOf_) {
+        scriptOf_->NextStatement();
+        if (!scriptOf_->ScriptFile.isEmpty())
+            Services().AppendScriptLine(scriptOf_->ScriptFile, q.GetTraceText());
+    }
     if (Services().FailStatement && Services().FailStatement(q.Sql)) {
         cim::LogError(QStringLiteral("Échec simulé de la requête."), q.GetTraceText());
         return false;
@@ -149,19 +168,25 @@ bool TRepairWrites::keptFew() {
 bool TRepairWrites::Update(const QString& sql, const QString& label, const Params& params,
                            const QString& table, const QString& keyColumn, qint64 key,
                            const TColumnValues& values) {
+    return UpdateKeys(sql, label, params, table, keyColumn, {key}, values);
+}
+
+bool TRepairWrites::UpdateKeys(const QString& sql, const QString& label, const Params& params,
+                               const QString& table, const QString& keyColumn,
+                               const std::vector<qint64>& keys, const TColumnValues& values) {
     if (!updater_ || !groupable(values))
-        return Flush() && execNow(sql, label, params);
+        return Flush() && runNow(sql, label, params);
     if (!check(sql, label, params))
         return false;
-    for (const auto& [column, value] : values)
-        updates_.push_back({table, column, keyColumn, key, value});
+    for (const qint64 key : keys)
+        updates_.push_back({table, keyColumn, key, values});
     return keptFew();
 }
 
 bool TRepairWrites::Insert(const QString& sql, const QString& label, const Params& params,
                            const QString& shape, const QVariantList& values) {
     if (!updater_)
-        return execNow(sql, label, params);
+        return runNow(sql, label, params);
     if (!check(sql, label, params))
         return false;
     inserts_.emplace_back(shape, values);
@@ -175,19 +200,85 @@ bool TRepairWrites::Run(const QString& sql, const QString& label, const Params& 
     if (updater_ && m.hasMatch() && (m.captured(1) == u"KM_INH") == (m.captured(2) == u"CD_I"))
         return Update(sql, label, params, m.captured(1), m.captured(2), m.captured(3).toLongLong(),
                       setValues(sql, params));
-    return Flush() && execNow(sql, label, params);
+    return Flush() && runNow(sql, label, params);
 }
 
 bool TRepairWrites::Flush() {
     kept_ = 0;
     if (!updater_ || (inserts_.empty() && updates_.empty()))
         return true;
+    bool ok = true;
+    if (!inserts_.empty()) {
+        cim::GroupedWrites writes(*updater_);
+        for (const auto& [shape, values] : inserts_)
+            writes.QueueInsert(shape, values);
+        inserts_.clear();
+        ok = writes.Flush();
+    }
+    // The updates by the columns they set, each kind in the order it first came: a key's column
+    // set by two kinds must be set by them in that order, as is the repair's, or each column
+    // goes by itself.
+    struct Kind {
+        QString Table, KeyColumn;
+        QStringList Columns;
+        std::vector<QVariantList> Rows;
+    };
+    std::vector<Kind> kinds;
+    std::map<QString, size_t> kindOf;
+    std::map<std::pair<qint64, QString>, size_t> lastKind;
+    bool ordered = true;
+    for (const Kept& k : updates_) {
+        QStringList columns;
+        QVariantList row;
+        for (const auto& [column, value] : k.Values) {
+            columns << column;
+            row << value;
+        }
+        row << QVariant(k.Key);
+        const QString name = k.Table + u'|' + k.KeyColumn + u'|' + columns.join(u',');
+        auto it = kindOf.find(name);
+        if (it == kindOf.end()) {
+            it = kindOf.emplace(name, kinds.size()).first;
+            kinds.push_back({k.Table, k.KeyColumn, columns, {}});
+        }
+        kinds[it->second].Rows.push_back(row);
+        for (const QString& c : columns) {
+            auto& last = lastKind[{k.Key, k.Table + u'.' + c}];
+            if (last > it->second + 1)
+                ordered = false;
+            last = it->second + 1;
+        }
+    }
+    if (!ordered || !Data)
+        return flushByColumn() && ok;
+    updates_.clear();
+    const QString prefix = Connexion ? Connexion->SchemaPrefix() : QString();
+    for (const Kind& kind : kinds) {
+        QStringList sets;
+        for (const QString& c : kind.Columns)
+            sets << c + QStringLiteral(" = ?");
+        const QString sql = QStringLiteral("update ") + prefix + kind.Table +
+                            QStringLiteral(" set ") + sets.join(QStringLiteral(", ")) +
+                            QStringLiteral(" where ") + kind.KeyColumn + QStringLiteral(" = ?");
+        // One statement kept prepared, its rows sent without a round trip each.
+        StatementGuard guard;
+        try {
+            Data->ADOCnx.executeBatch(sql, kind.Rows);
+            guard.Done(true);
+        } catch (const ado::Error& e) {
+            cim::LogError(e.message(), sql);
+            guard.Done(false);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool TRepairWrites::flushByColumn() {
     cim::GroupedWrites writes(*updater_);
-    for (const auto& [shape, values] : inserts_)
-        writes.QueueInsert(shape, values);
     for (const Kept& k : updates_)
-        writes.QueueUpdate(k.Table, k.Column, k.KeyColumn, QVariant(k.Key), k.Value);
-    inserts_.clear();
+        for (const auto& [column, value] : k.Values)
+            writes.QueueUpdate(k.Table, column, k.KeyColumn, QVariant(k.Key), value);
     updates_.clear();
     return writes.Flush();
 }

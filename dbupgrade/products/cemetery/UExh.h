@@ -27,7 +27,8 @@ using TColumnValues = std::vector<std::pair<QString, QVariant>>;
 // reads send what it keeps first. Row by row without an updater and in script-only mode.
 class TRepairWrites {
 public:
-    explicit TRepairWrites(TMaj* updater);
+    // scripted: each statement also goes to the updater's script file, as a step's own do.
+    explicit TRepairWrites(TMaj* updater, bool scripted = false);
     ~TRepairWrites(); // flushes what is kept, unless discarded
     TRepairWrites(const TRepairWrites&) = delete;
     TRepairWrites& operator=(const TRepairWrites&) = delete;
@@ -37,6 +38,11 @@ public:
     bool Update(const QString& sql, const QString& label,
                 const std::vector<std::pair<QString, QVariant>>& params, const QString& table,
                 const QString& keyColumn, qint64 key, const TColumnValues& values);
+    // One statement setting the same values on several keys.
+    bool UpdateKeys(const QString& sql, const QString& label,
+                    const std::vector<std::pair<QString, QVariant>>& params, const QString& table,
+                    const QString& keyColumn, const std::vector<qint64>& keys,
+                    const TColumnValues& values);
     // An insert, with `shape` naming a place for each of `values` in order.
     bool Insert(const QString& sql, const QString& label,
                 const std::vector<std::pair<QString, QVariant>>& params, const QString& shape,
@@ -57,11 +63,15 @@ private:
                const std::vector<std::pair<QString, QVariant>>& params);
     bool keptFew();
     struct Kept {
-        QString Table, Column, KeyColumn;
+        QString Table, KeyColumn;
         qint64 Key;
-        QVariant Value;
+        TColumnValues Values;
     };
+    bool flushByColumn();
+    bool runNow(const QString& sql, const QString& label,
+                const std::vector<std::pair<QString, QVariant>>& params);
     TMaj* updater_ = nullptr;
+    TMaj* scriptOf_ = nullptr;
     std::vector<std::pair<QString, QVariantList>> inserts_;
     std::vector<Kept> updates_;
     int kept_ = 0;

@@ -469,7 +469,6 @@ bool TKalmoraTraiteInhAndExh::CleanInhInExh() {
     // remains went to, read at once and kept as the pass changes it: an exhumation sees what the
     // ones before it wrote, without a read and a write per row.
     struct Burial {
-        bool Found = false;
         int CdI = 0, CdIDest = 0, CdC = 0, CleEmplI = 0;
         QString TypeContI, CleEmplTxt, LieuInhI, DtInhI;
     };
@@ -484,7 +483,6 @@ bool TKalmoraTraiteInhAndExh::CleanInhInExh() {
             return false;
         for (; !b.Eof(); b.Next()) {
             Burial x;
-            x.Found = true;
             x.CdI = cim::ToInt(b.FieldValue(QStringLiteral("CD_I")));
             x.CdIDest = cim::ToInt(b.FieldValue(QStringLiteral("CD_I_DEST")));
             x.CdC = cim::ToInt(b.FieldValue(QStringLiteral("CD_C")));

@@ -2,6 +2,7 @@
 #include "UCimSql.h"
 #include "UConnexion.h"
 #include "UDbType.h"
+#include "UExh.h"
 #include "UFonctionsSql.h"
 #include "UMajKalmora.h"
 #include "URequete.h"
@@ -291,7 +292,7 @@ quint8 TMajKalmora::ConvertLocationSchemas(int s, int w) {
     const int count = q.RecordCount;
     int previous = -1, rank = 0, number = 0;
     // The burials' locations are read from these rows next: sent before this returns.
-    cim::GroupedWrites writes(*this);
+    TRepairWrites writes(this, true);
     for (; !q.Eof(); q.Next()) {
         ++number;
         const int cdC = cim::ToInt(q.FieldValue(QStringLiteral("CD_C")));
@@ -313,15 +314,15 @@ quint8 TMajKalmora::ConvertLocationSchemas(int s, int w) {
             columns = numbers.isEmpty() ? 1 : int(numbers.count(u',')) + 1;
         }
         const int key = cim::ToInt(q.FieldValue(QStringLiteral("CLE_EMPL_Empl")));
-        if (!writes.UpdateRow(
-                QStringLiteral("update KM_EMPL set NB_COL_EMPL = ") + n(columns) +
-                    QStringLiteral(", NUM_ORDRE_EMPL = ") + n(rank) +
-                    QStringLiteral(", SCHEMA_EMPL = :pParam0 where CLE_EMPL = ") + n(key),
-                {{QStringLiteral("pParam0"), numbers}}, QStringLiteral("KM_EMPL"),
-                {QStringLiteral("NB_COL_EMPL"), QStringLiteral("NUM_ORDRE_EMPL"),
-                 QStringLiteral("SCHEMA_EMPL")},
-                {QStringLiteral("NUMERIC"), QStringLiteral("NUMERIC"), QStringLiteral("TEXT")},
-                QStringLiteral("CLE_EMPL"), key, {columns, rank, numbers}))
+        if (!writes.Update(QStringLiteral("update KM_EMPL set NB_COL_EMPL = ") + n(columns) +
+                               QStringLiteral(", NUM_ORDRE_EMPL = ") + n(rank) +
+                               QStringLiteral(", SCHEMA_EMPL = :pParam0 where CLE_EMPL = ") +
+                               n(key),
+                           {}, {{QStringLiteral("pParam0"), numbers}}, QStringLiteral("KM_EMPL"),
+                           QStringLiteral("CLE_EMPL"), key,
+                           {{QStringLiteral("NB_COL_EMPL"), columns},
+                            {QStringLiteral("NUM_ORDRE_EMPL"), rank},
+                            {QStringLiteral("SCHEMA_EMPL"), numbers}}))
             r = 2;
         if (r != 2 && count > 0)
             SetProgress(s + w * number / count);
@@ -374,7 +375,7 @@ quint8 TMajKalmora::ConvertBurialPositions(int s, int w) {
         return 2;
     const int count = q.RecordCount;
     int number = 0;
-    cim::GroupedWrites writes(*this);
+    TRepairWrites writes(this, true);
     for (; !q.Eof(); q.Next()) {
         ++number;
         const QString pos = q.FieldValue(QStringLiteral("SCHEMA_I")).toString().trimmed();
@@ -387,8 +388,8 @@ quint8 TMajKalmora::ConvertBurialPositions(int s, int w) {
         const QString value = n(column) + u',' + n(level);
         if (!writes.Update(QStringLiteral("update KM_INH set SCHEMA_I = '") + value +
                                QStringLiteral("' where CD_I = ") + n(key),
-                           {}, QStringLiteral("KM_INH"), QStringLiteral("SCHEMA_I"),
-                           QStringLiteral("CD_I"), key, value))
+                           {}, {}, QStringLiteral("KM_INH"), QStringLiteral("CD_I"), key,
+                           {{QStringLiteral("SCHEMA_I"), value}}))
             r = 2;
         if (r != 2 && count > 0)
             SetProgress(s + w * number / count);

@@ -2,6 +2,7 @@
 #include "UCimSql.h"
 #include "UConnexion.h"
 #include "UDbType.h"
+#include "UExh.h"
 #include "UMajKalmora.h"
 #include "UMajMainMenu.h"
 #include "URequete.h"
@@ -351,49 +352,34 @@ quint8 TMajKalmora::CreateDeceasedRecords() {
     q.ShowErrors = false;
     quint8 r = 0;
     // Sent by groups: a burial named by several rows keeps the last row's deceased, as row by row.
-    cim::GroupedWrites writes(*this);
+    TRepairWrites writes(this, true);
     if (!cim::Run(q)) {
         r = 2;
     } else {
         int counter = 1;
-        for (; !q.Eof(); q.Next(), ++counter) {
+        for (; r != 2 && !q.Eof(); q.Next(), ++counter) {
             const int cdI = cim::ToInt(q.FieldValue(QStringLiteral("CD_I")));
             if (cdI <= 0)
                 continue;
-            std::vector<int> keys{cdI};
+            std::vector<qint64> keys{cdI};
             for (const char* c : {"CD_I_ORIG", "CD_I_DEST"}) {
                 const int k = cim::ToInt(q.FieldValue(QString::fromLatin1(c)));
                 if (k != 0)
                     keys.push_back(k);
             }
             QStringList list;
-            for (const int k : keys)
-                list << n(k);
-            const QString update =
-                QStringLiteral("update KM_INH set CD_DEF = :pCD_DEF where CD_I in (") +
-                list.join(u',') + u')';
-            const QString insert =
-                QStringLiteral("insert into KM_DEFUNT (CD_DEF) values (:pCD_DEF)");
-            if (!writes.Live()) {
-                if (!cim::Exec(update, {{"pCD_DEF", counter}}, this))
-                    r = 2;
-                if (r != 2 && !cim::Exec(insert, {{"pCD_DEF", counter}}, this))
-                    r = 2;
-                continue;
-            }
-            if (!writes.Record(update, {{"pCD_DEF", counter}})) {
-                r = 2;
-                break;
-            }
-            for (const int k : keys)
-                writes.QueueUpdate(QStringLiteral("KM_INH"), QStringLiteral("CD_DEF"),
-                                   QStringLiteral("CD_I"), k, counter);
-            if (!writes.Insert(insert, {{"pCD_DEF", counter}},
+            for (const qint64 k : keys)
+                list << QString::number(k);
+            if (!writes.UpdateKeys(
+                    QStringLiteral("update KM_INH set CD_DEF = :pCD_DEF where CD_I in (") +
+                        list.join(u',') + u')',
+                    {}, {{"pCD_DEF", counter}}, QStringLiteral("KM_INH"), QStringLiteral("CD_I"),
+                    keys, {{QStringLiteral("CD_DEF"), counter}}) ||
+                !writes.Insert(QStringLiteral("insert into KM_DEFUNT (CD_DEF) values (:pCD_DEF)"),
+                               {}, {{"pCD_DEF", counter}},
                                QStringLiteral("insert into KM_DEFUNT (CD_DEF) values (:b0)"),
-                               {counter})) {
+                               {counter}))
                 r = 2;
-                break;
-            }
         }
     }
     if (!writes.Flush())
@@ -431,7 +417,7 @@ quint8 TMajKalmora::ShiftBurialLevels() {
         "LIEU_INH_I in ('C', 'P')"));
     q.ShowErrors = false;
     quint8 r = 0;
-    cim::GroupedWrites writes(*this);
+    TRepairWrites writes(this, true);
     if (!cim::Run(q)) {
         r = 2;
     } else {
@@ -445,8 +431,8 @@ quint8 TMajKalmora::ShiftBurialLevels() {
             const QString value = n(column) + u',' + n(level + 1);
             if (!writes.Update(QStringLiteral("update KM_INH set SCHEMA_I = '") + value +
                                    QStringLiteral("' where CD_I = ") + n(key),
-                               {}, QStringLiteral("KM_INH"), QStringLiteral("SCHEMA_I"),
-                               QStringLiteral("CD_I"), key, value))
+                               {}, {}, QStringLiteral("KM_INH"), QStringLiteral("CD_I"), key,
+                               {{QStringLiteral("SCHEMA_I"), value}}))
                 r = 2;
         }
     }

@@ -1,11 +1,16 @@
 // Steps to versions 32 and 33 of the cemetery updater, the map data of version 32 and the map
 // views of version 31.
+#include "AdoConnection.h"
+#include "AdoError.h"
 #include "UCimSql.h"
 #include "UConnexion.h"
+#include "UData.h"
 #include "UDbType.h"
+#include "UExh.h"
 #include "UMajKalmora.h"
 #include "UMajMainMenu.h"
 #include "URequete.h"
+#include "UStatementGuard.h"
 #include "UTable.h"
 
 #include <QDate>
@@ -368,20 +373,38 @@ quint8 TMajKalmora::FillMapLastBurials() {
     q.Close();
     quint8 r = 0;
     const int count = int(locations.size());
+    // Each update kept prepared and sent with the others in one go: one index lookup a row.
     cim::GroupedWrites writes(*this);
+    std::vector<QVariantList> rows;
     for (int i = 0; i < count; ++i) {
         const auto& [location, last] = locations[size_t(i)];
-        if (!writes.Update(QStringLiteral("update KM_CARTO_EMPL set DERNIER_INHUME = "
-                                          "(:pDERNIER_INH) where CLE_EMPL = ") +
-                               n(location),
-                           {{"pDERNIER_INH", last.Name}}, QStringLiteral("KM_CARTO_EMPL"),
-                           QStringLiteral("DERNIER_INHUME"), QStringLiteral("CLE_EMPL"), location,
-                           last.Name))
+        const QString sql = QStringLiteral("update KM_CARTO_EMPL set DERNIER_INHUME = "
+                                           "(:pDERNIER_INH) where CLE_EMPL = ") +
+                            n(location);
+        if (!writes.Live()) {
+            if (!cim::Exec(sql, {{"pDERNIER_INH", last.Name}}, this))
+                r = 2;
+        } else if (!writes.Record(sql, {{"pDERNIER_INH", last.Name}})) {
             r = 2;
+        } else {
+            rows.push_back({last.Name, location});
+        }
         row.Step(*this, i, count);
     }
-    if (!writes.Flush())
-        r = 2;
+    if (!rows.empty() && r != 2 && Data) {
+        const QString sql =
+            QStringLiteral("update ") + (Connexion ? Connexion->SchemaPrefix() : QString()) +
+            QStringLiteral("KM_CARTO_EMPL set DERNIER_INHUME = ? where CLE_EMPL = ?");
+        StatementGuard guard;
+        try {
+            Data->ADOCnx.executeBatch(sql, rows);
+            guard.Done(true);
+        } catch (const ado::Error& e) {
+            cim::LogError(e.message(), sql);
+            guard.Done(false);
+            r = 2;
+        }
+    }
     row.End(r);
     return r;
 }
@@ -393,7 +416,7 @@ quint8 TMajKalmora::FillMapExpiryDates() {
         "select CLE_EMPL, trim(DATE_ECHEANCE_TXT) as DT_ECH_TXT from KM_CARTO_EMPL"));
     q.ShowErrors = false;
     quint8 r = 0;
-    cim::GroupedWrites writes(*this);
+    TRepairWrites writes(this, true);
     if (!cim::Run(q)) {
         r = 2;
     } else {
@@ -405,12 +428,12 @@ quint8 TMajKalmora::FillMapExpiryDates() {
             bool number = false;
             const qlonglong value = text.toLongLong(&number);
             const int key = cim::ToInt(q.FieldValue(QStringLiteral("CLE_EMPL")));
-            if (!writes.Update(QStringLiteral("update KM_CARTO_EMPL set DATE_ECHEANCE = ") +
-                                   (number ? QString::number(value) : QStringLiteral("null")) +
-                                   QStringLiteral(" where CLE_EMPL = ") + n(key),
-                               {}, QStringLiteral("KM_CARTO_EMPL"), QStringLiteral("DATE_ECHEANCE"),
-                               QStringLiteral("CLE_EMPL"), key,
-                               number ? QVariant(value) : QVariant()))
+            if (!writes.Update(
+                    QStringLiteral("update KM_CARTO_EMPL set DATE_ECHEANCE = ") +
+                        (number ? QString::number(value) : QStringLiteral("null")) +
+                        QStringLiteral(" where CLE_EMPL = ") + n(key),
+                    {}, {}, QStringLiteral("KM_CARTO_EMPL"), QStringLiteral("CLE_EMPL"), key,
+                    {{QStringLiteral("DATE_ECHEANCE"), number ? QVariant(value) : QVariant()}}))
                 r = 2;
             row.Step(*this, i, count);
         }
