@@ -1,7 +1,7 @@
 // Steps 21 to 33 on a synthetic site (5,000 concessions, 15,000 deceased, 20,000 burials; times
-// KALMORA_BENCH_SCALE) on SQLite: seconds and peak memory of each step, reported as counters of one iteration. Then
-// step 34 alone on that site grown for the person import (12,000 movements, 3,000 joint
-// holders, 6,000 old invoices, 10,000 observations, 2,000 works), on SQLite and, when the
+// KALMORA_BENCH_SCALE) on SQLite: seconds and peak memory of each step, reported as counters of one
+// iteration. Then step 34 alone on that site grown for the person import (12,000 movements, 3,000
+// joint holders, 6,000 old invoices, 10,000 observations, 2,000 works), on SQLite and, when the
 // KALMORA_PG_* settings name a server, on PostgreSQL: seconds, statements written per second,
 // peak memory, and the PostgreSQL time over the SQLite time of the same run. Then steps 35 to 38 on
 // that site at version 34 given its invoicing (6,000 old invoices of 15,000 lines, charges on
@@ -30,12 +30,12 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <algorithm>
-#include <optional>
-#include <map>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <sys/resource.h>
 
 using namespace dbupgrade;
@@ -98,7 +98,8 @@ void fillSite(ado::Connection& c) {
                            QString("M%1").arg(location), 0, 0});
         }
         concessions.add({conc, text(conc % 3 ? "C" : "T"), QString("t%1").arg(conc), keys.join(';'),
-                         text(multi ? "32" : "3A"), QString::number(2000 + conc % 40) + "0101", 30});
+                         text(multi ? "32" : "3A"), QString::number(2000 + conc % 40) + "0101",
+                         30});
     }
     locations.load();
     concessions.load();
@@ -112,8 +113,8 @@ void fillSite(ado::Connection& c) {
         ++burial;
         const int conc = (d % (5000 * k)) + 1;
         burials.add({burial, conc, d / (5000 * k) + 1, 0, 0, 0, "C", "1", 0,
-                     QString("1%1").arg(d % 4 + 1), "1", QString("NOM%1").arg(burial),
-                     "Prenom", "19900101", "19900105"});
+                     QString("1%1").arg(d % 4 + 1), "1", QString("NOM%1").arg(burial), "Prenom",
+                     "19900101", "19900105"});
     }
     burials.load();
     Rows further("KM_INH", burialColumns);
@@ -121,8 +122,8 @@ void fillSite(ado::Connection& c) {
     for (int d = 1; d <= 5000 * k; ++d) {
         ++burial;
         ++exhumation;
-        further.add({burial, 0, 1, d, 0, 0, "J", "1", 0, "00", "4",
-                     QString("NOM%1").arg(d), "Prenom", "20100101", "20100105"});
+        further.add({burial, 0, 1, d, 0, 0, "J", "1", 0, "00", "4", QString("NOM%1").arg(d),
+                     "Prenom", "20100101", "20100105"});
         exhumations.add({exhumation, d, 0, 2, QVariant(), "20100101", "20100105"});
     }
     further.load();
@@ -257,7 +258,8 @@ quint8 runStep(TMajKalmora& maj, int v) {
 // The persons, texts and works a version-33 site holds, on top of the chain's site.
 void growForPersons(ado::Connection& c) {
     c.beginTrans();
-    c.execute("INSERT INTO KM_ADR (MNEMO_A, FAM_A, NOM_A, NUM_A) VALUES ('CIM1', 'CIM', 'Nord', 1)");
+    c.execute(
+        "INSERT INTO KM_ADR (MNEMO_A, FAM_A, NOM_A, NUM_A) VALUES ('CIM1', 'CIM', 'Nord', 1)");
     int movement = 0;
     Rows attributions("KM_MVT", "CD_M, CD_C, TYPE_M, T_NOM_M, T_PREN_M, OBS_M");
     for (int conc = 1; conc <= 5000; ++conc)
@@ -271,7 +273,10 @@ void growForPersons(ado::Connection& c) {
         const bool transfer = i < 2000;
         ++movement;
         others.add({movement, conc, text(transfer ? "L" : "R"), QString("SUITE%1").arg(movement),
-                    "Marie", text(i % 3 == 0 ? "fille" : i % 3 == 1 ? "Epouse" : "voisin"),
+                    "Marie",
+                    text(i % 3 == 0   ? "fille"
+                         : i % 3 == 1 ? "Epouse"
+                                      : "voisin"),
                     QString("DEBITEUR%1").arg(movement), "Paul",
                     i % 10 == 0 ? "NOTAIRE" : QStringLiteral("")});
     }
@@ -295,8 +300,7 @@ void growForPersons(ado::Connection& c) {
     technical.load();
     Rows works("KM_TRAV", "CD_T, CD_C, CLE_EMPL, DT_DEB_T, HR_DEB_T, DEM_NOM_T");
     for (int i = 1; i <= 2000; ++i)
-        works.add({i, i, QString::number(i), "20150312", "0900",
-                   QString("MARBRIER%1").arg(i)});
+        works.add({i, i, QString::number(i), "20150312", "0900", QString("MARBRIER%1").arg(i)});
     works.load();
     c.commitTrans();
 }
@@ -439,9 +443,21 @@ void step34(benchmark::State& state, bool postgres) {
                                                              chainTrips));
             std::fprintf(stderr, "\n");
         }
+        if (siteScale() > 1) {
+            // A grown site measures how steps 21 to 33 scale; step 34's site is not grown.
+            std::fprintf(
+                stderr, "steps 21 to 33 (%s, %d times the site): %.2f s, %.2f s per site\n",
+                postgres ? "PostgreSQL" : "SQLite", siteScale(), chain, chain / siteScale());
+            state.counters["s21_33"] = chain;
+            TMaj::SetLogList(nullptr);
+            Connexion = nullptr;
+            Data = nullptr;
+            continue;
+        }
         growForPersons(data.ADOCnx);
         cnx.RefreshTables();
-        std::fprintf(stderr, "site (%s): loaded in %.1f s, steps 21 to 33 in %.1f s, grown in %.1f s\n",
+        std::fprintf(stderr,
+                     "site (%s): loaded in %.1f s, steps 21 to 33 in %.1f s, grown in %.1f s\n",
                      postgres ? "PostgreSQL" : "SQLite", loaded, chain,
                      building.elapsed() / 1000.0 - loaded - chain);
         const long before = peakMegabytes();
@@ -507,7 +523,8 @@ BENCHMARK(BM_Step34PostgresOverLink)->Iterations(1)->Unit(benchmark::kSecond);
 void growForInvoicing(ado::Connection& c) {
     c.beginTrans();
     c.execute("INSERT INTO KM_DIV (CODE, VALEUR, TYPE, ID_SITE) VALUES ('TVA_1', '5.5', 'TVA', 1)");
-    c.execute("INSERT INTO KM_DIV (CODE, VALEUR, TYPE, ID_SITE) VALUES ('TVA_2', '19,6', 'TVA', 1)");
+    c.execute(
+        "INSERT INTO KM_DIV (CODE, VALEUR, TYPE, ID_SITE) VALUES ('TVA_2', '19,6', 'TVA', 1)");
     c.execute("INSERT INTO KM_MREGLT (ID_MR, LIB_MR, TYPE_MR) VALUES (1, 'Chèque', 1)");
     c.execute("INSERT INTO KM_FAMC (FAM_TYP, LIB_FAM, ID_SITE, T_COMMUN_FAM) VALUES ('CAV', "
               "'Caveaux', 1, 0)");
@@ -596,7 +613,8 @@ bool buildSite34(Site34& s, bool postgres, QString& error) {
                      {"-c", QString("CREATE DATABASE %1 TEMPLATE %2")
                                 .arg(s.db.database, pgSite34->database)}) == 0) {
                 s.data.ADOCnx.setConnectionString(
-                    QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
+                    QString(
+                        "Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
                         .arg(s.db.host, s.db.database)
                         .arg(s.db.port));
                 s.data.ADOCnx.open(s.db.user, s.db.password);
@@ -607,8 +625,9 @@ bool buildSite34(Site34& s, bool postgres, QString& error) {
                 s.maj = std::make_unique<TMajKalmora>(s.app);
                 growForInvoicing(s.data.ADOCnx);
                 s.cnx.RefreshTables();
-                std::fprintf(stderr, "site at 34 (PostgreSQL): the step 34 run's, copied and grown "
-                                     "in %.1f s\n",
+                std::fprintf(stderr,
+                             "site at 34 (PostgreSQL): the step 34 run's, copied and grown "
+                             "in %.1f s\n",
                              copying.elapsed() / 1000.0);
                 return true;
             }
@@ -747,7 +766,8 @@ void steps35To38(benchmark::State& state, bool postgres) {
         } else {
             double replay = 0;
             for (int v = 35; v <= 38; ++v) {
-                const QString file = s.folder + QString("dbupgrade_SQL_Script/Kalmora_%1.sql").arg(v);
+                const QString file =
+                    s.folder + QString("dbupgrade_SQL_Script/Kalmora_%1.sql").arg(v);
                 QElapsedTimer t;
                 t.start();
                 // A statement that fails is skipped, as the step skips it (under a savepoint).
@@ -757,7 +777,8 @@ void steps35To38(benchmark::State& state, bool postgres) {
                 std::fprintf(stderr, "psql -1 Kalmora_%d.sql: exit %d, %.2f s\n", v, rc, sec);
             }
             state.counters["psql_s35_38"] = replay;
-            std::fprintf(stderr, "steps 35 to 38: %.2f s, psql -1 of their scripts: %.2f s (%.1fx)\n",
+            std::fprintf(stderr,
+                         "steps 35 to 38: %.2f s, psql -1 of their scripts: %.2f s (%.1fx)\n",
                          total, replay, replay > 0 ? total / replay : 0.0);
         }
         TMaj::SetLogList(nullptr);
