@@ -1,9 +1,18 @@
 #include "UExh.h"
 
+#include "AdoConnection.h"
+#include "AdoError.h"
 #include "UCimSql.h"
+#include "UConnexion.h"
+#include "UData.h"
+#include "UDbServices.h"
+#include "UMaj.h"
 #include "URequete.h"
+#include "UStatementGuard.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <map>
 
 namespace dbupgrade {
 
@@ -15,13 +24,20 @@ QString n(int v) {
     return QString::number(v);
 }
 
-bool exec(const QString& sql, const QString& label, const Params& params = {}) {
+bool execNow(const QString& sql, const QString& label, const Params& params = {}) {
     TRequete q;
     q.SetSql(sql);
     for (const auto& [name, value] : params)
         q.SetParam(name, value);
     cim::Trace(label + q.GetTraceText());
     return cim::Run(q);
+}
+
+// Kept by the current writes of a pass when there are some.
+bool exec(const QString& sql, const QString& label, const Params& params = {}) {
+    if (TRepairWrites* w = TRepairWrites::Current())
+        return w->Run(sql, label, params);
+    return execNow(sql, label, params);
 }
 
 QVariant textOrNull(const QString& value) {
@@ -54,7 +70,224 @@ const QStringList& newBurialColumns() {
     return c;
 }
 
+// The columns and values of "update T set A = 'x', B = 0, C = null, D = :pD where ...", the
+// places taken from params.
+TColumnValues setValues(const QString& sql, const Params& params) {
+    TColumnValues values;
+    const qsizetype from = sql.indexOf(QStringLiteral(" set ")) + 5;
+    const qsizetype to = sql.lastIndexOf(QStringLiteral(" where "));
+    for (const QString& item : sql.mid(from, to - from).split(QStringLiteral(", "))) {
+        const QString column = item.section(u'=', 0, 0).trimmed();
+        const QString value = item.section(u'=', 1).trimmed();
+        QVariant v;
+        if (value.startsWith(u'\'') && value.endsWith(u'\''))
+            v = value.mid(1, value.size() - 2);
+        else if (value.compare(QStringLiteral("null"), Qt::CaseInsensitive) == 0)
+            v = QVariant(QMetaType(QMetaType::QString));
+        else if (value.startsWith(u':')) {
+            for (const auto& [name, bound] : params)
+                if (u':' + name == value)
+                    v = bound;
+        } else
+            v = value.toInt();
+        values.emplace_back(column, v);
+    }
+    return values;
+}
+
 } // namespace
+
+namespace {
+TRepairWrites* currentWrites = nullptr;
+
+// Values a grouped update writes as the statement would: integers, texts and nulls.
+bool groupable(const TColumnValues& values) {
+    for (const auto& [column, v] : values) {
+        const int id = v.metaType().id();
+        if (!v.isNull() && id != QMetaType::Int && id != QMetaType::LongLong &&
+            id != QMetaType::QString)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+TRepairWrites::TRepairWrites(TMaj* updater, bool scripted)
+    : updater_(cim::ScriptOnly() ? nullptr : updater), scriptOf_(scripted ? updater : nullptr) {}
+
+bool TRepairWrites::runNow(const QString& sql, const QString& label, const Params& params) {
+    if (scriptOf_)
+        return cim::Exec(sql, params, scriptOf_);
+    return execNow(sql, label, params);
+}
+
+TRepairWrites::~TRepairWrites() {
+    Flush();
+    if (current_)
+        currentWrites = previous_;
+}
+
+void TRepairWrites::MakeCurrent() {
+    if (!updater_ || current_)
+        return;
+    previous_ = currentWrites;
+    currentWrites = this;
+    current_ = true;
+}
+
+TRepairWrites* TRepairWrites::Current() {
+    return currentWrites;
+}
+
+bool TRepairWrites::check(const QString& sql, const QString& label, const Params& params) {
+    TRequete q;
+    q.SetSql(sql);
+    for (const auto& [name, value] : params)
+        q.SetParam(name, value);
+    if (!scriptOf_)
+        cim::Trace(label + q.GetTraceText());
+    if (Services().SqlTraceOn && Services().SqlTraceOn())
+        Services().WriteSqlTrace(q.Sql, q.GetParamText());
+    if (scriptOf_) {
+        scriptOf_->NextStatement();
+        if (!scriptOf_->ScriptFile.isEmpty())
+            Services().AppendScriptLine(scriptOf_->ScriptFile, q.GetTraceText());
+    }
+    if (Services().FailStatement && Services().FailStatement(q.Sql)) {
+        cim::LogError(QStringLiteral("Échec simulé de la requête."), q.GetTraceText());
+        return false;
+    }
+    return true;
+}
+
+bool TRepairWrites::keptFew() {
+    // A long pass is sent in parts rather than held whole.
+    return ++kept_ < 20000 || Flush();
+}
+
+bool TRepairWrites::Update(const QString& sql, const QString& label, const Params& params,
+                           const QString& table, const QString& keyColumn, qint64 key,
+                           const TColumnValues& values) {
+    return UpdateKeys(sql, label, params, table, keyColumn, {key}, values);
+}
+
+bool TRepairWrites::UpdateKeys(const QString& sql, const QString& label, const Params& params,
+                               const QString& table, const QString& keyColumn,
+                               const std::vector<qint64>& keys, const TColumnValues& values) {
+    if (!updater_ || !groupable(values))
+        return Flush() && runNow(sql, label, params);
+    if (!check(sql, label, params))
+        return false;
+    for (const qint64 key : keys)
+        updates_.push_back({table, keyColumn, key, values});
+    return keptFew();
+}
+
+bool TRepairWrites::Insert(const QString& sql, const QString& label, const Params& params,
+                           const QString& shape, const QVariantList& values) {
+    if (!updater_)
+        return runNow(sql, label, params);
+    if (!check(sql, label, params))
+        return false;
+    inserts_.emplace_back(shape, values);
+    return keptFew();
+}
+
+bool TRepairWrites::Run(const QString& sql, const QString& label, const Params& params) {
+    static const QRegularExpression keyed(
+        QStringLiteral("^update (KM_INH|KM_EXH) set .+ where (CD_I|NUM_EXH_E) = (-?[0-9]+)$"));
+    const QRegularExpressionMatch m = keyed.match(sql);
+    if (updater_ && m.hasMatch() && (m.captured(1) == u"KM_INH") == (m.captured(2) == u"CD_I"))
+        return Update(sql, label, params, m.captured(1), m.captured(2), m.captured(3).toLongLong(),
+                      setValues(sql, params));
+    return Flush() && runNow(sql, label, params);
+}
+
+bool TRepairWrites::Flush() {
+    kept_ = 0;
+    if (!updater_ || (inserts_.empty() && updates_.empty()))
+        return true;
+    bool ok = true;
+    if (!inserts_.empty()) {
+        cim::GroupedWrites writes(*updater_);
+        for (const auto& [shape, values] : inserts_)
+            writes.QueueInsert(shape, values);
+        inserts_.clear();
+        ok = writes.Flush();
+    }
+    // The updates by the columns they set, each kind in the order it first came: a key's column
+    // set by two kinds must be set by them in that order, as is the repair's, or each column
+    // goes by itself.
+    struct Kind {
+        QString Table, KeyColumn;
+        QStringList Columns;
+        std::vector<QVariantList> Rows;
+    };
+    std::vector<Kind> kinds;
+    std::map<QString, size_t> kindOf;
+    std::map<std::pair<qint64, QString>, size_t> lastKind;
+    bool ordered = true;
+    for (const Kept& k : updates_) {
+        QStringList columns;
+        QVariantList row;
+        for (const auto& [column, value] : k.Values) {
+            columns << column;
+            row << value;
+        }
+        row << QVariant(k.Key);
+        const QString name = k.Table + u'|' + k.KeyColumn + u'|' + columns.join(u',');
+        auto it = kindOf.find(name);
+        if (it == kindOf.end()) {
+            it = kindOf.emplace(name, kinds.size()).first;
+            kinds.push_back({k.Table, k.KeyColumn, columns, {}});
+        }
+        kinds[it->second].Rows.push_back(row);
+        for (const QString& c : columns) {
+            auto& last = lastKind[{k.Key, k.Table + u'.' + c}];
+            if (last > it->second + 1)
+                ordered = false;
+            last = it->second + 1;
+        }
+    }
+    if (!ordered || !Data)
+        return flushByColumn() && ok;
+    updates_.clear();
+    const QString prefix = Connexion ? Connexion->SchemaPrefix() : QString();
+    for (const Kind& kind : kinds) {
+        QStringList sets;
+        for (const QString& c : kind.Columns)
+            sets << c + QStringLiteral(" = ?");
+        const QString sql = QStringLiteral("update ") + prefix + kind.Table +
+                            QStringLiteral(" set ") + sets.join(QStringLiteral(", ")) +
+                            QStringLiteral(" where ") + kind.KeyColumn + QStringLiteral(" = ?");
+        // One statement kept prepared, its rows sent without a round trip each.
+        StatementGuard guard;
+        try {
+            Data->ADOCnx.executeBatch(sql, kind.Rows);
+            guard.Done(true);
+        } catch (const ado::Error& e) {
+            cim::LogError(e.message(), sql);
+            guard.Done(false);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool TRepairWrites::flushByColumn() {
+    cim::GroupedWrites writes(*updater_);
+    for (const Kept& k : updates_)
+        for (const auto& [column, value] : k.Values)
+            writes.QueueUpdate(k.Table, column, k.KeyColumn, QVariant(k.Key), value);
+    updates_.clear();
+    return writes.Flush();
+}
+
+void TRepairWrites::Discard() {
+    inserts_.clear();
+    updates_.clear();
+    kept_ = 0;
+}
 
 QString TExh::SelectColumns() {
     if (!cim::IsOracle())
@@ -287,13 +520,25 @@ TExh::StatePlan TExh::PlanState() const {
     return p;
 }
 
-bool TExh::UpdateInhByTypeExhDB() {
+bool TExh::UpdateInhByTypeExhDB(TRepairWrites* writes,
+                                std::vector<std::pair<int, TColumnValues>>* applied) {
     const StatePlan p = PlanState();
+    auto run = [&](const QString& sql, const QString& label, const Params& params, int key) {
+        if (!writes)
+            return exec(sql, label, params);
+        const TColumnValues values = setValues(sql, params);
+        if (!writes->Update(sql, label, params, QStringLiteral("KM_INH"), QStringLiteral("CD_I"),
+                            key, values))
+            return false;
+        if (applied)
+            applied->emplace_back(key, values);
+        return true;
+    };
     bool ok = true;
     if (!p.Origin.isEmpty())
-        ok = exec(QStringLiteral("update KM_INH set ") + p.Origin +
-                      QStringLiteral(" where CD_I = ") + n(CdI),
-                  QStringLiteral("[TExh][UpdateInhByTypeExhDB_Orig] "));
+        ok = run(QStringLiteral("update KM_INH set ") + p.Origin +
+                     QStringLiteral(" where CD_I = ") + n(CdI),
+                 QStringLiteral("[TExh][UpdateInhByTypeExhDB_Orig] "), {}, CdI);
     if (ok && Origin.CdIDest != 0 && !p.Destination.isEmpty()) {
         QString sql = QStringLiteral("update KM_INH set ") + p.Destination +
                       QStringLiteral(" where CD_I = ") + n(Origin.CdIDest);
@@ -310,7 +555,11 @@ bool TExh::UpdateInhByTypeExhDB() {
             params.push_back({QStringLiteral("pLIEU_INH_I"), Origin.LieuInhI});
         if (sql.contains(QStringLiteral(":pTYPE_CONT_I")))
             params.push_back({QStringLiteral("pTYPE_CONT_I"), Origin.TypeContI});
-        ok = exec(sql, QStringLiteral("[TExh][UpdateInhByTypeExhDB_Dest] "), params);
+        // In the order of their places: PostgreSQL binds them by position.
+        std::stable_sort(params.begin(), params.end(), [&](const auto& a, const auto& b) {
+            return sql.indexOf(u':' + a.first) < sql.indexOf(u':' + b.first);
+        });
+        ok = run(sql, QStringLiteral("[TExh][UpdateInhByTypeExhDB_Dest] "), params, Origin.CdIDest);
     }
     return ok;
 }
@@ -328,10 +577,24 @@ bool TExh::InsertNewInhDB(int newKey) {
             params.push_back({QStringLiteral("p") + c, textOrNull(v)});
         }
     }
-    return exec(QStringLiteral("insert into KM_INH (CD_I, ") +
-                    newBurialColumns().join(QStringLiteral(", ")) + QStringLiteral(") values (") +
-                    values.join(QStringLiteral(", ")) + u')',
-                QStringLiteral("[TExh][InsertNewInhDB] "), params);
+    const QString head = QStringLiteral("insert into KM_INH (CD_I, ") +
+                         newBurialColumns().join(QStringLiteral(", ")) +
+                         QStringLiteral(") values (");
+    const QString sql = head + values.join(QStringLiteral(", ")) + u')';
+    const QString label = QStringLiteral("[TExh][InsertNewInhDB] ");
+    TRepairWrites* writes = TRepairWrites::Current();
+    if (!writes)
+        return execNow(sql, label, params);
+    // The same row with every value bound.
+    QStringList places;
+    QVariantList row{newKey};
+    for (qsizetype i = 0; i < values.size(); ++i)
+        places << QStringLiteral(":b") + QString::number(i);
+    qsizetype bound = 0;
+    for (qsizetype i = 1; i < values.size(); ++i)
+        row << (values.at(i).startsWith(u':') ? params.at(size_t(bound++)).second
+                                              : QVariant(values.at(i).toInt()));
+    return writes->Insert(sql, label, params, head + places.join(QStringLiteral(", ")) + u')', row);
 }
 
 bool TExh::UpdateNewInhFromExhDB() {

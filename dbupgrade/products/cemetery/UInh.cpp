@@ -1,19 +1,25 @@
 #include "UInh.h"
 
 #include "UCimSql.h"
+#include "UExh.h"
 #include "URequete.h"
 
 namespace dbupgrade {
 
 namespace {
 
+// What a pass keeps goes before anything else runs.
 bool run(TRequete& q, const QString& label) {
+    if (TRepairWrites* w = TRepairWrites::Current(); w && !w->Flush())
+        return false;
     cim::Trace(label + q.GetTraceText());
     return cim::Run(q);
 }
 
 bool exec(const QString& sql, const QString& label,
           const std::vector<std::pair<QString, QVariant>>& params = {}) {
+    if (TRepairWrites* w = TRepairWrites::Current())
+        return w->Run(sql, label, params);
     TRequete q;
     q.SetSql(sql);
     for (const auto& [n, v] : params)
@@ -65,7 +71,11 @@ bool TInh::LoadFromDB(int key) {
         cim::Trace(tag + QStringLiteral("Echec select"));
         return false;
     }
-    const bool row = !q.Eof();
+    LoadFromRow(q, !q.Eof());
+    return true;
+}
+
+void TInh::LoadFromRow(TRequete& q, bool row) {
     Lines.clear();
     for (const QString& c : Columns()) {
         const QVariant v = row ? q.FieldValue(c) : QVariant();
@@ -102,7 +112,6 @@ bool TInh::LoadFromDB(int key) {
         else
             Lines.append({c, tt});
     }
-    return true;
 }
 
 bool TInh::FindByDate(const QStringList& keys, const QString& date) {
@@ -154,14 +163,48 @@ bool TInh::UpdateStateClassAndDB(const QString& presence, int exhumState, const 
     return true;
 }
 
-bool TInh::UpdateExternLinks(const QStringList& keys) {
+bool TExternLinkHints::Load() {
+    auto keys = [](const QString& sql, std::set<int>& into) {
+        TRequete q;
+        q.SetSql(sql);
+        if (!cim::Run(q))
+            return false;
+        for (; !q.Eof(); q.Next())
+            into.insert(cim::ToInt(q.FieldValueAt(0)));
+        return true;
+    };
+    if (!keys(QStringLiteral("select distinct REF_DOSSIER_S from KM_SUIVI where REF_TYPE_S = 'I'"),
+              Letters) ||
+        !keys(QStringLiteral("select distinct CD_I from KM_FACT"), Invoices) ||
+        !keys(QStringLiteral("select distinct REF_P from RG_PAIEMENT where REF_TYPE_P = 'INH'"),
+              Payments))
+        return false;
+    TRequete q;
+    q.SetSql(QStringLiteral("select CD_I from KM_TRAV where CD_I is not null"));
+    if (!cim::Run(q))
+        return false;
+    for (; !q.Eof(); q.Next())
+        WorkKeys << q.FieldValueAt(0).toString();
+    return true;
+}
+
+bool TExternLinkHints::MayHaveWork(int key) const {
+    // Either way the engine may join the list (its blanks kept or dropped): the select decides.
+    const QString probe = u';' + QString::number(key) + u';';
+    for (const QString& k : WorkKeys)
+        if ((u';' + k + u';').contains(probe) || (u';' + k.trimmed() + u';').contains(probe))
+            return true;
+    return false;
+}
+
+bool TInh::UpdateExternLinks(const QStringList& keys, const TExternLinkHints* hints) {
     if (keys.isEmpty())
         return true;
     const int b = keys.first().toInt();
     const QString bs = n(b);
     const QStringList fresh = keys.mid(1);
     // 1. follow-up letters go to the burial in force at their print date
-    {
+    if (!hints || hints->Letters.count(b)) {
         TRequete sel;
         sel.SetSql(QStringLiteral("select CD_S, DT_IMPR_S from KM_SUIVI where REF_DOSSIER_S = ") +
                    bs + QStringLiteral(" and REF_TYPE_S = 'I'"));
@@ -218,7 +261,7 @@ bool TInh::UpdateExternLinks(const QStringList& keys) {
             return false;
     }
     // 4. works: the key lists move to the burial in force at the start of the works
-    {
+    if (!hints || hints->MayHaveWork(b)) {
         TRequete sel;
         const QString probe = cim::InStr(QStringLiteral("';' || CD_I || ';'"),
                                          QStringLiteral("';") + bs + QStringLiteral(";'"));
@@ -247,7 +290,7 @@ bool TInh::UpdateExternLinks(const QStringList& keys) {
             return false;
     }
     // 5. invoices
-    {
+    if (!hints || hints->Invoices.count(b)) {
         TRequete sel;
         sel.SetSql(QStringLiteral("select CD_F, DT_ENREG_F from KM_FACT where CD_I = ") + bs);
         if (!run(sel, QStringLiteral("[TInh][UpdateExternLinksInKM_FACT] ")))
@@ -266,7 +309,7 @@ bool TInh::UpdateExternLinks(const QStringList& keys) {
             return false;
     }
     // 6. the payment goes to the last burial of the chain
-    {
+    if (!hints || hints->Payments.count(b)) {
         TRequete sel;
         sel.SetSql(QStringLiteral("select ID_P from RG_PAIEMENT where REF_P = ") + bs +
                    QStringLiteral(" and REF_TYPE_P = 'INH'"));

@@ -6,8 +6,26 @@
 #include "UPaiement.h"
 
 #include <QStringList>
+#include <set>
+
+namespace database {
+class TRequete;
+}
 
 namespace dbupgrade {
+
+using database::TRequete;
+
+// What refers to burials, read once before a pass: a burial none of these name has no link to
+// move, and its reads are left out. Works are named inside key lists: their texts are kept.
+struct TExternLinkHints {
+    std::set<int> Letters;  // KM_SUIVI rows of type 'I'
+    std::set<int> Invoices; // KM_FACT
+    std::set<int> Payments; // RG_PAIEMENT rows of type 'INH'
+    QStringList WorkKeys;   // KM_TRAV.CD_I
+    bool Load();
+    bool MayHaveWork(int key) const;
+};
 
 class TInh {
 public:
@@ -29,12 +47,14 @@ public:
     TLines Lines;
 
     bool LoadFromDB(int key);
+    // The row where q stands (the select of Columns()), or a blank one when row is false.
+    void LoadFromRow(TRequete& q, bool row);
     bool HasDestination() const { return CdIDest != 0; }
     bool FindByDate(const QStringList& keys, const QString& date);
     bool UpdateWrongDateDB();
     bool UpdateStateClassAndDB(const QString& presence, int exhumState, const QString& schema,
                                const QString& containerType);
-    bool UpdateExternLinks(const QStringList& keys);
+    bool UpdateExternLinks(const QStringList& keys, const TExternLinkHints* hints = nullptr);
     QString Value(const QString& name) const { return LineValue(Lines, name); }
 
     // The columns read, in order.

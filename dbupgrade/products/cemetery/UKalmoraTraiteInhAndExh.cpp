@@ -4,6 +4,10 @@
 #include "UMaj.h"
 #include "URequete.h"
 
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+
 namespace dbupgrade {
 
 namespace {
@@ -177,10 +181,93 @@ bool TKalmoraTraiteInhAndExh::LoadExhWithoutReinhTempList(int) {
     return true; // see TreatExhWithoutReinh
 }
 
+bool TKalmoraTraiteInhAndExh::treatExhWithoutReinhGrouped(TRepairWrites& writes) {
+    const QString op = QStringLiteral("TreatExhWithoutReinh");
+    // The exhumations of every listed burial and those burials, read at once: a burial's
+    // group changes only its own exhumations, its own row and new burials (and the origin
+    // link of its destination, which no group reads).
+    const QString burials = QStringLiteral(
+        "select e.CD_I from KM_INH i, KM_EXH e where e.CD_I = i.CD_I and e.TYPE_EXH_E <> 1 and "
+        "not (e.TYPE_EXH_E = 5 and e.SUITE_RED_E = 1) and i.CD_I_DEST = 0 union select e1.CD_I "
+        "from KM_EXH e1, KM_EXH e2, KM_INH i where e1.CD_I = e2.CD_I and e1.CD_I = i.CD_I and "
+        "e1.NUM_EXH_E <> e2.NUM_EXH_E and e1.DT_EXH_E <> e2.DT_EXH_E");
+    std::unordered_map<int, std::vector<std::unique_ptr<TExh>>> exhumations;
+    {
+        TRequete q;
+        q.SetSql(TExh::SelectColumns() + QStringLiteral("from KM_EXH where CD_I in (") + burials +
+                 QStringLiteral(") order by CD_I, NUM_EXH_E"));
+        trace(op, q.GetTraceText());
+        if (!cim::Run(q))
+            return false;
+        for (; !q.Eof(); q.Next()) {
+            auto e = std::make_unique<TExh>();
+            e->LoadFromDB_2(q);
+            auto& list = exhumations[e->CdI];
+            e->First = list.empty() ? 1 : 0;
+            list.push_back(std::move(e));
+        }
+    }
+    std::unordered_map<int, TInh> origins;
+    {
+        TRequete q;
+        q.SetSql(QStringLiteral("select ") + TInh::Columns().join(QStringLiteral(", ")) +
+                 QStringLiteral(", TYPE_CONT_I from KM_INH where CD_I in (") + burials + u')');
+        if (!cim::Run(q))
+            return false;
+        for (; !q.Eof(); q.Next()) {
+            TInh b;
+            b.LoadFromRow(q, true);
+            origins[b.CdI] = b;
+        }
+    }
+    TExternLinkHints hints;
+    if (!hints.Load())
+        return false;
+    int maxKey = GetMaxInhKey();
+    if (maxKey < 0)
+        return false; // no safe key to number the new burials from
+    const int count = ExhWithoutReinh.Count();
+    bool ok = true;
+    for (int i = 0; i < count && ok; ++i) {
+        SetProgress(25 + i * 25 / count);
+        const int burial = ExhWithoutReinh.Item(i).CdI;
+        TExhWithoutReinhList list;
+        for (auto& e : exhumations[burial]) {
+            // A negative key is refused as a read of it would be.
+            if (e->CdI < 0)
+                return false;
+            const auto it = origins.find(e->CdI);
+            if (it != origins.end()) {
+                e->Origin = it->second;
+            } else {
+                TRequete none;
+                e->Origin.LoadFromRow(none, false);
+            }
+            list.Add(std::move(e));
+        }
+        ok = ProcessExhWithoutReinh(list, &maxKey, &hints);
+    }
+    return ok && writes.Flush();
+}
+
 bool TKalmoraTraiteInhAndExh::TreatExhWithoutReinh() {
     const QString op = QStringLiteral("TreatExhWithoutReinh");
     trace(op, QStringLiteral("Début"));
     bool ok = LoadInhWithoutReinhFullList();
+    if (TRepairWrites writes(updater_); ok && writes.Live()) {
+        // One transaction for the pass: what it keeps is sent before it ends, or dropped.
+        cim::Transaction tx;
+        writes.MakeCurrent();
+        ok = treatExhWithoutReinhGrouped(writes);
+        if (ok) {
+            tx.Commit();
+        } else {
+            writes.Discard();
+            tx.Rollback();
+        }
+        trace(op, QStringLiteral("Fin"));
+        return ok;
+    }
     const int count = ExhWithoutReinh.Count();
     for (int i = 0; i < count; ++i) {
         trace(op, QStringLiteral("Début boucle"));
@@ -200,10 +287,11 @@ bool TKalmoraTraiteInhAndExh::TreatExhWithoutReinh() {
     return ok;
 }
 
-bool TKalmoraTraiteInhAndExh::ProcessExhWithoutReinh(TExhWithoutReinhList& list) {
+bool TKalmoraTraiteInhAndExh::ProcessExhWithoutReinh(TExhWithoutReinhList& list, int* maxKey,
+                                                     const TExternLinkHints* hints) {
     if (list.Count() == 0)
         return true;
-    const int max = GetMaxInhKey();
+    const int max = maxKey ? *maxKey : GetMaxInhKey();
     if (max < 0)
         return false; // no safe key to number the new burials from
     const int k = max + 1;
@@ -219,7 +307,9 @@ bool TKalmoraTraiteInhAndExh::ProcessExhWithoutReinh(TExhWithoutReinhList& list)
     trace(QStringLiteral("ProcessExhWithoutReinh"),
           QStringLiteral("CD_I=") + n(b) + QStringLiteral(" | CD_I_DEST=") + n(d));
     QStringList keys{n(b)};
-    cim::Transaction tx;
+    std::optional<cim::Transaction> tx;
+    if (!maxKey)
+        tx.emplace();
     bool ok = true;
     for (int j = 0; j < m && ok; ++j) {
         TExh& e = list.Item(j);
@@ -245,8 +335,11 @@ bool TKalmoraTraiteInhAndExh::ProcessExhWithoutReinh(TExhWithoutReinhList& list)
         ok = lastExh.LinkOnlyExhToOriginInhDB();
     }
     if (ok)
-        ok = firstExh.Origin.UpdateExternLinks(keys);
-    ok ? tx.Commit() : tx.Rollback();
+        ok = firstExh.Origin.UpdateExternLinks(keys, hints);
+    if (maxKey && m > 0)
+        *maxKey = std::max(*maxKey, k + m - 1);
+    if (tx)
+        ok ? tx->Commit() : tx->Rollback();
     return ok;
 }
 
@@ -283,54 +376,65 @@ bool TKalmoraTraiteInhAndExh::cleanCodes(bool cremation) {
                        QStringLiteral(" = 0 where TYPE_EXH_E <> ") + n(type),
                    op + (cremation ? QStringLiteral("_1") : QStringLiteral("_2")));
     SetProgress(base);
+    // Each exhumation with the burials made from its own (the first by key tells the place),
+    // read at once: a read per exhumation would cost a round trip each.
     TRequete q;
-    q.SetSql(
-        QStringLiteral("select e.NUM_EXH_E, i1.CD_I_DEST, i1.LIEU_INH_I, i1.CD_C, i1.CLE_EMPL_I "
-                       "from KM_EXH e, KM_INH i1 where i1.CD_I = e.CD_I and TYPE_EXH_E = ") +
-        n(type) + QStringLiteral(" and (") + column + QStringLiteral(" not in (1,2,3,4) or ") +
-        column + QStringLiteral(" is null) order by e.NUM_EXH_E"));
+    q.SetSql(QStringLiteral("select e.NUM_EXH_E, i1.CD_C, i1.CLE_EMPL_I, i2.CD_I as NEXT_CD_I, "
+                            "i2.LIEU_INH_I as NEXT_LIEU, i2.CLE_EMPL_I as NEXT_EMPL from KM_EXH e "
+                            "inner join KM_INH i1 on i1.CD_I = e.CD_I left join KM_INH i2 on "
+                            "i2.CD_I_ORIG = e.CD_I where e.TYPE_EXH_E = ") +
+             n(type) + QStringLiteral(" and (e.") + column +
+             QStringLiteral(" not in (1,2,3,4) or e.") + column +
+             QStringLiteral(" is null) order by e.NUM_EXH_E, i2.CD_I"));
     if (!cim::Run(q))
         return false;
-    const int count = q.RecordCount;
-    int r = 0;
+    struct Row {
+        int Number, CdC, Empl, NextEmpl;
+        QString Letter;
+    };
+    std::vector<Row> rows;
     for (; !q.Eof(); q.Next()) {
-        ++r;
         const int number = cim::ToInt(q.FieldValue(QStringLiteral("NUM_EXH_E")));
-        const int cdC = cim::ToInt(q.FieldValue(QStringLiteral("CD_C")));
-        const int empl = cim::ToInt(q.FieldValue(QStringLiteral("CLE_EMPL_I")));
-        QString letter;
-        int nextEmpl = 0;
-        {
-            TRequete next;
-            next.SetSql(QStringLiteral(
-                            "select i2.LIEU_INH_I, i2.CD_C, i2.CLE_EMPL_I from KM_EXH e, KM_INH i2 "
-                            "where e.CD_I = i2.CD_I_ORIG and NUM_EXH_E = ") +
-                        n(number) + QStringLiteral(" order by i2.CD_I"));
-            next.ShowErrors = false;
-            if (cim::Run(next) && !next.Eof()) {
-                letter = next.FieldValue(QStringLiteral("LIEU_INH_I")).toString().trimmed().left(1);
-                nextEmpl = cim::ToInt(next.FieldValue(QStringLiteral("CLE_EMPL_I")));
-            }
-        }
-        const bool same = nextEmpl == empl && cdC != 0;
-        const int code = cremation ? CremationCode(letter, same) : ReductionCode(letter, same);
+        if (!rows.empty() && rows.back().Number == number)
+            continue; // a further burial of the same exhumation
+        const bool next = !q.FieldValue(QStringLiteral("NEXT_CD_I")).isNull();
+        rows.push_back({number, cim::ToInt(q.FieldValue(QStringLiteral("CD_C"))),
+                        cim::ToInt(q.FieldValue(QStringLiteral("CLE_EMPL_I"))),
+                        next ? cim::ToInt(q.FieldValue(QStringLiteral("NEXT_EMPL"))) : 0,
+                        next
+                            ? q.FieldValue(QStringLiteral("NEXT_LIEU")).toString().trimmed().left(1)
+                            : QString()});
+    }
+    q.Close();
+    TRepairWrites writes(updater_);
+    const int count = int(rows.size());
+    int r = 0;
+    for (const Row& row : rows) {
+        ++r;
+        const bool same = row.NextEmpl == row.Empl && row.CdC != 0;
+        const int code =
+            cremation ? CremationCode(row.Letter, same) : ReductionCode(row.Letter, same);
         if (code != 0) {
             if (ok)
-                ok = exec(QStringLiteral("update KM_EXH set ") + column + QStringLiteral(" = ") +
-                              n(code) + QStringLiteral(" where NUM_EXH_E = ") + n(number),
-                          op + (cremation ? QStringLiteral("_2") : QStringLiteral("_3")));
+                ok = writes.Update(
+                    QStringLiteral("update KM_EXH set ") + column + QStringLiteral(" = ") +
+                        n(code) + QStringLiteral(" where NUM_EXH_E = ") + n(row.Number),
+                    prefix + op + (cremation ? QStringLiteral("_2") : QStringLiteral("_3")) +
+                        QStringLiteral("] "),
+                    {}, QStringLiteral("KM_EXH"), QStringLiteral("NUM_EXH_E"), row.Number,
+                    {{column, code}});
         } else if (cremation) {
             trace(op + QStringLiteral("_3"),
-                  QStringLiteral("Erreur : DEST_E non retrouvé avec NUM_EXH_E=") + n(number));
+                  QStringLiteral("Erreur : DEST_E non retrouvé avec NUM_EXH_E=") + n(row.Number));
         } else {
             trace(op + QStringLiteral("_4"),
                   QStringLiteral("Cas particulier : SUITE_RED_E non retrouvé avec NUM_EXH_E=") +
-                      n(number));
+                      n(row.Number));
         }
         if (count > 0)
             SetProgress(base + r * span / count);
     }
-    return ok;
+    return writes.Flush() && ok;
 }
 
 bool TKalmoraTraiteInhAndExh::CleanExhCremation() {
@@ -361,6 +465,71 @@ bool TKalmoraTraiteInhAndExh::RestoreLieuInh() {
 
 bool TKalmoraTraiteInhAndExh::CleanInhInExh() {
     trace(QStringLiteral("CleanInhInExh"));
+    // What the pass reads of the burials that exhumations were made on and of those their
+    // remains went to, read at once and kept as the pass changes it: an exhumation sees what the
+    // ones before it wrote, without a read and a write per row.
+    struct Burial {
+        int CdI = 0, CdIDest = 0, CdC = 0, CleEmplI = 0;
+        QString TypeContI, CleEmplTxt, LieuInhI, DtInhI;
+    };
+    std::unordered_map<int, Burial> burials;
+    {
+        TRequete b;
+        b.SetSql(QStringLiteral(
+            "select CD_I, CD_I_DEST, CD_C, CLE_EMPL_I, CLE_EMPL_TXT, LIEU_INH_I, TYPE_CONT_I, "
+            "DT_INH_I from KM_INH where CD_I in (select CD_I from KM_EXH) or CD_I in (select "
+            "i.CD_I_DEST from KM_INH i inner join KM_EXH e on e.CD_I = i.CD_I)"));
+        if (!cim::Run(b))
+            return false;
+        for (; !b.Eof(); b.Next()) {
+            Burial x;
+            x.CdI = cim::ToInt(b.FieldValue(QStringLiteral("CD_I")));
+            x.CdIDest = cim::ToInt(b.FieldValue(QStringLiteral("CD_I_DEST")));
+            x.CdC = cim::ToInt(b.FieldValue(QStringLiteral("CD_C")));
+            x.CleEmplI = cim::ToInt(b.FieldValue(QStringLiteral("CLE_EMPL_I")));
+            x.CleEmplTxt = b.FieldValue(QStringLiteral("CLE_EMPL_TXT")).toString().trimmed();
+            x.LieuInhI = b.FieldValue(QStringLiteral("LIEU_INH_I")).toString().trimmed();
+            x.TypeContI = b.FieldValue(QStringLiteral("TYPE_CONT_I")).toString().trimmed();
+            x.DtInhI = b.FieldValue(QStringLiteral("DT_INH_I")).toString().trimmed();
+            burials[x.CdI] = x;
+        }
+    }
+    // A burial as a fresh read would give it: blank when it has no row.
+    auto load = [&](int key, TInh& into) {
+        const auto it = burials.find(key);
+        const Burial x = it == burials.end() ? Burial{} : it->second;
+        into.CdI = x.CdI;
+        into.CdIDest = x.CdIDest;
+        into.CdC = x.CdC;
+        into.CleEmplI = x.CleEmplI;
+        into.CleEmplTxt = x.CleEmplTxt;
+        into.LieuInhI = x.LieuInhI;
+        into.TypeContI = x.TypeContI;
+        into.DtInhI = x.DtInhI;
+    };
+    auto keep = [&](int key, const TColumnValues& values) {
+        const auto it = burials.find(key);
+        if (it == burials.end())
+            return; // no row: the statement changed nothing
+        Burial& x = it->second;
+        for (const auto& [column, v] : values) {
+            const QString t = v.isNull() ? QString() : v.toString().trimmed();
+            if (column == u"CD_I_DEST")
+                x.CdIDest = cim::ToInt(v);
+            else if (column == u"CD_C")
+                x.CdC = cim::ToInt(v);
+            else if (column == u"CLE_EMPL_I")
+                x.CleEmplI = cim::ToInt(v);
+            else if (column == u"CLE_EMPL_TXT")
+                x.CleEmplTxt = t;
+            else if (column == u"LIEU_INH_I")
+                x.LieuInhI = t;
+            else if (column == u"TYPE_CONT_I")
+                x.TypeContI = t;
+            else if (column == u"DT_INH_I")
+                x.DtInhI = t;
+        }
+    };
     TRequete q;
     q.SetSql(TExh::SelectColumns() + QStringLiteral("from KM_EXH order by DT_EXH_E, NUM_EXH_E"));
     if (!cim::Run(q))
@@ -368,22 +537,45 @@ bool TKalmoraTraiteInhAndExh::CleanInhInExh() {
     const int count = q.RecordCount;
     int r = 0;
     bool ok = true;
+    TRepairWrites writes(updater_);
+    std::vector<std::pair<int, TColumnValues>> applied;
+    const QVariant none{QMetaType(QMetaType::QString)};
     for (; ok && !q.Eof(); q.Next()) {
         ++r;
         TExh e;
         e.LoadFromDB_2(q);
-        ok = e.Origin.LoadFromDB(e.CdI);
-        if (ok && e.Origin.HasDestination())
-            ok = e.Destination.LoadFromDB(e.Origin.CdIDest);
-        ok = ok && e.UpdateInhByTypeExhDB();
+        // A negative key is refused as a read of it would be.
+        ok = e.CdI >= 0;
+        if (ok)
+            load(e.CdI, e.Origin);
+        if (ok && e.Origin.HasDestination()) {
+            ok = e.Origin.CdIDest >= 0;
+            if (ok)
+                load(e.Origin.CdIDest, e.Destination);
+        }
+        applied.clear();
+        ok = ok && e.UpdateInhByTypeExhDB(&writes, &applied);
+        for (const auto& [key, values] : applied)
+            keep(key, values);
         // An exhumation without a date says nothing about its burial's date.
         const QString date = e.Value(QStringLiteral("DT_EXH_E")).trimmed();
-        if (ok && !date.isEmpty() && date < e.Origin.DtInhI)
-            ok = e.Origin.UpdateWrongDateDB();
+        if (ok && !date.isEmpty() && date < e.Origin.DtInhI) {
+            const TColumnValues cleared = {{QStringLiteral("DT_INH_I"), none},
+                                           {QStringLiteral("DT_INH_T_I"), none},
+                                           {QStringLiteral("HR_INH_I"), none}};
+            ok = writes.Update(QStringLiteral("update KM_INH set DT_INH_I = null, DT_INH_T_I = "
+                                              "null, HR_INH_I = null where CD_I = ") +
+                                   n(e.Origin.CdI),
+                               QStringLiteral("[TInh][UpdateWrongDateDB] "), {},
+                               QStringLiteral("KM_INH"), QStringLiteral("CD_I"), e.Origin.CdI,
+                               cleared);
+            keep(e.Origin.CdI, cleared);
+        }
         if (count > 0)
             SetProgress(85 + r * 15 / count);
     }
-    return ok;
+    q.Close();
+    return writes.Flush() && ok;
 }
 
 bool TKalmoraTraiteInhAndExh::CleanInh() {

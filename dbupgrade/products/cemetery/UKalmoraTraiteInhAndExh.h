@@ -33,7 +33,10 @@ public:
     bool LoadInhWithoutReinhFullList();
     bool LoadExhWithoutReinhTempList(int burial);
     bool DeleteDoubleExh(TDoubleExhList& group);
-    bool ProcessExhWithoutReinh(TExhWithoutReinhList& list);
+    // With maxKey, the largest burial key as the pass keeps it (no read, no transaction of its
+    // own) and the links' hints.
+    bool ProcessExhWithoutReinh(TExhWithoutReinhList& list, int* maxKey = nullptr,
+                                const TExternLinkHints* hints = nullptr);
     int GetMaxInhKey();
 
     // The destination code of a cremation (type 2) or reduction (type 5) from the place letter of
@@ -48,6 +51,7 @@ public:
 
 private:
     bool cleanCodes(bool cremation);
+    bool treatExhWithoutReinhGrouped(TRepairWrites& writes);
     TMaj* updater_;
 };
 

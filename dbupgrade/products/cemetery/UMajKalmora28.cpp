@@ -2,6 +2,7 @@
 #include "UCimSql.h"
 #include "UConnexion.h"
 #include "UDbType.h"
+#include "UExh.h"
 #include "UFonctionsSql.h"
 #include "UMajKalmora.h"
 #include "URequete.h"
@@ -290,6 +291,8 @@ quint8 TMajKalmora::ConvertLocationSchemas(int s, int w) {
         return 2;
     const int count = q.RecordCount;
     int previous = -1, rank = 0, number = 0;
+    // The burials' locations are read from these rows next: sent before this returns.
+    TRepairWrites writes(this, true);
     for (; !q.Eof(); q.Next()) {
         ++number;
         const int cdC = cim::ToInt(q.FieldValue(QStringLiteral("CD_C")));
@@ -310,15 +313,23 @@ quint8 TMajKalmora::ConvertLocationSchemas(int s, int w) {
             numbers = SchemaNumbers(schema);
             columns = numbers.isEmpty() ? 1 : int(numbers.count(u',')) + 1;
         }
-        if (!Execute(QStringLiteral("update KM_EMPL set NB_COL_EMPL = ") + n(columns) +
-                         QStringLiteral(", NUM_ORDRE_EMPL = ") + n(rank) +
-                         QStringLiteral(", SCHEMA_EMPL = :pParam0 where CLE_EMPL = ") +
-                         n(cim::ToInt(q.FieldValue(QStringLiteral("CLE_EMPL_Empl")))),
-                     {numbers}))
+        const int key = cim::ToInt(q.FieldValue(QStringLiteral("CLE_EMPL_Empl")));
+        if (!writes.Update(QStringLiteral("update KM_EMPL set NB_COL_EMPL = ") + n(columns) +
+                               QStringLiteral(", NUM_ORDRE_EMPL = ") + n(rank) +
+                               QStringLiteral(", SCHEMA_EMPL = :pParam0 where CLE_EMPL = ") +
+                               n(key),
+                           {}, {{QStringLiteral("pParam0"), numbers}}, QStringLiteral("KM_EMPL"),
+                           QStringLiteral("CLE_EMPL"), key,
+                           {{QStringLiteral("NB_COL_EMPL"), columns},
+                            {QStringLiteral("NUM_ORDRE_EMPL"), rank},
+                            {QStringLiteral("SCHEMA_EMPL"), numbers}}))
             r = 2;
         if (r != 2 && count > 0)
             SetProgress(s + w * number / count);
     }
+    q.Close();
+    if (!writes.Flush())
+        r = 2;
     if (r != 2)
         SetProgress(s + w);
     return r;
@@ -364,6 +375,7 @@ quint8 TMajKalmora::ConvertBurialPositions(int s, int w) {
         return 2;
     const int count = q.RecordCount;
     int number = 0;
+    TRepairWrites writes(this, true);
     for (; !q.Eof(); q.Next()) {
         ++number;
         const QString pos = q.FieldValue(QStringLiteral("SCHEMA_I")).toString().trimmed();
@@ -372,13 +384,19 @@ quint8 TMajKalmora::ConvertBurialPositions(int s, int w) {
             column = pos.mid(0, 2).toInt() - 1;
             level = pos.mid(2, 2).toInt() - 1;
         }
-        if (!ExecuteSql(QStringLiteral("update KM_INH set SCHEMA_I = '") + n(column) + u',' +
-                        n(level) + QStringLiteral("' where CD_I = ") +
-                        n(cim::ToInt(q.FieldValue(QStringLiteral("CD_I"))))))
+        const int key = cim::ToInt(q.FieldValue(QStringLiteral("CD_I")));
+        const QString value = n(column) + u',' + n(level);
+        if (!writes.Update(QStringLiteral("update KM_INH set SCHEMA_I = '") + value +
+                               QStringLiteral("' where CD_I = ") + n(key),
+                           {}, {}, QStringLiteral("KM_INH"), QStringLiteral("CD_I"), key,
+                           {{QStringLiteral("SCHEMA_I"), value}}))
             r = 2;
         if (r != 2 && count > 0)
             SetProgress(s + w * number / count);
     }
+    q.Close();
+    if (!writes.Flush())
+        r = 2;
     if (r != 2)
         SetProgress(s + w);
     return r;

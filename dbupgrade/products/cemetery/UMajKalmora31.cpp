@@ -2,6 +2,7 @@
 #include "UCimSql.h"
 #include "UConnexion.h"
 #include "UDbType.h"
+#include "UExh.h"
 #include "UMajKalmora.h"
 #include "UMajMainMenu.h"
 #include "URequete.h"
@@ -258,7 +259,8 @@ quint8 TMajKalmora::CreateTemporaryVaultLocation(const QString& cemetery, const 
              {"pCLE1_EMPL", QStringLiteral("CP")},
              {"pCLE2_EMPL", mnemo},
              {"pCD_C", 0},
-             {"pID_CARTO_EMPL", MapIdentifier({cemetery, QStringLiteral("CP"), mnemo}, MapSeparator())},
+             {"pID_CARTO_EMPL",
+              MapIdentifier({cemetery, QStringLiteral("CP"), mnemo}, MapSeparator())},
              {"pTYPE_SURFACE_EMPL", QStringLiteral("CP")}},
             this))
         r = 2;
@@ -349,30 +351,39 @@ quint8 TMajKalmora::CreateDeceasedRecords() {
     q.SetSql(QStringLiteral("select CD_I, CD_I_ORIG, CD_I_DEST from KM_INH order by CD_I"));
     q.ShowErrors = false;
     quint8 r = 0;
+    // Sent by groups: a burial named by several rows keeps the last row's deceased, as row by row.
+    TRepairWrites writes(this, true);
     if (!cim::Run(q)) {
         r = 2;
     } else {
         int counter = 1;
-        for (; !q.Eof(); q.Next(), ++counter) {
+        for (; r != 2 && !q.Eof(); q.Next(), ++counter) {
             const int cdI = cim::ToInt(q.FieldValue(QStringLiteral("CD_I")));
             if (cdI <= 0)
                 continue;
-            QStringList keys{n(cdI)};
+            std::vector<qint64> keys{cdI};
             for (const char* c : {"CD_I_ORIG", "CD_I_DEST"}) {
                 const int k = cim::ToInt(q.FieldValue(QString::fromLatin1(c)));
                 if (k != 0)
-                    keys << n(k);
+                    keys.push_back(k);
             }
-            if (!cim::Exec(QStringLiteral("update KM_INH set CD_DEF = :pCD_DEF where CD_I in (") +
-                               keys.join(u',') + u')',
-                           {{"pCD_DEF", counter}}, this))
-                r = 2;
-            if (r != 2 &&
-                !cim::Exec(QStringLiteral("insert into KM_DEFUNT (CD_DEF) values (:pCD_DEF)"),
-                           {{"pCD_DEF", counter}}, this))
+            QStringList list;
+            for (const qint64 k : keys)
+                list << QString::number(k);
+            if (!writes.UpdateKeys(
+                    QStringLiteral("update KM_INH set CD_DEF = :pCD_DEF where CD_I in (") +
+                        list.join(u',') + u')',
+                    {}, {{"pCD_DEF", counter}}, QStringLiteral("KM_INH"), QStringLiteral("CD_I"),
+                    keys, {{QStringLiteral("CD_DEF"), counter}}) ||
+                !writes.Insert(QStringLiteral("insert into KM_DEFUNT (CD_DEF) values (:pCD_DEF)"),
+                               {}, {{"pCD_DEF", counter}},
+                               QStringLiteral("insert into KM_DEFUNT (CD_DEF) values (:b0)"),
+                               {counter}))
                 r = 2;
         }
     }
+    if (!writes.Flush())
+        r = 2;
     tx.End(r);
     return r;
 }
@@ -406,6 +417,7 @@ quint8 TMajKalmora::ShiftBurialLevels() {
         "LIEU_INH_I in ('C', 'P')"));
     q.ShowErrors = false;
     quint8 r = 0;
+    TRepairWrites writes(this, true);
     if (!cim::Run(q)) {
         r = 2;
     } else {
@@ -415,12 +427,17 @@ quint8 TMajKalmora::ShiftBurialLevels() {
                 q.FieldValue(QStringLiteral("SCHEMA_I")).toString().trimmed().split(u',');
             const int column = cim::ToInt(parts.value(0));
             const int level = cim::ToInt(parts.value(1));
-            if (!ExecuteSql(QStringLiteral("update KM_INH set SCHEMA_I = '") + n(column) + u',' +
-                            n(level + 1) + QStringLiteral("' where CD_I = ") +
-                            n(cim::ToInt(q.FieldValue(QStringLiteral("CD_I"))))))
+            const int key = cim::ToInt(q.FieldValue(QStringLiteral("CD_I")));
+            const QString value = n(column) + u',' + n(level + 1);
+            if (!writes.Update(QStringLiteral("update KM_INH set SCHEMA_I = '") + value +
+                                   QStringLiteral("' where CD_I = ") + n(key),
+                               {}, {}, QStringLiteral("KM_INH"), QStringLiteral("CD_I"), key,
+                               {{QStringLiteral("SCHEMA_I"), value}}))
                 r = 2;
         }
     }
+    if (!writes.Flush())
+        r = 2;
     tx.End(r);
     return r;
 }
@@ -529,15 +546,16 @@ quint8 TMajKalmora::UpdateToVersion31() {
                                             QString::fromLatin1(i.Resource)));
         if (r != 2)
             SetProgress(5);
-        Combine(r, menu.AddOrUpdateProfile(
-                   1, QStringLiteral("Administrateur"), QStringLiteral("QUORVEL"), 1,
-                   QStringList{QStringLiteral("IconSize=3"), QStringLiteral("Recherches=0,1,2,5"),
-                               QStringLiteral("Opérations de gestion=8,3,7,10,9,20,18"),
-                               QStringLiteral("Finances=4,17,12,19"),
-                               QStringLiteral("Facturation=4,11,12,19"),
-                               QStringLiteral("Données=15,16,6,21,22,11"),
-                               QStringLiteral("Paramétrage=23,14,24,25,26,27,28")}
-                       .join(QStringLiteral("\r\n"))));
+        Combine(r,
+                menu.AddOrUpdateProfile(
+                    1, QStringLiteral("Administrateur"), QStringLiteral("QUORVEL"), 1,
+                    QStringList{QStringLiteral("IconSize=3"), QStringLiteral("Recherches=0,1,2,5"),
+                                QStringLiteral("Opérations de gestion=8,3,7,10,9,20,18"),
+                                QStringLiteral("Finances=4,17,12,19"),
+                                QStringLiteral("Facturation=4,11,12,19"),
+                                QStringLiteral("Données=15,16,6,21,22,11"),
+                                QStringLiteral("Paramétrage=23,14,24,25,26,27,28")}
+                        .join(QStringLiteral("\r\n"))));
     }
     const std::vector<std::pair<const char*, QString>> menuRights = {
         {"CIM_1602", QStringLiteral("Menu principal - Mode édition")},

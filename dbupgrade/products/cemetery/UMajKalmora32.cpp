@@ -1,11 +1,16 @@
 // Steps to versions 32 and 33 of the cemetery updater, the map data of version 32 and the map
 // views of version 31.
+#include "AdoConnection.h"
+#include "AdoError.h"
 #include "UCimSql.h"
 #include "UConnexion.h"
+#include "UData.h"
 #include "UDbType.h"
+#include "UExh.h"
 #include "UMajKalmora.h"
 #include "UMajMainMenu.h"
 #include "URequete.h"
+#include "UStatementGuard.h"
 #include "UTable.h"
 
 #include <QDate>
@@ -79,6 +84,15 @@ const QString mapInsert = QStringLiteral(
     ":pDuree, "
     ":pRemarquable, :pNumTit, :pNumConc, '', :pEmplLong, :pEmplCourt, :pDtEcheance, null, :pTypeC, "
     ":pTypeSurfaceEmpl, 0)");
+
+// The map insert with a place for each of its columns, for the grouped writes.
+QString mapShape() {
+    QStringList places;
+    for (int i = 0; i < 23; ++i)
+        places << QStringLiteral(":b") + n(i);
+    return mapInsert.left(mapInsert.indexOf(QStringLiteral(" values (")) + 9) +
+           places.join(QStringLiteral(", ")) + u')';
+}
 
 const QString locationColumns =
     QStringLiteral("select distinct e.CLE_EMPL, e.ID_CARTO_EMPL, e.ID_DECOUP0, e.ID_DECOUP1, "
@@ -184,7 +198,7 @@ quint8 TMajKalmora::InsertMapRows(const QString& select, int kind) {
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     const int count = q.RecordCount;
     quint8 r = 0;
-    TRequete ins;
+    cim::GroupedWrites writes(*this);
     for (int i = 0; !q.Eof(); q.Next(), ++i) {
         auto text = [&](const char* c) {
             return q.FieldValue(QString::fromLatin1(c)).toString().trimmed();
@@ -248,29 +262,44 @@ quint8 TMajKalmora::InsertMapRows(const QString& select, int kind) {
             expiry = cim::IsOracle() ? QString() : QStringLiteral("0");
             surface = kind == 2 ? 3 : text("TYPE_SURFACE_EMPL") == u"JS" ? 1 : 2;
         }
-        ins.SetSql(mapInsert);
-        ins.SetParam(QStringLiteral("pIdEmpl"), key);
-        ins.SetParam(QStringLiteral("pIdCartoEmpl"), text("ID_CARTO_EMPL"));
-        for (int d = 0; d <= 5; ++d)
-            ins.SetParam(QStringLiteral("pIdDecoup") + n(d),
-                         q.FieldValue(QStringLiteral("ID_DECOUP") + n(d)).toString());
-        ins.SetParam(QStringLiteral("pOccupation"), occupation);
-        ins.SetParam(QStringLiteral("pEtat"), state);
-        ins.SetParam(QStringLiteral("pDangerosite"), danger);
-        ins.SetParam(QStringLiteral("pDuree"), duration);
-        ins.SetParam(QStringLiteral("pRemarquable"), remarkable ? 1 : 0);
-        ins.SetParam(QStringLiteral("pNumTit"), title);
-        ins.SetParam(QStringLiteral("pNumConc"), number);
-        ins.SetParam(QStringLiteral("pEmplLong"), longNumber);
-        ins.SetParam(QStringLiteral("pEmplCourt"), shortNumber);
-        ins.SetParam(QStringLiteral("pDtEcheance"), expiry);
-        ins.SetParam(QStringLiteral("pTypeC"), typeC);
-        ins.SetParam(QStringLiteral("pTypeSurfaceEmpl"), surface);
-        if (!cim::RunScript(ins, *this))
+        const cim::GroupedWrites::Params params = {
+            {"pIdEmpl", key},
+            {"pIdCartoEmpl", text("ID_CARTO_EMPL")},
+            {"pIdDecoup0", q.FieldValue(QStringLiteral("ID_DECOUP0")).toString()},
+            {"pIdDecoup1", q.FieldValue(QStringLiteral("ID_DECOUP1")).toString()},
+            {"pIdDecoup2", q.FieldValue(QStringLiteral("ID_DECOUP2")).toString()},
+            {"pIdDecoup3", q.FieldValue(QStringLiteral("ID_DECOUP3")).toString()},
+            {"pIdDecoup4", q.FieldValue(QStringLiteral("ID_DECOUP4")).toString()},
+            {"pIdDecoup5", q.FieldValue(QStringLiteral("ID_DECOUP5")).toString()},
+            {"pOccupation", occupation},
+            {"pEtat", state},
+            {"pDangerosite", danger},
+            {"pDuree", duration},
+            {"pRemarquable", remarkable ? 1 : 0},
+            {"pNumTit", title},
+            {"pNumConc", number},
+            {"pEmplLong", longNumber},
+            {"pEmplCourt", shortNumber},
+            {"pDtEcheance", expiry},
+            {"pTypeC", typeC},
+            {"pTypeSurfaceEmpl", surface}};
+        // The row as the statement's places and literals give it, every value bound.
+        QVariantList values;
+        for (const auto& [name, value] : params) {
+            values << value;
+            if (name == "pNumConc")
+                values << QStringLiteral(""); // DERNIER_INHUME ''
+            else if (name == "pDtEcheance")
+                values << QVariant(QMetaType(QMetaType::Int)); // DATE_ECHEANCE null
+        }
+        values << 0; // TYPE_EMPL_HORS_SOL
+        if (!writes.Insert(mapInsert, params, mapShape(), values))
             r = 2;
         if (row)
             row->Step(*this, i, count);
     }
+    if (!writes.Flush())
+        r = 2;
     if (row)
         row->End(r);
     return r;
@@ -344,14 +373,37 @@ quint8 TMajKalmora::FillMapLastBurials() {
     q.Close();
     quint8 r = 0;
     const int count = int(locations.size());
+    // Each update kept prepared and sent with the others in one go: one index lookup a row.
+    cim::GroupedWrites writes(*this);
+    std::vector<QVariantList> rows;
     for (int i = 0; i < count; ++i) {
         const auto& [location, last] = locations[size_t(i)];
-        if (!cim::Exec(QStringLiteral("update KM_CARTO_EMPL set DERNIER_INHUME = "
-                                      "(:pDERNIER_INH) where CLE_EMPL = ") +
-                           n(location),
-                       {{"pDERNIER_INH", last.Name}}, this))
+        const QString sql = QStringLiteral("update KM_CARTO_EMPL set DERNIER_INHUME = "
+                                           "(:pDERNIER_INH) where CLE_EMPL = ") +
+                            n(location);
+        if (!writes.Live()) {
+            if (!cim::Exec(sql, {{"pDERNIER_INH", last.Name}}, this))
+                r = 2;
+        } else if (!writes.Record(sql, {{"pDERNIER_INH", last.Name}})) {
             r = 2;
+        } else {
+            rows.push_back({last.Name, location});
+        }
         row.Step(*this, i, count);
+    }
+    if (!rows.empty() && r != 2 && Data) {
+        const QString sql =
+            QStringLiteral("update ") + (Connexion ? Connexion->SchemaPrefix() : QString()) +
+            QStringLiteral("KM_CARTO_EMPL set DERNIER_INHUME = ? where CLE_EMPL = ?");
+        StatementGuard guard;
+        try {
+            Data->ADOCnx.executeBatch(sql, rows);
+            guard.Done(true);
+        } catch (const ado::Error& e) {
+            cim::LogError(e.message(), sql);
+            guard.Done(false);
+            r = 2;
+        }
     }
     row.End(r);
     return r;
@@ -364,6 +416,7 @@ quint8 TMajKalmora::FillMapExpiryDates() {
         "select CLE_EMPL, trim(DATE_ECHEANCE_TXT) as DT_ECH_TXT from KM_CARTO_EMPL"));
     q.ShowErrors = false;
     quint8 r = 0;
+    TRepairWrites writes(this, true);
     if (!cim::Run(q)) {
         r = 2;
     } else {
@@ -374,13 +427,19 @@ quint8 TMajKalmora::FillMapExpiryDates() {
                 text = QStringLiteral("19") + text.mid(2);
             bool number = false;
             const qlonglong value = text.toLongLong(&number);
-            const QString key = n(cim::ToInt(q.FieldValue(QStringLiteral("CLE_EMPL"))));
-            if (!ExecuteSql(QStringLiteral("update KM_CARTO_EMPL set DATE_ECHEANCE = ") +
-                            (number ? QString::number(value) : QStringLiteral("null")) +
-                            QStringLiteral(" where CLE_EMPL = ") + key))
+            const int key = cim::ToInt(q.FieldValue(QStringLiteral("CLE_EMPL")));
+            if (!writes.Update(
+                    QStringLiteral("update KM_CARTO_EMPL set DATE_ECHEANCE = ") +
+                        (number ? QString::number(value) : QStringLiteral("null")) +
+                        QStringLiteral(" where CLE_EMPL = ") + n(key),
+                    {}, {}, QStringLiteral("KM_CARTO_EMPL"), QStringLiteral("CLE_EMPL"), key,
+                    {{QStringLiteral("DATE_ECHEANCE"), number ? QVariant(value) : QVariant()}}))
                 r = 2;
             row.Step(*this, i, count);
         }
+        q.Close();
+        if (!writes.Flush())
+            r = 2;
     }
     row.End(r);
     return r;
@@ -419,21 +478,28 @@ quint8 TMajKalmora::FillMapDeceased() {
         r = 2;
     } else {
         const int count = q.RecordCount;
-        TRequete ins;
+        cim::GroupedWrites writes(*this);
         for (int i = 0; !q.Eof(); q.Next(), ++i) {
-            ins.SetSql(
-                QStringLiteral("insert into KM_CARTO_DEFUNT (CLE_EMPL, CD_I, DEFUNT) values( ") +
-                n(cim::ToInt(q.FieldValue(QStringLiteral("CLE_EMPL_I")))) + QStringLiteral(", ") +
-                n(cim::ToInt(q.FieldValue(QStringLiteral("CD_I")))) +
-                QStringLiteral(", :pDefunt )"));
-            ins.SetParam(QStringLiteral("pDefunt"),
-                         displayName(q.FieldValue(QStringLiteral("NOM_I")).toString().trimmed(),
-                                     q.FieldValue(QStringLiteral("NOM_JF_I")).toString().trimmed(),
-                                     q.FieldValue(QStringLiteral("PREN_I")).toString().trimmed()));
-            if (!cim::RunScript(ins, *this))
+            const int location = cim::ToInt(q.FieldValue(QStringLiteral("CLE_EMPL_I")));
+            const int burial = cim::ToInt(q.FieldValue(QStringLiteral("CD_I")));
+            const QString name =
+                displayName(q.FieldValue(QStringLiteral("NOM_I")).toString().trimmed(),
+                            q.FieldValue(QStringLiteral("NOM_JF_I")).toString().trimmed(),
+                            q.FieldValue(QStringLiteral("PREN_I")).toString().trimmed());
+            if (!writes.Insert(
+                    QStringLiteral(
+                        "insert into KM_CARTO_DEFUNT (CLE_EMPL, CD_I, DEFUNT) values( ") +
+                        n(location) + QStringLiteral(", ") + n(burial) +
+                        QStringLiteral(", :pDefunt )"),
+                    {{"pDefunt", name}},
+                    QStringLiteral("insert into KM_CARTO_DEFUNT (CLE_EMPL, CD_I, DEFUNT) values "
+                                   "(:b0, :b1, :b2)"),
+                    {location, burial, name}))
                 r = 2;
             row.Step(*this, i, count);
         }
+        if (!writes.Flush())
+            r = 2;
     }
     tx.End(r);
     row.End(r);

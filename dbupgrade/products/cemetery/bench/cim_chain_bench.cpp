@@ -1,7 +1,7 @@
-// Steps 21 to 33 on a synthetic site (5,000 concessions, 15,000 deceased, 20,000 burials) on
-// SQLite: seconds and peak memory of each step, reported as counters of one iteration. Then
-// step 34 alone on that site grown for the person import (12,000 movements, 3,000 joint
-// holders, 6,000 old invoices, 10,000 observations, 2,000 works), on SQLite and, when the
+// Steps 21 to 33 on a synthetic site (5,000 concessions, 15,000 deceased, 20,000 burials; times
+// KALMORA_BENCH_SCALE) on SQLite: seconds and peak memory of each step, reported as counters of one
+// iteration. Then step 34 alone on that site grown for the person import (12,000 movements, 3,000
+// joint holders, 6,000 old invoices, 10,000 observations, 2,000 works), on SQLite and, when the
 // KALMORA_PG_* settings name a server, on PostgreSQL: seconds, statements written per second,
 // peak memory, and the PostgreSQL time over the SQLite time of the same run. Then steps 35 to 38 on
 // that site at version 34 given its invoicing (6,000 old invoices of 15,000 lines, charges on
@@ -30,12 +30,12 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <algorithm>
-#include <optional>
-#include <map>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <sys/resource.h>
 
 using namespace dbupgrade;
@@ -72,13 +72,22 @@ QString text(const QString& s) {
     return s;
 }
 
+// KALMORA_BENCH_SCALE=k multiplies the rows of the site of steps 21 to 33 by k (1 by default),
+// for telling how the chain grows with the cemetery.
+int siteScale() {
+    bool ok = false;
+    const int k = qEnvironmentVariable("KALMORA_BENCH_SCALE").toInt(&ok);
+    return ok && k > 0 ? k : 1;
+}
+
 void fillSite(ado::Connection& c) {
+    const int k = siteScale();
     c.beginTrans();
     Rows locations("KM_EMPL", "CLE_EMPL, TYPE_C, CD_CIM_EMPL, CLE1_EMPL, CLE2_EMPL, TOMBE_EMPL, "
                               "CD_C, ID_CARTO_EMPL, HISTO_EMPL, VERROU_EMPL");
     Rows concessions("KM_CO", "CD_C, TYPE_CO, NUMTIT_C, CLE_EMPL, SCHEMA_C, DT_EXP_C, DUREE_C");
     int location = 0, burial = 0, exhumation = 0;
-    for (int conc = 1; conc <= 5000; ++conc) {
+    for (int conc = 1; conc <= 5000 * k; ++conc) {
         const bool multi = conc % 4 == 0;
         QStringList keys;
         for (int k = 0; k < (multi ? 2 : 1); ++k) {
@@ -89,7 +98,8 @@ void fillSite(ado::Connection& c) {
                            QString("M%1").arg(location), 0, 0});
         }
         concessions.add({conc, text(conc % 3 ? "C" : "T"), QString("t%1").arg(conc), keys.join(';'),
-                         text(multi ? "32" : "3A"), QString::number(2000 + conc % 40) + "0101", 30});
+                         text(multi ? "32" : "3A"), QString::number(2000 + conc % 40) + "0101",
+                         30});
     }
     locations.load();
     concessions.load();
@@ -99,33 +109,35 @@ void fillSite(ado::Connection& c) {
                                 "LIEU_INH_I, PRESENT_I, EXHUM_I, SCHEMA_I, TYPE_CONT_I, NOM_I, "
                                 "PREN_I, DT_DEM_I, DT_INH_I";
     Rows burials("KM_INH", burialColumns);
-    for (int d = 1; d <= 15000; ++d) {
+    for (int d = 1; d <= 15000 * k; ++d) {
         ++burial;
-        const int conc = (d % 5000) + 1;
-        burials.add({burial, conc, d / 5000 + 1, 0, 0, 0, "C", "1", 0,
-                     QString("1%1").arg(d % 4 + 1), "1", QString("NOM%1").arg(burial),
-                     "Prenom", "19900101", "19900105"});
+        const int conc = (d % (5000 * k)) + 1;
+        burials.add({burial, conc, d / (5000 * k) + 1, 0, 0, 0, "C", "1", 0,
+                     QString("1%1").arg(d % 4 + 1), "1", QString("NOM%1").arg(burial), "Prenom",
+                     "19900101", "19900105"});
     }
     burials.load();
     Rows further("KM_INH", burialColumns);
     Rows exhumations("KM_EXH", "NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DEST_E, DT_EXH_E, DT_INH_E");
-    for (int d = 1; d <= 5000; ++d) {
+    for (int d = 1; d <= 5000 * k; ++d) {
         ++burial;
         ++exhumation;
-        further.add({burial, 0, 1, d, 0, 0, "J", "1", 0, "00", "4",
-                     QString("NOM%1").arg(d), "Prenom", "20100101", "20100105"});
+        further.add({burial, 0, 1, d, 0, 0, "J", "1", 0, "00", "4", QString("NOM%1").arg(d),
+                     "Prenom", "20100101", "20100105"});
         exhumations.add({exhumation, d, 0, 2, QVariant(), "20100101", "20100105"});
     }
     further.load();
     // The first 5,000 deceased lie in their further burial, 15,000 keys on.
-    c.execute("UPDATE KM_INH SET CD_I_DEST = CD_I + 15000, PRESENT_I = '0' WHERE CD_I <= 5000");
+    c.execute(QString("UPDATE KM_INH SET CD_I_DEST = CD_I + %1, PRESENT_I = '0' WHERE CD_I <= %2")
+                  .arg(15000 * k)
+                  .arg(5000 * k));
     exhumations.load();
     Rows without("KM_EXH", "NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DT_EXH_E");
-    for (int d = 5001; d <= 5500; ++d)
+    for (int d = 5000 * k + 1; d <= 5500 * k; ++d)
         without.add({++exhumation, d, 0, 3, "20120101"});
     without.load();
     Rows twice("KM_EXH", "NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, SUITE_RED_E, DT_EXH_E");
-    for (int d = 5501; d <= 5700; ++d)
+    for (int d = 5500 * k + 1; d <= 5700 * k; ++d)
         for (int k = 0; k < 2; ++k)
             twice.add({++exhumation, d, 0, 5, 1, "20130303"});
     twice.load();
@@ -208,6 +220,11 @@ void BM_CemeteryChain(benchmark::State& state) {
                          peakMegabytes());
         }
         state.counters["total_s"] = total;
+        // KALMORA_BENCH_DUMP=file: the site at version 33 copied there, for comparing builds.
+        if (const QString dump = qEnvironmentVariable("KALMORA_BENCH_DUMP"); !dump.isEmpty()) {
+            QFile::remove(dump);
+            data.ADOCnx.execute("VACUUM INTO '" + QString(dump).replace("'", "''") + "'");
+        }
         TMaj::SetLogList(nullptr);
         Connexion = nullptr;
         Data = nullptr;
@@ -241,7 +258,8 @@ quint8 runStep(TMajKalmora& maj, int v) {
 // The persons, texts and works a version-33 site holds, on top of the chain's site.
 void growForPersons(ado::Connection& c) {
     c.beginTrans();
-    c.execute("INSERT INTO KM_ADR (MNEMO_A, FAM_A, NOM_A, NUM_A) VALUES ('CIM1', 'CIM', 'Nord', 1)");
+    c.execute(
+        "INSERT INTO KM_ADR (MNEMO_A, FAM_A, NOM_A, NUM_A) VALUES ('CIM1', 'CIM', 'Nord', 1)");
     int movement = 0;
     Rows attributions("KM_MVT", "CD_M, CD_C, TYPE_M, T_NOM_M, T_PREN_M, OBS_M");
     for (int conc = 1; conc <= 5000; ++conc)
@@ -255,7 +273,10 @@ void growForPersons(ado::Connection& c) {
         const bool transfer = i < 2000;
         ++movement;
         others.add({movement, conc, text(transfer ? "L" : "R"), QString("SUITE%1").arg(movement),
-                    "Marie", text(i % 3 == 0 ? "fille" : i % 3 == 1 ? "Epouse" : "voisin"),
+                    "Marie",
+                    text(i % 3 == 0   ? "fille"
+                         : i % 3 == 1 ? "Epouse"
+                                      : "voisin"),
                     QString("DEBITEUR%1").arg(movement), "Paul",
                     i % 10 == 0 ? "NOTAIRE" : QStringLiteral("")});
     }
@@ -279,8 +300,7 @@ void growForPersons(ado::Connection& c) {
     technical.load();
     Rows works("KM_TRAV", "CD_T, CD_C, CLE_EMPL, DT_DEB_T, HR_DEB_T, DEM_NOM_T");
     for (int i = 1; i <= 2000; ++i)
-        works.add({i, i, QString::number(i), "20150312", "0900",
-                   QString("MARBRIER%1").arg(i)});
+        works.add({i, i, QString::number(i), "20150312", "0900", QString("MARBRIER%1").arg(i)});
     works.load();
     c.commitTrans();
 }
@@ -387,7 +407,11 @@ void step34(benchmark::State& state, bool postgres) {
             QElapsedTimer one;
             one.start();
             const quint64 trips = ::kalmora::bench::linkRoundTrips();
+            StatementProfile stepProfile;
+            stepProfile.hook();
             const quint8 r = runStep(maj, v);
+            Services().FailStatement = nullptr;
+            stepProfile.print();
             const double sec = one.elapsed() / 1000.0;
             std::fprintf(stderr, "  step %d (%s): result %d, %.2f s", v,
                          postgres ? "PostgreSQL" : "SQLite", int(r), sec);
@@ -419,9 +443,21 @@ void step34(benchmark::State& state, bool postgres) {
                                                              chainTrips));
             std::fprintf(stderr, "\n");
         }
+        if (siteScale() > 1) {
+            // A grown site measures how steps 21 to 33 scale; step 34's site is not grown.
+            std::fprintf(
+                stderr, "steps 21 to 33 (%s, %d times the site): %.2f s, %.2f s per site\n",
+                postgres ? "PostgreSQL" : "SQLite", siteScale(), chain, chain / siteScale());
+            state.counters["s21_33"] = chain;
+            TMaj::SetLogList(nullptr);
+            Connexion = nullptr;
+            Data = nullptr;
+            continue;
+        }
         growForPersons(data.ADOCnx);
         cnx.RefreshTables();
-        std::fprintf(stderr, "site (%s): loaded in %.1f s, steps 21 to 33 in %.1f s, grown in %.1f s\n",
+        std::fprintf(stderr,
+                     "site (%s): loaded in %.1f s, steps 21 to 33 in %.1f s, grown in %.1f s\n",
                      postgres ? "PostgreSQL" : "SQLite", loaded, chain,
                      building.elapsed() / 1000.0 - loaded - chain);
         const long before = peakMegabytes();
@@ -487,7 +523,8 @@ BENCHMARK(BM_Step34PostgresOverLink)->Iterations(1)->Unit(benchmark::kSecond);
 void growForInvoicing(ado::Connection& c) {
     c.beginTrans();
     c.execute("INSERT INTO KM_DIV (CODE, VALEUR, TYPE, ID_SITE) VALUES ('TVA_1', '5.5', 'TVA', 1)");
-    c.execute("INSERT INTO KM_DIV (CODE, VALEUR, TYPE, ID_SITE) VALUES ('TVA_2', '19,6', 'TVA', 1)");
+    c.execute(
+        "INSERT INTO KM_DIV (CODE, VALEUR, TYPE, ID_SITE) VALUES ('TVA_2', '19,6', 'TVA', 1)");
     c.execute("INSERT INTO KM_MREGLT (ID_MR, LIB_MR, TYPE_MR) VALUES (1, 'Chèque', 1)");
     c.execute("INSERT INTO KM_FAMC (FAM_TYP, LIB_FAM, ID_SITE, T_COMMUN_FAM) VALUES ('CAV', "
               "'Caveaux', 1, 0)");
@@ -576,7 +613,8 @@ bool buildSite34(Site34& s, bool postgres, QString& error) {
                      {"-c", QString("CREATE DATABASE %1 TEMPLATE %2")
                                 .arg(s.db.database, pgSite34->database)}) == 0) {
                 s.data.ADOCnx.setConnectionString(
-                    QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
+                    QString(
+                        "Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
                         .arg(s.db.host, s.db.database)
                         .arg(s.db.port));
                 s.data.ADOCnx.open(s.db.user, s.db.password);
@@ -587,8 +625,9 @@ bool buildSite34(Site34& s, bool postgres, QString& error) {
                 s.maj = std::make_unique<TMajKalmora>(s.app);
                 growForInvoicing(s.data.ADOCnx);
                 s.cnx.RefreshTables();
-                std::fprintf(stderr, "site at 34 (PostgreSQL): the step 34 run's, copied and grown "
-                                     "in %.1f s\n",
+                std::fprintf(stderr,
+                             "site at 34 (PostgreSQL): the step 34 run's, copied and grown "
+                             "in %.1f s\n",
                              copying.elapsed() / 1000.0);
                 return true;
             }
@@ -727,7 +766,8 @@ void steps35To38(benchmark::State& state, bool postgres) {
         } else {
             double replay = 0;
             for (int v = 35; v <= 38; ++v) {
-                const QString file = s.folder + QString("dbupgrade_SQL_Script/Kalmora_%1.sql").arg(v);
+                const QString file =
+                    s.folder + QString("dbupgrade_SQL_Script/Kalmora_%1.sql").arg(v);
                 QElapsedTimer t;
                 t.start();
                 // A statement that fails is skipped, as the step skips it (under a savepoint).
@@ -737,7 +777,8 @@ void steps35To38(benchmark::State& state, bool postgres) {
                 std::fprintf(stderr, "psql -1 Kalmora_%d.sql: exit %d, %.2f s\n", v, rc, sec);
             }
             state.counters["psql_s35_38"] = replay;
-            std::fprintf(stderr, "steps 35 to 38: %.2f s, psql -1 of their scripts: %.2f s (%.1fx)\n",
+            std::fprintf(stderr,
+                         "steps 35 to 38: %.2f s, psql -1 of their scripts: %.2f s (%.1fx)\n",
                          total, replay, replay > 0 ? total / replay : 0.0);
         }
         TMaj::SetLogList(nullptr);

@@ -120,3 +120,129 @@ TEST(CimExhState, StatementsByExhumationType) {
         EXPECT_EQ(plan.Destination, c.destination) << c.type;
     }
 }
+
+// Burial 50 was cremated into 51 (same place), 51 moved on into 52, 52 returned: each exhumation
+// sees what the ones before it wrote (51's container '2', its place), as row by row.
+namespace {
+const char* chained =
+    R"(INSERT INTO KM_INH (CD_I, CD_C, CD_I_ORIG, CD_I_DEST, CLE_EMPL_I, CLE_EMPL_TXT, LIEU_INH_I, TYPE_CONT_I, DT_INH_I) VALUES (50, 7, 0, 51, 4, 'A1', 'C', '1', '19900101');
+INSERT INTO KM_INH (CD_I, CD_C, CD_I_ORIG, CD_I_DEST, CLE_EMPL_I, CLE_EMPL_TXT, LIEU_INH_I, TYPE_CONT_I, DT_INH_I) VALUES (51, 0, 50, 52, 0, NULL, 'J', '1', '20000101');
+INSERT INTO KM_INH (CD_I, CD_C, CD_I_ORIG, CD_I_DEST, CLE_EMPL_I, CLE_EMPL_TXT, LIEU_INH_I, TYPE_CONT_I, DT_INH_I, HR_INH_I) VALUES (52, 0, 51, 60, 0, NULL, 'J', '1', '20020101', '1000');
+INSERT INTO KM_EXH (NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DEST_E, DT_EXH_E) VALUES (10, 50, 7, 2, 2, '20000101');
+INSERT INTO KM_EXH (NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DT_EXH_E) VALUES (11, 51, 0, 3, '20010101');
+INSERT INTO KM_EXH (NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DT_EXH_E) VALUES (12, 52, 0, 1, '19990101'))";
+}
+
+class CimRepairChain : public CimFixture {
+protected:
+    void laterExhumationsSeeEarlierWrites() {
+        exec(chained);
+        TKalmoraTraiteInhAndExh repair(maj.get());
+        ASSERT_TRUE(repair.CleanInhInExh()) << errors.join("\n").toStdString();
+        EXPECT_EQ(text("SELECT TYPE_CONT_I FROM KM_INH WHERE CD_I = 50"), "1");
+        EXPECT_EQ(text("SELECT TYPE_CONT_I FROM KM_INH WHERE CD_I = 51"), "5");
+        EXPECT_EQ(number("SELECT CD_C FROM KM_INH WHERE CD_I = 51"), 7);
+        EXPECT_EQ(text("SELECT LIEU_INH_I FROM KM_INH WHERE CD_I = 51"), "C");
+        // 52 takes 51's place as exhumation 10 left it, and its container from 51's new one.
+        EXPECT_EQ(text("SELECT TYPE_CONT_I FROM KM_INH WHERE CD_I = 52"), "5");
+        EXPECT_EQ(number("SELECT CD_C FROM KM_INH WHERE CD_I = 52"), 7);
+        EXPECT_EQ(number("SELECT CLE_EMPL_I FROM KM_INH WHERE CD_I = 52"), 4);
+        EXPECT_EQ(text("SELECT CLE_EMPL_TXT FROM KM_INH WHERE CD_I = 52"), "A1");
+        EXPECT_EQ(text("SELECT LIEU_INH_I FROM KM_INH WHERE CD_I = 52"), "C");
+        // The return of 52, dated before its burial, clears its destination and burial time.
+        EXPECT_EQ(number("SELECT CD_I_DEST FROM KM_INH WHERE CD_I = 52"), 0);
+        EXPECT_TRUE(scalar("SELECT DT_INH_I FROM KM_INH WHERE CD_I = 52").isNull());
+        EXPECT_TRUE(scalar("SELECT HR_INH_I FROM KM_INH WHERE CD_I = 52").isNull());
+        EXPECT_EQ(text("SELECT DT_INH_I FROM KM_INH WHERE CD_I = 51"), "20000101");
+    }
+};
+
+TEST_F(CimRepairChain, SqliteLaterExhumationsSeeEarlierWrites) {
+    openSqlite();
+    laterExhumationsSeeEarlierWrites();
+}
+
+TEST_F(CimRepairChain, PostgresLaterExhumationsSeeEarlierWrites) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    (void)pg;
+    ASSERT_TRUE(openPostgres());
+    laterExhumationsSeeEarlierWrites();
+}
+
+// Two burials exhumed without reburial, with letters, an invoice, works, a payment and
+// observations: the pass sent by groups ends as the pass run statement by statement.
+namespace {
+const char* linked =
+    R"(INSERT INTO KM_INH (CD_I, CD_C, CD_I_ORIG, CD_I_DEST, CLE_EMPL_I, LIEU_INH_I, PRESENT_I, EXHUM_I, SCHEMA_I, TYPE_CONT_I, NOM_I, DT_DEM_I, DT_INH_I, CD_OBS_ADM_I, CD_OBS_TECH_I) VALUES (70, 0, 0, 0, 0, 'C', '1', 0, '11', '1', 'L', '19900101', '19900105', '1', '1');
+INSERT INTO KM_INH (CD_I, CD_C, CD_I_ORIG, CD_I_DEST, CLE_EMPL_I, LIEU_INH_I, PRESENT_I, EXHUM_I, SCHEMA_I, TYPE_CONT_I, NOM_I, DT_DEM_I, DT_INH_I) VALUES (80, 0, 0, 0, 0, 'C', '1', 0, '12', '2', 'M', '19950101', '19950105');
+INSERT INTO KM_EXH (NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DT_EXH_E, DT_DEM_E, DEB_NOM_E, DT_INH_E) VALUES (20, 70, 0, 3, '20000101', '19991201', 'X', '20000102');
+INSERT INTO KM_EXH (NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DT_EXH_E, DT_DEM_E, DEB_NOM_E, DT_INH_E) VALUES (21, 70, 0, 7, '20050101', '20041201', 'Y', '20050102');
+INSERT INTO KM_EXH (NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DT_EXH_E, DT_DEM_E, DEST_TXT_E) VALUES (22, 80, 0, 2, '20010101', '20001201', 'Jardin');
+INSERT INTO KM_SUIVI (CD_S, REF_DOSSIER_S, REF_TYPE_S, DT_IMPR_S) VALUES (5, 70, 'I', '20030101');
+INSERT INTO KM_SUIVI (CD_S, REF_DOSSIER_S, REF_TYPE_S, DT_IMPR_S) VALUES (6, 70, 'I', '19920101');
+INSERT INTO KM_FACT (CD_F, CD_I, DT_ENREG_F) VALUES (9, 70, '20060101');
+INSERT INTO KM_FACT (CD_F, CD_I, DT_ENREG_F) VALUES (10, 80, '20020101');
+INSERT INTO KM_TRAV (CD_T, CD_I, DT_DEB_T) VALUES (3, '70;80', '20020101');
+INSERT INTO RG_PAIEMENT (ID_P, REF_P, REF_TYPE_P, MONTANT_P) VALUES (8, 70, 'INH', 40);
+INSERT INTO KM_OBS_ADM (CD_I, NUM_EXH_E, OBS_ADM) VALUES (70, 0, 'adm');
+INSERT INTO KM_OBS_TECH (CD_I, OBS_TECH) VALUES (70, 'tech'))";
+}
+
+class CimRepairGrouped : public CimFixture {
+protected:
+    QStringList rows(const QString& table) {
+        ado::Query q(data->ADOCnx);
+        q.setSql("SELECT * FROM " + table + " ORDER BY 1, 2");
+        q.open();
+        QStringList out;
+        for (; !q.eof(); q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.fieldCount(); ++i) {
+                const QVariant v = q.field(i).value();
+                values << (v.isNull() ? QStringLiteral("NULL") : v.toString().trimmed());
+            }
+            out << values.join('|');
+        }
+        return out;
+    }
+    // The tables after the whole repair, sent by groups or statement by statement.
+    QStringList pass(bool postgres, bool grouped) {
+        if (data->ADOCnx.isOpen())
+            data->ADOCnx.close();
+        if (postgres)
+            EXPECT_TRUE(openPostgres());
+        else
+            openSqlite();
+        exec(linked);
+        TKalmoraTraiteInhAndExh repair(grouped ? maj.get() : nullptr);
+        EXPECT_EQ(repair.Run(0, 100), 0) << errors.join("\n").toStdString();
+        QStringList all;
+        for (const char* t : {"KM_INH", "KM_EXH", "KM_SUIVI", "KM_FACT", "KM_TRAV", "RG_PAIEMENT",
+                              "KM_OBS_ADM", "KM_OBS_TECH"})
+            all << t << rows(t);
+        return all;
+    }
+    void groupedEndsAsRowByRow(bool postgres) {
+        const QStringList byRow = pass(postgres, false);
+        const QStringList grouped = pass(postgres, true);
+        EXPECT_EQ(grouped, byRow);
+        // The reburial of a move (type 3) takes the origin's place and container, each in its
+        // own column on every engine.
+        EXPECT_EQ(text("SELECT LIEU_INH_I FROM KM_INH WHERE CD_I = 81"), "C");
+        EXPECT_TRUE(scalar("SELECT TYPE_CONT_I FROM KM_INH WHERE CD_I = 81").isNull());
+        // Not a pass that did nothing: new burials, and links moved to them.
+        EXPECT_GT(count("KM_INH"), 3);
+        EXPECT_NE(number("SELECT CD_I FROM KM_FACT WHERE CD_F = 9"), 70);
+        EXPECT_EQ(count("KM_OBS_ADM"), count("KM_INH", "CD_OBS_ADM_I = '1'"));
+    }
+};
+
+TEST_F(CimRepairGrouped, SqliteEndsAsRowByRow) {
+    groupedEndsAsRowByRow(false);
+}
+
+TEST_F(CimRepairGrouped, PostgresEndsAsRowByRow) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    (void)pg;
+    groupedEndsAsRowByRow(true);
+}
