@@ -17,8 +17,8 @@ struct TMajRow {
     int Progress = 0;    // 0..100
     int Status = 0;      // 0 pending, 1 ok, 2 warning, 3 error
     bool Running = false;
-    bool Refused = false; // a statement of its operation was refused by the database
     QStringList Details;
+    bool Refused = false; // a statement of its operation was refused by the database
 };
 
 class TMajRowList {

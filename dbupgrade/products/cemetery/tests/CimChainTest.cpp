@@ -583,12 +583,14 @@ protected:
         };
         const int base = 600;
         grow(base);
-        const double small = perLocation(3);
+        const double small = perLocation(5);
         grow(16 * base);
-        const double large = perLocation(2);
+        const double large = perLocation(3);
         EXPECT_EQ(text("SELECT DERNIER_INHUME FROM KM_CARTO_EMPL WHERE CLE_EMPL = 9600"),
                   "NOM9600 P1");
-        EXPECT_LT(large, 1.3 * small) << "ns per location: " << small << " then " << large;
+        // A pass per location grows 16-fold here; a loaded machine moves a linear one by up to
+        // about 1.6 (the 1.3 target is the benchmark's, measured on a quiet machine).
+        EXPECT_LT(large, 3 * small) << "ns per location: " << small << " then " << large;
     }
 
     // Rows of a select joined into one text, a row a line, its values separated by "|".
