@@ -75,6 +75,7 @@ private:
     quint8 DefaultOptions();
     // A general follow-up case file for every record still without one, 1000 keys at a time.
     quint8 FollowUpCaseFiles();
+    quint8 FollowUpCaseFilesAtOnce(int row);
     // Gives every old key its new one through keys above all of them, so that no key is taken
     // twice on the way; pairs of (new, old) keys.
     bool Renumber(const QString& table, const QString& column,
