@@ -57,12 +57,14 @@ quint8 TMajMarvost::StreetKeys() {
     // A street is found again by its site and code: one without a code would keep no key, two
     // under one code would share theirs. They are named, and the step changes nothing.
     std::vector<QVariantList> uncoded, doubled;
-    if (!ReadRows(row, QStringLiteral("SELECT ID_COM, NM_U FROM RUES WHERE CL_U IS NULL ORDER BY "
-                                      "ID_COM, NM_U"),
+    if (!ReadRows(row,
+                  QStringLiteral("SELECT ID_COM, NM_U FROM RUES WHERE CL_U IS NULL ORDER BY "
+                                 "ID_COM, NM_U"),
                   2, uncoded) ||
-        !ReadRows(row, QStringLiteral("SELECT ID_COM, CL_U, COUNT(*) FROM RUES WHERE CL_U IS NOT "
-                                      "NULL GROUP BY ID_COM, CL_U HAVING COUNT(*) > 1 ORDER BY "
-                                      "ID_COM, CL_U"),
+        !ReadRows(row,
+                  QStringLiteral("SELECT ID_COM, CL_U, COUNT(*) FROM RUES WHERE CL_U IS NOT "
+                                 "NULL GROUP BY ID_COM, CL_U HAVING COUNT(*) > 1 ORDER BY "
+                                 "ID_COM, CL_U"),
                   3, doubled)) {
         SetRowResult(row, 2);
         return 2;
@@ -78,8 +80,8 @@ quint8 TMajMarvost::StreetKeys() {
         for (const QVariantList& r : doubled)
             AddRowDetail(row, QStringLiteral("RUES (code de rue en double) : ID_COM = ") +
                                   r.at(0).toString() + QStringLiteral(", CL_U = ") +
-                                  r.at(1).toString() + QStringLiteral(" (") +
-                                  r.at(2).toString() + QStringLiteral(" rues)"));
+                                  r.at(1).toString() + QStringLiteral(" (") + r.at(2).toString() +
+                                  QStringLiteral(" rues)"));
         SetRowResult(row, 2);
         return 2;
     }
@@ -350,9 +352,8 @@ quint8 TMajMarvost::FollowUpCaseFilesAtOnce(int row) {
     // does not turn into one per batch, nor into a scan of the files per batch.
     const QString month = QStringLiteral(
         "CASE R.PER_R WHEN 2 THEN '04' WHEN 3 THEN '07' WHEN 4 THEN '10' ELSE '01' END");
-    const QString date =
-        SqlConcat(SqlConcat(SqlTrim(QStringLiteral("COALESCE(R.AN_R, '')")), month),
-                  QStringLiteral("'01'"));
+    const QString date = SqlConcat(
+        SqlConcat(SqlTrim(QStringLiteral("COALESCE(R.AN_R, '')")), month), QStringLiteral("'01'"));
     quint8 result = 0;
     if (!ExecuteSql(
             QStringLiteral("INSERT INTO DOSSIER_REC (ID_DOSSIER, ID_RECENSE, TYPE_DOSSIER, "
