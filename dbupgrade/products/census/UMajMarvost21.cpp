@@ -354,6 +354,11 @@ quint8 TMajMarvost::FollowUpCaseFilesAtOnce(int row) {
         "CASE R.PER_R WHEN 2 THEN '04' WHEN 3 THEN '07' WHEN 4 THEN '10' ELSE '01' END");
     const QString date = SqlConcat(
         SqlConcat(SqlTrim(QStringLiteral("COALESCE(R.AN_R, '')")), month), QStringLiteral("'01'"));
+    // Each new file's record is checked by its key: PostgreSQL plans that check once for the
+    // whole insert, by what it knows of the records, so that a town's records never analysed
+    // would be scanned whole for every file.
+    if (Kind() == tbPostGre)
+        ExecuteSql(QStringLiteral("ANALYZE RECENSE"));
     quint8 result = 0;
     if (!ExecuteSql(
             QStringLiteral("INSERT INTO DOSSIER_REC (ID_DOSSIER, ID_RECENSE, TYPE_DOSSIER, "
