@@ -74,6 +74,8 @@ std::map<int, double> sqliteSeconds;
 
 void runSteps(benchmark::State& state, bool postgres, bool overLink = false) {
     for (auto _ : state) {
+        // Made before the run, so that the run's connection closes before the link does.
+        std::optional<kalmora::bench::Link> link;
         bench::TBenchRun run;
         const QString error = run.Open(postgres, "xg_bench");
         if (!error.isEmpty()) {
@@ -87,7 +89,6 @@ void runSteps(benchmark::State& state, bool postgres, bool overLink = false) {
         }
         fill(run.Data.ADOCnx);
         // The site is filled on loopback; the steps go over the link when one is asked for.
-        std::optional<kalmora::bench::Link> link;
         if (overLink) {
             link.emplace();
             const QString reopened = run.Reopen();
