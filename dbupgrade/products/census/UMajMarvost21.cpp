@@ -354,11 +354,18 @@ quint8 TMajMarvost::FollowUpCaseFilesAtOnce(int row) {
         "CASE R.PER_R WHEN 2 THEN '04' WHEN 3 THEN '07' WHEN 4 THEN '10' ELSE '01' END");
     const QString date = SqlConcat(
         SqlConcat(SqlTrim(QStringLiteral("COALESCE(R.AN_R, '')")), month), QStringLiteral("'01'"));
-    // Each new file's record is checked by its key: PostgreSQL plans that check once for the
-    // whole insert, by what it knows of the records, so that a town's records never analysed
-    // would be scanned whole for every file.
-    if (Kind() == tbPostGre)
-        ExecuteSql(QStringLiteral("ANALYZE RECENSE"));
+    // PostgreSQL checks each new file's record by a query of its own, which may not use the
+    // records' key: an index built since updated rows is kept from a transaction as long as any
+    // older one runs on the server, and each check then reads every record. The link is taken
+    // off for the insert and made again, checked by one join.
+    const QString link = QStringLiteral("FK_DOSSIER_RECENSE");
+    const bool relink = Kind() == tbPostGre && !IsScriptOnly() &&
+                        ConstraintExists(QStringLiteral("DOSSIER_REC"), link);
+    if (relink && !ExecuteSql(QStringLiteral("ALTER TABLE DOSSIER_REC DROP CONSTRAINT ") + link)) {
+        AddErrorDetails(row);
+        SetRowResult(row, 2);
+        return 2;
+    }
     quint8 result = 0;
     if (!ExecuteSql(
             QStringLiteral("INSERT INTO DOSSIER_REC (ID_DOSSIER, ID_RECENSE, TYPE_DOSSIER, "
@@ -370,6 +377,12 @@ quint8 TMajMarvost::FollowUpCaseFilesAtOnce(int row) {
             QStringLiteral(", '0000', 'dbupgrade', 'Création automatique des dossiers "
                            "existants' FROM RECENSE R WHERE R.CL_R NOT IN (SELECT ID_RECENSE FROM "
                            "DOSSIER_REC WHERE TYPE_DOSSIER = 0)"))) {
+        AddErrorDetails(row);
+        result = 2;
+    }
+    if (relink && result != 2 &&
+        !ExecuteSql(QStringLiteral("ALTER TABLE DOSSIER_REC ADD CONSTRAINT ") + link +
+                    QStringLiteral(" FOREIGN KEY (ID_RECENSE) REFERENCES RECENSE (CL_R)"))) {
         AddErrorDetails(row);
         result = 2;
     }
