@@ -354,15 +354,8 @@ quint8 TMajMarvost::FollowUpCaseFilesAtOnce(int row) {
         "CASE R.PER_R WHEN 2 THEN '04' WHEN 3 THEN '07' WHEN 4 THEN '10' ELSE '01' END");
     const QString date = SqlConcat(
         SqlConcat(SqlTrim(QStringLiteral("COALESCE(R.AN_R, '')")), month), QStringLiteral("'01'"));
-    // PostgreSQL checks each new file's record by a query of its own, which may not use the
-    // records' key: an index built since updated rows is kept from a transaction as long as any
-    // older one runs on the server, and each check then reads every record. The link is taken
-    // off for the insert and made again, checked by one join.
-    const QString link = QStringLiteral("FK_DOSSIER_RECENSE");
-    const bool relink = Kind() == tbPostGre && !IsScriptOnly() &&
-                        ConstraintExists(QStringLiteral("DOSSIER_REC"), link);
-    if (relink && !ExecuteSql(QStringLiteral("ALTER TABLE DOSSIER_REC DROP CONSTRAINT ") + link)) {
-        AddErrorDetails(row);
+    bool off = false;
+    if (!RecordLinkOff(row, off)) {
         SetRowResult(row, 2);
         return 2;
     }
@@ -380,12 +373,8 @@ quint8 TMajMarvost::FollowUpCaseFilesAtOnce(int row) {
         AddErrorDetails(row);
         result = 2;
     }
-    if (relink && result != 2 &&
-        !ExecuteSql(QStringLiteral("ALTER TABLE DOSSIER_REC ADD CONSTRAINT ") + link +
-                    QStringLiteral(" FOREIGN KEY (ID_RECENSE) REFERENCES RECENSE (CL_R)"))) {
-        AddErrorDetails(row);
+    if (result != 2 && !RecordLinkOn(row, off))
         result = 2;
-    }
     SetRowProgress(row, 100);
     SetRowResult(row, result);
     return result;
