@@ -1,7 +1,8 @@
 // Steps 6 and 7 of the parking-cards updater on a synthetic site of 50,000 payments and 60,000
 // cards sold with them, on SQLite and, when KALMORA_PG_HOST and KALMORA_PG_PORT name a server,
 // on PostgreSQL: seconds, payments noted per second and peak memory, and step 6's
-// PostgreSQL/SQLite ratio.
+// PostgreSQL/SQLite ratio. The PostgreSQL run goes on loopback and over the benchmarks' link
+// (BenchLink.h), the site filled on loopback, with the round trips of each step counted over it.
 #include "BenchLink.h"
 #include "ProductBenchSite.h"
 #include "UApplications.h"

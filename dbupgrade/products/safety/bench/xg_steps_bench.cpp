@@ -3,7 +3,9 @@
 // a server, on PostgreSQL: seconds and peak memory of each step, and each step's
 // PostgreSQL/SQLite ratio. Before the chain, the same thirteen text columns are copied once
 // each by a plain UPDATE into a new large-text column
-// (rolled back): the floor the text-to-LOB conversions of step 6 are measured against.
+// (rolled back): the floor the text-to-LOB conversions of step 6 are measured against. The
+// PostgreSQL run goes on loopback and over the benchmarks' link (BenchLink.h), the site filled on
+// loopback, with the round trips of each step counted over it.
 #include "BenchLink.h"
 #include "ProductBenchSite.h"
 #include "UApplications.h"
