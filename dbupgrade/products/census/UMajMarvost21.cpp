@@ -500,21 +500,11 @@ quint8 TMajMarvost::UpdateToVersion21() {
     if (result != 2)
         Combine(result,
                 InstallQueryPackageIfShipped(*this, QStringLiteral("Datas\\Marvost_040300.maj")));
-    // The mergers and postal codes look towns up one at a time by department and code: on
-    // PostgreSQL an index for the run, so that each look-up does not read every town (and
-    // check every row the step's own statements wrote).
-    const bool townIndex = Kind() == tbPostGre && result != 2 &&
-                           ExecuteSql(QStringLiteral("CREATE INDEX IF NOT EXISTS IDX_RC21_VILLES "
-                                                     "ON VILLES (CODE_DEP, CD_INS_V)"));
-    if (townIndex)
-        ExecuteSql(QStringLiteral("ANALYZE VILLES"));
     // The program ships one list of every merger to date.
     if (result != 2)
         Combine(result, UpdateNewCommunes(*this, QStringLiteral("ResCommNouvActuelles")));
     if (result != 2)
         Combine(result, UpdatePostalCodes(*this));
-    if (townIndex)
-        ExecuteSql(QStringLiteral("DROP INDEX IF EXISTS IDX_RC21_VILLES"));
     SetProgress(80);
     if (result != 2) {
         trace(QStringLiteral("Début ajout dossiers de suivi général"));
