@@ -87,6 +87,22 @@ struct TBenchRun {
         }
     }
 
+    // The PostgreSQL site opened again from KALMORA_PG_HOST and KALMORA_PG_PORT as they are
+    // now: through a link made since Open, so that the site is filled at loopback speed.
+    QString Reopen() {
+        if (Database.isEmpty())
+            return {};
+        try {
+            Data.ADOCnx.close();
+            Data.ADOCnx.setConnectionString(pgString(Database));
+            Data.ADOCnx.open(qEnvironmentVariable("KALMORA_PG_USER"),
+                             qEnvironmentVariable("KALMORA_PG_PASSWORD"));
+            return {};
+        } catch (const ado::Error& e) {
+            return e.message();
+        }
+    }
+
     QString Path;     // the SQLite file
     QString Database; // the PostgreSQL database
 

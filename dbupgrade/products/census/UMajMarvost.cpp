@@ -352,7 +352,11 @@ quint8 TMajMarvost::UpdateToVersion18() {
                                       {wide, wide, wide}));
     SetProgress(33);
     // Only on a clean start: a warning above already skips the initialisation.
-    if (result == 0)
+    // Where the engine has CASE, the same values in one pass over the records.
+    if (result == 0 && (Kind() == tbPostGre || Kind() == tbSQLite))
+        ExecuteSql(QStringLiteral("UPDATE RECENSE SET ORIGINE_DMD = 0, CONVINT_ON_R = CASE WHEN "
+                                  "CONVINT_R <> '' AND CONVINT_R IS NOT NULL THEN 1 ELSE 0 END"));
+    else if (result == 0)
         for (const char* sql :
              {"UPDATE RECENSE SET ORIGINE_DMD = 0", "UPDATE RECENSE SET CONVINT_ON_R = 0",
               "UPDATE RECENSE SET CONVINT_ON_R = 1 WHERE CONVINT_R <> '' AND CONVINT_R IS NOT "
@@ -422,21 +426,39 @@ quint8 TMajMarvost::FillNewColumns() {
     const QString fixedLine = QStringLiteral("coalesce(TEL_R    ,'')");
     const QString joined =
         SqlTrim(SqlConcat(SqlConcat(SqlTrim(mobile), QStringLiteral("'/'")), SqlTrim(fixedLine)));
-    const QStringList statements = {
-        QStringLiteral("Update RECENSE set SCOLARISE_R= '1' "),
-        QStringLiteral("Update RECENSE set SCOLARISE_R = '0' WHERE SIT_SCOL_R = '' OR SIT_SCOL_R "
-                       "IS NULL "),
-        QStringLiteral("Update RECENSE set ACTIVITE_PROF_R = '0' "),
-        // "and": an empty profession is no activity.
-        QStringLiteral("Update RECENSE set ACTIVITE_PROF_R = '1' where PROF_R <> '' and PROF_R "
-                       "is not null "),
-        QStringLiteral("Update RECENSE            set TELPORT_R = ") + joined +
-            QStringLiteral("         where TELPORT_R <> '' ") +
-            QStringLiteral("            or TELPORT_R is not null ") +
-            QStringLiteral("            or TEL_R     <> '' ") +
-            QStringLiteral("            or TEL_R     is not null "),
+    const QString mobileSet = QStringLiteral("TELPORT_R <> '' OR TELPORT_R is not null OR TEL_R "
+                                             "<> '' OR TEL_R is not null");
+    const QString slashes =
         QStringLiteral("Update RECENSE            set TELPORT_R = replace( TELPORT_R , '/' , '' ) "
-                       "         where TELPORT_R like '/%'             or TELPORT_R like '%/' ")};
+                       "         where TELPORT_R like '/%'             or TELPORT_R like '%/' ");
+    // The same values in one pass over the records where the engine has CASE: each column is
+    // set from columns that the pass leaves as they are.
+    const QStringList statements =
+        Kind() == tbPostGre || Kind() == tbSQLite
+            ? QStringList{QStringLiteral("Update RECENSE set SCOLARISE_R = CASE WHEN SIT_SCOL_R "
+                                         "= '' OR SIT_SCOL_R IS NULL THEN '0' ELSE '1' END, "
+                                         "ACTIVITE_PROF_R = CASE WHEN PROF_R <> '' and PROF_R "
+                                         "is not null THEN '1' ELSE '0' END, TELPORT_R = CASE "
+                                         "WHEN ") +
+                              mobileSet + QStringLiteral(" THEN ") + joined +
+                              QStringLiteral(" ELSE TELPORT_R END"),
+                          slashes}
+            : QStringList{
+                  QStringLiteral("Update RECENSE set SCOLARISE_R= '1' "),
+                  QStringLiteral(
+                      "Update RECENSE set SCOLARISE_R = '0' WHERE SIT_SCOL_R = '' OR SIT_SCOL_R "
+                      "IS NULL "),
+                  QStringLiteral("Update RECENSE set ACTIVITE_PROF_R = '0' "),
+                  // "and": an empty profession is no activity.
+                  QStringLiteral(
+                      "Update RECENSE set ACTIVITE_PROF_R = '1' where PROF_R <> '' and PROF_R "
+                      "is not null "),
+                  QStringLiteral("Update RECENSE            set TELPORT_R = ") + joined +
+                      QStringLiteral("         where TELPORT_R <> '' ") +
+                      QStringLiteral("            or TELPORT_R is not null ") +
+                      QStringLiteral("            or TEL_R     <> '' ") +
+                      QStringLiteral("            or TEL_R     is not null "),
+                  slashes};
     quint8 result = 0;
     for (const QString& sql : statements)
         if (!ExecuteSql(sql)) {

@@ -75,6 +75,14 @@ private:
     quint8 DefaultOptions();
     // A general follow-up case file for every record still without one, 1000 keys at a time.
     quint8 FollowUpCaseFiles();
+    quint8 FollowUpCaseFilesAtOnce(int row);
+    // On PostgreSQL, the case files' link to the records off while many files go in, and made
+    // again after, checked by one join: each file's check by a query of its own may not use the
+    // records' key (an index built since rows were updated is kept from a transaction as long as
+    // an older one runs on the server) and would then read every record. Off: true when taken
+    // off; false with the detail lines under the row when the statement fails.
+    bool RecordLinkOff(int row, bool& off);
+    bool RecordLinkOn(int row, bool off);
     // Gives every old key its new one through keys above all of them, so that no key is taken
     // twice on the way; pairs of (new, old) keys.
     bool Renumber(const QString& table, const QString& column,

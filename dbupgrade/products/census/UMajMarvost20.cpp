@@ -180,6 +180,30 @@ bool TMajMarvost::Renumber(const QString& table, const QString& column,
     return ExecuteRows(sql, away) && ExecuteRows(sql, back);
 }
 
+bool TMajMarvost::RecordLinkOff(int row, bool& off) {
+    off = false;
+    if (Kind() != tbPostGre || IsScriptOnly() ||
+        !ConstraintExists(QStringLiteral("DOSSIER_REC"), QStringLiteral("FK_DOSSIER_RECENSE")))
+        return true;
+    if (!ExecuteSql(QStringLiteral("ALTER TABLE DOSSIER_REC DROP CONSTRAINT FK_DOSSIER_RECENSE"))) {
+        if (row >= 0)
+            AddErrorDetails(row);
+        return false;
+    }
+    off = true;
+    return true;
+}
+
+bool TMajMarvost::RecordLinkOn(int row, bool off) {
+    if (!off || ExecuteSql(QStringLiteral("ALTER TABLE DOSSIER_REC ADD CONSTRAINT "
+                                          "FK_DOSSIER_RECENSE FOREIGN KEY (ID_RECENSE) REFERENCES "
+                                          "RECENSE (CL_R)")))
+        return true;
+    if (row >= 0)
+        AddErrorDetails(row);
+    return false;
+}
+
 bool TMajMarvost::LinkFiles(const std::vector<std::pair<qlonglong, qlonglong>>& keys) {
     std::vector<QVariantList> links;
     for (const auto& [to, old] : keys)
@@ -436,9 +460,15 @@ quint8 TMajMarvost::UpdateToVersion20() {
                         ExecuteSql(QStringLiteral("ANALYZE ") + QLatin1String(i.Table));
                 }
         int listed = 0;
-        Combine(result, RequestCaseFiles(listed));
+        bool off = false;
+        if (!RecordLinkOff(head, off))
+            Combine(result, 2);
+        if (result != 2)
+            Combine(result, RequestCaseFiles(listed));
         if (result != 2)
             Combine(result, ExportCaseFiles(listed));
+        if (result != 2 && !RecordLinkOn(head, off))
+            Combine(result, 2);
         for (const RunIndex* i : made)
             ExecuteSql(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(i->Name));
         AddForeignKey(QStringLiteral("QNT_ADRESSE"), QStringLiteral("IDMESSAGE"),

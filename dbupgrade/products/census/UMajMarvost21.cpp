@@ -57,12 +57,14 @@ quint8 TMajMarvost::StreetKeys() {
     // A street is found again by its site and code: one without a code would keep no key, two
     // under one code would share theirs. They are named, and the step changes nothing.
     std::vector<QVariantList> uncoded, doubled;
-    if (!ReadRows(row, QStringLiteral("SELECT ID_COM, NM_U FROM RUES WHERE CL_U IS NULL ORDER BY "
-                                      "ID_COM, NM_U"),
+    if (!ReadRows(row,
+                  QStringLiteral("SELECT ID_COM, NM_U FROM RUES WHERE CL_U IS NULL ORDER BY "
+                                 "ID_COM, NM_U"),
                   2, uncoded) ||
-        !ReadRows(row, QStringLiteral("SELECT ID_COM, CL_U, COUNT(*) FROM RUES WHERE CL_U IS NOT "
-                                      "NULL GROUP BY ID_COM, CL_U HAVING COUNT(*) > 1 ORDER BY "
-                                      "ID_COM, CL_U"),
+        !ReadRows(row,
+                  QStringLiteral("SELECT ID_COM, CL_U, COUNT(*) FROM RUES WHERE CL_U IS NOT "
+                                 "NULL GROUP BY ID_COM, CL_U HAVING COUNT(*) > 1 ORDER BY "
+                                 "ID_COM, CL_U"),
                   3, doubled)) {
         SetRowResult(row, 2);
         return 2;
@@ -78,10 +80,24 @@ quint8 TMajMarvost::StreetKeys() {
         for (const QVariantList& r : doubled)
             AddRowDetail(row, QStringLiteral("RUES (code de rue en double) : ID_COM = ") +
                                   r.at(0).toString() + QStringLiteral(", CL_U = ") +
-                                  r.at(1).toString() + QStringLiteral(" (") +
-                                  r.at(2).toString() + QStringLiteral(" rues)"));
+                                  r.at(1).toString() + QStringLiteral(" (") + r.at(2).toString() +
+                                  QStringLiteral(" rues)"));
         SetRowResult(row, 2);
         return 2;
+    }
+    if (Kind() == tbPostGre || Kind() == tbSQLite) {
+        // The same numbers in one statement: the streets' order, counted by the engine.
+        if (!ExecuteSql(QStringLiteral(
+                "UPDATE RUES SET ID_RUE = N.K FROM (SELECT ID_COM, CL_U, ROW_NUMBER() OVER "
+                "(ORDER BY ID_COM, CL_U) AS K FROM RUES) N WHERE N.ID_COM = RUES.ID_COM AND "
+                "N.CL_U = RUES.CL_U"))) {
+            AddErrorDetails(row);
+            result = 2;
+        }
+        if (result != 2)
+            SetRowProgress(row, 100);
+        SetRowResult(row, result);
+        return result;
     }
     if (!ReadRows(row, QStringLiteral("SELECT ID_COM, CL_U FROM RUES ORDER BY ID_COM, CL_U"), 2,
                   streets))
@@ -272,6 +288,8 @@ quint8 TMajMarvost::DefaultOptions() {
 
 quint8 TMajMarvost::FollowUpCaseFiles() {
     const int row = AddStatusRow(QStringLiteral(" Ajout des dossiers de suivi"));
+    if (Kind() == tbPostGre || Kind() == tbSQLite)
+        return FollowUpCaseFilesAtOnce(row);
     std::vector<QVariantList> rows;
     if (!ReadRows(row,
                   QStringLiteral("SELECT COUNT(*), MAX(CL_R), MIN(CL_R) FROM RECENSE WHERE CL_R "
@@ -324,6 +342,40 @@ quint8 TMajMarvost::FollowUpCaseFiles() {
         }
         SetRowProgress(row, top > 0 ? int(std::min<qlonglong>(100, (b + 999) * 100 / top)) : 100);
     }
+    SetRowResult(row, result);
+    return result;
+}
+
+quint8 TMajMarvost::FollowUpCaseFilesAtOnce(int row) {
+    // Every record without its file at once, numbered on from the highest file in the records'
+    // order, as the batches of the other engines number them; one statement that a site's size
+    // does not turn into one per batch, nor into a scan of the files per batch.
+    const QString month = QStringLiteral(
+        "CASE R.PER_R WHEN 2 THEN '04' WHEN 3 THEN '07' WHEN 4 THEN '10' ELSE '01' END");
+    const QString date = SqlConcat(
+        SqlConcat(SqlTrim(QStringLiteral("COALESCE(R.AN_R, '')")), month), QStringLiteral("'01'"));
+    bool off = false;
+    if (!RecordLinkOff(row, off)) {
+        SetRowResult(row, 2);
+        return 2;
+    }
+    quint8 result = 0;
+    if (!ExecuteSql(
+            QStringLiteral("INSERT INTO DOSSIER_REC (ID_DOSSIER, ID_RECENSE, TYPE_DOSSIER, "
+                           "DESCR_DOSSIER, DT_DOSSIER, DT_ENREG, HR_ENREG, WHO_ENREG, OBS_ENREG) "
+                           "SELECT (SELECT COALESCE(MAX(ID_DOSSIER) + 1, 0) FROM DOSSIER_REC) + "
+                           "ROW_NUMBER() OVER (ORDER BY R.CL_R, R.ID_COM) - 1, R.CL_R, 0, "
+                           "'Dossier de suivi général', ") +
+            date + QStringLiteral(", ") + date +
+            QStringLiteral(", '0000', 'dbupgrade', 'Création automatique des dossiers "
+                           "existants' FROM RECENSE R WHERE R.CL_R NOT IN (SELECT ID_RECENSE FROM "
+                           "DOSSIER_REC WHERE TYPE_DOSSIER = 0)"))) {
+        AddErrorDetails(row);
+        result = 2;
+    }
+    if (result != 2 && !RecordLinkOn(row, off))
+        result = 2;
+    SetRowProgress(row, 100);
     SetRowResult(row, result);
     return result;
 }

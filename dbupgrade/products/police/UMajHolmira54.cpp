@@ -132,15 +132,17 @@ quint8 TMajHolmira::CopyExportHistory54(quint8& result) {
             rows.emplace_back(q.FieldValueAt(0).toString(), q.FieldValueAt(1).toString(),
                               qlonglong(q.FieldValueAt(2).toDouble()));
         q.Close();
-        for (const auto& [date, time, count] : rows) {
-            if (!present.insert({kind, date, time, count}).second)
-                continue;
-            if (!Execute(QStringLiteral("INSERT INTO GPM_HST_EXP (TYPE_TRT, DATE_TRT, TIME_TRT, "
+        // The rows of one history go together, not with a round trip each.
+        std::vector<QVariantList> copies;
+        for (const auto& [date, time, count] : rows)
+            if (present.insert({kind, date, time, count}).second)
+                copies.push_back({date, time, count});
+        if (!copies.empty() &&
+            !ExecuteRows(QStringLiteral("INSERT INTO GPM_HST_EXP (TYPE_TRT, DATE_TRT, TIME_TRT, "
                                         "CNT_TRT) VALUES (%1,:pParam0,:pParam1,:pParam2 )")
                              .arg(kind),
-                         {date, time, count}))
-                result = 2;
-        }
+                         copies))
+            result = 2;
     }
     return result;
 }

@@ -531,6 +531,12 @@ TEST_P(RcChain, Step21NumbersStreetsDividesThemAndGivesEveryRecordAFollowUpFile)
                   QString("%1|%2|%2").arg(f.file).arg(f.date))
             << f.record;
     EXPECT_EQ(count("DOSSIER_RCO") + count("DOSSIER_BSN_PECOTO"), 0);
+    // The files' link to the records, taken off on PostgreSQL while the files go in, is back.
+    if (postgres()) {
+        EXPECT_THROW(exec("INSERT INTO DOSSIER_REC (ID_DOSSIER, ID_RECENSE, TYPE_DOSSIER) VALUES "
+                          "(99999, 987654, 0)"),
+                     std::exception);
+    }
     exec("INSERT INTO IG_QUARTIER (CD_QUAR, NM_QUAR) VALUES (1, 'Centre');"
          "INSERT INTO IG_QUARTIER (CD_QUAR, NM_QUAR, CD_PARENT_QUAR) VALUES (2, 'Gare', 1);"
          "INSERT INTO IG_DECOUP (CD_D, ID_RUE, CD_QUAR, PAIR_D) VALUES (1, 2, 2, 'P')");

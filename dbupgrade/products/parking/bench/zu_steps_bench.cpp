@@ -1,7 +1,9 @@
 // Steps 6 and 7 of the parking-cards updater on a synthetic site of 50,000 payments and 60,000
 // cards sold with them, on SQLite and, when KALMORA_PG_HOST and KALMORA_PG_PORT name a server,
 // on PostgreSQL: seconds, payments noted per second and peak memory, and step 6's
-// PostgreSQL/SQLite ratio.
+// PostgreSQL/SQLite ratio. The PostgreSQL run goes on loopback and over the benchmarks' link
+// (BenchLink.h), the site filled on loopback, with the round trips of each step counted over it.
+#include "BenchLink.h"
 #include "ProductBenchSite.h"
 #include "UApplications.h"
 #include "UBaseSchema.h"
@@ -13,6 +15,7 @@
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <optional>
 
 using namespace dbupgrade;
 
@@ -44,8 +47,10 @@ void fill(ado::Connection& c) {
 // The SQLite run comes first: its step 6 is the anchor of the PostgreSQL run's ratio.
 double sqliteStep6 = 0;
 
-void runSteps(benchmark::State& state, bool postgres) {
+void runSteps(benchmark::State& state, bool postgres, bool overLink = false) {
     for (auto _ : state) {
+        // Made before the run, so that the run's connection closes before the link does.
+        std::optional<kalmora::bench::Link> link;
         bench::TBenchRun run;
         const QString error = run.Open(postgres, "zu_bench");
         if (!error.isEmpty()) {
@@ -58,6 +63,16 @@ void runSteps(benchmark::State& state, bool postgres) {
             return;
         }
         fill(run.Data.ADOCnx);
+        // The site is filled on loopback; the steps go over the link when one is asked for.
+        if (overLink) {
+            link.emplace();
+            const QString reopened = run.Reopen();
+            if (!reopened.isEmpty()) {
+                state.SkipWithError(reopened.toStdString().c_str());
+                return;
+            }
+        }
+        const QString where = postgres ? " " + kalmora::bench::linkLabel() : QString();
         run.Cnx.AdoptConnection("agent", "", postgres ? "public" : "",
                                 postgres ? ado::tbPostGre : ado::tbSQLite);
         TDbupgradeApplication app;
@@ -67,26 +82,34 @@ void runSteps(benchmark::State& state, bool postgres) {
         zu.ProgramVersion = "01.03.00";
         zu.DbVersion = "05";
         QElapsedTimer t;
+        const quint64 trips0 = kalmora::bench::linkRoundTrips();
         t.start();
         const quint8 r6 = zu.RunStep([&] { return zu.UpdateToVersion6(); });
         const double s6 = t.elapsed() / 1000.0;
+        const quint64 trips6 = kalmora::bench::linkRoundTrips() - trips0;
         t.restart();
         const quint8 r7 = zu.RunStep([&] { return zu.UpdateToVersion7(); });
         const double s7 = t.elapsed() / 1000.0;
+        const quint64 trips7 = kalmora::bench::linkRoundTrips() - trips0 - trips6;
+        if (link)
+            std::fprintf(stderr, "round trips: step 6 %llu, step 7 %llu\n",
+                         static_cast<unsigned long long>(trips6),
+                         static_cast<unsigned long long>(trips7));
         state.counters["s6"] = s6;
         state.counters["s7"] = s7;
         state.counters["payments_per_s"] = s6 > 0 ? payments / s6 : 0;
         state.counters["MB"] = double(bench::PeakMegabytes());
-        std::fprintf(stderr, "%s step 6: result %d, %.2f s (%.0f payments/s); step 7: result "
-                             "%d, %.2f s; peak %ld MB\n",
+        std::fprintf(stderr,
+                     "%s step 6: result %d, %.2f s (%.0f payments/s); step 7: result "
+                     "%d, %.2f s; peak %ld MB\n",
                      postgres ? "PostgreSQL" : "SQLite", int(r6), s6, s6 > 0 ? payments / s6 : 0.0,
                      int(r7), s7, bench::PeakMegabytes());
         if (!postgres) {
             sqliteStep6 = s6;
         } else if (sqliteStep6 > 0) {
             state.counters["ratio_to_sqlite"] = s6 / sqliteStep6;
-            std::fprintf(stderr, "step 6: PostgreSQL %.2f s, SQLite %.2f s, ratio %.2f\n", s6,
-                         sqliteStep6, s6 / sqliteStep6);
+            std::fprintf(stderr, "step 6%s: PostgreSQL %.2f s, SQLite %.2f s, ratio %.2f\n",
+                         qPrintable(where), s6, sqliteStep6, s6 / sqliteStep6);
         }
     }
 }
@@ -97,8 +120,12 @@ void BM_ParkingStepsSqlite(benchmark::State& state) {
 void BM_ParkingStepsPostgres(benchmark::State& state) {
     runSteps(state, true);
 }
+void BM_ParkingStepsPostgresOverLink(benchmark::State& state) {
+    runSteps(state, true, true);
+}
 BENCHMARK(BM_ParkingStepsSqlite)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_ParkingStepsPostgres)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ParkingStepsPostgresOverLink)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

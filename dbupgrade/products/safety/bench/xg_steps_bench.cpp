@@ -3,7 +3,10 @@
 // a server, on PostgreSQL: seconds and peak memory of each step, and each step's
 // PostgreSQL/SQLite ratio. Before the chain, the same thirteen text columns are copied once
 // each by a plain UPDATE into a new large-text column
-// (rolled back): the floor the text-to-LOB conversions of step 6 are measured against.
+// (rolled back): the floor the text-to-LOB conversions of step 6 are measured against. The
+// PostgreSQL run goes on loopback and over the benchmarks' link (BenchLink.h), the site filled on
+// loopback, with the round trips of each step counted over it.
+#include "BenchLink.h"
 #include "ProductBenchSite.h"
 #include "UApplications.h"
 #include "UBaseSchema.h"
@@ -14,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 using namespace dbupgrade;
 
@@ -39,7 +43,8 @@ void fill(ado::Connection& c) {
         c.execute(QString("INSERT INTO XG_INCIDENT (CD_I, DESC_I) VALUES (%1, '%2')")
                       .arg(i)
                       .arg(QString(longText).replace('\'', "''")));
-        c.execute(QString("INSERT INTO XG_INC_ANA (CD_I, LIB_ANA) VALUES (%1, 'Analyse %1')").arg(i));
+        c.execute(
+            QString("INSERT INTO XG_INC_ANA (CD_I, LIB_ANA) VALUES (%1, 'Analyse %1')").arg(i));
     }
     for (int a = 6; a <= actions; ++a) {
         c.execute(QString("INSERT INTO XG_ACTION (CD_AC, TITRE_AC, AXE_AC) VALUES (%1, "
@@ -69,8 +74,10 @@ double copyFloor(ado::Connection& c) {
 // The SQLite run comes first: its steps are the anchors of the PostgreSQL run's ratios.
 std::map<int, double> sqliteSeconds;
 
-void runSteps(benchmark::State& state, bool postgres) {
+void runSteps(benchmark::State& state, bool postgres, bool overLink = false) {
     for (auto _ : state) {
+        // Made before the run, so that the run's connection closes before the link does.
+        std::optional<kalmora::bench::Link> link;
         bench::TBenchRun run;
         const QString error = run.Open(postgres, "xg_bench");
         if (!error.isEmpty()) {
@@ -83,6 +90,16 @@ void runSteps(benchmark::State& state, bool postgres) {
             return;
         }
         fill(run.Data.ADOCnx);
+        // The site is filled on loopback; the steps go over the link when one is asked for.
+        if (overLink) {
+            link.emplace();
+            const QString reopened = run.Reopen();
+            if (!reopened.isEmpty()) {
+                state.SkipWithError(reopened.toStdString().c_str());
+                return;
+            }
+        }
+        const QString where = postgres ? " " + kalmora::bench::linkLabel() : QString();
         run.Cnx.AdoptConnection("agent", "", postgres ? "public" : "",
                                 postgres ? ado::tbPostGre : ado::tbSQLite);
         const double floor = copyFloor(run.Data.ADOCnx);
@@ -101,20 +118,26 @@ void runSteps(benchmark::State& state, bool postgres) {
         double total = 0, last = 0;
         for (const auto& [v, step] : steps) {
             QElapsedTimer t;
+            const quint64 trips = kalmora::bench::linkRoundTrips();
             t.start();
             const quint8 r = xg.RunStep([&xg, step = step] { return (xg.*step)(); });
             last = t.elapsed() / 1000.0;
             total += last;
             state.counters["s" + std::to_string(v)] = last;
-            std::fprintf(stderr, "%s step %d: result %d, %.2f s, peak %ld MB\n",
+            std::fprintf(stderr, "%s step %d: result %d, %.2f s, peak %ld MB",
                          postgres ? "PostgreSQL" : "SQLite", v, int(r), last,
                          bench::PeakMegabytes());
+            if (link)
+                std::fprintf(
+                    stderr, ", %llu round trips",
+                    static_cast<unsigned long long>(kalmora::bench::linkRoundTrips() - trips));
+            std::fprintf(stderr, "\n");
             if (!postgres) {
                 sqliteSeconds[v] = last;
             } else if (sqliteSeconds.count(v) && sqliteSeconds[v] > 0) {
                 state.counters["ratio" + std::to_string(v)] = last / sqliteSeconds[v];
-                std::fprintf(stderr, "step %d: PostgreSQL %.2f s, SQLite %.2f s, ratio %.2f\n", v,
-                             last, sqliteSeconds[v], last / sqliteSeconds[v]);
+                std::fprintf(stderr, "step %d%s: PostgreSQL %.2f s, SQLite %.2f s, ratio %.2f\n", v,
+                             qPrintable(where), last, sqliteSeconds[v], last / sqliteSeconds[v]);
             }
             run.Cnx.RefreshTables();
         }
@@ -135,8 +158,12 @@ void BM_SafetyStepsSqlite(benchmark::State& state) {
 void BM_SafetyStepsPostgres(benchmark::State& state) {
     runSteps(state, true);
 }
+void BM_SafetyStepsPostgresOverLink(benchmark::State& state) {
+    runSteps(state, true, true);
+}
 BENCHMARK(BM_SafetyStepsSqlite)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_SafetyStepsPostgres)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SafetyStepsPostgresOverLink)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 
