@@ -10,20 +10,20 @@ trap 'rm -rf "$work"' EXIT
 tree=$work/tree
 fail=0
 
-mkdir -p "$tree/base/tests" "$tree/shared" "$tree/top"
+mkdir -p "$tree/base/tests" "$tree/middle" "$tree/top"
 cat >"$tree/CMakeLists.txt" <<'LISTS'
 set(KALMORA_LEVELS
     # lowest first
     base
-    shared # a comment after a folder
+    middle # a comment after a folder
     top
 )
 LISTS
 printf '#pragma once\n' >"$tree/base/Base.h"
 printf '#include "Base.h"\n' >"$tree/base/Base.cpp"
-printf '#pragma once\n#include "Base.h"\n' >"$tree/shared/Shared.h"
-printf '#include "Shared.h"\n#include <QString>\n' >"$tree/shared/Shared.cpp"
-printf '#pragma once\n#include "../shared/Shared.h"\n#include "Base.h"\n' >"$tree/top/Top.h"
+printf '#pragma once\n#include "Base.h"\n' >"$tree/middle/Middle.h"
+printf '#include "Middle.h"\n#include <QString>\n' >"$tree/middle/Middle.cpp"
+printf '#pragma once\n#include "../middle/Middle.h"\n#include "Base.h"\n' >"$tree/top/Top.h"
 printf '#include "Base.h"\n#include "Unknown.h"\n' >"$tree/base/tests/BaseTest.cpp"
 git -C "$tree" init -q
 
@@ -39,15 +39,15 @@ if [[ $rc -ne 0 ]]; then
     fail=1
 fi
 
-printf '#include "Top.h"\n' >>"$tree/shared/Shared.cpp"
-printf '  #  include "Shared.h"\n' >>"$tree/base/tests/BaseTest.cpp"
+printf '#include "Top.h"\n' >>"$tree/middle/Middle.cpp"
+printf '  #  include "Middle.h"\n' >>"$tree/base/tests/BaseTest.cpp"
 check
 if [[ $rc -eq 0 ]]; then
     echo "includes run up the levels, yet the check passes"
     fail=1
 fi
-for planted in "shared/Shared.cpp (shared) includes top/Top.h" \
-    "base/tests/BaseTest.cpp (base) includes shared/Shared.h"; do
+for planted in "middle/Middle.cpp (middle) includes top/Top.h" \
+    "base/tests/BaseTest.cpp (base) includes middle/Middle.h"; do
     if [[ $out != *"$planted"* ]]; then
         echo "the check does not name: $planted"
         echo "$out"
