@@ -7,20 +7,10 @@
 
 using namespace database;
 
-namespace {
-
-QString pgString(const kalmora::test::ServerSettings& s) {
-    return QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
-        .arg(s.host, s.database)
-        .arg(s.port);
-}
-
-} // namespace
-
 TEST_F(DbFixture, PostgresSchemaPrefixAndPositionalParameters) {
     KALMORA_REQUIRE_POSTGRES(server);
     const auto db = kalmora::test::createPostgresDatabase(server);
-    data->ADOCnx.setConnectionString(pgString(db));
+    data->ADOCnx.setConnectionString(kalmora::test::postgresConnectionString(db));
     data->ADOCnx.open(db.user, db.password);
     data->ADOCnx.execute("CREATE SCHEMA cim");
     data->ADOCnx.execute(
@@ -65,7 +55,7 @@ TEST_F(DbFixture, PostgresSchemaPrefixAndPositionalParameters) {
 TEST_F(DbFixture, PostgresBatchLoadThroughCopy) {
     KALMORA_REQUIRE_POSTGRES(server);
     const auto db = kalmora::test::createPostgresDatabase(server);
-    data->ADOCnx.setConnectionString(pgString(db));
+    data->ADOCnx.setConnectionString(kalmora::test::postgresConnectionString(db));
     data->ADOCnx.open(db.user, db.password);
     cnx->AdoptConnection("agent", "", "public", ado::tbPostGre);
     checkBatchLoad();
@@ -73,7 +63,7 @@ TEST_F(DbFixture, PostgresBatchLoadThroughCopy) {
 
 TEST_F(DbFixture, PostgresWrongPasswordIsReported) {
     KALMORA_REQUIRE_POSTGRES(server);
-    data->ADOCnx.setConnectionString(pgString(server));
+    data->ADOCnx.setConnectionString(kalmora::test::postgresConnectionString(server));
     try {
         data->ADOCnx.open(server.user, "wrong-password");
         FAIL();
@@ -127,7 +117,7 @@ TEST_F(DbFixture, MariadbStatementsAndCatalogue) {
 TEST_F(DbFixture, PostgresSchemaAsTheCatalogueNamesIt) {
     KALMORA_REQUIRE_POSTGRES(server);
     const auto db = kalmora::test::createPostgresDatabase(server);
-    data->ADOCnx.setConnectionString(pgString(db));
+    data->ADOCnx.setConnectionString(kalmora::test::postgresConnectionString(db));
     data->ADOCnx.open(db.user, db.password);
     data->ADOCnx.execute("CREATE SCHEMA \"Cimetière Nord\"");
     data->ADOCnx.execute("CREATE TABLE \"Cimetière Nord\".vq_appli (id_appli INTEGER, code "

@@ -23,12 +23,6 @@ using namespace database;
 
 namespace {
 
-QString pgString(const kalmora::test::ServerSettings& s) {
-    return QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
-        .arg(s.host, s.database)
-        .arg(s.port);
-}
-
 // A site: its connection string, the database login, and its user table holding AGENT.
 struct TSite {
     QString ConnectionString;
@@ -57,7 +51,7 @@ protected:
         if (GetParam() == ado::tbPostGre) {
             KALMORA_REQUIRE_POSTGRES(server);
             const auto db = kalmora::test::createPostgresDatabase(server);
-            site = {pgString(db), db.user, db.password, "public"};
+            site = {kalmora::test::postgresConnectionString(db), db.user, db.password, "public"};
         } else {
             const QString path = dir.path() + "/site.db";
             ado::Connection::createSqliteDatabase(path);

@@ -13,12 +13,6 @@ QString readFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString("<absent>");
 }
 
-QString pgString(const kalmora::test::ServerSettings& s) {
-    return QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
-        .arg(s.host, s.database)
-        .arg(s.port);
-}
-
 } // namespace
 
 // Positional placeholders get their values back in the script files, at the right places (bound
@@ -26,7 +20,7 @@ QString pgString(const kalmora::test::ServerSettings& s) {
 TEST_F(DbFixture, PostgresScriptOnlyWritesValuesAtThePlaces) {
     KALMORA_REQUIRE_POSTGRES(server);
     const auto db = kalmora::test::createPostgresDatabase(server);
-    data->ADOCnx.setConnectionString(pgString(db));
+    data->ADOCnx.setConnectionString(kalmora::test::postgresConnectionString(db));
     data->ADOCnx.open(db.user, db.password);
     data->ADOCnx.execute("CREATE SCHEMA cim");
     data->ADOCnx.execute("CREATE TABLE cim.t (a INTEGER, b VARCHAR(40), c VARCHAR(40))");

@@ -171,6 +171,12 @@ std::optional<ServerSettings> mariadbSettings() { return fromEnvironment("KALMOR
 
 // The process id alone is not enough: a test that ended without dropping its database leaves the
 // name to the next process that gets the same id back.
+QString postgresConnectionString(const ServerSettings& site) {
+    return QStringLiteral("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
+        .arg(site.host, site.database)
+        .arg(site.port);
+}
+
 QString uniqueName(const QString& prefix) {
     static std::atomic<int> counter{0};
     static const quint32 salt = QRandomGenerator::system()->bounded(0x100000u);

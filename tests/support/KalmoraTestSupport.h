@@ -35,6 +35,9 @@ std::optional<ServerSettings> mariadbSettings();
 // A name no other test of this run uses: prefix + pid + counter, lower case.
 QString uniqueName(const QString& prefix);
 
+// The data layer's connection string of a PostgreSQL database (the login goes to open()).
+QString postgresConnectionString(const ServerSettings& site);
+
 // Creates an empty database on the server and returns settings pointing at it.
 // Throws std::runtime_error with the driver's text on failure.
 ServerSettings createPostgresDatabase(const ServerSettings& server, const QString& prefix = "kt");

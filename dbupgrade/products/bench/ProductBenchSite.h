@@ -94,9 +94,7 @@ struct TBenchRun {
             return {};
         try {
             Data.ADOCnx.close();
-            Data.ADOCnx.setConnectionString(pgString(Database));
-            Data.ADOCnx.open(qEnvironmentVariable("KALMORA_PG_USER"),
-                             qEnvironmentVariable("KALMORA_PG_PASSWORD"));
+            connect();
             return {};
         } catch (const ado::Error& e) {
             return e.message();
@@ -107,6 +105,13 @@ struct TBenchRun {
     QString Database; // the PostgreSQL database
 
 private:
+    // Opens Database on the server KALMORA_PG_* names; throws ado::Error.
+    void connect() {
+        Data.ADOCnx.setConnectionString(pgString(Database));
+        Data.ADOCnx.open(qEnvironmentVariable("KALMORA_PG_USER"),
+                         qEnvironmentVariable("KALMORA_PG_PASSWORD"));
+    }
+
     // The connection string of a database of the server KALMORA_PG_* names.
     static QString pgString(const QString& database) {
         return QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
@@ -159,9 +164,7 @@ private:
                               ? "CREATE DATABASE " + Database
                               : QString("CREATE DATABASE %1 TEMPLATE %2").arg(Database, snapshot)});
             dropAtExit(Database);
-            Data.ADOCnx.setConnectionString(pgString(Database));
-            Data.ADOCnx.open(qEnvironmentVariable("KALMORA_PG_USER"),
-                             qEnvironmentVariable("KALMORA_PG_PASSWORD"));
+            connect();
             return {};
         } catch (const ado::Error& e) {
             return e.message();
