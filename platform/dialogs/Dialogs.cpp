@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include "RtlOwnFile.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -715,8 +717,9 @@ void logUnseen(const Request& r) {
     const QString path = qEnvironmentVariable("KALMORA_UNSEEN_BOXES");
     if (path.isEmpty() || r.kind != RequestKind::Message)
         return;
+    // The list may stand in a folder others can write: never written through a planted name.
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+    if (!rtl::OpenOwnFile(file, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return;
     QString text = r.text.trimmed();
     text.replace(QLatin1String("\r\n"), QLatin1String(" "))
@@ -738,9 +741,10 @@ void pictureUnseen(const Request& r, QWidget* parent) {
         return;
     static int count = 0;
     const QFileInfo list(qEnvironmentVariable("KALMORA_UNSEEN_BOXES"));
-    seen.picture.save(
-        list.path() + QLatin1Char('/') + list.completeBaseName() +
-        QStringLiteral("-%1-%2.png").arg(QCoreApplication::applicationPid()).arg(++count));
+    QFile shot(list.path() + QLatin1Char('/') + list.completeBaseName() +
+               QStringLiteral("-%1-%2.png").arg(QCoreApplication::applicationPid()).arg(++count));
+    if (rtl::OpenOwnFile(shot, QIODevice::WriteOnly | QIODevice::Truncate))
+        seen.picture.save(&shot, "PNG");
 }
 } // namespace
 

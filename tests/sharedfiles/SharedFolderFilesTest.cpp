@@ -1,10 +1,11 @@
 // Every file written into the program's or the site's folder (which every station's user can
 // write): a link planted under its name is not followed, another user's file is neither written
 // nor emptied nor given other rights, and a file the program makes is its user's alone.
+#include "Dialogs.h"
 #include "KalmoraTestSupport.h"
+#include "PlanLog.h"
 #include "UFonctions.h"
 #include "ULog.h"
-#include "PlanLog.h"
 #include "UMapsyncLog.h"
 #include "UPrivateFile.h"
 #include "UTrace.h"
@@ -101,6 +102,12 @@ std::vector<Writer> writers() {
         {"the plan editor's log", "CartoLogs/ZAZLogPlan.log",
          [](const QString& folder) {
              plandesk::planLog(folder + "/CartoLogs/ZAZLogPlan.log", "Division : " + kValue);
+         }},
+        {"the list of boxes no one saw", "boites.txt",
+         [](const QString& folder) {
+             qputenv("KALMORA_UNSEEN_BOXES", QFile::encodeName(folder + "/boites.txt"));
+             dialogs::ShowMessage(kValue);
+             qunsetenv("KALMORA_UNSEEN_BOXES");
          }},
         {"regie's trace", "regie.trc",
          [](const QString& folder) {
