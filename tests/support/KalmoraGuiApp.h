@@ -134,6 +134,33 @@ inline void HideWindow(QWidget* window) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+// A window manager on a loaded X server may frame, place or size a window again well after it
+// seemed settled: a check of what it shows is tried again as events come for a while, and fails
+// only if it never holds. A bare server or the offscreen platform answers at once.
+template <class Check> ::testing::AssertionResult Eventually(Check check) {
+    ::testing::AssertionResult result = check();
+    if (result || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return result;
+    QElapsedTimer clock;
+    clock.start();
+    while (!result && clock.elapsed() < 3000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        result = check();
+    }
+    return result;
+}
+
+inline ::testing::AssertionResult InsideScreenNow(QWidget* window) {
+    const QRect area = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    if (area.contains(frame))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << window->metaObject()->className() << " at " << frame.x() << "," << frame.y() << " "
+           << frame.width() << "x" << frame.height() << " outside the screen's " << area.width()
+           << "x" << area.height();
+}
+
 // The window, frame included, lies inside its screen's free area.
 // With KALMORA_WINDOW_SHOTS naming a folder, the screen is pictured there first
 // ("<class>-<n>.png"), to look at what the test saw.
@@ -148,14 +175,7 @@ inline ::testing::AssertionResult InsideScreen(QWidget* window) {
                 .arg(shots, QString::fromLatin1(window->metaObject()->className()))
                 .arg(++count));
     }
-    const QRect area = window->screen()->availableGeometry();
-    const QRect frame = window->frameGeometry();
-    if (area.contains(frame))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << window->metaObject()->className() << " at " << frame.x() << "," << frame.y() << " "
-           << frame.width() << "x" << frame.height() << " outside the screen's " << area.width()
-           << "x" << area.height();
+    return Eventually([window] { return InsideScreenNow(window); });
 }
 
 // The shown button lowest and then rightmost in `root` (a window's "Valider", "Fermer"...): the
@@ -178,11 +198,10 @@ inline QAbstractButton* LastButton(QWidget* root) {
 
 // A widget a user must reach (a status bar, the last button) is shown whole inside its window,
 // and so on the screen: scrolled to first when it lies in a scroll area.
-inline ::testing::AssertionResult ReachableOnScreen(QWidget* widget) {
+inline ::testing::AssertionResult ReachableOnScreenNow(QWidget* widget) {
     for (QWidget* p = widget->parentWidget(); p; p = p->parentWidget())
         if (auto* scroll = qobject_cast<QScrollArea*>(p))
             scroll->ensureWidgetVisible(widget, 0, 0);
-    SettleWindow(widget);
     const QString name = widget->objectName().isEmpty()
                              ? QString::fromLatin1(widget->metaObject()->className())
                              : widget->objectName();
@@ -196,6 +215,11 @@ inline ::testing::AssertionResult ReachableOnScreen(QWidget* widget) {
                << " of " << widget->width() << "x" << widget->height() << " at " << global.x()
                << "," << global.y();
     return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult ReachableOnScreen(QWidget* widget) {
+    SettleWindow(widget);
+    return Eventually([widget] { return ReachableOnScreenNow(widget); });
 }
 
 // A window that fits its screen is never scrolled sideways as a whole (the scroll area the window

@@ -558,29 +558,31 @@ TEST(Preview, FitsAScaledScreen) {
     P() = TParam();
     P().Thumbnails = true;
     preview::UseFolder(dir.path(), {2});
-    TFApercu plain(nullptr);
-    plain.show();
-    plain.MontreApercu(0, false);
+    // One window at a time: a window manager places the second one shown against the first.
+    const auto fits = [](QDialog* window, QWidget* close) {
+        const char* name = window->metaObject()->className();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << name;
+        EXPECT_TRUE(kalmora::test::InsideScreen(window)) << name;
+        QAbstractButton* last = kalmora::test::LastButton(window);
+        ASSERT_TRUE(last) << name;
+        EXPECT_TRUE(kalmora::test::ReachableOnScreen(last)) << name;
+        EXPECT_TRUE(kalmora::test::ReachableOnScreen(close)) << name; // the status bar's right end
+        EXPECT_TRUE(kalmora::test::NoSidewaysScroll(window)) << name;
+    };
+    {
+        TFApercu plain(nullptr);
+        plain.show();
+        plain.MontreApercu(0, false);
+        fits(&plain, plain.bt_Ferme);
+        for (QWidget* end : std::initializer_list<QWidget*>{plain.btDepann, plain.bt_Aide})
+            EXPECT_TRUE(kalmora::test::ReachableOnItsToolBar(end))
+                << end->objectName().toStdString();
+        kalmora::test::HideWindow(&plain);
+    }
     TFApModif editable(nullptr);
     editable.show();
     editable.ShowPage(0);
-    const struct {
-        QDialog* window;
-        QWidget* close; // at the status bar's right end
-    } cases[] = {{&plain, plain.bt_Ferme}, {&editable, editable.bt_Ferme}};
-    for (const auto& c : cases) {
-        const char* name = c.window->metaObject()->className();
-        c.window->raise();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.window)) << name;
-        EXPECT_TRUE(kalmora::test::InsideScreen(c.window)) << name;
-        QAbstractButton* last = kalmora::test::LastButton(c.window);
-        ASSERT_TRUE(last) << name;
-        EXPECT_TRUE(kalmora::test::ReachableOnScreen(last)) << name;
-        EXPECT_TRUE(kalmora::test::ReachableOnScreen(c.close)) << name;
-        EXPECT_TRUE(kalmora::test::NoSidewaysScroll(c.window)) << name;
-    }
-    for (QWidget* end : std::initializer_list<QWidget*>{plain.btDepann, plain.bt_Aide})
-        EXPECT_TRUE(kalmora::test::ReachableOnItsToolBar(end)) << end->objectName().toStdString();
+    fits(&editable, editable.bt_Ferme);
 }
 
 // The white caption of the close button stays readable with the pointer over it: the button's
