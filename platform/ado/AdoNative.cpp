@@ -17,6 +17,7 @@
 #include <QTime>
 #include <QtNumeric>
 #include <atomic>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <libpq-fe.h>
@@ -829,6 +830,51 @@ PGresult* runPgPipeline(PGconn* c, const QList<QByteArray>& before, const QByteA
 
 } // namespace
 
+// A read that cannot change data, nor gives another answer when the driver runs it again: one
+// command, a SELECT, whose every bracket opens a list or a sub-read (after IN, EXISTS, an
+// operator, a comma) or calls one of the engine's plain built-ins. Quoted texts and names are
+// passed over; any other call (nextval, a site's own function) keeps the driver's path.
+bool plainRead(const QByteArray& text) {
+    // Comments and escapes could hide a call from the reading below.
+    if (!text.trimmed().left(7).toUpper().startsWith("SELECT ") || text.contains("--") ||
+        text.contains("/*") || text.contains('\\'))
+        return false;
+    static const QSet<QByteArray> allowed = {
+        // words after which a bracket opens a list or a sub-read
+        "IN", "EXISTS", "ANY", "ALL", "SOME", "AND", "OR", "NOT", "ON", "WHERE", "SELECT", "FROM",
+        "JOIN", "AS", "BY", "WHEN", "THEN", "ELSE", "CASE", "BETWEEN", "LIKE", "IS", "DISTINCT",
+        "HAVING", "UNION", "USING",
+        // built-ins that read only what they are given
+        "MAX", "MIN", "COUNT", "SUM", "AVG", "COALESCE", "NULLIF", "UPPER", "LOWER", "TRIM",
+        "LTRIM", "RTRIM", "SUBSTR", "SUBSTRING", "LENGTH", "CAST", "ABS", "ROUND", "TRUNC",
+        "REPLACE", "TRANSLATE", "LPAD", "RPAD", "POSITION", "STRPOS", "CONCAT"};
+    QByteArray word; // the last name met before a bracket, spaces between
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (ch == '\'' || ch == '"') {
+            const qsizetype end = text.indexOf(ch, i + 1);
+            if (end < 0)
+                return false;
+            i = end; // a doubled quote reads as two quoted parts, one after the other
+            word.clear();
+        } else if (ch == ';') {
+            return false;
+        } else if (ch == '(') {
+            if (!word.isEmpty() && !allowed.contains(word.toUpper()))
+                return false;
+            word.clear();
+        } else if (std::isalnum(uchar(ch)) || ch == '_' || ch == '.' || uchar(ch) >= 0x80) {
+            // a new name after a space, or the name going on
+            if (i > 0 && std::isspace(uchar(text[i - 1])))
+                word.clear();
+            word += ch;
+        } else if (!std::isspace(uchar(ch))) {
+            word.clear();
+        }
+    }
+    return true;
+}
+
 bool runPgOnce(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                const QList<QByteArray>& before, int* rowsAffected, qsizetype* failed) {
     *failed = -1;
@@ -890,8 +936,7 @@ bool readPgOnce(const QSqlDatabase& db, const QString& sql, const QVariantList& 
     // A plain read alone: a text that may hold several commands (the driver sends it as it is),
     // or call a function (which may change data, and must not run twice when the driver reads
     // its result again), keeps the driver's path.
-    if (text.contains(';') || text.contains('(') ||
-        !text.trimmed().left(7).toUpper().startsWith("SELECT "))
+    if (!plainRead(text))
         return false;
     std::vector<QByteArray> texts;
     std::vector<const char*> pointers;

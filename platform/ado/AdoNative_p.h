@@ -93,6 +93,10 @@ struct PgColumn {
     int precision = -1;
 };
 
+// A SELECT that neither changes data nor answers otherwise when run again (no call but of the
+// engine's plain built-ins): safe to read once, and again by the driver.
+bool plainRead(const QByteArray& text);
+
 // PostgreSQL inside a transaction only: runs a read with "?" places (or none) once, unprepared,
 // after the commands of before (at least one), all in one round trip, and gives its columns and
 // rows as the driver reads them. Returns false, sending nothing, when that path cannot take

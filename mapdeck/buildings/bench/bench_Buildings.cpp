@@ -1,7 +1,9 @@
 // 300 vault buildings of 40 cells (12,000 cells): buildings computed and ID_BATI written, on
-// SQLite and, when the throw-away server runs, PostgreSQL, beside SQLite's time of the same process
-// (each pass and the first, whose links are all new). A wall of 600 cells exported to a
-// 4,000-pixel JPEG, beside ImageMagick's Lanczos resize of the same picture in the same run.
+// SQLite and, when the throw-away server runs, PostgreSQL on loopback and over the benchmarks'
+// link, beside SQLite's time of the same process (each pass and the first, whose links are all
+// new). A wall of 600 cells exported to a 4,000-pixel JPEG, beside ImageMagick's Lanczos resize
+// of the same picture in the same run.
+#include "BenchLink.h"
 #include "GisLayerVector.h"
 #include "GisShape.h"
 #include "KalmoraTestSupport.h"
@@ -22,6 +24,7 @@
 #include <QUuid>
 
 #include <cstdio>
+#include <optional>
 
 using namespace mapdeck;
 
@@ -126,7 +129,9 @@ void BM_CalculateAndUpdate_Sqlite(benchmark::State& state) {
 }
 BENCHMARK(BM_CalculateAndUpdate_Sqlite)->Unit(benchmark::kMillisecond);
 
-void BM_CalculateAndUpdate_Postgres(benchmark::State& state) {
+// The site is filled on loopback; with `overLink` its calculation and update then go through the
+// benchmarks' link, as a station in another room would.
+void calculateAndUpdateOnPostgres(benchmark::State& state, bool overLink) {
     const auto server = kalmora::test::postgresSettings();
     if (!server) {
         state.SkipWithError("PostgreSQL not started");
@@ -148,23 +153,46 @@ void BM_CalculateAndUpdate_Postgres(benchmark::State& state) {
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    const Site::Times t =
-        site.run(state, QStringLiteral("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3;"
-                                       "User ID=%4;Password=%5")
-                            .arg(s.host, s.database)
-                            .arg(s.port)
-                            .arg(s.user, s.password));
+    std::optional<kalmora::bench::Link> link;
+    QString host = s.host;
+    int port = s.port;
+    if (overLink) {
+        link.emplace();
+        host = QStringLiteral("127.0.0.1");
+        port = link->port();
+    }
+    const quint64 tripsBefore = kalmora::bench::linkRoundTrips();
+    const Site::Times t = site.run(
+        state,
+        QStringLiteral("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3;"
+                       "User ID=%4;Password=%5")
+            .arg(host, s.database)
+            .arg(port)
+            .arg(s.user, s.password));
+    const QByteArray where = overLink ? " " + kalmora::bench::linkLabel().toUtf8() : QByteArray();
+    if (overLink)
+        state.counters["round_trips"] = double(kalmora::bench::linkRoundTrips() - tripsBefore);
     if (sqliteTimes.each > 0 && sqliteTimes.first > 0) {
         state.counters["ratio_to_sqlite"] = t.each / sqliteTimes.each;
         state.counters["first_ratio_to_sqlite"] = t.first / sqliteTimes.first;
-        std::fprintf(stderr,
-                     "calculate and update: PostgreSQL %.1f ms, SQLite %.1f ms, ratio %.2f; first pass "
-                     "PostgreSQL %.1f ms, SQLite %.1f ms, ratio %.2f\n",
-                     t.each, sqliteTimes.each, t.each / sqliteTimes.each, t.first, sqliteTimes.first,
-                     t.first / sqliteTimes.first);
+        std::fprintf(
+            stderr,
+            "calculate and update%s: PostgreSQL %.1f ms, SQLite %.1f ms, ratio %.2f; first pass "
+            "PostgreSQL %.1f ms, SQLite %.1f ms, ratio %.2f\n",
+            where.constData(), t.each, sqliteTimes.each, t.each / sqliteTimes.each, t.first,
+            sqliteTimes.first, t.first / sqliteTimes.first);
     }
 }
+
+void BM_CalculateAndUpdate_Postgres(benchmark::State& state) {
+    calculateAndUpdateOnPostgres(state, false);
+}
 BENCHMARK(BM_CalculateAndUpdate_Postgres)->Unit(benchmark::kMillisecond);
+
+void BM_CalculateAndUpdate_PostgresOverLink(benchmark::State& state) {
+    calculateAndUpdateOnPostgres(state, true);
+}
+BENCHMARK(BM_CalculateAndUpdate_PostgresOverLink)->Unit(benchmark::kMillisecond);
 
 // 600 cells: two sides of 3 levels of 100 cells, exported 4,000 pixels wide.
 void BM_WallExport4000(benchmark::State& state) {

@@ -155,6 +155,37 @@ TEST(AdoPlaces, NumberedOutsideQuotedTexts) {
     EXPECT_EQ(detail::numberedPlaces("SELECT 1"), "SELECT 1");
 }
 
+// Reads sent with the savepoint waiting in one round trip: a SELECT whose brackets open lists,
+// sub-reads or plain built-ins; never one that calls anything else, even behind a quote, a
+// comment or a schema's name, which may change data and must run once.
+TEST(AdoPlainRead, CallsOnlyTheEnginesPlainBuiltIns) {
+    const struct {
+        const char* text;
+        bool plain;
+    } cases[] = {
+        {"SELECT ID_V FROM public.VILLES WHERE CODE_DEP = '75' AND ACTUAL IN ('1', '9', '3')",
+         true},
+        {"select Max(ID_LIB ) from public.GPM_LIB", true},
+        {"SELECT COUNT(*) FROM t WHERE x = -(1) AND y IN (SELECT z FROM u WHERE v = $1)", true},
+        {"SELECT a FROM t JOIN u USING (id) WHERE EXISTS (SELECT 1 FROM w)", true},
+        {"SELECT UPPER(nom), CAST(n AS INTEGER) FROM t WHERE nom = 'nextval(''s'')'", true},
+        {"SELECT \"f(x)\" FROM t", true},
+        {"SELECT nextval('compteur')", false},
+        {"SELECT DATE '2020-01-01' + CAST(nextval('compteur') AS INTEGER)", false},
+        {"SELECT pg_catalog.max (a) FROM t", false},
+        {"SELECT site.renumber (1)", false},
+        {"SELECT f/**/(1)", false},
+        {"SELECT 1 -- (\n", false},
+        {"SELECT E'\\'' , f(1) FROM t", false},
+        {"SELECT 1; SELECT 2", false},
+        {"SELECT 'open", false},
+        {"UPDATE t SET a = 1", false},
+        {"WITH x AS (SELECT 1) SELECT * FROM x", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(detail::plainRead(c.text), c.plain) << c.text;
+}
+
 namespace {
 
 // Rows of a select, read by the Qt driver itself or with selectPrepared.
