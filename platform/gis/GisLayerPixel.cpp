@@ -32,7 +32,7 @@ void TGIS_LayerPixel::Open() {
     QImageReader::setAllocationLimit(qtLimit);
     if (img.isNull())
         throw EGIS_Exception(
-            QStringLiteral("Image illisible %1 : %2").arg(Path.isEmpty() ? Name : Path, error));
+            QStringLiteral("Couche %1 : %2").arg(Path.isEmpty() ? Name : Path, error));
     image_ = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (Name.isEmpty() && !Path.isEmpty())
         Name = QFileInfo(Path).completeBaseName();
