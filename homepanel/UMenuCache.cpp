@@ -2,6 +2,7 @@
 
 #include "HttpClient.h"
 #include "Registry.h"
+#include "RtlPicture.h"
 #include "UMenuModel.h"
 #include "UMenuSupport.h"
 #include "USysResources.h"
@@ -244,16 +245,16 @@ QImage TMenuCache::StreamToIco(const QByteArray& stream) {
     QImage icon;
     if (stream.startsWith(QByteArray("\x00\x00\x01\x00", 4))) {
         Trace(QStringLiteral("Stream is Icon"));
-        icon = QImage::fromData(stream, "ICO");
+        icon = rtl::ReadBoundedPicture(stream, "ICO");
     } else if (stream.startsWith("BM")) {
         Trace(QStringLiteral("Stream is Bitmap"));
-        icon = masked(QImage::fromData(stream, "BMP"));
+        icon = masked(rtl::ReadBoundedPicture(stream, "BMP"));
     } else if (stream.startsWith(QByteArray("\x89PNG\r\n\x1A\n", 8))) {
         Trace(QStringLiteral("Stream is PNG"));
-        icon = masked(QImage::fromData(stream, "PNG"));
+        icon = masked(rtl::ReadBoundedPicture(stream, "PNG"));
     } else if (stream.startsWith(QByteArray("\xFF\xD8", 2))) {
         Trace(QStringLiteral("Stream is JPEG"));
-        icon = masked(QImage::fromData(stream, "JPEG"));
+        icon = masked(rtl::ReadBoundedPicture(stream, "JPEG"));
     } else {
         Trace(QStringLiteral("Stream is undefined type"));
     }

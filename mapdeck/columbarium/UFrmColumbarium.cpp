@@ -6,6 +6,7 @@
 #include "GisLayerVector.h"
 #include "GisShape.h"
 #include "GisViewerWnd.h"
+#include "RtlPicture.h"
 #include "UFacePictures.h"
 #include "ULabelContent.h"
 #include "UEditorTool.h"
@@ -1176,10 +1177,9 @@ TColombFace* TFrmColumbarium::faceByName(const QString& name) {
 }
 
 QImage TFrmColumbarium::loadPicture(const QString& path) const {
-    QImage image;
     if (isPng(path) || isJpg(path))
-        image.load(path, isPng(path) ? "PNG" : "JPG");
-    return image;
+        return rtl::ReadBoundedPicture(path, isPng(path) ? "PNG" : "JPG");
+    return {};
 }
 
 void TFrmColumbarium::saveCurrentFace() {

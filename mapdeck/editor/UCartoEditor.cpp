@@ -7,6 +7,7 @@
 #include "GisRenderer.h"
 #include "GisSymbol.h"
 #include "GisViewerWnd.h"
+#include "RtlPicture.h"
 #include "ULayerCarto.h"
 #include "UPolygonEmpl.h"
 #include "UMapParams.h"
@@ -289,7 +290,7 @@ void CartoEditor::loadToolsSelector() {
         if (it.key() == QLatin1String(k3D))
             continue;
         const QString path = icons.filePath(it.value().value(QStringLiteral("imagePath")).toString());
-        const QImage image(path);
+        const QImage image = rtl::ReadBoundedPicture(path);
         if (image.isNull())
             _problems << QStringLiteral("Image introuvable pour l'outil %1 : %2").arg(it.key(), path);
         QPixmap picture(64, 64);
@@ -1772,7 +1773,7 @@ std::shared_ptr<gis::TGIS_SymbolAbstract> CartoEditor::pictureFor(const QString&
         return it.value();
     const QString path = QFileInfo(_jsonPath).absoluteDir().filePath(QStringLiteral("icones/") + name);
     std::shared_ptr<gis::TGIS_SymbolAbstract> symbol;
-    const QImage picture(path);
+    const QImage picture = rtl::ReadBoundedPicture(path);
     if (!picture.isNull())
         symbol = std::make_shared<gis::TGIS_SymbolPicture>(path, picture);
     // A missing picture is remembered too: the drawn marker stands in for it.

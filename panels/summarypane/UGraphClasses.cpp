@@ -1,5 +1,6 @@
 #include "UGraphClasses.h"
 
+#include "RtlPicture.h"
 #include "UColor.h"
 
 #include <QFileInfo>
@@ -278,7 +279,7 @@ void TGraphItemList::FillGrave(int graveId, const QString& codification, bool op
     CrawlSpace = crawlSpace;
     Photo = QImage();
     if (!photoPath.isEmpty() && QFileInfo(photoPath).isFile())
-        Photo = QImage(photoPath, "JPG");
+        Photo = rtl::ReadBoundedPicture(photoPath, "JPG");
     Schema = depths.isEmpty() ? QImage() : BuildSchema(depths, aboveGround, crawlSpace, MR, &SchemaCellSize);
     Layout();
 }

@@ -1,5 +1,7 @@
 #include "GisLayerPixel.h"
 
+#include "RtlPicture.h"
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
@@ -20,12 +22,17 @@ void TGIS_LayerPixel::Open() {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format());
     reader.setDecideFormatFromContent(true);
-    // pictures from outside: refuse anything larger than a 16k x 16k bitmap
+    // A map layer may be as large as a 16k x 16k bitmap: Qt's own limit is raised for this
+    // read only, and the size its header claims is checked before.
+    constexpr qint64 kMaxLayerPixels = qint64(16384) * 16384;
+    const int qtLimit = QImageReader::allocationLimit();
     QImageReader::setAllocationLimit(1024);
-    QImage img = reader.read();
+    QString error;
+    QImage img = rtl::ReadBoundedPicture(reader, &error, kMaxLayerPixels);
+    QImageReader::setAllocationLimit(qtLimit);
     if (img.isNull())
-        throw EGIS_Exception(QStringLiteral("Image illisible %1 : %2")
-                                 .arg(Path.isEmpty() ? Name : Path, reader.errorString()));
+        throw EGIS_Exception(
+            QStringLiteral("Couche %1 : %2").arg(Path.isEmpty() ? Name : Path, error));
     image_ = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (Name.isEmpty() && !Path.isEmpty())
         Name = QFileInfo(Path).completeBaseName();

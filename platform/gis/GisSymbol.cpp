@@ -1,10 +1,10 @@
 #include "GisSymbol.h"
 
 #include "GisParams.h"
+#include "RtlPicture.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
-#include <QImageReader>
 #include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
@@ -68,11 +68,10 @@ void TGIS_SymbolAbstract::Draw(const QPointF& screenPoint) const {
 // ---- pictures ----
 
 TGIS_SymbolPicture::TGIS_SymbolPicture(const QString& path) : TGIS_SymbolAbstract(path) {
-    QImageReader reader(path);
-    image_ = reader.read();
+    QString error;
+    image_ = rtl::ReadBoundedPicture(path, nullptr, &error);
     if (image_.isNull())
-        throw EGIS_Exception(
-            QStringLiteral("Symbole illisible : %1 (%2)").arg(path, reader.errorString()));
+        throw EGIS_Exception(QStringLiteral("Symbole illisible : %1 (%2)").arg(path, error));
 }
 
 TGIS_SymbolPicture::TGIS_SymbolPicture(const QString& name, const QImage& image)

@@ -3,6 +3,7 @@
 #include "RtfModel_p.h"
 
 #include "Cp1252.h"
+#include "RtlPicture.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -498,7 +499,7 @@ private:
         QImage image;
         if (res.typeId() == QMetaType::QByteArray) {
             bytes = res.toByteArray();
-            image.loadFromData(bytes);
+            image = rtl::ReadBoundedPicture(bytes);
         } else if (res.canConvert<QImage>()) {
             image = res.value<QImage>();
         }

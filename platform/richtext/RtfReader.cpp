@@ -4,6 +4,7 @@
 #include "RtfModel_p.h"
 
 #include "Cp1252.h"
+#include "RtlPicture.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -831,7 +832,7 @@ private:
             m_shape->pictured = true;
         QByteArray bytes = pb->bin.isEmpty() ? QByteArray::fromHex(pb->hex) : pb->bin;
         QImage image;
-        if (bytes.isEmpty() || !image.loadFromData(bytes)) {
+        if (bytes.isEmpty() || (image = rtl::ReadBoundedPicture(bytes)).isNull()) {
             m_content.warnings << QStringLiteral("Une image du texte n'a pas pu être lue (%1) : "
                                                  "elle n'est pas affichée.")
                                       .arg(bytes.isEmpty() ? QStringLiteral("aucune donnée")

@@ -1,5 +1,6 @@
 #include "UObjetProps.h"
 
+#include "RtlPicture.h"
 #include "UBorderEditor.h"
 #include "UObjetKinds.h"
 #include "UObjetRtf.h"
@@ -457,7 +458,7 @@ void TFImage::ChooseField() {
     QImage shown;
     if (kind != 0 && QFileInfo::exists(path) &&
         QFileInfo(path).suffix().toLower() != QStringLiteral("tmp"))
-        shown.load(path);
+        shown = rtl::ReadBoundedPicture(path);
     if (shown.isNull()) {
         // Placeholder: the field name in a silver rounded box.
         shown = QImage(250, 250, QImage::Format_RGB32);

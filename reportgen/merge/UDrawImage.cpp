@@ -1,5 +1,6 @@
 #include "UDrawImage.h"
 
+#include "RtlPicture.h"
 #include "UReportServices.h"
 
 #include <QBuffer>
@@ -91,7 +92,7 @@ bool TDrawImage::LoadFromStream(const QByteArray& bytes, const QString& fileName
             m_resX = int(std::lround(qFromLittleEndian<qint32>(d + 38) * 0.0254));
             m_resY = int(std::lround(qFromLittleEndian<qint32>(d + 42) * 0.0254));
         }
-        m_image.loadFromData(bytes, "BMP");
+        m_image = rtl::ReadBoundedPicture(bytes, "BMP");
         break;
     case ifJpeg: {
         JpegExifResolution(bytes, m_resX, m_resY);
@@ -106,7 +107,7 @@ bool TDrawImage::LoadFromStream(const QByteArray& bytes, const QString& fileName
             m_resX = 96;
         if (m_resY <= 0)
             m_resY = 96;
-        m_image.loadFromData(bytes, "JPEG");
+        m_image = rtl::ReadBoundedPicture(bytes, "JPEG");
         break;
     }
     case ifEmf:
@@ -130,7 +131,7 @@ bool TDrawImage::LoadFromStream(const QByteArray& bytes, const QString& fileName
         break;
     }
     case ifOther:
-        m_image.loadFromData(bytes);
+        m_image = rtl::ReadBoundedPicture(bytes);
         if (!m_image.isNull()) {
             m_resX = int(std::lround(m_image.dotsPerMeterX() * 0.0254));
             m_resY = int(std::lround(m_image.dotsPerMeterY() * 0.0254));

@@ -1,6 +1,7 @@
 #include "UReportServices.h"
 
 #include "Cp1252.h"
+#include "RtlPicture.h"
 
 #include "UDocument.h"
 
@@ -54,8 +55,8 @@ void IReportServices::LoadObjetPicture(TObjet& objet) {
     const QFileInfo info(objet.ImageFile);
     if (!info.isFile())
         return;
-    QImage picture;
-    if (picture.load(objet.ImageFile))
+    const QImage picture = rtl::ReadBoundedPicture(objet.ImageFile);
+    if (!picture.isNull())
         objet.Picture = picture;
 }
 

@@ -1,5 +1,6 @@
 #include "ImgPanel.h"
 
+#include "RtlPicture.h"
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -113,8 +114,9 @@ bool TImgPanel::LoadPicFromStream(QIODevice& stream) {
     const QByteArray bytes = stream.readAll();
     if (kind == QLatin1String("EMF") || kind == QLatin1String("WMF"))
         return false; // no metafile renderer on this platform
-    QImage picture;
-    if (!picture.loadFromData(bytes, kind == QLatin1String("JPG") ? "JPG" : kind.toLatin1().constData()))
+    const QImage picture = rtl::ReadBoundedPicture(
+        bytes, kind == QLatin1String("JPG") ? "JPG" : kind.toLatin1().constData());
+    if (picture.isNull())
         return false;
     m_picture = picture;
     m_metafile = false;

@@ -3,6 +3,7 @@
 #include "CartoLog_p.h"
 #include "Dialogs.h"
 #include "HttpClient.h"
+#include "RtlPicture.h"
 #include "UUserContext.h"
 
 #include <QBuffer>
@@ -41,7 +42,7 @@ QImage decodeImage(const QByteArray& bytes) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer); // format from the content, whatever the request named
     reader.setDecideFormatFromContent(true);
-    return reader.read();
+    return rtl::ReadBoundedPicture(reader);
 }
 
 } // namespace
