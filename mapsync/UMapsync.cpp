@@ -10,6 +10,7 @@
 #include "GisLayerSHP.h"
 #include "GisPreparedShape.h"
 #include "IniFiles.h"
+#include "RtlOwnFile.h"
 #include "StringList.h"
 #include "UJsonAsciiWriter.h"
 #include "UKalmoraSection.h"
@@ -484,21 +485,22 @@ QString Mapsync::loadProject() {
         ctx.setLoggerMode(QStringLiteral("ON"));
 
         const QString backup = projectDir + QStringLiteral("/Sauvegarde");
-        if (QDir(backup).exists()) {
-            for (const QString& f : QDir(backup).entryList(QDir::Files | QDir::Hidden)) {
-                if (!QFile::remove(backup + u'/' + f)) {
-                    const QString r = QStringLiteral("Impossible de supprimer le fichier ") +
-                                      backup + u'/' + f + QStringLiteral(" => erreur ") +
-                                      errnoText();
-                    writeLog(QStringLiteral("<loadProject>") + r);
-                    return r;
-                }
-            }
-        } else if (!QDir().mkpath(backup)) {
+        // The project's folder is every station's: a "Sauvegarde" planted as a link or left by
+        // another user is neither emptied nor written.
+        QString notOwn;
+        if (!rtl::MakeOwnFolder(backup, &notOwn)) {
             const QString r = QStringLiteral("La création du dossier ") + backup +
-                              QStringLiteral(" provoque une erreur ") + errnoText();
+                              QStringLiteral(" provoque une erreur ") + notOwn;
             writeLog(QStringLiteral("<loadProject> ") + r);
             return r;
+        }
+        for (const QString& f : QDir(backup).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (!QFile::remove(backup + u'/' + f)) {
+                const QString r = QStringLiteral("Impossible de supprimer le fichier ") + backup +
+                                  u'/' + f + QStringLiteral(" => erreur ") + errnoText();
+                writeLog(QStringLiteral("<loadProject>") + r);
+                return r;
+            }
         }
         writeLog(QStringLiteral("<loadProject> Create or delete file from ") + backup);
         const QString fileName = QFileInfo(pathTTKGP).fileName();
@@ -650,8 +652,13 @@ QString Mapsync::moveFiles() {
         }
         writeLog(QStringLiteral("<moveFiles> Fin de la suppression des fichiers du dossier ") +
                  edition);
-        if (!QDir(save).exists())
-            QDir().mkpath(save);
+        QString notOwn;
+        if (!rtl::MakeOwnFolder(save, &notOwn)) {
+            message = QStringLiteral("La création du dossier ") + save +
+                      QStringLiteral(" provoque une erreur ") + notOwn;
+            writeLog(QStringLiteral("<moveFiles> ") + message);
+            return message;
+        }
         for (const QString& base : bases) {
             const QStringList files =
                 QDir(dir).entryList({base + QStringLiteral(".*")}, QDir::Files);

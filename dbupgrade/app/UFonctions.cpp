@@ -288,15 +288,20 @@ bool cFonctions::CopyFileForced(const QString& source, const QString& destinatio
     const QFileInfo target(destination);
     if (!QDir().mkpath(target.absolutePath()))
         return false;
-    if (target.exists()) {
-        if (failIfExists)
-            return false;
-        if (!QFile::remove(destination))
+    if (failIfExists && (target.exists() || target.isSymLink()))
+        return false;
+    // A copy of a database carries its data: owner-only, as every file the program writes, and
+    // never written through a link or into another user's file left under the name.
+    QFile in(source), out(destination);
+    if (!in.open(QIODevice::ReadOnly) ||
+        !database::OpenPrivateFile(out, QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    while (!in.atEnd()) {
+        const QByteArray block = in.read(1 << 20);
+        if (block.isEmpty() || out.write(block) != block.size())
             return false;
     }
-    // A copy of a database carries its data: owner-only, as every file the program writes.
-    return QFile::copy(source, destination) &&
-           QFile::setPermissions(destination, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return out.flush();
 }
 
 } // namespace dbupgrade

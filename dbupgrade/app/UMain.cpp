@@ -4,6 +4,7 @@
 
 #include "Dialogs.h"
 #include "ImgBtn.h"
+#include "RtlOwnFile.h"
 #include "UApplications.h"
 #include "UCatalogue.h"
 #include "UConnexion.h"
@@ -823,7 +824,9 @@ TFMain::TSaveResult TFMain::SaveDatabase() {
         return r == dialogs::mrYes ? srContinueWithoutCopy : srStop;
     }
     const QString folder = programFolder + QStringLiteral("DatabaseBackup/");
-    if (!QDir().mkpath(folder))
+    // The program folder is every station's: a planted link or someone else's folder under
+    // this name would receive the site's data.
+    if (!QDir().mkpath(programFolder) || !rtl::MakeOwnFolder(folder.chopped(1)))
         return srCopyFailed;
     const QString target = BackupFileName(folder, source, QDate::currentDate());
     const bool copied = Connexion->TypeBase == ado::tbSQLite

@@ -17,6 +17,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace mapsync;
 using namespace mapsync::test;
 
@@ -332,6 +336,64 @@ TEST_F(RunTest, AProjectNamedLikeALayerStaysAndKeepsItsOtherLayersAndClasses) {
     EXPECT_FALSE(ini.SectionExists("TatukGIS Layer3 1")); // went with the old plots
     EXPECT_EQ(ini.ReadString("KALMORA", "COMMENTAIRE", ""), QStringLiteral("Cimetière communal"));
     EXPECT_EQ(readWithOgr(site.layerFolder + "/cims.shp").size(), 2);
+}
+
+// The project's and the layers' folders are every station's: only a real folder of the user is
+// emptied and receives the backups.
+TEST_F(RunTest, BackupFoldersAreTheUsersOwn) {
+    struct Case {
+        const char* name;
+        bool layersInSubfolder; // the layers' "Sauvegarde" is then another folder
+        bool asRoot;
+        std::function<void(const QString& backup, const QString& theirs)> plant;
+        int exit;
+    };
+    const auto link = [](const QString& backup, const QString& theirs) {
+        ASSERT_TRUE(QFile::link(theirs, backup));
+    };
+    const auto theirsFolder = [](const QString& backup, const QString&) {
+        ASSERT_TRUE(QDir().mkdir(backup));
+        ASSERT_EQ(::chmod(QFile::encodeName(backup).constData(), 0777), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(backup).constData(), 65534, 65534), 0);
+    };
+    const Case cases[] = {
+        {"the project's, a link", false, false, link, exLoadProject},
+        {"the layers', a link", true, false, link, exMoveFiles},
+        {"the project's, another user's", false, true, theirsFolder, exLoadProject},
+        {"the layers', another user's", true, true, theirsFolder, exMoveFiles},
+        {"the user's, left open", true, false,
+         [](const QString& backup, const QString&) {
+             ASSERT_TRUE(QDir().mkdir(backup));
+             ASSERT_EQ(::chmod(QFile::encodeName(backup).constData(), 0777), 0);
+         },
+         exOk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.asRoot && ::geteuid() != 0)
+            continue; // only root can give a folder away
+        QTemporaryDir root, other;
+        SiteOptions o;
+        o.layersInSubfolder = c.layersInSubfolder;
+        const Site site = makeSite(root.path(), o);
+        const QString backup = site.layerFolder + "/Sauvegarde";
+        ASSERT_TRUE(QFile::copy(site.project, other.filePath("leur.ttkgp")));
+        c.plant(backup, other.path());
+        EXPECT_EQ(runWith(site, site.parameter()), c.exit)
+            << boxes.texts().join('\n').toStdString();
+        EXPECT_EQ(QDir(other.path()).entryList(QDir::Files), QStringList{"leur.ttkgp"});
+        const QFileInfo planted(backup);
+        if (c.exit != exOk) {
+            EXPECT_TRUE(boxes.texts().last().startsWith("La création du dossier " + backup))
+                << boxes.texts().last().toStdString();
+            if (!planted.isSymLink())
+                EXPECT_TRUE(QDir(backup).isEmpty());
+            continue;
+        }
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(backup).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+    }
 }
 
 TEST_F(RunTest, ExitCodesAndMessagesOfTheEarlySteps) {

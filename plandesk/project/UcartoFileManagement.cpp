@@ -5,6 +5,7 @@
 #include "GisProject.h"
 #include "GisViewerWnd.h"
 #include "PlanLog.h"
+#include "RtlOwnFile.h"
 #include "UBddRequest.h"
 #include "UKalmoraSection.h"
 #include "UTTKLSReader.h"
@@ -400,12 +401,13 @@ bool TFileManagement::updateConstructFile(gis::TGIS_ViewerWnd* viewer, gis::TGIS
             const QString base = info.completeBaseName();
             WriteToLog(QStringLiteral("<updateConstructFile> copie ") + dir.absolutePath() +
                        QStringLiteral(" vers ") + backup.absolutePath());
-            if (backup.exists()) {
-                for (const QFileInfo& fi : backup.entryInfoList(QDir::Files | QDir::Hidden))
-                    QFile::remove(fi.absoluteFilePath());
-            } else if (!QDir().mkpath(backup.absolutePath())) {
+            // The map project's folder is every station's: a "Sauvegarde" planted as a link or
+            // left by another user is neither emptied nor written.
+            if (!rtl::MakeOwnFolder(backup.absolutePath()))
                 throw gis::EGIS_Exception(QStringLiteral("Impossible de créer le dossier %1").arg(backup.absolutePath()));
-            }
+            for (const QFileInfo& fi :
+                 backup.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+                QFile::remove(fi.absoluteFilePath());
             const QStringList old = filesOfBase(dir, base);
             for (const QString& f : old)
                 if (!QFile::copy(f, backup.filePath(QFileInfo(f).fileName())))

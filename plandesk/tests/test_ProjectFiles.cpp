@@ -10,10 +10,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gdal.h>
-#include <ogr_api.h>
 #include <gtest/gtest.h>
+#include <ogr_api.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace plantest;
 
@@ -154,6 +156,77 @@ TEST(ProjectFiles, OldConstructionLayerBecomesPolygonZ) {
     ASSERT_TRUE(c->getLayer());
     EXPECT_EQ(c->getLayer()->GetShapeCount(), 2);
     EXPECT_EQ(viewer.Get(c->getLayer()->Name).get(), c->getLayer());
+}
+
+// "Sauvegarde" stands in the map project's folder, which every station's user can write: only a
+// real folder of the user is emptied and receives the old construction files.
+TEST(ProjectFiles, BackupFolderIsTheUsersOwn) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& backup, const QString& theirs)> plant;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a link to another folder",
+         [](const QString& backup, const QString& theirs) {
+             ASSERT_TRUE(QFile::link(theirs, backup));
+         },
+         true},
+        {"another user's folder",
+         [](const QString& backup, const QString&) {
+             ASSERT_TRUE(QDir().mkdir(backup));
+             ASSERT_TRUE(QFile::copy(backup + "/../plots.dbf", backup + "/leur.dbf"));
+             ASSERT_EQ(::chmod(QFile::encodeName(backup).constData(), 0777), 0);
+             ASSERT_EQ(::chown(QFile::encodeName(backup).constData(), 65534, 65534), 0);
+         },
+         true},
+        {"the user's folder left open, a link inside",
+         [](const QString& backup, const QString& theirs) {
+             ASSERT_TRUE(QDir().mkdir(backup));
+             ASSERT_EQ(::chmod(QFile::encodeName(backup).constData(), 0777), 0);
+             ASSERT_TRUE(QFile::link(theirs + "/leur.dbf", backup + "/vieux.dbf"));
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (QByteArray(c.name).startsWith("another") && ::geteuid() != 0) {
+            if (kalmora::test::underCi())
+                ADD_FAILURE() << "needs root";
+            continue;
+        }
+        Site site;
+        QTemporaryDir other;
+        const QString theirs = other.path(), leur = other.filePath("leur.dbf");
+        ASSERT_TRUE(QFile::copy(site.file("plots.dbf"), leur));
+        const QString backup = site.file(QStringLiteral("Sauvegarde"));
+        c.plant(backup, theirs);
+        const QStringList before =
+            QDir(QFileInfo(backup).canonicalFilePath()).entryList(QDir::Files);
+        dialogs::ScriptedResponder answers;
+        dialogs::ScopedResponder scope(&answers);
+        gis::TGIS_ViewerWnd viewer;
+        TLayerDict layers(true);
+        TFileManagement fm;
+        fm.initFileManagement(nullptr, nullptr, false);
+        fm.loadLayers(&viewer, site.project, &layers, nullptr);
+        EXPECT_TRUE(QFileInfo::exists(leur));
+        EXPECT_EQ(QDir(theirs).entryList(QDir::Files), QStringList{"leur.dbf"});
+        if (c.refused) {
+            EXPECT_EQ(QDir(QFileInfo(backup).canonicalFilePath()).entryList(QDir::Files), before);
+            EXPECT_TRUE(QFileInfo::exists(site.file(QStringLiteral("vieux.shp"))));
+            const QStringList shown = answers.texts();
+            EXPECT_TRUE(shown.size() == 1 &&
+                        shown[0].endsWith("Impossible de créer le dossier " + backup))
+                << shown.join(u'\n').toStdString();
+        } else {
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(backup).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0700u);
+            EXPECT_FALSE(QFileInfo(backup + "/vieux.dbf").isSymLink());
+            EXPECT_TRUE(QFileInfo::exists(backup + "/vieux.shp"));
+        }
+    }
 }
 
 TEST(ProjectFiles, WorkingCopiesAndTheSectionWrittenBack) {

@@ -936,10 +936,7 @@ int ConvertEta(const QString& path, const QString* owner) {
     Document().ClearReport();
     if (!OuvreETA(Document(), file, p))
         return 0;
-    const QString backup =
-        info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".bak");
-    QFile::remove(backup);
-    QFile::copy(file, backup);
+    p.BackupFile();
     if (owner)
         Document().Header.OwnerCode = rtl::toCp1252(*owner).left(8);
     const bool saved = SauveETA(Document(), file, p);

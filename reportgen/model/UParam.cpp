@@ -3,6 +3,7 @@
 #include "UReportServices.h"
 
 #include "RtlFormat.h"
+#include "RtlOwnFile.h"
 #include "StringList.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace reportgen {
 
@@ -171,8 +173,20 @@ bool TParam::BackupFile() const {
     const QFileInfo info(ReportPath);
     const QString backup =
         info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".bak");
-    QFile::remove(backup);
-    return QFile::copy(ReportPath, backup);
+    // The reports' folder is the stations': a link or another user's file under the copy's
+    // name is not written through. The copy is shared as the report is.
+    QFile in(ReportPath), out(backup);
+    if (!in.open(QIODevice::ReadOnly) ||
+        !rtl::OpenOwnFile(out, QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    while (!in.atEnd()) {
+        const QByteArray block = in.read(1 << 20);
+        if (block.isEmpty() || out.write(block) != block.size())
+            return false;
+    }
+    struct stat st {};
+    return out.flush() && ::fstat(in.handle(), &st) == 0 &&
+           ::fchmod(out.handle(), st.st_mode & 0777) == 0;
 }
 
 void TParam::AddRtfExport(const QString& objetName, const QString& path) {

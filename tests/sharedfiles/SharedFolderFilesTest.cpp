@@ -109,6 +109,12 @@ std::vector<Writer> writers() {
              dialogs::ShowMessage(kValue);
              qunsetenv("KALMORA_UNSEEN_BOXES");
          }},
+        {"a file database's copy", "copie.db",
+         [](const QString& folder) {
+             makeFile(folder + "/site.db", "SQLite format 3\n", 0644);
+             dbupgrade::cFonctions::CopyFileForced(folder + "/site.db", folder + "/copie.db",
+                                                   false);
+         }},
         {"regie's trace", "regie.trc",
          [](const QString& folder) {
              regie::TTraceFile t;

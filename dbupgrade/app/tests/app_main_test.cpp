@@ -14,7 +14,10 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace dbupgrade;
 
@@ -264,6 +267,54 @@ TEST_F(AppFixture, SecondCopyOfTheDayKeepsTheFirst) {
     QFile(first).open(QIODevice::WriteOnly);
     const QString second = TFMain::BackupFileName(folder, dbPath, day);
     EXPECT_EQ(second, folder + "SvgData_20240131_2.db");
+}
+
+// The program folder is every station's: the copy goes only into a real folder of the user,
+// and is the user's alone.
+TEST_F(AppFixture, TheCopyGoesOnlyIntoTheUsersOwnFolder) {
+    struct Case {
+        const char* name;
+        bool asRoot;
+        std::function<void(const QString& backup, const QString& theirs)> plant;
+    };
+    const Case cases[] = {
+        {"a link to another folder", false,
+         [](const QString& backup, const QString& theirs) {
+             ASSERT_TRUE(QFile::link(theirs, backup));
+         }},
+        {"another user's folder", true,
+         [](const QString& backup, const QString&) {
+             ASSERT_TRUE(QDir().mkdir(backup));
+             ASSERT_EQ(::chmod(QFile::encodeName(backup).constData(), 0777), 0);
+             ASSERT_EQ(::chown(QFile::encodeName(backup).constData(), 65534, 65534), 0);
+         }},
+        {"none yet", false, [](const QString&, const QString&) {}},
+    };
+    openSite(siteRows("37", "02"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.asRoot && ::geteuid() != 0)
+            continue; // only root can give a folder away
+        const QString backup = dir.path() + "/DatabaseBackup";
+        QDir(backup).removeRecursively();
+        QFile::remove(backup);
+        QTemporaryDir other;
+        c.plant(backup, other.path());
+        const TFMain::TSaveResult r = main->SaveDatabase();
+        const QFileInfo planted(backup);
+        if (planted.isSymLink() || planted.ownerId() != ::geteuid()) {
+            EXPECT_EQ(r, TFMain::srCopyFailed);
+            EXPECT_TRUE(QDir(planted.canonicalFilePath()).isEmpty());
+            EXPECT_TRUE(QDir(other.path()).isEmpty());
+            continue;
+        }
+        ASSERT_EQ(r, TFMain::srCopyMade);
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(backup).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+        ASSERT_EQ(::stat(QFile::encodeName(main->LastBackupFile).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
 }
 
 TEST_F(AppFixture, ProductWithoutUpdaterIsReportedMissing) {

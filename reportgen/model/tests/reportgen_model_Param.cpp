@@ -2,10 +2,36 @@
 #include "UParam.h"
 #include "reportgen_model_TestServices.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace reportgen;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes, mode_t mode) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+} // namespace
 
 TEST(ModelParam, EmptyExtraLinesGiveTheDefaults) {
     RecordingServices services;
@@ -120,4 +146,52 @@ TEST(ModelParam, RtfExportsAndBackup) {
     EXPECT_TRUE(param.BackupFile());
     EXPECT_TRUE(param.BackupFile()); // overwrites
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Etat.bak"))));
+}
+
+// The reports' folder is the stations': a name planted where the copy goes is not written
+// through, and the copy is shared as the report is.
+TEST(ModelParam, BackupIsNeverWrittenThroughAPlantedName) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& bak, const QString& theirs)> plant;
+        bool asRoot;
+    };
+    const Case cases[] = {
+        {"a link to another file",
+         [](const QString& bak, const QString& theirs) { QFile::link(theirs, bak); }, false},
+        {"another user's file",
+         [](const QString& bak, const QString&) {
+             writeFile(bak, "leur\n", 0666);
+             ::chown(QFile::encodeName(bak).constData(), 65534, 65534);
+         },
+         true},
+        {"none", [](const QString&, const QString&) {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.asRoot && ::geteuid() != 0)
+            continue; // only root can give a file away
+        QTemporaryDir dir;
+        const QString bak = dir.filePath("Etat.bak"), theirs = dir.filePath("profil");
+        writeFile(theirs, "export PATH\n", 0644);
+        writeFile(dir.filePath("Etat.eta"), "ETA260\n", 0664);
+        c.plant(bak, theirs);
+        const QByteArray before = bytesOf(bak);
+        TParam param;
+        param.ReportPath = dir.filePath("Etat.eta");
+        const bool made = param.BackupFile();
+        EXPECT_EQ(bytesOf(theirs), "export PATH\n");
+        EXPECT_EQ(modeOf(theirs), 0644u);
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(bak).constData(), &st), 0);
+        if (QByteArray(c.name) == "none") {
+            EXPECT_TRUE(made);
+            EXPECT_EQ(bytesOf(bak), "ETA260\n");
+            EXPECT_EQ(st.st_mode & 07777, 0664u);
+        } else {
+            EXPECT_FALSE(made);
+            EXPECT_EQ(bytesOf(bak), before);
+            EXPECT_TRUE(S_ISLNK(st.st_mode) || st.st_uid == 65534u) << "the planted name stays";
+        }
+    }
 }
