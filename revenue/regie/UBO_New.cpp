@@ -198,6 +198,7 @@ void TFBO_New::StartClick() {
     }
     const QString service = cb_Service->currentText();
     payments_.Load(0, zuzov, cb_Service->currentIndex() > 0 ? &service : nullptr, &mode_, from, to);
+    saved_ = false;
     sg_Result->setRowCount(payments_.Count());
     Cents running = 0;
     for (int i = 0; i < payments_.Count(); ++i) {
