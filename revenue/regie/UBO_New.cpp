@@ -1,13 +1,16 @@
 #include "UBO_New.h"
 
+#include "UDialog.h"
 #include "UDroits.h"
 #include "UFonctions.h"
 #include "UStyle.h"
 #include "UTaskFrame.h"
 
+#include "Dialogs.h"
 #include "QVDateEdit.h"
 #include "URequete.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -139,6 +142,24 @@ void TFBO_New::resizeEvent(QResizeEvent* e) {
     lb_NoResult->move((width() - lb_NoResult->width()) / 2, height() / 2);
 }
 
+void TFBO_New::closeEvent(QCloseEvent* e) {
+    if (saved_ || payments_.Count() == 0 || bt_Print->isHidden()) {
+        e->accept();
+        return;
+    }
+    commun::TFDialog dialog;
+    const int answer = dialog.Execute(
+        1, QStringLiteral("Confirmation"),
+        QStringLiteral("\r\n\r\nLe bordereau en cours n'a pas été validé.\r\nVoulez-vous "
+                       "enregistrer les modifications apportées au bordereau ?"));
+    if (answer == dialogs::mrYes)
+        PrintClick();
+    if (answer == dialogs::mrNo || saved_)
+        e->accept();
+    else
+        e->ignore();
+}
+
 void TFBO_New::SetMode(const TMode_Reglt& mode) {
     mode_ = mode;
     sg_Detail->setVisible(mode.Kind == 2);
@@ -177,6 +198,7 @@ void TFBO_New::StartClick() {
     }
     const QString service = cb_Service->currentText();
     payments_.Load(0, zuzov, cb_Service->currentIndex() > 0 ? &service : nullptr, &mode_, from, to);
+    saved_ = false;
     sg_Result->setRowCount(payments_.Count());
     Cents running = 0;
     for (int i = 0; i < payments_.Count(); ++i) {
@@ -224,6 +246,7 @@ void TFBO_New::PrintClick() {
                 if (Reference && Reference->Report)
                     slip.Print(*Reference->Report, Reference->Param.Design);
             }
+            saved_ = true;
             emit SlipSaved(slip.Key);
             return;
         case TBordereau::SaveResult::PaymentsTaken:

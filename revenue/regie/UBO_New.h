@@ -30,9 +30,12 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    // A slip listed but not validated is not dropped unasked: Oui prints and validates it.
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     Cents cashCount() const;
+    bool saved_ = false;
     TPaiements payments_;
     TMode_Reglt mode_;
 };

@@ -11,6 +11,7 @@
 #include "Dialogs.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QIcon>
 #include <QDesktopServices>
 #include <QDir>
@@ -164,6 +165,15 @@ TFMain::TFMain(QWidget* parent) : QMainWindow(parent) {
             OpenNewSlip(*m);
     });
     dialogs::FitToScreen(this);
+}
+
+void TFMain::closeEvent(QCloseEvent* e) {
+    for (TFBO_New* w : NewSlipWindows())
+        if (!w->parentWidget()->close()) {
+            e->ignore();
+            return;
+        }
+    QMainWindow::closeEvent(e);
 }
 
 void TFMain::showEvent(QShowEvent* e) {

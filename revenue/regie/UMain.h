@@ -82,6 +82,8 @@ signals:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // Leaving the program asks about each slip being made; Annuler keeps the program open.
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void refreshTasks();

@@ -689,6 +689,49 @@ TEST_F(Designer, ClosingAChangedReportAsksToSaveIt) {
     }
 }
 
+// The section window's Annuler drops what was changed in it, and Escape and its title bar do the
+// same: nothing asked, the section (edited or new) left as it was, the report not marked changed.
+TEST_F(Designer, ClosingTheSectionWindowDropsItsChangesAsAnnulerDoes) {
+    const std::pair<const char*, std::function<void(TFSection*)>> closers[] = {
+        {"title bar", [](TFSection* d) { d->close(); }},
+        {"Escape", [](TFSection* d) { QTest::keyClick(d->ed_NomSec, Qt::Key_Escape); }},
+        {"Annuler",
+         [](TFSection* d) { d->findChild<TColorBtn*>(QStringLiteral("Annuler"))->Click(); }},
+    };
+    for (const auto& [how, closeIt] : closers) {
+        SCOPED_TRACE(how);
+        auto change = [closeIt](TFSection* d) {
+            d->ed_NomSec->selectAll();
+            QTest::keyClicks(d->ed_NomSec, QStringLiteral("Renommee"));
+            d->cb_Visible->click();
+            closeIt(d);
+            if (d->isVisible()) {
+                ADD_FAILURE() << "the section window stayed open";
+                d->reject();
+            }
+        };
+        TPage& page = *window->ActivePage();
+        TSection& body = *page.Sections[1];
+        const QString name = body.Name;
+        const bool visible = body.Visible;
+        const size_t bands = body.Bands.size();
+        const size_t sections = page.Sections.size();
+        Document().Modified = false;
+        answers.clear();
+        window->ActiveSection = &body;
+        kalmora::test::OnNextModal<TFSection>(change);
+        window->findChild<QAction*>(QStringLiteral("Pop_PropSection"))->trigger();
+        EXPECT_EQ(body.Name, name);
+        EXPECT_EQ(body.Visible, visible);
+        EXPECT_EQ(body.Bands.size(), bands);
+        kalmora::test::OnNextModal<TFSection>(change);
+        window->Sec_Nouvelle->trigger();
+        EXPECT_EQ(page.Sections.size(), sections);
+        EXPECT_FALSE(Document().Modified);
+        EXPECT_TRUE(answers.shown().isEmpty()) << answers.texts().join("|").toStdString();
+    }
+}
+
 // The thin bands of a list section (0.8 cm) carry their captions, the later ones at their top.
 TEST_F(Designer, ListSectionBandsAreCaptioned) {
     TSection& corps = *window->ActivePage()->Sections[1];

@@ -422,6 +422,73 @@ TEST_P(RegieWindows, LibraryPaymentsRemittedInSlips) {
     EXPECT_EQ(number("SELECT NB_ELEM_BO FROM RG_BORDEREAU WHERE ID_M = 1"), 1); // one cheque
 }
 
+// A slip listed but not validated is not dropped unasked, whether its "Fermer" is clicked, its
+// window closed or the program left: Annuler keeps it as it was, Non drops it with nothing stored,
+// Oui prints and validates it. Escape closes no task window: nothing asked, the slip kept.
+TEST_P(RegieWindows, ClosingASlipBeingMadeAsksToSaveIt) {
+    pay(1, 2, "20", "20100301");
+    TFMain main;
+    main.LoadRegies();
+    main.resize(1000, 700);
+    const std::pair<const char*, std::function<void(TFBO_New*)>> closers[] = {
+        {"Fermer", [](TFBO_New* w) { QTest::mouseClick(w->lb_Close, Qt::LeftButton); }},
+        {"window closed", [](TFBO_New* w) { w->parentWidget()->close(); }},
+        {"program left", [&main](TFBO_New*) { main.close(); }},
+    };
+    for (const auto& [how, closeIt] : closers) {
+        SCOPED_TRACE(how);
+        main.show();
+        answers.clear();
+        TFBO_New* w = main.OpenNewSlip(mode(2));
+        closeIt(w); // nothing listed yet: nothing to ask
+        QTest::qWait(1);
+        EXPECT_TRUE(answers.shown().isEmpty());
+        main.show();
+        w = main.OpenNewSlip(mode(2));
+        QTest::mouseClick(w->bt_Start, Qt::LeftButton);
+        ASSERT_EQ(w->sg_Result->rowCount(), 1);
+        type(*w, 11, "1");
+        QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_TRUE(answers.shown().isEmpty());
+        EXPECT_TRUE(w->isVisible());
+
+        answers.push(dialogs::mrCancel);
+        closeIt(w);
+        ASSERT_EQ(answers.texts().size(), 1);
+        EXPECT_TRUE(answers.texts()[0].contains("Voulez-vous enregistrer les modifications"))
+            << answers.texts()[0].toStdString();
+        QTest::qWait(1);
+        ASSERT_EQ(main.NewSlipWindows(), QList<TFBO_New*>{w});
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(main.isVisible());
+        EXPECT_EQ(w->sg_Result->rowCount(), 1);
+        EXPECT_EQ(w->sg_Detail->item(11, 1)->text(), "1");
+
+        answers.push(dialogs::mrNo);
+        closeIt(w);
+        QTest::qWait(1);
+        EXPECT_TRUE(main.NewSlipWindows().isEmpty());
+        EXPECT_EQ(answers.texts().size(), 2);
+        EXPECT_EQ(count("RG_BORDEREAU"), 0);
+        EXPECT_EQ(count("RG_PAIEMENT", "ID_BO IS NULL"), 1);
+    }
+
+    main.show();
+    TFBO_New* w = main.OpenNewSlip(mode(2));
+    QTest::mouseClick(w->bt_Start, Qt::LeftButton);
+    type(*w, 11, "1");
+    answers.clear();
+    answers.push(dialogs::mrYes);           // save it
+    answers.push(dialogs::Answer::ok("0")); // first slip ever: the last number used
+    answers.push(dialogs::mrYes);           // validated
+    QTest::mouseClick(w->lb_Close, Qt::LeftButton);
+    QTest::qWait(1);
+    EXPECT_EQ(count("RG_BORDEREAU"), 1) << answers.texts().join("|").toStdString();
+    EXPECT_EQ(count("RG_PAIEMENT", "ID_BO = 1"), 1);
+    EXPECT_TRUE(main.NewSlipWindows().isEmpty());
+    EXPECT_NE(main.SearchWindow(), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, RegieWindows, KALMORA_ENGINES);
 
 class RegieLabels : public RegieWindows {};
