@@ -2,6 +2,7 @@
 // same base script and the same few rows (accents, O'Brien, NULLs, dates), ends alike on both:
 // tables, columns with their types mapped, NOT NULL, primary and foreign keys, views, and every
 // row keyed by its primary key (the whole row where a table has none).
+#include "Cp1252.h"
 #include "KalmoraTestSupport.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -715,6 +717,131 @@ TEST_P(ChainEngines, BothEnginesEndAlike) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, ChainEngines, ::testing::ValuesIn(Chains()),
+                         [](const ::testing::TestParamInfo<Chain>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+// ---- an old site's texts as Windows-1252 bytes ----
+
+// The rows as an old Windows program stored them: every quoted text holding a letter beyond
+// ASCII written as its Windows-1252 bytes.
+QByteArray windowsRows(const char* rows) {
+    static const QRegularExpression literal("'((?:[^']|'')*)'");
+    const QString text = QString::fromUtf8(rows);
+    QString out;
+    qsizetype at = 0;
+    for (auto it = literal.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += text.mid(at, m.capturedStart() - at);
+        QString value = m.captured(1);
+        if (std::all_of(value.begin(), value.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+            out += m.captured(0);
+        } else {
+            value.replace("''", "'");
+            out += "CAST(X'" + QString::fromLatin1(rtl::toCp1252(value).toHex().toUpper()) +
+                   "' AS TEXT)";
+        }
+        at = m.capturedEnd();
+    }
+    out += text.mid(at);
+    return out.toUtf8();
+}
+
+// For each text-holding column of a SQLite site: how many values it holds, and how many of
+// them hold a replacement character (a letter lost for good).
+struct TextCounts {
+    std::map<QString, int> Values;
+    QStringList Replaced;
+};
+
+TextCounts readTextCounts(const QString& path) {
+    TextCounts out;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "old-texts");
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        QSqlQuery columns(db);
+        columns.exec("SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) "
+                     "p WHERE m.type = 'table' ORDER BY 1, 2");
+        std::vector<std::pair<QString, QString>> names;
+        while (columns.next())
+            names.emplace_back(columns.value(0).toString(), columns.value(1).toString());
+        for (const auto& [table, column] : names) {
+            QSqlQuery q(db);
+            if (!q.exec(QString("SELECT count(\"%2\"), coalesce(sum(instr(CAST(\"%2\" AS BLOB), "
+                                "X'EFBFBD') > 0), 0) FROM \"%1\"")
+                            .arg(table, column)) ||
+                !q.next())
+                continue;
+            const QString name = table.toUpper() + "." + column.toUpper();
+            out.Values[name] = q.value(0).toInt();
+            if (q.value(1).toInt() > 0)
+                out.Replaced << name;
+        }
+    }
+    QSqlDatabase::removeDatabase("old-texts");
+    return out;
+}
+
+class ChainOldTexts : public ProgramRuns<Chain> {
+protected:
+    // The chain on a new SQLite site from its rows, written as given or as Windows-1252 bytes.
+    TextCounts run(const Chain& chain, const QString& name, bool windows) {
+        const QString db = dir.path() + "/" + name + ".db";
+        sqliteScript(db, source(chain.SqliteBase), "base " + name.toStdString());
+        if (chain.SampleScript)
+            sqliteScript(db, source(chain.SampleScript), "site " + name.toStdString());
+        int n = 0;
+        for (const Stage& stage : chain.Stages) {
+            const std::string what = name.toStdString() + ", étape " + std::to_string(++n);
+            if (*stage.Rows) {
+                const QByteArray rows = windows ? windowsRows(stage.Rows) : QByteArray(stage.Rows);
+                sqliteScript(db, writeRows(QString("%1-rows%2").arg(name).arg(n), rows.constData()),
+                             what);
+            }
+            runProgram(dir.path() + "/" + name,
+                       QStringList{"-CNX=Provider=SQLite;Data Source=" + db, "-UTILISATEUR=DEMO"} +
+                           stage.Targets,
+                       {}, what);
+            if (HasFatalFailure())
+                return {};
+        }
+        return readTextCounts(db);
+    }
+};
+
+// A chain on an old SQLite site whose texts are Windows-1252 bytes ends as it does from the same
+// texts in UTF-8: no letter replaced, and as many values in every column (a code read and bound
+// back still finds its row).
+TEST_P(ChainOldTexts, WindowsBytesEndAsTheSameTextsInUtf8) {
+    const Chain& chain = GetParam();
+    const TextCounts utf8 = run(chain, "utf8", false);
+    ASSERT_FALSE(HasFatalFailure());
+    const TextCounts windows = run(chain, "windows", true);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(windows.Replaced, QStringList());
+    QStringList lost;
+    for (const auto& [column, values] : utf8.Values)
+        if (windows.Values.count(column) == 0 || windows.Values.at(column) != values)
+            lost << QString("%1: %2 valeurs en UTF-8, %3 en Windows-1252")
+                        .arg(column)
+                        .arg(values)
+                        .arg(windows.Values.count(column) ? windows.Values.at(column) : -1);
+    EXPECT_EQ(lost, QStringList());
+}
+
+// Only the chains whose rows hold a letter beyond ASCII.
+std::vector<Chain> ChainsWithAccents() {
+    std::vector<Chain> out;
+    for (const Chain& c : Chains())
+        if (std::any_of(c.Stages.begin(), c.Stages.end(), [](const Stage& s) {
+                return QString::fromUtf8(s.Rows) != QString::fromLatin1(s.Rows);
+            }))
+            out.push_back(c);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, ChainOldTexts, ::testing::ValuesIn(ChainsWithAccents()),
                          [](const ::testing::TestParamInfo<Chain>& info) {
                              return std::string(info.param.Name);
                          });
