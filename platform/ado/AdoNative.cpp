@@ -311,8 +311,20 @@ QString pgErrorText(PGconn* conn, const PGresult* result, QString* code) {
 
 // The text the server reads for a value, or false for values left to the driver (times and
 // date-times, which it sends with their time zone, and numbers it sends as typed literals).
-bool pgText(const QVariant& v, QByteArray* out, quintptr session = 0) {
+// numbers: a double goes as its shortest text too (see numbersAsText).
+bool pgText(const QVariant& v, QByteArray* out, quintptr session = 0, bool numbers = false) {
     switch (v.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        if (!numbers)
+            return false;
+        const double d = v.toDouble();
+        *out = qIsNaN(d) ? QByteArrayLiteral("NaN")
+               : qIsInf(d)
+                   ? (d < 0 ? QByteArrayLiteral("-Infinity") : QByteArrayLiteral("Infinity"))
+                   : QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+        return true;
+    }
     case QMetaType::Int:
     case QMetaType::Short:
         *out = QByteArray::number(v.toInt());
@@ -348,6 +360,20 @@ bool pgText(const QVariant& v, QByteArray* out, quintptr session = 0) {
     default:
         return false;
     }
+}
+
+// Values that hold an old site's text bound back: the driver would send that text as UTF-8 and
+// miss the row it came from, so the statement's doubles go as texts too and the whole statement
+// keeps this path.
+bool numbersAsText(const QVariantList& values, quintptr session) {
+    if (!anySiteTexts())
+        return false;
+    QByteArray bytes;
+    for (const QVariant& v : values)
+        if (v.metaType().id() == QMetaType::QString &&
+            siteBytes(session, *static_cast<const QString*>(v.constData()), &bytes))
+            return true;
+    return false;
 }
 
 // Result column types read here as the Qt driver reads them; a statement with any other
@@ -444,11 +470,12 @@ public:
         const auto n = size_t(values.size());
         std::vector<QByteArray> texts(n);
         std::vector<const char*> pointers(n, nullptr);
+        const bool numbers = numbersAsText(values, quintptr(conn_));
         for (size_t i = 0; i < n; ++i) {
             const QVariant& v = values.at(qsizetype(i));
             if (isNullValue(v))
                 continue;
-            if (!pgText(v, &texts[i], quintptr(conn_)))
+            if (!pgText(v, &texts[i], quintptr(conn_), numbers))
                 return false;
             pointers[i] = texts[i].constData();
         }
@@ -478,9 +505,10 @@ public:
         std::vector<qsizetype> firstText(count + 1, 0);
         for (size_t y = 0; y < count; ++y) {
             firstText[y] = qsizetype(texts.size());
+            const bool numbers = numbersAsText(rows[y], quintptr(conn_));
             for (const QVariant& v : rows[y]) {
                 texts.emplace_back();
-                if (!isNullValue(v) && !pgText(v, &texts.back(), quintptr(conn_)))
+                if (!isNullValue(v) && !pgText(v, &texts.back(), quintptr(conn_), numbers))
                     return false;
             }
         }
@@ -583,11 +611,12 @@ public:
         const auto n = size_t(values.size());
         std::vector<QByteArray> texts(n);
         std::vector<const char*> pointers(n, nullptr);
+        const bool numbers = numbersAsText(values, quintptr(conn_));
         for (size_t i = 0; i < n; ++i) {
             const QVariant& v = values.at(qsizetype(i));
             if (isNullValue(v))
                 continue;
-            if (!pgText(v, &texts[i], quintptr(conn_)))
+            if (!pgText(v, &texts[i], quintptr(conn_), numbers))
                 return false;
             pointers[i] = texts[i].constData();
         }
@@ -758,11 +787,12 @@ bool pgParamTexts(PGconn* c, const QVariantList& values, std::vector<QByteArray>
     const auto n = size_t(values.size());
     texts->assign(n, QByteArray());
     pointers->assign(n, nullptr);
+    const bool numbers = numbersAsText(values, quintptr(c));
     for (size_t i = 0; i < n; ++i) {
         const QVariant& v = values.at(qsizetype(i));
         if (isNullValue(v))
             continue;
-        if (!pgText(v, &(*texts)[i], quintptr(c)))
+        if (!pgText(v, &(*texts)[i], quintptr(c), numbers))
             return false;
         (*pointers)[i] = (*texts)[i].constData();
     }
@@ -1370,11 +1400,12 @@ bool rereadWithSiteTexts(const QSqlDatabase& db, const QString& sql, const QVari
     const auto n = size_t(values.size());
     std::vector<QByteArray> texts(n);
     std::vector<const char*> pointers(n, nullptr);
+    const bool numbers = numbersAsText(values, quintptr(c));
     for (size_t i = 0; i < n; ++i) {
         const QVariant& v = values.at(qsizetype(i));
         if (isNullValue(v))
             continue;
-        if (!pgText(v, &texts[i], quintptr(c)))
+        if (!pgText(v, &texts[i], quintptr(c), numbers))
             return false;
         pointers[i] = texts[i].constData();
     }
@@ -1514,11 +1545,12 @@ void repairSiteTexts(const QSqlDatabase& db, const QString& sql, const QVariantL
     const auto n = size_t(values.size());
     std::vector<QByteArray> texts(n);
     std::vector<const char*> pointers(n, nullptr);
+    const bool numbers = numbersAsText(values, quintptr(c));
     for (size_t i = 0; i < n; ++i) {
         const QVariant& v = values.at(qsizetype(i));
         if (isNullValue(v))
             continue;
-        if (!pgText(v, &texts[i], quintptr(c)))
+        if (!pgText(v, &texts[i], quintptr(c), numbers))
             return;
         pointers[i] = texts[i].constData();
     }

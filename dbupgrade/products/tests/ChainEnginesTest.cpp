@@ -724,8 +724,8 @@ INSTANTIATE_TEST_SUITE_P(Demo, ChainEngines, ::testing::ValuesIn(Chains()),
 // ---- an old site's texts as Windows-1252 bytes ----
 
 // The rows as an old Windows program stored them: every quoted text holding a letter beyond
-// ASCII written as its Windows-1252 bytes.
-QByteArray windowsRows(const char* rows) {
+// ASCII written as its Windows-1252 bytes, in the engine's words for bytes taken as they are.
+QByteArray windowsRows(const char* rows, bool postgres) {
     static const QRegularExpression literal("'((?:[^']|'')*)'");
     const QString text = QString::fromUtf8(rows);
     QString out;
@@ -738,8 +738,9 @@ QByteArray windowsRows(const char* rows) {
             out += m.captured(0);
         } else {
             value.replace("''", "'");
-            out += "CAST(X'" + QString::fromLatin1(rtl::toCp1252(value).toHex().toUpper()) +
-                   "' AS TEXT)";
+            const QString hex = QString::fromLatin1(rtl::toCp1252(value).toHex().toUpper());
+            out += postgres ? "convert_from('\\x" + hex + "'::bytea, 'SQL_ASCII')"
+                            : "CAST(X'" + hex + "' AS TEXT)";
         }
         at = m.capturedEnd();
     }
@@ -747,87 +748,149 @@ QByteArray windowsRows(const char* rows) {
     return out.toUtf8();
 }
 
-// For each text-holding column of a SQLite site: how many values it holds, and how many of
-// them hold a replacement character (a letter lost for good).
+// For each column of a site: how many values it holds, and the text columns with a value that
+// holds a replacement character (a letter lost for good).
 struct TextCounts {
     std::map<QString, int> Values;
     QStringList Replaced;
 };
 
-TextCounts readTextCounts(const QString& path) {
+TextCounts readTextCounts(QSqlDatabase& db, bool postgres) {
     TextCounts out;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "old-texts");
-        db.setDatabaseName(path);
-        EXPECT_TRUE(db.open());
-        QSqlQuery columns(db);
-        columns.exec("SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) "
-                     "p WHERE m.type = 'table' ORDER BY 1, 2");
-        std::vector<std::pair<QString, QString>> names;
-        while (columns.next())
-            names.emplace_back(columns.value(0).toString(), columns.value(1).toString());
-        for (const auto& [table, column] : names) {
-            QSqlQuery q(db);
-            if (!q.exec(QString("SELECT count(\"%2\"), coalesce(sum(instr(CAST(\"%2\" AS BLOB), "
-                                "X'EFBFBD') > 0), 0) FROM \"%1\"")
-                            .arg(table, column)) ||
-                !q.next())
-                continue;
-            const QString name = table.toUpper() + "." + column.toUpper();
-            out.Values[name] = q.value(0).toInt();
-            if (q.value(1).toInt() > 0)
-                out.Replaced << name;
-        }
+    EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+    QSqlQuery columns(db);
+    columns.exec(postgres ? "SELECT table_name, column_name FROM information_schema.columns "
+                            "WHERE table_schema = 'public' AND table_name IN (SELECT table_name "
+                            "FROM information_schema.tables WHERE table_schema = 'public' AND "
+                            "table_type = 'BASE TABLE') ORDER BY 1, 2"
+                          : "SELECT m.name, p.name FROM sqlite_master m JOIN "
+                            "pragma_table_info(m.name) p WHERE m.type = 'table' ORDER BY 1, 2");
+    std::vector<std::pair<QString, QString>> names;
+    while (columns.next())
+        names.emplace_back(columns.value(0).toString(), columns.value(1).toString());
+    const QString replaced = postgres
+                                 ? "count(*) FILTER (WHERE strpos(\"%2\"::text, "
+                                   "convert_from('\\xefbfbd'::bytea, 'SQL_ASCII')) > 0)"
+                                 : "coalesce(sum(instr(CAST(\"%2\" AS BLOB), X'EFBFBD') > 0), 0)";
+    for (const auto& [table, column] : names) {
+        QSqlQuery q(db);
+        if (!q.exec(
+                QString("SELECT count(\"%2\"), " + replaced + " FROM \"%1\"").arg(table, column)) ||
+            !q.next())
+            continue;
+        const QString name = table.toUpper() + "." + column.toUpper();
+        out.Values[name] = q.value(0).toInt();
+        if (q.value(1).toInt() > 0)
+            out.Replaced << name;
     }
-    QSqlDatabase::removeDatabase("old-texts");
     return out;
 }
 
 class ChainOldTexts : public ProgramRuns<Chain> {
 protected:
-    // The chain on a new SQLite site from its rows, written as given or as Windows-1252 bytes.
-    TextCounts run(const Chain& chain, const QString& name, bool windows) {
+    // The chain on a new site from its rows, written as given or as Windows-1252 bytes: on
+    // SQLite, or on the PostgreSQL database given.
+    TextCounts run(const Chain& chain, const QString& name, bool windows,
+                   const std::optional<kalmora::test::ServerSettings>& site = {}) {
+        const bool postgres = site.has_value();
         const QString db = dir.path() + "/" + name + ".db";
-        sqliteScript(db, source(chain.SqliteBase), "base " + name.toStdString());
+        auto script = [&](const QString& path, const std::string& what) {
+            if (postgres)
+                postgresScript(*site, path, what);
+            else
+                sqliteScript(db, path, what);
+        };
+        script(source(postgres ? chain.PostgresBase : chain.SqliteBase),
+               "base " + name.toStdString());
         if (chain.SampleScript)
-            sqliteScript(db, source(chain.SampleScript), "site " + name.toStdString());
+            script(source(chain.SampleScript), "site " + name.toStdString());
+        const QStringList login =
+            postgres ? QStringList{QString("-CNX=Provider=PostgreSQL OLE DB Provider;Data "
+                                           "Source=%1;Location=%2;Port=%3")
+                                       .arg(site->host, site->database)
+                                       .arg(site->port),
+                                   "-UTILISATEUR=" + site->user, "-SCHEMA=public"}
+                     : QStringList{"-CNX=Provider=SQLite;Data Source=" + db, "-UTILISATEUR=DEMO"};
         int n = 0;
         for (const Stage& stage : chain.Stages) {
             const std::string what = name.toStdString() + ", étape " + std::to_string(++n);
             if (*stage.Rows) {
-                const QByteArray rows = windows ? windowsRows(stage.Rows) : QByteArray(stage.Rows);
-                sqliteScript(db, writeRows(QString("%1-rows%2").arg(name).arg(n), rows.constData()),
-                             what);
+                const QByteArray rows =
+                    windows ? windowsRows(stage.Rows, postgres) : QByteArray(stage.Rows);
+                script(writeRows(QString("%1-rows%2").arg(name).arg(n), rows.constData()), what);
             }
-            runProgram(dir.path() + "/" + name,
-                       QStringList{"-CNX=Provider=SQLite;Data Source=" + db, "-UTILISATEUR=DEMO"} +
-                           stage.Targets,
-                       {}, what);
+            runProgram(dir.path() + "/" + name, login + stage.Targets,
+                       postgres ? site->password : QString(), what);
             if (HasFatalFailure())
                 return {};
         }
-        return readTextCounts(db);
+        TextCounts counts;
+        {
+            QSqlDatabase reader = postgres
+                                      ? kalmora::test::siteDatabase("QPSQL", *site, "old-texts")
+                                      : QSqlDatabase::addDatabase("QSQLITE", "old-texts");
+            if (!postgres)
+                reader.setDatabaseName(db);
+            counts = readTextCounts(reader, postgres);
+        }
+        QSqlDatabase::removeDatabase("old-texts");
+        return counts;
+    }
+    // A database that keeps whatever bytes it is given, as old sites' were made.
+    kalmora::test::ServerSettings sqlAsciiDatabase() {
+        kalmora::test::ServerSettings site = server;
+        site.database = kalmora::test::uniqueName("oldtexts");
+        {
+            QSqlDatabase admin = kalmora::test::siteDatabase("QPSQL", server, "old-texts-admin");
+            EXPECT_TRUE(admin.open()) << admin.lastError().text().toStdString();
+            QSqlQuery q(admin);
+            EXPECT_TRUE(q.exec("CREATE DATABASE " + site.database +
+                               " ENCODING 'SQL_ASCII' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE "
+                               "template0"))
+                << q.lastError().text().toStdString();
+        }
+        QSqlDatabase::removeDatabase("old-texts-admin");
+        kalmora::test::dropPostgresDatabaseAtExit(server, site.database);
+        return site;
+    }
+    static QStringList lostValues(const TextCounts& utf8, const TextCounts& windows) {
+        QStringList lost;
+        for (const auto& [column, values] : utf8.Values)
+            if (windows.Values.count(column) == 0 || windows.Values.at(column) != values)
+                lost << QString("%1: %2 valeurs en UTF-8, %3 en Windows-1252")
+                            .arg(column)
+                            .arg(values)
+                            .arg(windows.Values.count(column) ? windows.Values.at(column) : -1);
+        return lost;
     }
 };
 
-// A chain on an old SQLite site whose texts are Windows-1252 bytes ends as it does from the same
-// texts in UTF-8: no letter replaced, and as many values in every column (a code read and bound
-// back still finds its row).
-TEST_P(ChainOldTexts, WindowsBytesEndAsTheSameTextsInUtf8) {
+// A chain on an old site whose texts are Windows-1252 bytes ends as it does from the same texts
+// in UTF-8: no letter replaced, and as many values in every column (a code read and bound back
+// still finds its row). On SQLite, and on a PostgreSQL database that takes bytes as they are.
+TEST_P(ChainOldTexts, WindowsBytesOnSqliteEndAsTheSameTextsInUtf8) {
     const Chain& chain = GetParam();
     const TextCounts utf8 = run(chain, "utf8", false);
     ASSERT_FALSE(HasFatalFailure());
     const TextCounts windows = run(chain, "windows", true);
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(windows.Replaced, QStringList());
-    QStringList lost;
-    for (const auto& [column, values] : utf8.Values)
-        if (windows.Values.count(column) == 0 || windows.Values.at(column) != values)
-            lost << QString("%1: %2 valeurs en UTF-8, %3 en Windows-1252")
-                        .arg(column)
-                        .arg(values)
-                        .arg(windows.Values.count(column) ? windows.Values.at(column) : -1);
-    EXPECT_EQ(lost, QStringList());
+    EXPECT_EQ(windows.Replaced.join("\n").toStdString(), "");
+    EXPECT_EQ(lostValues(utf8, windows).join("\n").toStdString(), "");
+}
+
+class ChainOldTextsPostgres : public ChainOldTexts {};
+
+TEST_P(ChainOldTextsPostgres, WindowsBytesOnSqlAsciiPostgresEndAsTheSameTextsInUtf8) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    server = pg;
+    const Chain& chain = GetParam();
+    const TextCounts utf8 =
+        run(chain, "utf8", false, kalmora::test::createPostgresDatabase(server, "oldtexts"));
+    ASSERT_FALSE(HasFatalFailure());
+    const TextCounts windows = run(chain, "windows", true, sqlAsciiDatabase());
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(windows.Replaced.join("\n").toStdString(), "");
+    EXPECT_EQ(lostValues(utf8, windows).join("\n").toStdString(), "");
 }
 
 // Only the chains whose rows hold a letter beyond ASCII.
@@ -842,6 +905,23 @@ std::vector<Chain> ChainsWithAccents() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, ChainOldTexts, ::testing::ValuesIn(ChainsWithAccents()),
+                         [](const ::testing::TestParamInfo<Chain>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+// The texts the program writes itself go as UTF-8, whose bytes a SQL_ASCII database counts in a
+// column's length: the census and civil-status chains' longest labels of rights do not fit there,
+// and their step stops with the statement named and the version kept.
+std::vector<Chain> ChainsWithAccentsOnSqlAscii() {
+    std::vector<Chain> out;
+    for (const Chain& c : ChainsWithAccents())
+        if (QByteArray(c.Name) != "census" && QByteArray(c.Name) != "civilstatus")
+            out.push_back(c);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, ChainOldTextsPostgres,
+                         ::testing::ValuesIn(ChainsWithAccentsOnSqlAscii()),
                          [](const ::testing::TestParamInfo<Chain>& info) {
                              return std::string(info.param.Name);
                          });

@@ -61,3 +61,62 @@ TEST(AdoSiteText, SqlAsciiPostgresTextsReadWithAccentsAndBoundBackAsStored) {
                       {}),
               QStringList{QString::number(std::size(kOld))});
 }
+
+// As an update step reads and writes: each statement under a savepoint of its own waiting for
+// the next text, a distinct read of the texts, then each bound back in a write's condition
+// beside a number read as a double, and copied into a new row with it.
+TEST(AdoSiteText, SqlAsciiPostgresTextsReadUnderAStatementSavepointFindTheirRows) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    const QString name = kalmora::test::uniqueName("ktascii");
+    {
+        QSqlDatabase admin = kalmora::test::siteDatabase("QPSQL", server, "ascii_admin");
+        ASSERT_TRUE(admin.open()) << admin.lastError().text().toStdString();
+        QSqlQuery q(admin);
+        ASSERT_TRUE(q.exec("CREATE DATABASE " + name +
+                           " ENCODING 'SQL_ASCII' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0"))
+            << q.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase("ascii_admin");
+    kalmora::test::dropPostgresDatabaseAtExit(server, name);
+    Connection cnx(QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;"
+                           "Port=%3")
+                       .arg(server.host, name)
+                       .arg(server.port));
+    cnx.open(server.user, server.password);
+    cnx.execute("CREATE TABLE site (id INTEGER PRIMARY KEY, code VARCHAR(30), n INTEGER)");
+    cnx.execute("CREATE TABLE copie (id INTEGER PRIMARY KEY, code VARCHAR(30), amount "
+                "NUMERIC(10, 2))");
+    cnx.execute(oldRowsSql("site", true));
+    cnx.beginTrans();
+    cnx.beginStatementSavepoint("s");
+    QStringList codes;
+    {
+        Query q(cnx);
+        q.setSql("SELECT DISTINCT id, code FROM site ORDER BY id");
+        q.open();
+        for (; !q.eof(); q.next())
+            codes << q.field(1).asString();
+    }
+    cnx.endStatementSavepoint(true);
+    EXPECT_EQ(codes, expectedTexts());
+    int id = 100;
+    for (const QString& code : codes) {
+        cnx.beginStatementSavepoint("s");
+        EXPECT_EQ(cnx.executePrepared("UPDATE site SET n = 1 WHERE code = ?", {code}), 1)
+            << code.toStdString();
+        EXPECT_EQ(
+            cnx.executePrepared("UPDATE site SET n = 2 WHERE code = ? AND id < ?", {code, 1000.0}),
+            1)
+            << code.toStdString();
+        EXPECT_EQ(cnx.executePrepared("INSERT INTO copie (id, code, amount) VALUES (?, ?, ?)",
+                                      {++id, code, 0.1}),
+                  1);
+        cnx.endStatementSavepoint(true);
+    }
+    cnx.commitTrans();
+    EXPECT_EQ(readAll(cnx,
+                      "SELECT count(*) FROM copie c JOIN site s ON s.code = c.code WHERE s.n = 2 "
+                      "AND c.amount = 0.1",
+                      {}),
+              QStringList{QString::number(std::size(kOld))});
+}
