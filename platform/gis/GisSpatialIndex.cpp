@@ -2,8 +2,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace gis {
+
+namespace {
+// The float at or below d, and the float at or above it.
+float floatDown(double d) {
+    float f = static_cast<float>(d);
+    if (static_cast<double>(f) > d)
+        f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+    return f;
+}
+float floatUp(double d) {
+    float f = static_cast<float>(d);
+    if (static_cast<double>(f) < d)
+        f = std::nextafter(f, std::numeric_limits<float>::infinity());
+    return f;
+}
+} // namespace
 
 void GisSpatialIndex::build(const std::vector<TGIS_Shape*>& shapes) {
     items_.clear();
@@ -19,7 +36,7 @@ void GisSpatialIndex::build(const std::vector<TGIS_Shape*>& shapes) {
         if (e.isEmpty())
             continue;
         extents.push_back(e);
-        items_.push_back(s);
+        items_.push_back({floatDown(e.XMin), floatDown(e.YMin), floatUp(e.XMax), floatUp(e.YMax), s});
         bounds_.include(e);
     }
     items_.shrink_to_fit();
@@ -64,6 +81,10 @@ void GisSpatialIndex::build(const std::vector<TGIS_Shape*>& shapes) {
     big_.shrink_to_fit();
 }
 
+bool GisSpatialIndex::mayMeet(const Item& it, const TGIS_Extent& e) {
+    return it.xmin <= e.XMax && e.XMin <= it.xmax && it.ymin <= e.YMax && e.YMin <= it.ymax;
+}
+
 std::vector<TGIS_Shape*> GisSpatialIndex::query(const TGIS_Extent& e) const {
     std::vector<TGIS_Shape*> out;
     if (items_.empty() || !e.intersects(bounds_))
@@ -79,14 +100,21 @@ std::vector<TGIS_Shape*> GisSpatialIndex::query(const TGIS_Extent& e) const {
             for (int c = cellStart_[static_cast<size_t>(y) * nx_ + x],
                      end = cellStart_[static_cast<size_t>(y) * nx_ + x + 1];
                  c < end; ++c)
-                hits.push_back(cellItems_[size_t(c)]);
-    hits.insert(hits.end(), big_.begin(), big_.end());
+                if (mayMeet(items_[size_t(cellItems_[size_t(c)])], e))
+                    hits.push_back(cellItems_[size_t(c)]);
+    for (int i : big_)
+        if (mayMeet(items_[size_t(i)], e))
+            hits.push_back(i);
     std::sort(hits.begin(), hits.end());
     hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
     out.reserve(hits.size());
-    for (int i : hits)
-        if (items_[size_t(i)]->Extent().intersects(e))
-            out.push_back(items_[size_t(i)]);
+    for (int i : hits) {
+        const Item& it = items_[size_t(i)];
+        const bool inside = e.XMin <= it.xmin && it.xmax <= e.XMax && e.YMin <= it.ymin &&
+                            it.ymax <= e.YMax;
+        if (inside || it.shape->Extent().intersects(e))
+            out.push_back(it.shape);
+    }
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Uniform grid over the shapes' extents, rebuilt whole when the layer changes. The extents are
-// not kept: a shape of a cell that a search meets is checked on its own extent.
+// Uniform grid over the shapes' extents, rebuilt whole when the layer changes. Each extent is
+// kept in floats rounded outwards: a shape whose box lies inside a search or outside it is
+// answered by its box alone, one on the search's edge by its own extent.
 
 #include "GisShape.h"
 
@@ -14,7 +15,12 @@ public:
     std::vector<TGIS_Shape*> query(const TGIS_Extent& e) const;
 
 private:
-    std::vector<TGIS_Shape*> items_; // the shapes with an extent, in layer order
+    struct Item {
+        float xmin, ymin, xmax, ymax; // holds the shape's extent
+        TGIS_Shape* shape;
+    };
+    static bool mayMeet(const Item& it, const TGIS_Extent& e);
+    std::vector<Item> items_; // the shapes with an extent, in layer order
     // The items of cell c: cellItems_[cellStart_[c]] up to cellItems_[cellStart_[c + 1]].
     std::vector<int> cellStart_;
     std::vector<int> cellItems_;

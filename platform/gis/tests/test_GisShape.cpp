@@ -355,6 +355,23 @@ TEST(GisLayerVector, SpatialIndexAgreesWithScan) {
     TGIS_Shape* hit = layer.Locate({1, 1}, 0.1);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->Uid(), 1);
+
+    // Plots on projected coordinates, finer than a float tells apart: searches whose edges touch
+    // a plot's edge, or miss it by a hair, find what the scan finds.
+    TGIS_LayerVector plots;
+    const double x0 = 649610.172, y0 = 6860198.575;
+    for (int i = 0; i < 400; ++i)
+        square(*plots.CreateShape(gisShapeTypePolygon), x0 + (i % 20) * 1.3, y0 + (i / 20) * 2.7, 1.2);
+    for (int k = 0; k < 40; ++k) {
+        const double left = x0 + (k % 20) * 1.3 + 1.2; // the right edge of a column of plots
+        for (const double hair : {-1e-7, 0.0, 1e-7}) {
+            const TGIS_Extent q = GisExtent(left + hair, y0 + k * 0.9, left + 3 + hair, y0 + k * 0.9 + 4);
+            plots.UseRTree = true;
+            const QList<TGIS_Shape*> indexedPlots = plots.Loop(q);
+            plots.UseRTree = false;
+            EXPECT_EQ(plots.Loop(q), indexedPlots) << k << " " << hair;
+        }
+    }
 }
 
 TEST(GisCoordinateSystem, EpsgAndTransform) {
