@@ -514,6 +514,14 @@ bool TQrvMainControl::ChargeCarto(const QString& lstParams) {
         request.initConnection(connectionText, ParamDict.value(QStringLiteral("ZAZ_BDD_SCHEMA")));
         _lstIdCartoKalmora = request.idCartoList();
         request.closeConnexion();
+        // An id the plots' layer has shares its text with the layer's.
+        if (const QVLayerCarto* plots = getLayerByType(0)) {
+            const TShapeById& byId = plots->getdictUids();
+            for (QString& id : _lstIdCartoKalmora)
+                if (const auto it = byId.constFind(id); it != byId.cend())
+                    id = it.key();
+        }
+        _lstIdCartoKalmora.squeeze();
         WriteToLog(QStringLiteral("<ChargeCarto>get  _lstIdCartoKalmora end"));
     }
     GIS->OnVisibleExtentChange = [this](gis::TGIS_ViewerWnd*) { GISExtentChange(); };

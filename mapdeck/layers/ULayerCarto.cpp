@@ -81,7 +81,7 @@ void QVLayerCarto::buildDicoID() {
         return;
     for (gis::TGIS_Shape* s : theLayer->Loop())
         dicoID.insert(s->GetField(champJointCouche).toString(),
-                      std::shared_ptr<gis::TGIS_Shape>(s->CreateCopy()));
+                      s->CreateSharedCopy());
 }
 
 void QVLayerCarto::setZoomThreshold(double t, const TParamDict& params) {

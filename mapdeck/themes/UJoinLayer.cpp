@@ -68,7 +68,7 @@ JoinLayer::initLayer(QVLayerCarto* w, QVLayerCarto* locations, const gis::TGIS_E
             for (gis::TGIS_Shape* s : layer->Loop(extent)) {
                 const QString id = s->GetField(fldNameIDShape).toString();
                 if (!w->getdictUids().contains(id))
-                    w->addUidCopy(id, std::shared_ptr<gis::TGIS_Shape>(s->CreateCopy()));
+                    w->addUidCopy(id, s->CreateSharedCopy());
             }
         }
         return layer;

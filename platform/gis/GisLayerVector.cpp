@@ -19,7 +19,14 @@ void TGIS_LayerVector::AddField(const QString& name, TGIS_FieldType type, int wi
     if (FindField(n) >= 0)
         return; // adding an existing field keeps it as it is
     fields_.append({n, type, width, decimals});
+    sharedFields_.reset();
     modified_ = true;
+}
+
+std::shared_ptr<const QList<TGIS_FieldInfo>> TGIS_LayerVector::sharedFields() const {
+    if (!sharedFields_)
+        sharedFields_ = std::make_shared<const QList<TGIS_FieldInfo>>(fields_);
+    return sharedFields_;
 }
 
 int TGIS_LayerVector::FindField(const QString& name) const {
@@ -34,7 +41,6 @@ TGIS_Shape* TGIS_LayerVector::adopt(std::unique_ptr<TGIS_Shape> s) {
     s->uid_ = nextUid_++;
     s->deleted_ = false;
     TGIS_Shape* raw = s.get();
-    byUid_.insert(raw->uid_, raw);
     shapes_.push_back(std::move(s));
     shapeChanged(raw);
     return raw;
@@ -55,16 +61,31 @@ TGIS_Shape* TGIS_LayerVector::AddShape(const TGIS_Shape& shape, bool copyFields)
             const int j = FindField(src[i].Name);
             if (j < 0 || i >= shape.values_.size())
                 continue;
-            while (raw->values_.size() <= j)
-                raw->values_.append(QVariant());
-            raw->values_[j] = GisConvertFieldValue(fields_[j], shape.values_[i]);
+            raw->values_.set(j, GisConvertFieldValue(fields_[j], shape.values_.at(i)),
+                             fields_.size());
         }
+        // The same values as the original's: held once between them.
+        if (raw->values_ == shape.values_)
+            raw->values_ = shape.values_;
     }
     return raw;
 }
 
 TGIS_Shape* TGIS_LayerVector::GetShape(qint64 uid) const {
-    TGIS_Shape* s = byUid_.value(uid, nullptr);
+    // Shapes are kept in the order of their uids, given one after the other: the shape sits at
+    // its uid's distance from the first one's, else it is found by halves.
+    if (shapes_.empty())
+        return nullptr;
+    const qint64 at = uid - shapes_.front()->uid_;
+    TGIS_Shape* s = nullptr;
+    if (at >= 0 && at < qint64(shapes_.size()) && shapes_[size_t(at)]->uid_ == uid) {
+        s = shapes_[size_t(at)].get();
+    } else {
+        const auto it = std::lower_bound(shapes_.begin(), shapes_.end(), uid,
+                                         [](const auto& a, qint64 u) { return a->uid_ < u; });
+        if (it != shapes_.end() && (*it)->uid_ == uid)
+            s = it->get();
+    }
     return (s && !s->deleted_) ? s : nullptr;
 }
 
@@ -88,7 +109,6 @@ void TGIS_LayerVector::DeselectAll() {
 
 void TGIS_LayerVector::clearShapes() {
     shapes_.clear();
-    byUid_.clear();
     index_.reset();
     extentDirty_ = true;
     find_ = {};
@@ -243,10 +263,10 @@ TGIS_Shape* TGIS_LayerVector::FindNext() {
 QList<TGIS_Shape*> TGIS_LayerVector::Loop(const TGIS_Extent& extent, const QString& query,
                                           const TGIS_Shape* shape, const QString& de9im) {
     QList<TGIS_Shape*> out;
-    const FindState saved = find_;
+    FindState saved = find_;
     for (TGIS_Shape* s = FindFirst(extent, query, shape, de9im); s; s = FindNext())
         out.append(s);
-    find_ = saved;
+    find_ = std::move(saved); // the candidates of this loop go with it
     return out;
 }
 
@@ -315,7 +335,9 @@ void TGIS_LayerVector::ImportLayer(TGIS_LayerVector& source, const TGIS_Extent& 
             clip.AddPoint({extent.XMax, extent.YMax});
             clip.AddPoint({extent.XMax, extent.YMin});
         }
-        for (TGIS_Shape* s : source.Loop(extent, scope)) {
+        const QList<TGIS_Shape*> found = source.Loop(extent, scope);
+        shapes_.reserve(shapes_.size() + size_t(found.size()));
+        for (TGIS_Shape* s : found) {
             if (shapeType != gisShapeTypeUnknown && s->ShapeType() != shapeType)
                 continue;
             TGIS_Shape* copy = AddShape(*s, true);

@@ -34,6 +34,8 @@ public:
     int FindField(const QString& name) const; // ignoring case; -1 when absent
     const QList<TGIS_FieldInfo>& Fields() const { return fields_; }
     const TGIS_FieldInfo& FieldInfo(int i) const { return fields_.at(i); }
+    // The fields as one list that the layer's stand-alone copies hold between them.
+    std::shared_ptr<const QList<TGIS_FieldInfo>> sharedFields() const;
 
     // Shapes
     TGIS_Shape* CreateShape(TGIS_ShapeType type, TGIS_DimensionType dim = gisDimensionXY);
@@ -101,8 +103,8 @@ private:
     const GisQuery& cachedQuery(const QString& text) const;
 
     QList<TGIS_FieldInfo> fields_;
+    mutable std::shared_ptr<const QList<TGIS_FieldInfo>> sharedFields_; // until a field is added
     std::vector<std::unique_ptr<TGIS_Shape>> shapes_;
-    QHash<qint64, TGIS_Shape*> byUid_;
     qint64 nextUid_ = 1;
     mutable std::unique_ptr<GisSpatialIndex> index_;
     mutable bool extentDirty_ = true;

@@ -6,13 +6,222 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <new>
 
 namespace gis {
 
 using detail::geosContext;
 using detail::toGeos;
+
+// One allocation: this header, a kind byte per value, a word per value (the number itself, or
+// the place of its QVariant), then the QVariants of the values that are no bool or number.
+struct TGIS_ShapeValues::Block {
+    enum Kind : quint8 {
+        Invalid,
+        Bool,
+        Int,
+        LongLong,
+        Double,
+        NullBool,
+        NullInt,
+        NullLongLong,
+        NullDouble,
+        Object
+    };
+    static constexpr quint32 most = 0xFFFF; // values a shape may hold
+    std::atomic<int> ref{1};
+    quint16 count = 0;
+    quint16 capacity = 0;
+    quint16 objects = 0;
+    quint16 objectCapacity = 0;
+
+    static size_t wordsOffset(quint32 capacity) { return (sizeof(Block) + capacity + 7) & ~size_t(7); }
+    static size_t objectsOffset(quint32 capacity) { return wordsOffset(capacity) + 8 * size_t(capacity); }
+    quint8* kinds() { return reinterpret_cast<quint8*>(this) + sizeof(Block); }
+    quint64* words() { return reinterpret_cast<quint64*>(reinterpret_cast<char*>(this) + wordsOffset(capacity)); }
+    QVariant* objs() { return reinterpret_cast<QVariant*>(reinterpret_cast<char*>(this) + objectsOffset(capacity)); }
+
+    static Block* make(quint32 capacity, quint32 objectCapacity) {
+        capacity = std::min(capacity, most);
+        objectCapacity = std::min(objectCapacity, capacity);
+        void* raw = ::operator new(objectsOffset(capacity) + sizeof(QVariant) * objectCapacity);
+        Block* b = new (raw) Block;
+        b->capacity = quint16(capacity);
+        b->objectCapacity = quint16(objectCapacity);
+        std::memset(b->kinds(), Invalid, capacity);
+        return b;
+    }
+    static void release(Block* b) {
+        if (!b || b->ref.fetch_sub(1, std::memory_order_acq_rel) != 1)
+            return;
+        for (quint32 i = 0; i < b->objects; ++i)
+            b->objs()[i].~QVariant();
+        b->~Block();
+        ::operator delete(b);
+    }
+    // A copy of its own with room for capacity values and extra more QVariants; QVariants no
+    // longer read are left behind.
+    Block* clone(quint32 capacity, quint32 extra) {
+        quint32 used = 0;
+        for (quint32 i = 0; i < count; ++i)
+            used += kinds()[i] == Object;
+        Block* b = make(std::max<quint32>(capacity, count), used + extra);
+        b->count = count;
+        std::memcpy(b->kinds(), kinds(), count);
+        for (quint32 i = 0; i < count; ++i) {
+            if (kinds()[i] == Object) {
+                new (&b->objs()[b->objects]) QVariant(objs()[words()[i]]);
+                b->words()[i] = b->objects++;
+            } else {
+                b->words()[i] = words()[i];
+            }
+        }
+        return b;
+    }
+    // A bool or number as a kind and a word; false for any other value. A null number is
+    // packed only when it holds zero, as a null of its type is made.
+    static bool pack(const QVariant& v, quint8& kind, quint64& slot) {
+        slot = 0;
+        if (!v.isValid()) {
+            kind = Invalid;
+            return true;
+        }
+        const bool null = v.isNull();
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            slot = *static_cast<const bool*>(v.constData()) ? 1 : 0;
+            kind = null ? NullBool : Bool;
+            break;
+        case QMetaType::Int:
+            slot = quint64(qint64(*static_cast<const int*>(v.constData())));
+            kind = null ? NullInt : Int;
+            break;
+        case QMetaType::LongLong:
+            slot = quint64(*static_cast<const qint64*>(v.constData()));
+            kind = null ? NullLongLong : LongLong;
+            break;
+        case QMetaType::Double:
+            slot = std::bit_cast<quint64>(*static_cast<const double*>(v.constData()));
+            kind = null ? NullDouble : Double;
+            break;
+        default:
+            return false;
+        }
+        return !null || slot == 0;
+    }
+    QVariant at(quint32 i) {
+        const quint64 slot = words()[i];
+        switch (kinds()[i]) {
+        case Bool:
+            return QVariant(slot != 0);
+        case Int:
+            return QVariant(int(qint64(slot)));
+        case LongLong:
+            return QVariant(qint64(slot));
+        case Double:
+            return QVariant(std::bit_cast<double>(slot));
+        case NullBool:
+            return QVariant(QMetaType(QMetaType::Bool));
+        case NullInt:
+            return QVariant(QMetaType(QMetaType::Int));
+        case NullLongLong:
+            return QVariant(QMetaType(QMetaType::LongLong));
+        case NullDouble:
+            return QVariant(QMetaType(QMetaType::Double));
+        case Object:
+            return objs()[slot];
+        default:
+            return QVariant();
+        }
+    }
+};
+
+TGIS_ShapeValues::TGIS_ShapeValues(const TGIS_ShapeValues& other) : d_(other.d_) {
+    if (d_)
+        d_->ref.fetch_add(1, std::memory_order_relaxed);
+}
+
+TGIS_ShapeValues& TGIS_ShapeValues::operator=(const TGIS_ShapeValues& other) {
+    if (other.d_)
+        other.d_->ref.fetch_add(1, std::memory_order_relaxed);
+    Block::release(d_);
+    d_ = other.d_;
+    return *this;
+}
+
+TGIS_ShapeValues::~TGIS_ShapeValues() {
+    Block::release(d_);
+}
+
+qsizetype TGIS_ShapeValues::size() const {
+    return d_ ? d_->count : 0;
+}
+
+QVariant TGIS_ShapeValues::at(qsizetype i) const {
+    return (d_ && i >= 0 && i < d_->count) ? d_->at(quint32(i)) : QVariant();
+}
+
+void TGIS_ShapeValues::set(qsizetype index, const QVariant& value, qsizetype reserve) {
+    if (index < 0 || index >= qsizetype(Block::most))
+        throw EGIS_Exception(QStringLiteral("Champ inexistant : n° %1").arg(index));
+    const quint32 i = quint32(index);
+    quint8 kind = Block::Invalid;
+    quint64 slot = 0;
+    const bool packed = Block::pack(value, kind, slot);
+    const quint32 need = std::max<quint32>(i + 1, d_ ? d_->count : 0);
+    const bool own = d_ && d_->ref.load(std::memory_order_acquire) == 1;
+    const bool fits = own && need <= d_->capacity &&
+                      (packed || (i < d_->count && d_->kinds()[i] == Block::Object) ||
+                       d_->objects < d_->objectCapacity);
+    if (!fits) {
+        const quint32 capacity = std::max<quint32>(need, quint32(std::clamp<qsizetype>(reserve, 0, need + 4096)));
+        Block* b = d_ ? d_->clone(capacity, packed ? 0 : 1) : Block::make(capacity, packed ? 0 : 1);
+        Block::release(d_);
+        d_ = b;
+    }
+    Block& b = *d_;
+    b.count = quint16(need);
+    quint8& k = b.kinds()[i];
+    if (packed) {
+        if (k == Block::Object)
+            b.objs()[b.words()[i]] = QVariant(); // its room stays until the block is copied
+        k = kind;
+        b.words()[i] = slot;
+    } else if (k == Block::Object) {
+        b.objs()[b.words()[i]] = value;
+    } else {
+        new (&b.objs()[b.objects]) QVariant(value);
+        b.words()[i] = b.objects++;
+        k = Block::Object;
+    }
+}
+
+bool TGIS_ShapeValues::operator==(const TGIS_ShapeValues& other) const {
+    if (d_ == other.d_)
+        return true;
+    if (size() != other.size())
+        return false;
+    for (quint32 i = 0; i < quint32(size()); ++i) {
+        const quint8 k = d_->kinds()[i];
+        if (k != other.d_->kinds()[i])
+            return false;
+        if (k != Block::Object) {
+            if (d_->words()[i] != other.d_->words()[i])
+                return false;
+            continue;
+        }
+        const QVariant& a = d_->objs()[d_->words()[i]];
+        const QVariant& b = other.d_->objs()[other.d_->words()[i]];
+        if (a.metaType() != b.metaType() || a.isNull() != b.isNull() || a != b)
+            return false;
+    }
+    return true;
+}
 
 TGIS_Shape::TGIS_Shape(TGIS_ShapeType type, TGIS_DimensionType dim) : type_(type), dim_(dim) {}
 TGIS_Shape::~TGIS_Shape() = default;
@@ -239,15 +448,21 @@ void TGIS_Shape::Invalidate() {
         layer_->shapeChanged(this);
 }
 
+const QList<TGIS_FieldInfo>& TGIS_Shape::fieldList() const {
+    static const QList<TGIS_FieldInfo> none;
+    return layer_ ? layer_->Fields() : ownFields_ ? *ownFields_ : none;
+}
+
 QList<TGIS_FieldInfo> TGIS_Shape::Fields() const {
-    return layer_ ? layer_->Fields() : ownFields_;
+    return fieldList();
 }
 
 int TGIS_Shape::FindField(const QString& name) const {
     if (layer_)
         return layer_->FindField(name);
-    for (int i = 0; i < ownFields_.size(); ++i)
-        if (ownFields_[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+    const QList<TGIS_FieldInfo>& fields = fieldList();
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].Name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
@@ -267,7 +482,7 @@ QVariant TGIS_Shape::GetFieldAt(int i) const {
     if (i < 0)
         return {};
     if (i >= values_.size()) {
-        const QList<TGIS_FieldInfo>& fields = layer_ ? layer_->Fields() : ownFields_;
+        const QList<TGIS_FieldInfo>& fields = fieldList();
         if (i >= fields.size())
             return {};
         return QVariant(GisConvertFieldValue(fields.at(i), QVariant()).metaType());
@@ -283,14 +498,11 @@ void TGIS_Shape::SetField(const QString& name, const QVariant& value) {
 }
 
 void TGIS_Shape::SetFieldAt(int i, const QVariant& value) {
-    const QList<TGIS_FieldInfo>& fields = layer_ ? layer_->Fields() : ownFields_;
+    const QList<TGIS_FieldInfo>& fields = fieldList();
     if (i < 0 || i >= fields.size())
         throw EGIS_Exception(QStringLiteral("Champ inexistant : n° %1").arg(i));
-    if (values_.size() <= i) {
-        values_.reserve(fields.size()); // fields set one after the other grow the list once
-        values_.resize(i + 1);
-    }
-    values_[i] = GisConvertFieldValue(fields.at(i), value);
+    // room for every field: fields set one after the other grow the values once
+    values_.set(i, GisConvertFieldValue(fields.at(i), value), fields.size());
     if (layer_)
         layer_->shapeChanged(this);
 }
@@ -420,16 +632,26 @@ void TGIS_Shape::CopyGeometry(const TGIS_Shape& other) {
     Invalidate();
 }
 
-std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateCopy() const {
-    auto c = std::make_unique<TGIS_Shape>(type_, dim_);
-    c->parts_ = parts_;
-    c->ownFields_ = Fields();
-    c->values_ = values_;
-    c->Tag = Tag;
-    c->selected_ = selected_;
-    c->uid_ = uid_;
+void TGIS_Shape::copyInto(TGIS_Shape& c) const {
+    c.parts_ = parts_;
+    c.ownFields_ = layer_ ? layer_->sharedFields() : ownFields_;
+    c.values_ = values_;
+    c.Tag = Tag;
+    c.selected_ = selected_;
+    c.uid_ = uid_;
     if (params_)
-        c->params_ = std::make_unique<TGIS_ParamsSection>(*params_);
+        c.params_ = std::make_unique<TGIS_ParamsSection>(*params_);
+}
+
+std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateCopy() const {
+    auto c = std::make_unique<TGIS_Shape>(ShapeType(), Dimension());
+    copyInto(*c);
+    return c;
+}
+
+std::shared_ptr<TGIS_Shape> TGIS_Shape::CreateSharedCopy() const {
+    auto c = std::make_shared<TGIS_Shape>(ShapeType(), Dimension());
+    copyInto(*c);
     return c;
 }
 

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QVariant>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -36,19 +37,37 @@ double GisBearing(double dx, double dy);
 class TGIS_ShapeParts {
 public:
     using Parts = std::vector<std::vector<TGIS_Point3D>>;
-    const Parts& get() const { return parts_ ? *parts_ : none(); }
+    TGIS_ShapeParts() = default;
+    TGIS_ShapeParts(const TGIS_ShapeParts& other) : d_(other.d_) {
+        if (d_)
+            d_->ref.fetch_add(1, std::memory_order_relaxed);
+    }
+    TGIS_ShapeParts& operator=(const TGIS_ShapeParts& other) {
+        if (other.d_)
+            other.d_->ref.fetch_add(1, std::memory_order_relaxed);
+        release();
+        d_ = other.d_;
+        return *this;
+    }
+    ~TGIS_ShapeParts() { release(); }
+    const Parts& get() const { return d_ ? d_->parts : none(); }
     // The parts for a change, made this shape's own first.
     Parts& edit() {
-        if (!parts_)
-            parts_ = std::make_shared<Parts>();
-        else if (parts_.use_count() > 1)
-            parts_ = std::make_shared<Parts>(*parts_);
-        return *parts_;
+        if (!d_) {
+            d_ = new Shared({});
+        } else if (d_->ref.load(std::memory_order_acquire) > 1) {
+            Shared* own = new Shared(d_->parts);
+            release();
+            d_ = own;
+        }
+        return d_->parts;
     }
     void assign(Parts parts) {
-        parts_ = parts.empty() ? nullptr : std::make_shared<Parts>(std::move(parts));
+        release();
+        if (!parts.empty())
+            d_ = new Shared(std::move(parts));
     }
-    void clear() { parts_.reset(); }
+    void clear() { release(); }
     bool empty() const { return get().empty(); }
     size_t size() const { return get().size(); }
     const std::vector<TGIS_Point3D>& operator[](size_t i) const { return get()[i]; }
@@ -58,11 +77,47 @@ public:
     Parts::const_iterator end() const { return get().end(); }
 
 private:
+    // Counted in the block itself: a shape holds one pointer to its parts.
+    struct Shared {
+        explicit Shared(Parts p) : parts(std::move(p)) {}
+        std::atomic<int> ref{1};
+        Parts parts;
+    };
     static const Parts& none() {
         static const Parts empty;
         return empty;
     }
-    std::shared_ptr<Parts> parts_;
+    void release() {
+        if (d_ && d_->ref.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete d_;
+        d_ = nullptr;
+    }
+    Shared* d_ = nullptr;
+};
+
+// The attribute values of a shape, packed in one block shared by the shape and its copies until
+// one of them changes a value: a bool or a number takes a byte and a word, and only the other
+// values (texts, dates) are held as QVariants. A value reads back as it was set, of the same type
+// and nullness; a place never set below the last one set reads as an invalid QVariant.
+class TGIS_ShapeValues {
+public:
+    TGIS_ShapeValues() = default;
+    TGIS_ShapeValues(const TGIS_ShapeValues& other);
+    TGIS_ShapeValues& operator=(const TGIS_ShapeValues& other);
+    ~TGIS_ShapeValues();
+
+    qsizetype size() const;
+    QVariant at(qsizetype i) const; // i within size()
+    // Sets value i, the list grown to i + 1 when shorter (room made for reserve values at once).
+    void set(qsizetype i, const QVariant& value, qsizetype reserve = 0);
+    // Same values, of the same types and nullness.
+    bool operator==(const TGIS_ShapeValues& other) const;
+    // Whether the two hold one block (for the checks of sharing).
+    bool sharesWith(const TGIS_ShapeValues& other) const { return d_ && d_ == other.d_; }
+
+private:
+    struct Block;
+    Block* d_ = nullptr;
 };
 
 struct TGIS_FieldInfo {
@@ -72,10 +127,10 @@ struct TGIS_FieldInfo {
     int Decimal = 0;
 };
 
-class TGIS_Shape {
+class TGIS_Shape final {
 public:
     explicit TGIS_Shape(TGIS_ShapeType type, TGIS_DimensionType dim = gisDimensionXY);
-    virtual ~TGIS_Shape();
+    ~TGIS_Shape();
 
     TGIS_ShapeType ShapeType() const { return type_; }
     TGIS_DimensionType Dimension() const { return dim_; }
@@ -135,6 +190,8 @@ public:
     // The same by the field's index (FindField), for loops over many shapes.
     QVariant GetFieldAt(int index) const;
     void SetFieldAt(int index, const QVariant& value);
+    // The values as held, shared with the shape's copies until one of them changes a value.
+    const TGIS_ShapeValues& Values() const { return values_; }
     QList<TGIS_FieldInfo> Fields() const;
     int FindField(const QString& name) const;
 
@@ -166,6 +223,8 @@ public:
     // Copies
     void CopyGeometry(const TGIS_Shape& other);
     std::unique_ptr<TGIS_Shape> CreateCopy() const; // stand-alone, with field values
+    // The same, made in one allocation with its count, for copies kept by many owners.
+    std::shared_ptr<TGIS_Shape> CreateSharedCopy() const;
 
     // Interchange: WKB (ISO, with Z and M when the shape's dimension has them), WKT.
     QByteArray ExportToWKB() const;
@@ -190,17 +249,20 @@ public:
 
 private:
     friend class TGIS_LayerVector;
-    TGIS_ShapeType type_;
-    TGIS_DimensionType dim_;
+    void copyInto(TGIS_Shape& c) const;
+    const QList<TGIS_FieldInfo>& fieldList() const;
+    // Ordered to leave no padding: a layer and each of its copies hold one of these per shape.
+    int lock_ = 0;
     qint64 uid_ = -1;
     TGIS_LayerVector* layer_ = nullptr;
+    TGIS_ShapeParts parts_;
+    TGIS_ShapeValues values_;
+    std::shared_ptr<const QList<TGIS_FieldInfo>> ownFields_; // stand-alone shapes only
+    std::unique_ptr<TGIS_ParamsSection> params_;
+    TGIS_ShapeType type_ : 8;
+    TGIS_DimensionType dim_ : 8;
     bool selected_ = false;
     bool deleted_ = false;
-    int lock_ = 0;
-    TGIS_ShapeParts parts_;
-    QVariantList values_;
-    QList<TGIS_FieldInfo> ownFields_; // stand-alone shapes only
-    std::unique_ptr<TGIS_ParamsSection> params_;
 };
 
 // Field value conversion by the field's type; invalid input gives a null value.

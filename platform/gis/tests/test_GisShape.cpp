@@ -1,6 +1,8 @@
 #include "GisLayerVector.h"
 #include "GisTopology.h"
 
+#include <QDateTime>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
@@ -199,6 +201,103 @@ TEST(GisShape, CopiesShareVerticesUntilOneChanges) {
     }
 }
 
+// Values are packed: each kind reads back of the same type, nullness and value, a place never
+// set below the last one set stays invalid, and a copy shares its original's values until one
+// of them changes a value.
+TEST(GisShape, PackedValuesReadBackAsSetAndCopiesShareThemUntilOneChanges) {
+    const QList<QVariant> kinds = {
+        QVariant(true), QVariant(false), QVariant(QMetaType(QMetaType::Bool)), QVariant(-42),
+        QVariant(std::numeric_limits<int>::min()), QVariant(QMetaType(QMetaType::Int)),
+        QVariant(qint64(1) << 40), QVariant(QMetaType(QMetaType::LongLong)), QVariant(-0.0),
+        QVariant(2.5), QVariant(std::numeric_limits<double>::quiet_NaN()),
+        QVariant(QMetaType(QMetaType::Double)), QVariant(QStringLiteral("A-01-02")), QVariant(QString()),
+        QVariant(QMetaType(QMetaType::QString)), QVariant(QDateTime(QDate(2024, 2, 29), QTime(8, 30))),
+        QVariant(QMetaType(QMetaType::QDateTime)), QVariant(quint64(7)), QVariant(),
+    };
+    auto same = [](const QVariant& a, const QVariant& b) {
+        if (a.metaType() != b.metaType() || a.isNull() != b.isNull() || a.isValid() != b.isValid())
+            return false;
+        if (a.typeId() == QMetaType::Double)
+            return std::memcmp(a.constData(), b.constData(), sizeof(double)) == 0;
+        return a == b;
+    };
+    TGIS_ShapeValues values;
+    for (qsizetype i = 0; i < kinds.size(); ++i)
+        values.set(2 * i + 1, kinds[i]); // grown one place at a time, a hole before each
+    ASSERT_EQ(values.size(), 2 * kinds.size());
+    EXPECT_THROW(values.set(0xFFFF, 1), EGIS_Exception); // more values than a shape may hold
+    EXPECT_THROW(values.set(-1, 1), EGIS_Exception);
+    EXPECT_EQ(values.size(), 2 * kinds.size());
+    for (qsizetype i = 0; i < kinds.size(); ++i) {
+        EXPECT_FALSE(values.at(2 * i).isValid()) << i;
+        EXPECT_TRUE(same(values.at(2 * i + 1), kinds[i])) << i;
+    }
+    // A place changing between a number and a text keeps what was set last.
+    TGIS_ShapeValues moving;
+    const QList<QVariant> turns = {QVariant(1), QVariant(QStringLiteral("un")), QVariant(2.0),
+                                   QVariant(QStringLiteral("deux")), QVariant(QStringLiteral("trois")),
+                                   QVariant(false)};
+    for (const QVariant& v : turns) {
+        moving.set(0, QStringLiteral("avant"));
+        moving.set(1, v, 4);
+        moving.set(2, QStringLiteral("après"));
+        TGIS_ShapeValues kept = moving;
+        moving.set(0, 0);
+        EXPECT_TRUE(same(moving.at(1), v)) << v.toString().toStdString();
+        EXPECT_EQ(kept.at(0), QVariant(QStringLiteral("avant")));
+        EXPECT_EQ(moving.at(2), QVariant(QStringLiteral("après")));
+    }
+
+    TGIS_LayerVector layer;
+    layer.AddField(QStringLiteral("NUM_EMPL"), gisFieldTypeString, 12);
+    layer.AddField(QStringLiteral("OCCUPATION"), gisFieldTypeNumber, 1);
+    layer.AddField(QStringLiteral("SURFACE"), gisFieldTypeFloat, 8, 2);
+    TGIS_Shape* original = layer.CreateShape(gisShapeTypePolygon);
+    square(*original, 0, 0, 2);
+    original->SetField(QStringLiteral("NUM_EMPL"), QStringLiteral("A-01-02"));
+    original->SetField(QStringLiteral("OCCUPATION"), 1);
+    auto copy = original->CreateCopy();
+    TGIS_LayerVector theme; // the same fields, one more at the end
+    for (const TGIS_FieldInfo& f : layer.Fields())
+        theme.AddField(f.Name, f.FieldType, f.Width, f.Decimal);
+    TGIS_Shape* added = theme.AddShape(*original);
+    EXPECT_TRUE(copy->Values().sharesWith(original->Values()));
+    EXPECT_TRUE(added->Values().sharesWith(original->Values()));
+    theme.AddField(QStringLiteral("ETAT"), gisFieldTypeNumber, 1);
+    added->SetField(QStringLiteral("ETAT"), 3);
+    copy->SetField(QStringLiteral("NUM_EMPL"), QStringLiteral("B-07-01"));
+    original->SetField(QStringLiteral("SURFACE"), 4.5);
+    EXPECT_EQ(original->GetField(QStringLiteral("NUM_EMPL")), QVariant(QStringLiteral("A-01-02")));
+    EXPECT_EQ(original->GetField(QStringLiteral("OCCUPATION")), QVariant(1));
+    EXPECT_EQ(original->GetField(QStringLiteral("SURFACE")), QVariant(4.5));
+    EXPECT_EQ(copy->GetField(QStringLiteral("NUM_EMPL")), QVariant(QStringLiteral("B-07-01")));
+    EXPECT_EQ(copy->GetField(QStringLiteral("OCCUPATION")), QVariant(1));
+    EXPECT_TRUE(copy->GetField(QStringLiteral("SURFACE")).isNull());
+    EXPECT_EQ(copy->GetField(QStringLiteral("SURFACE")).typeId(), QMetaType::Double);
+    EXPECT_EQ(added->GetField(QStringLiteral("NUM_EMPL")), QVariant(QStringLiteral("A-01-02")));
+    EXPECT_EQ(added->GetField(QStringLiteral("ETAT")), QVariant(3));
+    EXPECT_TRUE(added->GetField(QStringLiteral("SURFACE")).isNull());
+    EXPECT_FALSE(original->GetField(QStringLiteral("ETAT")).isValid());
+    // A stand-alone copy keeps the fields its layer had when it was made.
+    auto kept = original->CreateCopy();
+    layer.AddField(QStringLiteral("DUREE"), gisFieldTypeNumber, 2);
+    auto later = original->CreateCopy();
+    EXPECT_EQ(kept->Fields().size(), 3);
+    EXPECT_EQ(later->Fields().size(), 4);
+    EXPECT_EQ(copy->Fields().size(), 3);
+    EXPECT_EQ(later->FindField(QStringLiteral("duree")), 3);
+    EXPECT_EQ(kept->FindField(QStringLiteral("DUREE")), -1);
+    EXPECT_EQ(kept->GetField(QStringLiteral("NUM_EMPL")), QVariant(QStringLiteral("A-01-02")));
+    // A layer typing a field otherwise converts the values and keeps them apart.
+    TGIS_LayerVector wider;
+    wider.AddField(QStringLiteral("NUM_EMPL"), gisFieldTypeString, 12);
+    wider.AddField(QStringLiteral("OCCUPATION"), gisFieldTypeNumber, 18);
+    TGIS_Shape* widened = wider.AddShape(*original);
+    EXPECT_FALSE(widened->Values().sharesWith(original->Values()));
+    EXPECT_EQ(widened->GetField(QStringLiteral("OCCUPATION")), QVariant(qint64(1)));
+    EXPECT_EQ(original->GetField(QStringLiteral("OCCUPATION")).typeId(), QMetaType::Int);
+}
+
 TEST(GisLayerVector, ImportLayerByExtentTypeAndScope) {
     TGIS_LayerVector src;
     src.AddField(QStringLiteral("K"), gisFieldTypeNumber, 5);
@@ -256,6 +355,23 @@ TEST(GisLayerVector, SpatialIndexAgreesWithScan) {
     TGIS_Shape* hit = layer.Locate({1, 1}, 0.1);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->Uid(), 1);
+
+    // Plots on projected coordinates, finer than a float tells apart: searches whose edges touch
+    // a plot's edge, or miss it by a hair, find what the scan finds.
+    TGIS_LayerVector plots;
+    const double x0 = 649610.172, y0 = 6860198.575;
+    for (int i = 0; i < 400; ++i)
+        square(*plots.CreateShape(gisShapeTypePolygon), x0 + (i % 20) * 1.3, y0 + (i / 20) * 2.7, 1.2);
+    for (int k = 0; k < 40; ++k) {
+        const double left = x0 + (k % 20) * 1.3 + 1.2; // the right edge of a column of plots
+        for (const double hair : {-1e-7, 0.0, 1e-7}) {
+            const TGIS_Extent q = GisExtent(left + hair, y0 + k * 0.9, left + 3 + hair, y0 + k * 0.9 + 4);
+            plots.UseRTree = true;
+            const QList<TGIS_Shape*> indexedPlots = plots.Loop(q);
+            plots.UseRTree = false;
+            EXPECT_EQ(plots.Loop(q), indexedPlots) << k << " " << hair;
+        }
+    }
 }
 
 TEST(GisCoordinateSystem, EpsgAndTransform) {
@@ -267,4 +383,26 @@ TEST(GisCoordinateSystem, EpsgAndTransform) {
     EXPECT_NEAR(p.X, 3.0, 0.01); // longitude first
     EXPECT_NEAR(p.Y, 46.5, 0.01);
     EXPECT_TRUE(TGIS_CSUnknownCoordinateSystem().IsUnknown());
+}
+
+// Shapes are found by uid without a table of their own: uids keep counting after the layer is
+// emptied, a deleted shape is not found, nor a uid the layer never gave.
+TEST(GisLayerVector, ShapesFoundByUidAcrossEmptyingAndDeletion) {
+    TGIS_LayerVector layer;
+    for (int i = 0; i < 5; ++i)
+        square(*layer.CreateShape(gisShapeTypePolygon), i * 3.0, 0, 2);
+    layer.RevertAll(); // a memory layer drops everything
+    std::vector<qint64> uids;
+    for (int i = 0; i < 4; ++i)
+        uids.push_back(layer.CreateShape(gisShapeTypePoint)->Uid());
+    EXPECT_EQ(uids, (std::vector<qint64>{6, 7, 8, 9}));
+    layer.Delete(7);
+    for (qint64 uid : {qint64(6), qint64(8), qint64(9)}) {
+        ASSERT_TRUE(layer.GetShape(uid)) << uid;
+        EXPECT_EQ(layer.GetShape(uid)->Uid(), uid);
+    }
+    for (qint64 uid : {qint64(7), qint64(1), qint64(5), qint64(10), qint64(-1)})
+        EXPECT_FALSE(layer.GetShape(uid)) << uid;
+    TGIS_LayerVector empty;
+    EXPECT_FALSE(empty.GetShape(1));
 }
