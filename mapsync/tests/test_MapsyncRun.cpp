@@ -386,8 +386,9 @@ TEST_F(RunTest, BackupFoldersAreTheUsersOwn) {
         if (c.exit != exOk) {
             EXPECT_TRUE(boxes.texts().last().startsWith("La création du dossier " + backup))
                 << boxes.texts().last().toStdString();
-            if (!planted.isSymLink())
+            if (!planted.isSymLink()) {
                 EXPECT_TRUE(QDir(backup).isEmpty());
+            }
             continue;
         }
         struct stat st {};
