@@ -479,10 +479,12 @@ quint8 TMajKalmora::RebuildLineQuantity() {
     auto sql = [this](const char* s) { return ExecuteSql(QString::fromLatin1(s)); };
     quint8 r = AddColumn(table, temp, type);
     // Each drop waits for the copy it follows: a quantity is never left only in a column that
-    // goes.
+    // goes. PostgreSQL drops a column without reading it: emptying it first would only write
+    // every line once more.
+    const bool emptyFirst = !cim::IsPostgres();
     if (r == 2 || !sql("update FA_LIGNE_FACTURE set QTE_ART_TEMP = QTE_ART"))
         return 2;
-    if (!sql("update FA_LIGNE_FACTURE set QTE_ART = null"))
+    if (emptyFirst && !sql("update FA_LIGNE_FACTURE set QTE_ART = null"))
         return 2;
     Combine(r, DropColumn(table, column));
     if (r == 2)
@@ -490,7 +492,7 @@ quint8 TMajKalmora::RebuildLineQuantity() {
     Combine(r, AddColumn(table, column, type));
     if (r == 2 || !sql("update FA_LIGNE_FACTURE set QTE_ART = QTE_ART_TEMP"))
         return 2;
-    if (!sql("update FA_LIGNE_FACTURE set QTE_ART_TEMP = null"))
+    if (emptyFirst && !sql("update FA_LIGNE_FACTURE set QTE_ART_TEMP = null"))
         return 2;
     Combine(r, DropColumn(table, temp));
     return r;
