@@ -79,7 +79,7 @@ quint8 TMajKalmora::CleanTemporaryConcessions() {
         return 2;
     }
     // The comments and bills of every temporary concession's attributions, read at once rather
-    // than a read of each a concession; none of the writes below changes what they read.
+    // than by two reads a concession; none of the writes below changes what they read.
     const QString attributions = QStringLiteral(
         "(select CD_M from KM_MVT where TYPE_M = 'A' and CD_C in (select CD_C from KM_CO where "
         "TYPE_CO = 'T'))");
