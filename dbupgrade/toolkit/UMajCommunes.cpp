@@ -14,6 +14,7 @@
 #include "UTable.h"
 
 #include <QHash>
+#include <QSet>
 #include <QMap>
 #include <vector>
 
@@ -555,6 +556,61 @@ private:
 
 // ---- town layout ----
 
+// The towns a lookup of the run can find, by department, number and name (trailing blanks
+// dropped and case ignored, so that a match of the engine is always a match here): the table's, read once before
+// the lines, and those the run adds. A lookup of any other town finds none without being sent;
+// the others are sent as they are. Off in script-only mode, where the run adds nothing.
+struct KnownTowns {
+    bool active = false;
+    QSet<QString> keys;
+    static QString key(const QString& dep, qint64 commune, const QString& name) {
+        auto trimmed = [](QString t) {
+            while (t.endsWith(u' '))
+                t.chop(1);
+            return t;
+        };
+        return trimmed(dep).toUpper() + u'|' + QString::number(commune) + u'|' +
+               trimmed(name).toUpper();
+    }
+    void Load() {
+        active = false;
+        keys.clear();
+        TRequete q;
+        q.SetSql(QStringLiteral("SELECT CODE_DEP, CD_INS_V, NM_V FROM VILLES"));
+        if (!q.ExecuteShowErrors(false))
+            return;
+        for (; !q.Eof(); q.Next()) {
+            bool ok = false;
+            const double commune = q.FieldValueAt(1).toString().trimmed().toDouble(&ok);
+            // A number the engine compares as such; any other value matches no lookup.
+            if (ok)
+                keys.insert(key(q.FieldValueAt(0).toString(), qRound64(commune),
+                                q.FieldValueAt(2).toString()));
+        }
+        active = true;
+    }
+    void Add(const QString& dep, int commune, const QString& name) {
+        if (active)
+            keys.insert(key(dep, commune, name));
+    }
+    bool MayFind(const QString& dep, const QString& commune, const QString& name) const {
+        return !active || keys.contains(key(dep, integerText(commune).toInt(), name));
+    }
+};
+KnownTowns& knownTowns() {
+    static KnownTowns k;
+    return k;
+}
+Lookup townLookup(const QString& dep, const QString& commune, const QString& name,
+                  const QString& sql, int columns = 1) {
+    if (!knownTowns().MayFind(dep, commune, name)) {
+        Lookup none;
+        none.ok = true;
+        return none;
+    }
+    return lookup(sql, columns);
+}
+
 QString townInsert(bool withDepartmentName, const char* state, bool delegated) {
     QString sql =
         QStringLiteral("INSERT INTO VILLES (ID_V, CL_P, CL_V, CD_INS_V, ACTUAL, NM_V, "
@@ -577,10 +633,12 @@ QString townInsert(bool withDepartmentName, const char* state, bool delegated) {
 }
 
 quint8 UpsertNewCommuneTown(const Line& l, bool withDepartmentName, int row, int& pole) {
-    const Lookup found = lookup(QStringLiteral("SELECT ID_V FROM VILLES WHERE CODE_DEP = ") +
-                                quoted(l.v("CdINSDepNew")) + QStringLiteral(" AND CD_INS_V = ") +
-                                integerText(l.v("CdINSCommNew")) + QStringLiteral(" AND NM_V = ") +
-                                quoted(l.v("NomMajCommNew")) + QStringLiteral(" AND ACTUAL = '1'"));
+    const Lookup found = townLookup(
+        l.v("CdINSDepNew"), l.v("CdINSCommNew"), l.v("NomMajCommNew"),
+        QStringLiteral("SELECT ID_V FROM VILLES WHERE CODE_DEP = ") + quoted(l.v("CdINSDepNew")) +
+            QStringLiteral(" AND CD_INS_V = ") + integerText(l.v("CdINSCommNew")) +
+            QStringLiteral(" AND NM_V = ") + quoted(l.v("NomMajCommNew")) +
+            QStringLiteral(" AND ACTUAL = '1'"));
     if (!found.ok) {
         TMaj::AddErrorDetails(row);
         return 2;
@@ -599,6 +657,7 @@ quint8 UpsertNewCommuneTown(const Line& l, bool withDepartmentName, int row, int
     pole = nextKey(QStringLiteral("VILLES"), QStringLiteral("ID_V"));
     trace(QStringLiteral("_UpdateCommuneNouvelleVILLES - insert : pIdCommPpale ") +
           QString::number(pole));
+    knownTowns().Add(l.v("CdINSDepNew"), l.i("CdINSCommNew"), l.v("NomMajCommNew"));
     return run(row, townInsert(withDepartmentName, "1", false),
                {pole, l.i("CdINSCommNew"), l.v("NomMajCommNew"), l.v("NomCommNew"),
                 l.v("CdINSDepNew"), nullWhenEmpty(l.v("ArtNew")), l.v("CharnNew"),
@@ -609,7 +668,8 @@ quint8 UpsertNewCommuneTown(const Line& l, bool withDepartmentName, int row, int
 
 quint8 UpsertFormerCommuneTown(Line l, int pole, bool withDepartmentName, int row) {
     const Fate fate = fateOf(l);
-    const Lookup found = lookup(
+    const Lookup found = townLookup(
+        l.v("CdINSDepOld"), l.v("CdINSCommOld"), l.v("NomMajCommOld"),
         QStringLiteral("SELECT ID_V, NM_V, NM_V_MIN, ART_V, CHA_V FROM VILLES WHERE CODE_DEP = ") +
             quoted(l.v("CdINSDepOld")) + QStringLiteral(" AND CD_INS_V = ") +
             integerText(l.v("CdINSCommOld")) + QStringLiteral(" AND NM_V = ") +
@@ -645,6 +705,7 @@ quint8 UpsertFormerCommuneTown(Line l, int pole, bool withDepartmentName, int ro
         k = nextKey(QStringLiteral("VILLES"), QStringLiteral("ID_V"));
         trace(QStringLiteral("_UpdateCommuneOrigineVILLES - insert : pIdCommPpale ") +
               QString::number(pole));
+        knownTowns().Add(l.v("CdINSDepOld"), l.i("CdINSCommOld"), name);
         QVariantList values{k,       l.i("CdINSCommOld"), name,
                             mixed,   l.v("CdINSDepOld"),  nullWhenEmpty(article),
                             particle};
@@ -659,11 +720,12 @@ quint8 UpsertFormerCommuneTown(Line l, int pole, bool withDepartmentName, int ro
     if (!fate.departmentChange)
         return 0;
     // A second run of the resource finds the delegated row of the new department already there.
-    const Lookup again =
-        lookup(QStringLiteral("SELECT ID_V FROM VILLES WHERE CODE_DEP = ") +
-               quoted(l.v("CdINSDepNew")) + QStringLiteral(" AND CD_INS_V = ") +
-               integerText(l.v("CdINSCommNew")) + QStringLiteral(" AND NM_V = ") + quoted(name) +
-               QStringLiteral(" AND ACTUAL = '9' AND ID_POLE_V = ") + QString::number(pole));
+    const Lookup again = townLookup(
+        l.v("CdINSDepNew"), l.v("CdINSCommNew"), name,
+        QStringLiteral("SELECT ID_V FROM VILLES WHERE CODE_DEP = ") + quoted(l.v("CdINSDepNew")) +
+            QStringLiteral(" AND CD_INS_V = ") + integerText(l.v("CdINSCommNew")) +
+            QStringLiteral(" AND NM_V = ") + quoted(name) +
+            QStringLiteral(" AND ACTUAL = '9' AND ID_POLE_V = ") + QString::number(pole));
     if (!again.ok) {
         TMaj::AddErrorDetails(row);
         return 2;
@@ -673,6 +735,7 @@ quint8 UpsertFormerCommuneTown(Line l, int pole, bool withDepartmentName, int ro
     const int k2 = nextKey(QStringLiteral("VILLES"), QStringLiteral("ID_V"));
     trace(QStringLiteral("_UpdateCommuneOrigineVILLES - insert chgmt dept : idCommDel ") +
           QString::number(k2));
+    knownTowns().Add(l.v("CdINSDepNew"), l.i("CdINSCommNew"), name);
     return run(row, townInsert(withDepartmentName, "9", true),
                {k2, l.i("CdINSCommNew"), name, mixed, l.v("CdINSDepNew"), nullWhenEmpty(article),
                 particle, pole, l.v("CdINSDepNew")})
@@ -924,6 +987,12 @@ quint8 UpdateNewCommunes(TMaj& updater, const QString& resourceName) {
                                 QStringLiteral("CODE_DEP"));
                 }
             }
+            knownTowns() = KnownTowns();
+            if (!insee && !updater.IsScriptOnly() && Data)
+                knownTowns().Load();
+            struct Off {
+                ~Off() { knownTowns() = KnownTowns(); }
+            } off;
             int pole = 0;
             const int n = resource.Count();
             if (insee && !updater.IsScriptOnly()) {

@@ -115,8 +115,13 @@ quint8 TMajKalmora::FillHolderLabels() {
         writes.Flush();
         return 2;
     }
-    // Each concession's latest holder movement, read for all at once: a concession whose two
-    // latest ones share their date is read on its own, so that the one taken stays the engine's.
+    // Each concession's latest holder movement, read for all at once. Of several on the latest
+    // date, SQLite and PostgreSQL take the one of the lowest key, alike (a read of the one
+    // concession would leave it to the engine's order); other engines read such a concession on
+    // its own, so that the one taken stays the engine's.
+    const QString tieBreak = cim::Kind() == ado::tbSQLite || cim::IsPostgres()
+                                 ? QStringLiteral(", KM_MVT.CD_M")
+                                 : QString();
     const QString holders = QStringLiteral(
         "from KM_MVT, KM_PERSSUP where KM_MVT.CD_E_TITUL = KM_PERSSUP.CD_E and ((NOM_E <> '' or "
         "NOM_E IS not null) or (PREN_E <> '' or PREN_E is not null) or (NOM_JF_E <> '' or "
@@ -133,7 +138,8 @@ quint8 TMajKalmora::FillHolderLabels() {
                                        "PREN_E, NOM_JF_E ") +
                             holders +
                             QStringLiteral(" and KM_MVT.CD_C is not null order by KM_MVT.CD_C, "
-                                           "DT_OP_T_M desc"))) {
+                                           "DT_OP_T_M desc") +
+                            tieBreak)) {
             preloaded = true;
             std::map<int, int> seen;
             for (; !all.Eof(); all.Next()) {
@@ -144,7 +150,7 @@ quint8 TMajKalmora::FillHolderLabels() {
                 Latest& l = latest[concession];
                 if (rank == 1) {
                     l = {text(all, "TYPE_M"), label(all), date.toString(), dateNull, false};
-                } else if (rank == 2 && l.DateNull == dateNull &&
+                } else if (rank == 2 && tieBreak.isEmpty() && l.DateNull == dateNull &&
                            (dateNull || l.Date == date.toString())) {
                     l.Tied = true;
                 }
@@ -295,12 +301,54 @@ quint8 TMajKalmora::RemoveAdditionalHolders() {
     if (!select(links, QStringLiteral("select ID_EXT from KM_CONC_PERS where CD_STATUT_PERS_CONC "
                                       "= 19")))
         return 2;
+    // Each holder's movement and concession, and the movements still there, read at once; a
+    // holder of several rows is read on its own, so that the row taken stays the engine's.
+    struct Holder {
+        int Movement = 0, Concession = 0;
+        bool Alone = false;
+    };
+    std::map<int, Holder> holders;
+    std::set<int> movements;
+    bool preloaded = false;
+    {
+        TRequete all;
+        TRequete present;
+        if (select(all, QStringLiteral("select CD_MULT, CD_M, CD_C from KM_TIT_MULT")) &&
+            select(present, QStringLiteral("select CD_M from KM_MVT where CD_M in (select CD_M "
+                                           "from KM_TIT_MULT)"))) {
+            preloaded = true;
+            for (; !all.Eof(); all.Next()) {
+                const auto [it, added] = holders.try_emplace(integer(all, "CD_MULT"));
+                if (added)
+                    it->second = {integer(all, "CD_M"), integer(all, "CD_C"), false};
+                else
+                    it->second.Alone = true;
+            }
+            for (; !present.Eof(); present.Next())
+                movements.insert(integer(present, "CD_M"));
+        }
+    }
     quint8 r = 0;
     QStringList named;
+    // The re-pointings go together, in their order, before any removal that follows them.
+    std::vector<QVariantList> repoint;
+    auto flushRepoint = [&] {
+        if (!repoint.empty() &&
+            !ExecuteRows(QStringLiteral("update KM_CONC_PERS set ID_EXT = :pParam0 where ID_EXT = "
+                                        ":pParam1 and CD_C = :pParam2 and CD_STATUT_PERS_CONC = "
+                                        "19"),
+                         repoint))
+            r = 2;
+        repoint.clear();
+    };
     for (; !links.Eof(); links.Next()) {
         const int holder = integer(links, "ID_EXT");
         int movement = 0, concession = 0;
-        {
+        const auto known = holders.find(holder);
+        if (preloaded && known != holders.end() && !known->second.Alone) {
+            movement = known->second.Movement;
+            concession = known->second.Concession;
+        } else if (!preloaded || known != holders.end()) {
             TRequete q;
             if (!select(q, QStringLiteral("select CD_M, CD_C from KM_TIT_MULT where CD_MULT = ") +
                                n(holder))) {
@@ -312,21 +360,25 @@ quint8 TMajKalmora::RemoveAdditionalHolders() {
         }
         if (movement <= 0)
             continue;
-        TRequete c;
-        if (!select(c, QStringLiteral("select count(CD_M) as NB_MVT from KM_MVT where CD_M = ") +
-                           n(movement))) {
-            r = 2;
-            continue;
+        bool exists = false;
+        if (preloaded) {
+            exists = movements.count(movement) > 0;
+        } else {
+            TRequete c;
+            if (!select(c, QStringLiteral("select count(CD_M) as NB_MVT from KM_MVT where CD_M = ") +
+                               n(movement))) {
+                r = 2;
+                continue;
+            }
+            exists = !c.Eof() && integer(c, "NB_MVT") > 0;
         }
         const QString where = QStringLiteral(" where ID_EXT = ") + n(holder) +
                               QStringLiteral(" and CD_C = ") + n(concession) +
                               QStringLiteral(" and CD_STATUT_PERS_CONC = 19");
-        if (!c.Eof() && integer(c, "NB_MVT") > 0) {
-            if (!cim::Exec(QStringLiteral("update KM_CONC_PERS set ID_EXT = ") + n(movement) +
-                               where,
-                           {}, this))
-                r = 2;
+        if (exists) {
+            repoint.push_back({movement, holder, concession});
         } else {
+            flushRepoint();
             // The link of a holder whose movement is gone goes as the table does: the person and
             // the concession it tied are named first.
             TRequete gone;
@@ -356,8 +408,12 @@ quint8 TMajKalmora::RemoveAdditionalHolders() {
             if (!cim::Exec(QStringLiteral("delete from KM_TIT_MULT where CD_MULT = ") + n(holder),
                            {}, this))
                 r = 2;
+            // The holder's rows are gone: a later link to it finds none.
+            if (preloaded)
+                holders[holder] = Holder{};
         }
     }
+    flushRepoint();
     if (!named.isEmpty()) {
         AddRowDetail(row, QString::number(named.size()) +
                               QStringLiteral(" ligne(s) supprimée(s) par la mise à jour :"));

@@ -78,54 +78,38 @@ quint8 TMajKalmora::CleanTemporaryConcessions() {
         tx.End(2);
         return 2;
     }
-    // The deletes go by table, a statement for a few hundred keys, once every concession is
-    // read: no read of a concession looks at the rows of another. By rank, the rows that refer
-    // to others first.
-    cim::GroupedWrites deletes(*this);
-    int commentType = 0;
-    for (; !concessions.Eof(); concessions.Next()) {
-        const int c = integer(concessions, "CD_C");
-        if (c <= 0)
-            continue;
-        const QString movements = QStringLiteral("(select CD_M from KM_MVT where CD_C = ") + n(c) +
-                                  QStringLiteral(" and TYPE_M = 'A')");
-        if (CountRowsSql(QStringLiteral("select * from KM_COMM_MVT where CD_M in ") + movements) >
-            0) {
-            if (commentType == 0) {
-                commentType =
-                    MaxValue(QStringLiteral("CD_TYPE_COMM"), QStringLiteral("KM_TYPE_COMM")) + 1;
-                if (!ExecuteSql(QStringLiteral("insert into KM_TYPE_COMM (CD_TYPE_COMM, "
-                                               "LIB_TYPE_COMM, TYPE_CONCERNE) values (") +
-                                n(commentType) + QStringLiteral(", 'Reprise comm. mvt T.C', 'C')")))
-                    r = 2;
-            }
-            int key = MaxValue(QStringLiteral("CD_COMM_CONC"), QStringLiteral("KM_COMM_CONC"));
-            // Every comment of the concession's attributions moves, however many they are.
-            TRequete comments;
-            if (!select(comments, QStringLiteral("select CD_COMM_MVT, CD_M, COMMENTAIRE from "
-                                                 "KM_COMM_MVT where CD_M in ") +
-                                      movements)) {
-                r = 2;
-            } else {
-                for (; !comments.Eof(); comments.Next()) {
-                    ++key;
-                    if (!cim::Exec(QStringLiteral("insert into KM_COMM_CONC (CD_COMM_CONC, "
-                                                  "CD_TYPE_COMM, COMMENTAIRE, CD_C) values (") +
-                                       n(key) + QStringLiteral(", ") + n(commentType) +
-                                       QStringLiteral(", :pComm, ") + n(c) + u')',
-                                   {{QStringLiteral("pComm"), text(comments, "COMMENTAIRE")}},
-                                   this))
-                        r = 2;
-                    const int comment = integer(comments, "CD_COMM_MVT");
-                    if (!deletes.Delete(QStringLiteral("delete from KM_COMM_MVT where "
-                                                       "CD_COMM_MVT = ") +
-                                            n(comment),
-                                        QStringLiteral("KM_COMM_MVT"),
-                                        QStringLiteral("CD_COMM_MVT"), comment))
-                        r = 2;
-                }
-            }
+    // The comments and bills of every temporary concession's attributions, read at once rather
+    // than by two reads a concession; none of the writes below changes what they read.
+    const QString attributions = QStringLiteral(
+        "(select CD_M from KM_MVT where TYPE_M = 'A' and CD_C in (select CD_C from KM_CO where "
+        "TYPE_CO = 'T'))");
+    struct Comment {
+        int Key;
+        QString Text;
+    };
+    std::map<int, std::vector<Comment>> commentsOf;
+    {
+        TRequete comments;
+        if (!select(comments, QStringLiteral("select KM_MVT.CD_C as CD_C, CD_COMM_MVT, "
+                                             "COMMENTAIRE from KM_COMM_MVT, KM_MVT where "
+                                             "KM_COMM_MVT.CD_M = KM_MVT.CD_M and KM_COMM_MVT.CD_M "
+                                             "in ") +
+                                  attributions +
+                                  QStringLiteral(" order by KM_MVT.CD_C, KM_COMM_MVT.CD_M, "
+                                                 "CD_COMM_MVT"))) {
+            work.reset();
+            tx.End(2);
+            return 2;
         }
+        for (; !comments.Eof(); comments.Next())
+            commentsOf[integer(comments, "CD_C")].push_back(
+                {integer(comments, "CD_COMM_MVT"), text(comments, "COMMENTAIRE")});
+    }
+    struct Bill {
+        int Payment, Invoice, Movement;
+    };
+    std::map<int, std::vector<Bill>> billsOf;
+    {
         const QString join =
             cim::IsOracle()
                 ? QStringLiteral("from KM_MVT, KM_LIGNE_FACT_MVT, FA_LIGNE_FACTURE, FA_FACTURE, "
@@ -144,36 +128,84 @@ quint8 TMajKalmora::CleanTemporaryConcessions() {
                                  "join FA_REGLEMENT on FA_PAIEMENT.ID_REGLT = "
                                  "FA_REGLEMENT.ID_REGLT where ");
         TRequete bills;
-        if (!select(bills, QStringLiteral("select FA_REGLEMENT.ID_REGLT as IdReglt, "
-                                          "FA_FACTURE.ID_FACT as IdFact, KM_MVT.CD_M as IdMvt ") +
-                               join + QStringLiteral("KM_MVT.CD_M IN ") + movements)) {
+        if (!select(bills, QStringLiteral("select KM_MVT.CD_C as IdConc, FA_REGLEMENT.ID_REGLT as "
+                                          "IdReglt, FA_FACTURE.ID_FACT as IdFact, KM_MVT.CD_M as "
+                                          "IdMvt ") +
+                               join + QStringLiteral("KM_MVT.CD_M IN ") + attributions)) {
             r = 2;
         } else {
-            for (; !bills.Eof(); bills.Next()) {
-                auto del = [&](const char* table, const char* column, int key, int rank) {
-                    const QString t = QString::fromLatin1(table), c = QString::fromLatin1(column);
-                    if (!deletes.Delete(QStringLiteral("delete from ") + t +
-                                            QStringLiteral(" where ") + c + QStringLiteral(" = ") +
-                                            n(key),
-                                        t, c, key, QString(), rank))
-                        r = 2;
-                };
-                const int payment = integer(bills, "IdReglt");
-                const int invoice = integer(bills, "IdFact");
-                const int movement = integer(bills, "IdMvt");
-                if (payment > 0) {
-                    del("FA_PAIEMENT", "ID_REGLT", payment, 0);
-                    del("KM_REGLT_PERS", "ID_REGLT", payment, 0);
-                    del("FA_REGLEMENT", "ID_REGLT", payment, 1);
-                }
-                if (movement > 0)
-                    del("KM_LIGNE_FACT_MVT", "CD_M", movement, 0);
-                if (invoice > 0) {
-                    del("FA_LIGNE_FACTURE", "ID_FACT", invoice, 1);
-                    del("FA_FACTURE", "ID_FACT", invoice, 2);
-                }
+            for (; !bills.Eof(); bills.Next())
+                billsOf[integer(bills, "IdConc")].push_back({integer(bills, "IdReglt"),
+                                                             integer(bills, "IdFact"),
+                                                             integer(bills, "IdMvt")});
+        }
+    }
+    // The deletes go by table, a statement for a few hundred keys, once every concession is
+    // read: no read of a concession looks at the rows of another. By rank, the rows that refer
+    // to others first. The comments' copies go by groups too, their keys counted from the
+    // largest one read once.
+    cim::GroupedWrites deletes(*this);
+    int commentType = 0;
+    std::optional<int> commentKey;
+    for (; !concessions.Eof(); concessions.Next()) {
+        const int c = integer(concessions, "CD_C");
+        if (c <= 0)
+            continue;
+        const auto comments = commentsOf.find(c);
+        if (comments != commentsOf.end() && !comments->second.empty()) {
+            if (commentType == 0) {
+                commentType =
+                    MaxValue(QStringLiteral("CD_TYPE_COMM"), QStringLiteral("KM_TYPE_COMM")) + 1;
+                if (!ExecuteSql(QStringLiteral("insert into KM_TYPE_COMM (CD_TYPE_COMM, "
+                                               "LIB_TYPE_COMM, TYPE_CONCERNE) values (") +
+                                n(commentType) + QStringLiteral(", 'Reprise comm. mvt T.C', 'C')")))
+                    r = 2;
+            }
+            if (!commentKey)
+                commentKey =
+                    MaxValue(QStringLiteral("CD_COMM_CONC"), QStringLiteral("KM_COMM_CONC"));
+            // Every comment of the concession's attributions moves, however many they are.
+            for (const Comment& comment : comments->second) {
+                const int key = ++*commentKey;
+                if (!deletes.Insert(QStringLiteral("insert into KM_COMM_CONC (CD_COMM_CONC, "
+                                                   "CD_TYPE_COMM, COMMENTAIRE, CD_C) values (") +
+                                        n(key) + QStringLiteral(", ") + n(commentType) +
+                                        QStringLiteral(", :pComm, ") + n(c) + u')',
+                                    {{QStringLiteral("pComm"), comment.Text}},
+                                    QStringLiteral("insert into KM_COMM_CONC (CD_COMM_CONC, "
+                                                   "CD_TYPE_COMM, COMMENTAIRE, CD_C) values (:b0, "
+                                                   ":b1, :b2, :b3)"),
+                                    {key, commentType, comment.Text, c}))
+                    r = 2;
+                if (!deletes.Delete(QStringLiteral("delete from KM_COMM_MVT where "
+                                                   "CD_COMM_MVT = ") +
+                                        n(comment.Key),
+                                    QStringLiteral("KM_COMM_MVT"), QStringLiteral("CD_COMM_MVT"),
+                                    comment.Key))
+                    r = 2;
             }
         }
+        auto del = [&](const char* table, const char* column, int key, int rank) {
+            const QString t = QString::fromLatin1(table), col = QString::fromLatin1(column);
+            if (!deletes.Delete(QStringLiteral("delete from ") + t + QStringLiteral(" where ") +
+                                    col + QStringLiteral(" = ") + n(key),
+                                t, col, key, QString(), rank))
+                r = 2;
+        };
+        if (const auto bills = billsOf.find(c); bills != billsOf.end())
+            for (const Bill& b : bills->second) {
+                if (b.Payment > 0) {
+                    del("FA_PAIEMENT", "ID_REGLT", b.Payment, 0);
+                    del("KM_REGLT_PERS", "ID_REGLT", b.Payment, 0);
+                    del("FA_REGLEMENT", "ID_REGLT", b.Payment, 1);
+                }
+                if (b.Movement > 0)
+                    del("KM_LIGNE_FACT_MVT", "CD_M", b.Movement, 0);
+                if (b.Invoice > 0) {
+                    del("FA_LIGNE_FACTURE", "ID_FACT", b.Invoice, 1);
+                    del("FA_FACTURE", "ID_FACT", b.Invoice, 2);
+                }
+            }
         if (!deletes.Delete(QStringLiteral("delete from KM_MVT where CD_C = ") + n(c) +
                                 QStringLiteral(" and TYPE_M = 'A'"),
                             QStringLiteral("KM_MVT"), QStringLiteral("CD_C"), c,
@@ -359,12 +391,19 @@ quint8 TMajKalmora::FlagSealedUrns() {
                     last))
         return 0;
     quint8 r = 0;
-    for (; !q.Eof(); q.Next())
+    // The flags go by groups: the selection reads none of them.
+    cim::GroupedWrites writes(*this);
+    for (; !q.Eof(); q.Next()) {
+        const int burial = integer(q, "CD_I");
         if (HoldsSealedUrn(text(q, "SCHEMA_I")) &&
-            !cim::Exec(QStringLiteral("update KM_INH set URNE_SCELLEE_I = '1' where CD_I = ") +
-                           n(integer(q, "CD_I")),
-                       {}, this))
+            !writes.Update(QStringLiteral("update KM_INH set URNE_SCELLEE_I = '1' where CD_I = ") +
+                               n(burial),
+                           {}, QStringLiteral("KM_INH"), QStringLiteral("URNE_SCELLEE_I"),
+                           QStringLiteral("CD_I"), burial, QStringLiteral("1")))
             r = 2;
+    }
+    if (!writes.Flush())
+        r = 2;
     return r;
 }
 
@@ -440,10 +479,12 @@ quint8 TMajKalmora::RebuildLineQuantity() {
     auto sql = [this](const char* s) { return ExecuteSql(QString::fromLatin1(s)); };
     quint8 r = AddColumn(table, temp, type);
     // Each drop waits for the copy it follows: a quantity is never left only in a column that
-    // goes.
+    // goes. PostgreSQL drops a column without reading it: emptying it first would only write
+    // every line once more.
+    const bool emptyFirst = !cim::IsPostgres();
     if (r == 2 || !sql("update FA_LIGNE_FACTURE set QTE_ART_TEMP = QTE_ART"))
         return 2;
-    if (!sql("update FA_LIGNE_FACTURE set QTE_ART = null"))
+    if (emptyFirst && !sql("update FA_LIGNE_FACTURE set QTE_ART = null"))
         return 2;
     Combine(r, DropColumn(table, column));
     if (r == 2)
@@ -451,7 +492,7 @@ quint8 TMajKalmora::RebuildLineQuantity() {
     Combine(r, AddColumn(table, column, type));
     if (r == 2 || !sql("update FA_LIGNE_FACTURE set QTE_ART = QTE_ART_TEMP"))
         return 2;
-    if (!sql("update FA_LIGNE_FACTURE set QTE_ART_TEMP = null"))
+    if (emptyFirst && !sql("update FA_LIGNE_FACTURE set QTE_ART_TEMP = null"))
         return 2;
     Combine(r, DropColumn(table, temp));
     return r;

@@ -485,6 +485,23 @@ protected:
         EXPECT_EQ(count("KM_MVT", "CD_M = 105"), 0);
     }
 
+    // Two holder movements on the latest date of a concession, the higher key entered first:
+    // the lower key's holder is the last one, alike on every engine.
+    void tiedLatestHoldersTakeTheLowerKey() {
+        at34();
+        step(35);
+        exec("INSERT INTO KM_PERSSUP (CD_E, NOM_E, PREN_E) VALUES (951, 'ZULU', 'Zoé');\n"
+             "INSERT INTO KM_PERSSUP (CD_E, NOM_E, PREN_E) VALUES (950, 'ECHO', 'Emile');\n"
+             "INSERT INTO KM_MVT (CD_M, CD_C, TYPE_M, DT_OP_T_M, CD_E_TITUL) VALUES (301, 10, "
+             "'L', '20200101', 951);\n"
+             "INSERT INTO KM_MVT (CD_M, CD_C, TYPE_M, DT_OP_T_M, CD_E_TITUL) VALUES (300, 10, "
+             "'R', '20200101', 950)");
+        step(36);
+        EXPECT_EQ(text("SELECT DERNIER_TITULAIRE FROM KM_CARTO_EMPL WHERE CLE_EMPL = 12"),
+                  "ECHO Emile");
+        EXPECT_EQ(number("SELECT DERNIER_MVT FROM KM_CARTO_EMPL WHERE CLE_EMPL = 12"), 1);
+    }
+
     void failedConversionKeepsTheOldModel() {
         at34();
         const int oldInvoices = count("KM_FACT"), movements = count("KM_MVT", "PRIX_M > 0");
@@ -542,6 +559,18 @@ TEST_F(CimInvoicing, PostgresTwicePaidBillOfATemporaryConcessionGoes) {
     (void)pg;
     ASSERT_TRUE(openPostgres());
     twicePaidBillOfATemporaryConcessionGoes();
+}
+
+TEST_F(CimInvoicing, SqliteTiedLatestHoldersTakeTheLowerKey) {
+    openSqlite();
+    tiedLatestHoldersTakeTheLowerKey();
+}
+
+TEST_F(CimInvoicing, PostgresTiedLatestHoldersTakeTheLowerKey) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    (void)pg;
+    ASSERT_TRUE(openPostgres());
+    tiedLatestHoldersTakeTheLowerKey();
 }
 
 TEST_F(CimInvoicing, SqliteFailedConversionKeepsTheOldModel) {
