@@ -605,20 +605,36 @@ int Connection::executePrepared(const QString& sql, const QVariantList& values) 
     }
     // On PostgreSQL a text met for the first time runs unprepared, with the commands waiting,
     // in one round trip: many texts are built for one row and never come back, and preparing,
-    // describing and freeing each would cost three more.
-    if (engine_ == tbPostGre && !cache_->find(sql) && cache_->firstSight(sql) && isOpen()) {
-        int rows = 0;
-        qsizetype failed = -1;
-        const QList<QByteArray> before = pendingCommands();
-        try {
-            if (detail::runPgOnce(openDatabase(), sql, values, before, &rows, &failed)) {
-                pendingCommandsSent(-1);
-                return rows;
+    // describing and freeing each would cost three more. One that comes back while commands
+    // wait is prepared, described and run with them, in one round trip too, and kept.
+    if (engine_ == tbPostGre && !cache_->find(sql) && isOpen()) {
+        const bool first = cache_->firstSight(sql);
+        if (first || !pendingRelease_.isEmpty() || !pendingSavepoint_.isEmpty()) {
+            int rows = 0;
+            qsizetype failed = -1;
+            const QList<QByteArray> before = pendingCommands();
+            std::unique_ptr<detail::NativeStatement> made;
+            auto keep = [&] {
+                if (!made)
+                    return;
+                Cache::Entry& e = cache_->entry(sql);
+                e.nativeTried = true;
+                e.native = std::move(made);
+            };
+            try {
+                if (first ? detail::runPgOnce(openDatabase(), sql, values, before, &rows, &failed)
+                          : detail::preparePgOnce(openDatabase(), sql, values, before, &made,
+                                                  &rows, &failed)) {
+                    pendingCommandsSent(-1);
+                    keep();
+                    return rows;
+                }
+            } catch (const Error& err) {
+                pendingCommandsSent(failed);
+                keep();
+                lastError_ = err.message();
+                throw;
             }
-        } catch (const Error& err) {
-            pendingCommandsSent(failed);
-            lastError_ = err.message();
-            throw;
         }
     }
     QSqlDatabase db = database();
