@@ -196,3 +196,39 @@ TEST(AdoPostgresLink, ATextMetAgainWhileASavepointWaitsTakesOneRoundTrip) {
     EXPECT_EQ(cell(cnx, "SELECT SUM(dernier) FROM pk").toInt(), 47 + 48 + 49);
     cnx.commitTrans();
 }
+
+// A savepoint a step opens for each row it changes waits for the row's first statement and
+// goes with it: none of its own round trip, yet set before the statement (a rollback to it undoes
+// the row). In a failed transaction it is sent at once and refused in the engine's words.
+TEST(AdoPostgresLink, ASavepointOpenedByTextGoesWithTheNextStatement) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    kalmora::bench::Link link(0.0);
+    Connection cnx;
+    openOverLink(cnx, server, link);
+    cnx.execute("CREATE TABLE actes (id_acte INTEGER PRIMARY KEY, etat INTEGER)");
+    cnx.execute("INSERT INTO actes VALUES (1, 0), (2, 0)");
+    cnx.beginTrans();
+    const QString sql = "UPDATE actes SET etat = ? WHERE id_acte = ?";
+    for (int id = 1; id <= 2; ++id) {
+        SCOPED_TRACE(id);
+        const quint64 before = link.roundTrips();
+        EXPECT_EQ(cnx.execute(QString("SAVEPOINT ec_tx_%1").arg(id)), 0);
+        EXPECT_EQ(link.roundTrips(), before);
+        cnx.beginStatementSavepoint("maj_statement");
+        EXPECT_EQ(cnx.executePrepared(sql, {5, id}), 1);
+        cnx.endStatementSavepoint(true);
+        EXPECT_EQ(link.roundTrips() - before, 1u);
+        cnx.execute(QString(id == 1 ? "RELEASE SAVEPOINT ec_tx_%1" : "ROLLBACK TO SAVEPOINT ec_tx_%1")
+                        .arg(id));
+        EXPECT_EQ(link.roundTrips() - before, 2u);
+    }
+    EXPECT_EQ(cell(cnx, "SELECT SUM(etat) FROM actes").toInt(), 5);
+    EXPECT_THROW(cnx.execute("INSERT INTO actes VALUES (1, 0)"), Error);
+    try {
+        cnx.execute("SAVEPOINT ec_tx_3");
+        ADD_FAILURE() << "a savepoint was taken in a failed transaction";
+    } catch (const Error& e) {
+        EXPECT_THAT(e.message().toStdString(), testing::HasSubstr("aborted"));
+    }
+    cnx.rollbackTrans();
+}
