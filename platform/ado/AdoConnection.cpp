@@ -241,6 +241,7 @@ void Connection::open(const QString& user, const QString& password) {
 
 void Connection::close() {
     pendingRelease_.clear();
+    pendingOpened_.clear();
     pendingSavepoint_.clear();
     statementSavepoint_ = StatementSavepoint::None;
     cache_->clear();
@@ -329,6 +330,8 @@ QList<QByteArray> Connection::pendingCommands() const {
     QList<QByteArray> out;
     if (!pendingRelease_.isEmpty())
         out << "RELEASE SAVEPOINT " + pendingRelease_.toUtf8();
+    if (!pendingOpened_.isEmpty())
+        out << "SAVEPOINT " + pendingOpened_.toUtf8();
     if (!pendingSavepoint_.isEmpty())
         out << "SAVEPOINT " + pendingSavepoint_.toUtf8();
     return out;
@@ -344,6 +347,7 @@ void Connection::pendingCommandsSent(qsizetype failed) const {
                                   ? StatementSavepoint::Refused
                                   : StatementSavepoint::Set;
     pendingRelease_.clear();
+    pendingOpened_.clear();
     pendingSavepoint_.clear();
 }
 
@@ -432,6 +436,7 @@ void Connection::rollbackTrans() {
     if (!inTransaction_)
         return;
     pendingRelease_.clear(); // the rollback ends the savepoint too
+    pendingOpened_.clear();
     pendingSavepoint_.clear();
     statementSavepoint_ = StatementSavepoint::None;
     if (!isOpen()) {
@@ -460,7 +465,7 @@ void Connection::keepStatementsOverTransaction() {
 
 bool Connection::executeWithPending(const QString& sql, int* rows) {
     if (engine_ != tbPostGre || !inTransaction_ ||
-        (pendingRelease_.isEmpty() && pendingSavepoint_.isEmpty()) || !isOpen())
+        !commandsWaiting() || !isOpen())
         return false;
     QList<QByteArray> commands = pendingCommands();
     const qsizetype pending = commands.size();
@@ -488,7 +493,7 @@ bool Connection::executeWithPending(const QString& sql, int* rows) {
 bool Connection::readWithPending(const QString& sql, const QVariantList& values,
                                  QList<QSqlField>* fields, std::vector<QVariantList>* rows) {
     if (engine_ != tbPostGre || !inTransaction_ ||
-        (pendingRelease_.isEmpty() && pendingSavepoint_.isEmpty()) || !isOpen())
+        !commandsWaiting() || !isOpen())
         return false;
     const QList<QByteArray> before = pendingCommands();
     std::vector<detail::PgColumn> columns;
@@ -517,8 +522,27 @@ bool Connection::readWithPending(const QString& sql, const QVariantList& values,
     return true;
 }
 
+bool Connection::commandsWaiting() const {
+    return !pendingRelease_.isEmpty() || !pendingOpened_.isEmpty() || !pendingSavepoint_.isEmpty();
+}
+
 int Connection::execute(const QString& sql) {
     requireLiveTransaction();
+    // On PostgreSQL a savepoint opened in a live transaction, outside a statement's own and
+    // with nothing else waiting (a release that may fail), waits for the next statement and goes
+    // with it: it cannot fail there, and a step opens one per row it changes.
+    static const QRegularExpression opening(
+        QStringLiteral("^SAVEPOINT\\s+([A-Za-z_][A-Za-z0-9_]*)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (engine_ == tbPostGre && inTransaction_ && statementSavepoint_ == StatementSavepoint::None &&
+        !commandsWaiting() && isOpen()) {
+        const QRegularExpressionMatch m = opening.match(sql.trimmed());
+        if (m.hasMatch() && detail::sessionInTransaction(openDatabase()) == 1 &&
+            !detail::sessionTransactionFailed(openDatabase())) {
+            pendingOpened_ = m.captured(1);
+            return 0;
+        }
+    }
     // The release and savepoint waiting go with the text, in one round trip.
     int sent = 0;
     if (executeWithPending(sql, &sent))
@@ -582,7 +606,7 @@ void Connection::openPrepared(const QString& sql, const QVariantList& values,
 
 int Connection::executePrepared(const QString& sql, const QVariantList& values) {
     requireLiveTransaction();
-    if (!pendingRelease_.isEmpty() || !pendingSavepoint_.isEmpty()) {
+    if (commandsWaiting()) {
         // A statement kept prepared takes the commands waiting in its own round trip. One not
         // prepared yet goes after them: a text the engine refuses would fail the transaction
         // before its savepoint.
@@ -605,20 +629,36 @@ int Connection::executePrepared(const QString& sql, const QVariantList& values) 
     }
     // On PostgreSQL a text met for the first time runs unprepared, with the commands waiting,
     // in one round trip: many texts are built for one row and never come back, and preparing,
-    // describing and freeing each would cost three more.
-    if (engine_ == tbPostGre && !cache_->find(sql) && cache_->firstSight(sql) && isOpen()) {
-        int rows = 0;
-        qsizetype failed = -1;
-        const QList<QByteArray> before = pendingCommands();
-        try {
-            if (detail::runPgOnce(openDatabase(), sql, values, before, &rows, &failed)) {
-                pendingCommandsSent(-1);
-                return rows;
+    // describing and freeing each would cost three more. One that comes back while commands
+    // wait is prepared, described and run with them, in one round trip too, and kept.
+    if (engine_ == tbPostGre && !cache_->find(sql) && isOpen()) {
+        const bool first = cache_->firstSight(sql);
+        if (first || commandsWaiting()) {
+            int rows = 0;
+            qsizetype failed = -1;
+            const QList<QByteArray> before = pendingCommands();
+            std::unique_ptr<detail::NativeStatement> made;
+            auto keep = [&] {
+                if (!made)
+                    return;
+                Cache::Entry& e = cache_->entry(sql);
+                e.nativeTried = true;
+                e.native = std::move(made);
+            };
+            try {
+                if (first ? detail::runPgOnce(openDatabase(), sql, values, before, &rows, &failed)
+                          : detail::preparePgOnce(openDatabase(), sql, values, before, &made,
+                                                  &rows, &failed)) {
+                    pendingCommandsSent(-1);
+                    keep();
+                    return rows;
+                }
+            } catch (const Error& err) {
+                pendingCommandsSent(failed);
+                keep();
+                lastError_ = err.message();
+                throw;
             }
-        } catch (const Error& err) {
-            pendingCommandsSent(failed);
-            lastError_ = err.message();
-            throw;
         }
     }
     QSqlDatabase db = database();

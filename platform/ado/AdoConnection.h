@@ -149,6 +149,7 @@ private:
     // with a statement; failed is the place of the one the engine refused, -1 for none.
     QList<QByteArray> pendingCommands() const;
     void pendingCommandsSent(qsizetype failed) const;
+    bool commandsWaiting() const;
     void keepStatementsOverTransaction();
     void readRows(QSqlQuery& q, const QStringList& columns,
                   const std::function<void(const QVariantList&)>& row, const QString& sql,
@@ -162,6 +163,7 @@ private:
     bool jetRegistered_ = false;
     mutable QString lastError_;
     mutable QString pendingRelease_; // a savepoint released but not yet told to the server
+    mutable QString pendingOpened_;  // a savepoint execute() opened, not yet told to the server
     mutable QString pendingSavepoint_; // a statement's savepoint not yet told to the server
     enum class StatementSavepoint { None, Waiting, Set, Refused };
     mutable StatementSavepoint statementSavepoint_ = StatementSavepoint::None;

@@ -18,6 +18,7 @@
 #include <QtNumeric>
 #include <atomic>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <libpq-fe.h>
@@ -347,6 +348,15 @@ bool pgText(const QVariant& v, QByteArray* out, quintptr session = 0, bool numbe
             *out = static_cast<const QString*>(v.constData())->toUtf8();
         // A text parameter ends at its first zero byte: such texts keep the driver's path.
         return std::memchr(out->constData(), 0, size_t(out->size())) == nullptr;
+    case QMetaType::Double: {
+        // A whole number (a key read from a NUMERIC column) goes as the driver writes it, in
+        // digits; any other keeps the driver's own form (exponent, rounding into an integer).
+        const double d = v.toDouble();
+        if (!(std::fabs(d) <= 9007199254740992.0) || d != std::trunc(d))
+            return false;
+        *out = QByteArray::number(qint64(d));
+        return true;
+    }
     case QMetaType::QDate: {
         const QDate d = v.toDate();
         if (!d.isValid())
@@ -673,12 +683,17 @@ private:
 
 constexpr int kDescribedPlaces = 7000;
 
+// A name no other statement of this layer has on any session.
+QByteArray pgStatementName() {
+    static std::atomic<quint64> counter{0};
+    return "kalmora_ado_ps_" + QByteArray::number(++counter);
+}
+
 std::unique_ptr<NativeStatement> preparePg(const QSqlDatabase& db, PGconn* conn,
                                            const QString& sql) {
     if (!pgReadFinished(conn))
         return nullptr;
-    static std::atomic<quint64> counter{0};
-    QByteArray name = "kalmora_ado_ps_" + QByteArray::number(++counter);
+    QByteArray name = pgStatementName();
     int places = 0;
     const QByteArray text = numberedPlaces(sql, &places).toUtf8();
     PGresult* r = PQprepare(conn, name.constData(), text.constData(), 0, nullptr);
@@ -864,10 +879,10 @@ PGresult* runPgPipeline(PGconn* c, const QList<QByteArray>& before, const QByteA
 // command, a SELECT, whose every bracket opens a list or a sub-read (after IN, EXISTS, an
 // operator, a comma) or calls one of the engine's plain built-ins. Quoted texts and names are
 // passed over; any other call (nextval, a site's own function) keeps the driver's path.
-bool plainRead(const QByteArray& text) {
-    // Comments and escapes could hide a call from the reading below.
+bool plainRead(const QByteArray& text, bool standardStrings) {
+    // Comments could hide a call from the reading below.
     if (!text.trimmed().left(7).toUpper().startsWith("SELECT ") || text.contains("--") ||
-        text.contains("/*") || text.contains('\\'))
+        text.contains("/*"))
         return false;
     static const QSet<QByteArray> allowed = {
         // words after which a bracket opens a list or a sub-read
@@ -877,17 +892,35 @@ bool plainRead(const QByteArray& text) {
         // built-ins that read only what they are given
         "MAX", "MIN", "COUNT", "SUM", "AVG", "COALESCE", "NULLIF", "UPPER", "LOWER", "TRIM",
         "LTRIM", "RTRIM", "SUBSTR", "SUBSTRING", "LENGTH", "CAST", "ABS", "ROUND", "TRUNC",
-        "REPLACE", "TRANSLATE", "LPAD", "RPAD", "POSITION", "STRPOS", "CONCAT"};
+        "REPLACE", "TRANSLATE", "LPAD", "RPAD", "POSITION", "STRPOS", "CONCAT",
+        // the catalogue's rights and temporary schemas, as the schema reads ask them
+        "PG_HAS_ROLE", "HAS_TABLE_PRIVILEGE", "HAS_ANY_COLUMN_PRIVILEGE", "HAS_COLUMN_PRIVILEGE",
+        "PG_IS_OTHER_TEMP_SCHEMA", "PG_CATALOG.PG_HAS_ROLE", "PG_CATALOG.HAS_TABLE_PRIVILEGE",
+        "PG_CATALOG.HAS_ANY_COLUMN_PRIVILEGE", "PG_CATALOG.HAS_COLUMN_PRIVILEGE",
+        "PG_CATALOG.PG_IS_OTHER_TEMP_SCHEMA"};
     QByteArray word; // the last name met before a bracket, spaces between
+    bool escapes = !standardStrings;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char ch = text[i];
-        if (ch == '\'' || ch == '"') {
+        if (ch == '\\') {
+            // An escape could hide a quote's end.
+            return false;
+        } else if (ch == '\'' || ch == '"') {
             const qsizetype end = text.indexOf(ch, i + 1);
             if (end < 0)
                 return false;
+            // A backslash is a plain character on a session whose strings are standard, up to
+            // the first prefixed text (E'...' reads escapes, and so do the texts it goes on in).
+            if (i > 0 && (std::isalnum(uchar(text[i - 1])) || text[i - 1] == '_' ||
+                          text[i - 1] == '&'))
+                escapes = true;
+            if (escapes && text.indexOf('\\', i + 1) >= 0)
+                return false;
             i = end; // a doubled quote reads as two quoted parts, one after the other
             word.clear();
-        } else if (ch == ';') {
+        } else if (ch == ';' ||
+                   (ch == '$' && (i + 1 == text.size() || !std::isdigit(uchar(text[i + 1]))))) {
+            // several commands, or a dollar-quoted text whose quotes the reading would miss
             return false;
         } else if (ch == '(') {
             if (!word.isEmpty() && !allowed.contains(word.toUpper()))
@@ -951,6 +984,101 @@ bool runPgOnce(const QSqlDatabase& db, const QString& sql, const QVariantList& v
     return true;
 }
 
+bool preparePgOnce(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                   const QList<QByteArray>& before, std::unique_ptr<NativeStatement>* statement,
+                   int* rowsAffected, qsizetype* failed) {
+    *failed = -1;
+    PGconn* c = openPgSession(db);
+    if (!c || before.isEmpty())
+        return false;
+    int places = 0;
+    const QByteArray text = numberedPlaces(sql, &places).toUtf8();
+    if (places != values.size())
+        return false;
+    std::vector<QByteArray> texts;
+    std::vector<const char*> pointers;
+    if (!pgParamTexts(c, values, &texts, &pointers))
+        return false;
+    if (!pgReadFinished(c) || PQtransactionStatus(c) != PQTRANS_INTRANS ||
+        PQenterPipelineMode(c) != 1)
+        return false;
+    struct Leave {
+        PGconn* c;
+        ~Leave() { PQexitPipelineMode(c); }
+    } leave{c};
+    QByteArray name = pgStatementName();
+    // As preparePg: a statement of very many places goes without its columns' kinds.
+    const bool describe = places <= kDescribedPlaces;
+    const int n = int(pointers.size());
+    // The waiting commands, then the statement's preparing, description and run: the
+    // statement's place is the one after the commands for all three.
+    const qsizetype commands = before.size() + (describe ? 3 : 2);
+    for (qsizetype i = 0; i < commands; ++i) {
+        const qsizetype step = i - before.size();
+        int ok;
+        if (step < 0)
+            ok = PQsendQueryParams(c, before.at(i).constData(), 0, nullptr, nullptr, nullptr,
+                                   nullptr, 0);
+        else if (step == 0)
+            ok = PQsendPrepare(c, name.constData(), text.constData(), 0, nullptr);
+        else if (step == 1 && describe)
+            ok = PQsendDescribePrepared(c, name.constData());
+        else
+            ok = PQsendQueryPrepared(c, name.constData(), n, n ? pointers.data() : nullptr,
+                                     nullptr, nullptr, 0);
+        if (!ok) {
+            *failed = qMin(i, before.size());
+            throw Error(QString::fromUtf8(PQerrorMessage(c)).trimmed());
+        }
+    }
+    if (PQpipelineSync(c) != 1) {
+        *failed = 0;
+        throw Error(QString::fromUtf8(PQerrorMessage(c)).trimmed());
+    }
+    QString message, code;
+    bool prepared = false;
+    std::vector<PgKind> columns;
+    QStringList names;
+    *rowsAffected = 0;
+    for (qsizetype i = 0; i < commands; ++i) {
+        PGresult* r = PQgetResult(c);
+        if (!r)
+            break;
+        const qsizetype step = i - before.size();
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
+            if (step == 0)
+                prepared = true;
+            else if (step == 1 && describe)
+                for (int f = 0; f < PQnfields(r); ++f) {
+                    columns.push_back(pgKindOf(PQftype(r, f)));
+                    names << QString::fromUtf8(PQfname(r, f));
+                }
+            else if (step > 0)
+                *rowsAffected = QByteArray(PQcmdTuples(r)).toInt();
+        } else if (st != PGRES_PIPELINE_ABORTED && *failed < 0) {
+            message = pgErrorText(c, r, &code);
+            *failed = qMin(i, before.size());
+        }
+        PQclear(r);
+        while ((r = PQgetResult(c)) != nullptr)
+            PQclear(r);
+    }
+    while (PGresult* r = PQgetResult(c)) {
+        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (sync)
+            break;
+    }
+    // A statement prepared is the caller's even when its run failed: the session keeps it.
+    if (prepared)
+        *statement = std::make_unique<PgStatement>(db, c, std::move(name), std::move(columns),
+                                                   std::move(names));
+    if (*failed >= 0)
+        throw Error(message, code);
+    return true;
+}
+
 bool readPgOnce(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                 const QList<QByteArray>& before, std::vector<PgColumn>* columns,
                 std::vector<QVariantList>* rows, qsizetype* failed, bool* unread) {
@@ -966,7 +1094,8 @@ bool readPgOnce(const QSqlDatabase& db, const QString& sql, const QVariantList& 
     // A plain read alone: a text that may hold several commands (the driver sends it as it is),
     // or call a function (which may change data, and must not run twice when the driver reads
     // its result again), keeps the driver's path.
-    if (!plainRead(text))
+    const char* strings = PQparameterStatus(c, "standard_conforming_strings");
+    if (!plainRead(text, strings && qstrcmp(strings, "on") == 0))
         return false;
     std::vector<QByteArray> texts;
     std::vector<const char*> pointers;

@@ -85,6 +85,15 @@ bool runPgCommands(const QSqlDatabase& db, const QString& sql, int* rowsAffected
 bool runPgOnce(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                const QList<QByteArray>& before, int* rowsAffected, qsizetype* failed);
 
+// PostgreSQL inside a transaction only: prepares a text with "?" places and runs it once with
+// these values, after the commands of before (at least one), all in one round trip; *statement
+// receives the statement prepared, kept for the runs after. Returns false, sending nothing, as
+// runPgOnce does. Throws ado::Error as runPgOnce does, *statement still set when the text was
+// prepared but its run failed.
+bool preparePgOnce(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                   const QList<QByteArray>& before, std::unique_ptr<NativeStatement>* statement,
+                   int* rowsAffected, qsizetype* failed);
+
 // A result column as the PostgreSQL driver describes it.
 struct PgColumn {
     QString name;
@@ -94,8 +103,9 @@ struct PgColumn {
 };
 
 // A SELECT that neither changes data nor answers otherwise when run again (no call but of the
-// engine's plain built-ins): safe to read once, and again by the driver.
-bool plainRead(const QByteArray& text);
+// engine's plain built-ins): safe to read once, and again by the driver. standardStrings: the
+// session reads a backslash in a plain quoted text as itself (standard_conforming_strings).
+bool plainRead(const QByteArray& text, bool standardStrings = false);
 
 // PostgreSQL inside a transaction only: runs a read with "?" places (or none) once, unprepared,
 // after the commands of before (at least one), all in one round trip, and gives its columns and

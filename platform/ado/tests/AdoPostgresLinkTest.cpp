@@ -6,33 +6,52 @@
 #include "BenchLink.h"
 #include "KalmoraTestSupport.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using namespace ado;
 
 namespace {
 
-QVariant cell(Connection& cnx, const QString& sql) {
+QVariant cell(Connection& cnx, const QString& sql, const QVariantList& values = {}) {
     Query q(cnx);
     q.setSql(sql);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        q.parameters().at(int(i)).setValue(values.at(i));
     q.open();
     return q.eof() ? QVariant() : q.field(0).value();
 }
 
-} // namespace
-
-// Over a town hall's network, a read by key with a list of codes or a maximum goes with the
-// release and savepoint waiting in one round trip; one that calls a function still runs once.
-TEST(AdoPostgresLink, AReadWithAListOrAMaximumTakesOneRoundTripWithTheSavepoint) {
-    KALMORA_REQUIRE_POSTGRES(server);
-    Connection cnx;
+// A connection through the relay, on a database of its own.
+void openOverLink(Connection& cnx, const kalmora::test::ServerSettings& server,
+                  const kalmora::bench::Link& link) {
     const auto db = kalmora::test::createPostgresDatabase(server);
-    kalmora::bench::Link link(0.0);
     kalmora::test::ServerSettings relayed = db;
     relayed.host = "127.0.0.1";
     relayed.port = link.port();
     cnx.setConnectionString(kalmora::test::postgresConnectionString(relayed));
     cnx.open(db.user, db.password);
+}
+
+// A statement's savepoint set, released, and the next one waiting, as the updater leaves them
+// between two statements.
+void savepointWaiting(Connection& cnx) {
+    cnx.beginStatementSavepoint("maj_statement");
+    cnx.execute("SELECT 1"); // sets the savepoint
+    cnx.endStatementSavepoint(true); // its release waits for the next statement
+    cnx.beginStatementSavepoint("maj_statement");
+}
+
+} // namespace
+
+// Over a town hall's network, a read by key with a list of codes, a maximum, a LIKE with its
+// escape or a look at the catalogue's rights goes with the release and savepoint waiting in one
+// round trip; one that calls a function still runs once.
+TEST(AdoPostgresLink, AReadWithAListOrAMaximumTakesOneRoundTripWithTheSavepoint) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    kalmora::bench::Link link(0.0); // outlives the connection, which frees its statements
+    Connection cnx;
+    openOverLink(cnx, server, link);
     cnx.execute("CREATE TABLE villes (id_v INTEGER, actual CHAR(1))");
     cnx.execute("INSERT INTO villes VALUES (1, '1'), (2, '9'), (3, '0')");
     cnx.execute("CREATE SEQUENCE compteur");
@@ -44,6 +63,11 @@ TEST(AdoPostgresLink, AReadWithAListOrAMaximumTakesOneRoundTripWithTheSavepoint)
         {"SELECT id_v FROM villes WHERE actual IN ('1', '9', '3') ORDER BY id_v", 1},
         {"select Max(id_v ) from villes", 3},
         {"SELECT COUNT(*) FROM villes WHERE id_v IN (SELECT id_v FROM villes WHERE actual = '0')",
+         1},
+        {"SELECT id_v FROM villes WHERE actual LIKE '9' ESCAPE '\\'", 2},
+        {"SELECT COUNT(*) FROM pg_catalog.pg_class c WHERE c.relname = 'villes' AND "
+         "(pg_catalog.pg_has_role(c.relowner, 'USAGE') OR "
+         "pg_catalog.has_table_privilege(c.oid, 'SELECT'))",
          1},
     };
     for (const auto& c : cases) {
@@ -62,4 +86,149 @@ TEST(AdoPostgresLink, AReadWithAListOrAMaximumTakesOneRoundTripWithTheSavepoint)
     cnx.endStatementSavepoint(true);
     EXPECT_EQ(cell(cnx, "SELECT nextval('compteur')").toInt(), 2);
     cnx.commitTrans();
+}
+
+// Keys read from NUMERIC columns come back as doubles: a whole one goes with the savepoint
+// waiting in one round trip, whether its text is kept prepared or run once, with its rows
+// counted. A fraction keeps the driver's own form (rounded into an integer column), and a
+// refused row still rolls back only itself, in the engine's words.
+TEST(AdoPostgresLink, AStatementKeyedByAWholeDoubleTakesOneRoundTripWithTheSavepoint) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    kalmora::bench::Link link(0.0); // outlives the connection, which frees its statements
+    Connection cnx;
+    openOverLink(cnx, server, link);
+    cnx.execute("CREATE TABLE actes (id_acte NUMERIC(10) PRIMARY KEY, etat INTEGER)");
+    cnx.execute("INSERT INTO actes VALUES (1, 0), (2, 0), (3, 0)");
+    const QString kept = "UPDATE actes SET etat = ? WHERE id_acte = ?";
+    cnx.executePrepared(kept, {0, 9.0}); // seen once, then prepared and kept
+    cnx.executePrepared(kept, {0, 9.0});
+    cnx.beginTrans();
+    const struct {
+        QString sql;
+        QVariantList values;
+        int rows;
+    } cases[] = {
+        {kept, {5, 1.0}, 1},
+        {kept, {6, 2.0}, 1},
+        {"DELETE FROM actes WHERE id_acte = ? AND etat = ?", {9.0, 0}, 0},
+        {"UPDATE actes SET etat = etat + 1 WHERE id_acte IN (?, ?)", {-0.0, 3.0}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        savepointWaiting(cnx);
+        const quint64 before = link.roundTrips();
+        EXPECT_EQ(cnx.executePrepared(c.sql, c.values), c.rows);
+        EXPECT_EQ(link.roundTrips() - before, 1u);
+        cnx.endStatementSavepoint(true);
+    }
+    savepointWaiting(cnx);
+    EXPECT_EQ(cnx.executePrepared(kept, {2.5, 1.0}), 1);
+    cnx.endStatementSavepoint(true);
+    EXPECT_EQ(cell(cnx, "SELECT etat FROM actes WHERE id_acte = :pId", {1.0}).toInt(), 3);
+    // The driver's statement takes the column's type for its place: 2.5 reads as 3 there too.
+    EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM actes WHERE etat = :pEtat", {2.5}).toInt(), 1);
+    savepointWaiting(cnx);
+    try {
+        cnx.executePrepared("INSERT INTO actes VALUES (?, ?)", {2.0, 0});
+        ADD_FAILURE() << "a second key 2 was taken";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains("actes_pkey")) << e.message().toStdString();
+    }
+    cnx.endStatementSavepoint(false);
+    EXPECT_EQ(cell(cnx, "SELECT etat FROM actes WHERE id_acte = :pId", {2.0}).toInt(), 6);
+    EXPECT_EQ(cell(cnx, "SELECT etat FROM actes WHERE id_acte = :pId", {3.0}).toInt(), 1);
+    cnx.commitTrans();
+}
+
+// A text that comes back while the savepoint waits is prepared, described and run with it in
+// one round trip, then kept; a failure there (the text refused, or its run) undoes only itself,
+// in the engine's words. A batch's first row prepares its statement for the rows after it.
+TEST(AdoPostgresLink, ATextMetAgainWhileASavepointWaitsTakesOneRoundTrip) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    kalmora::bench::Link link(0.0); // outlives the connection, which frees its statements
+    Connection cnx;
+    openOverLink(cnx, server, link);
+    cnx.execute("CREATE TABLE pk (nom VARCHAR(30) PRIMARY KEY, dernier INTEGER)");
+    cnx.beginTrans();
+    const QString sql = "INSERT INTO pk (nom, dernier) VALUES (?, ?)";
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        savepointWaiting(cnx);
+        const quint64 before = link.roundTrips();
+        EXPECT_EQ(cnx.executePrepared(sql, {QString("T%1").arg(i), i}), 1);
+        EXPECT_EQ(link.roundTrips() - before, 1u);
+        cnx.endStatementSavepoint(true);
+    }
+    auto refused = [&](const QString& text, const QVariantList& values) {
+        savepointWaiting(cnx);
+        QString words;
+        try {
+            cnx.executePrepared(text, values);
+        } catch (const Error& e) {
+            words = e.message();
+        }
+        cnx.endStatementSavepoint(false);
+        return words.toStdString();
+    };
+    const QString again = "INSERT INTO pk (dernier, nom) VALUES (?, ?)";
+    const QString wrong = "INSERT INTO pk (nom, nul) VALUES (?, ?)";
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_THAT(refused(again, {i, "T0"}), testing::HasSubstr("pk_pkey"));
+        EXPECT_THAT(refused(wrong, {"W", i}), testing::HasSubstr("\"nul\""));
+        EXPECT_FALSE(cnx.transactionAborted());
+    }
+    savepointWaiting(cnx);
+    quint64 before = link.roundTrips();
+    EXPECT_EQ(cnx.executePrepared(again, {7, "U"}), 1);
+    EXPECT_EQ(link.roundTrips() - before, 1u);
+    cnx.endStatementSavepoint(true);
+    EXPECT_EQ(cnx.executePrepared("DELETE FROM pk WHERE nom = ?", {"U"}), 1);
+    savepointWaiting(cnx);
+    const QString batch = "UPDATE pk SET dernier = ? WHERE nom = ?";
+    std::vector<QVariantList> rows;
+    for (int i = 0; i < 50; ++i)
+        rows.push_back({i, QString("T%1").arg(i % 3)});
+    before = link.roundTrips();
+    EXPECT_EQ(cnx.executeBatch(batch, rows), 50);
+    EXPECT_LE(link.roundTrips() - before, 8u);
+    cnx.endStatementSavepoint(true);
+    EXPECT_EQ(cell(cnx, "SELECT SUM(dernier) FROM pk").toInt(), 47 + 48 + 49);
+    cnx.commitTrans();
+}
+
+// A savepoint a step opens for each row it changes waits for the row's first statement and
+// goes with it: none of its own round trip, yet set before the statement (a rollback to it undoes
+// the row). In a failed transaction it is sent at once and refused in the engine's words.
+TEST(AdoPostgresLink, ASavepointOpenedByTextGoesWithTheNextStatement) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    kalmora::bench::Link link(0.0);
+    Connection cnx;
+    openOverLink(cnx, server, link);
+    cnx.execute("CREATE TABLE actes (id_acte INTEGER PRIMARY KEY, etat INTEGER)");
+    cnx.execute("INSERT INTO actes VALUES (1, 0), (2, 0)");
+    cnx.beginTrans();
+    const QString sql = "UPDATE actes SET etat = ? WHERE id_acte = ?";
+    for (int id = 1; id <= 2; ++id) {
+        SCOPED_TRACE(id);
+        const quint64 before = link.roundTrips();
+        EXPECT_EQ(cnx.execute(QString("SAVEPOINT ec_tx_%1").arg(id)), 0);
+        EXPECT_EQ(link.roundTrips(), before);
+        cnx.beginStatementSavepoint("maj_statement");
+        EXPECT_EQ(cnx.executePrepared(sql, {5, id}), 1);
+        cnx.endStatementSavepoint(true);
+        EXPECT_EQ(link.roundTrips() - before, 1u);
+        cnx.execute(QString(id == 1 ? "RELEASE SAVEPOINT ec_tx_%1" : "ROLLBACK TO SAVEPOINT ec_tx_%1")
+                        .arg(id));
+        EXPECT_EQ(link.roundTrips() - before, 2u);
+    }
+    EXPECT_EQ(cell(cnx, "SELECT SUM(etat) FROM actes").toInt(), 5);
+    EXPECT_THROW(cnx.execute("INSERT INTO actes VALUES (1, 0)"), Error);
+    try {
+        cnx.execute("SAVEPOINT ec_tx_3");
+        ADD_FAILURE() << "a savepoint was taken in a failed transaction";
+    } catch (const Error& e) {
+        EXPECT_THAT(e.message().toStdString(), testing::HasSubstr("aborted"));
+    }
+    cnx.rollbackTrans();
 }

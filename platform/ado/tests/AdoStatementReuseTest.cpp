@@ -181,9 +181,31 @@ TEST(AdoPlainRead, CallsOnlyTheEnginesPlainBuiltIns) {
         {"SELECT 'open", false},
         {"UPDATE t SET a = 1", false},
         {"WITH x AS (SELECT 1) SELECT * FROM x", false},
+        {"SELECT $$'$$, nextval('s'), '' ''", false},
+        {"SELECT c.relname FROM pg_catalog.pg_class c WHERE pg_catalog.pg_has_role(c.relowner, "
+         "'USAGE') OR has_table_privilege(c.oid, 'SELECT')",
+         true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(detail::plainRead(c.text), c.plain) << c.text;
+    // A backslash is itself in a plain quoted text only where the session's strings are
+    // standard, and not after an escaped text, whose escapes it could hide a quote's end behind.
+    const struct {
+        const char* text;
+        bool standard;
+        bool plain;
+    } backslashes[] = {
+        {"SELECT ID_GROUP FROM public.VQ_GROUPES WHERE CODE LIKE $1 ESCAPE '\\'", true, true},
+        {"SELECT ID_GROUP FROM public.VQ_GROUPES WHERE CODE LIKE $1 ESCAPE '\\'", false, false},
+        {"SELECT a FROM t WHERE n NOT LIKE '%\\_not\\_null' AND \"x\\y\" = 1", true, true},
+        {"SELECT E'\\'' , f(1) FROM t", true, false},
+        {"SELECT E'a'\n'\\'', f(1) FROM t", true, false},
+        {"SELECT e'a', 'b\\' FROM t", true, false},
+        {"SELECT U&'\\0041', 'x' FROM t", true, false},
+        {"SELECT 1 \\ 2", true, false},
+    };
+    for (const auto& c : backslashes)
+        EXPECT_EQ(detail::plainRead(c.text, c.standard), c.plain) << c.text;
 }
 
 namespace {
