@@ -312,14 +312,20 @@ QString pgErrorText(PGconn* conn, const PGresult* result, QString* code) {
 
 // The text the server reads for a value, or false for values left to the driver (times and
 // date-times, which it sends with their time zone, and numbers it sends as typed literals).
-// numbers: a double goes as its shortest text too (see numbersAsText).
+// numbers: any double goes as its shortest text too (see numbersAsText).
 bool pgText(const QVariant& v, QByteArray* out, quintptr session = 0, bool numbers = false) {
     switch (v.metaType().id()) {
     case QMetaType::Double:
     case QMetaType::Float: {
+        const double d = v.toDouble();
+        // A whole number (a key read from a NUMERIC column) goes as the driver writes it, in
+        // digits; any other keeps the driver's own form (exponent, rounding into an integer).
+        if (std::fabs(d) <= 9007199254740992.0 && d == std::trunc(d)) {
+            *out = QByteArray::number(qint64(d));
+            return true;
+        }
         if (!numbers)
             return false;
-        const double d = v.toDouble();
         *out = qIsNaN(d) ? QByteArrayLiteral("NaN")
                : qIsInf(d)
                    ? (d < 0 ? QByteArrayLiteral("-Infinity") : QByteArrayLiteral("Infinity"))
@@ -348,15 +354,6 @@ bool pgText(const QVariant& v, QByteArray* out, quintptr session = 0, bool numbe
             *out = static_cast<const QString*>(v.constData())->toUtf8();
         // A text parameter ends at its first zero byte: such texts keep the driver's path.
         return std::memchr(out->constData(), 0, size_t(out->size())) == nullptr;
-    case QMetaType::Double: {
-        // A whole number (a key read from a NUMERIC column) goes as the driver writes it, in
-        // digits; any other keeps the driver's own form (exponent, rounding into an integer).
-        const double d = v.toDouble();
-        if (!(std::fabs(d) <= 9007199254740992.0) || d != std::trunc(d))
-            return false;
-        *out = QByteArray::number(qint64(d));
-        return true;
-    }
     case QMetaType::QDate: {
         const QDate d = v.toDate();
         if (!d.isValid())
