@@ -310,6 +310,23 @@ QString pgErrorText(PGconn* conn, const PGresult* result, QString* code) {
     return text.trimmed();
 }
 
+// A pipelined command's result cleared, with whatever else it sent up to its end.
+void pgClearToEnd(PGconn* c, PGresult* r) {
+    PQclear(r);
+    while ((r = PQgetResult(c)) != nullptr)
+        PQclear(r);
+}
+
+// The rest of a pipeline read and cleared, up to and with its sync.
+void pgClearToSync(PGconn* c) {
+    while (PGresult* r = PQgetResult(c)) {
+        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (sync)
+            break;
+    }
+}
+
 // The text the server reads for a value, or false for values left to the driver (times and
 // date-times, which it sends with their time zone, and numbers it sends as typed literals).
 // numbers: any double goes as its shortest text too (see numbersAsText).
@@ -591,17 +608,9 @@ public:
                     message = pgErrorText(conn_, r, &code);
                     *failed = placeOf(i);
                 }
-                PQclear(r);
-                while ((r = PQgetResult(conn_)) != nullptr)
-                    PQclear(r);
+                pgClearToEnd(conn_, r);
             }
-            PGresult* r;
-            while ((r = PQgetResult(conn_)) != nullptr) {
-                const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-                PQclear(r);
-                if (sync)
-                    break;
-            }
+            pgClearToSync(conn_);
         }
         if (*failed >= 0)
             throw Error(message, code);
@@ -853,16 +862,9 @@ PGresult* runPgPipeline(PGconn* c, const QList<QByteArray>& before, const QByteA
             message = pgErrorText(c, r, &code);
             *failed = i;
         }
-        PQclear(r);
-        while ((r = PQgetResult(c)) != nullptr)
-            PQclear(r);
+        pgClearToEnd(c, r);
     }
-    while (PGresult* r = PQgetResult(c)) {
-        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-        PQclear(r);
-        if (sync)
-            break;
-    }
+    pgClearToSync(c);
     if (*failed >= 0) {
         PQclear(last);
         throw Error(message, code);
@@ -1057,16 +1059,9 @@ bool preparePgOnce(const QSqlDatabase& db, const QString& sql, const QVariantLis
             message = pgErrorText(c, r, &code);
             *failed = qMin(i, before.size());
         }
-        PQclear(r);
-        while ((r = PQgetResult(c)) != nullptr)
-            PQclear(r);
+        pgClearToEnd(c, r);
     }
-    while (PGresult* r = PQgetResult(c)) {
-        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-        PQclear(r);
-        if (sync)
-            break;
-    }
+    pgClearToSync(c);
     // A statement prepared is the caller's even when its run failed: the session keeps it.
     if (prepared)
         *statement = std::make_unique<PgStatement>(db, c, std::move(name), std::move(columns),

@@ -10,23 +10,32 @@
 using namespace ado;
 using namespace ado::test;
 
-TEST(AdoSiteText, SqlAsciiPostgresTextsReadWithAccentsAndBoundBackAsStored) {
-    KALMORA_REQUIRE_POSTGRES(server);
+namespace {
+
+// A throw-away database that keeps whatever bytes it is given, as old sites' were made: its
+// connection string.
+QString sqlAsciiSite(const kalmora::test::ServerSettings& server) {
     const QString name = kalmora::test::uniqueName("ktascii");
     {
         QSqlDatabase admin = kalmora::test::siteDatabase("QPSQL", server, "ascii_admin");
-        ASSERT_TRUE(admin.open()) << admin.lastError().text().toStdString();
+        EXPECT_TRUE(admin.open()) << admin.lastError().text().toStdString();
         QSqlQuery q(admin);
-        ASSERT_TRUE(q.exec("CREATE DATABASE " + name +
+        EXPECT_TRUE(q.exec("CREATE DATABASE " + name +
                            " ENCODING 'SQL_ASCII' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0"))
             << q.lastError().text().toStdString();
     }
     QSqlDatabase::removeDatabase("ascii_admin");
     kalmora::test::dropPostgresDatabaseAtExit(server, name);
-    Connection cnx(QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;"
-                           "Port=%3")
-                       .arg(server.host, name)
-                       .arg(server.port));
+    return QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
+        .arg(server.host, name)
+        .arg(server.port);
+}
+
+} // namespace
+
+TEST(AdoSiteText, SqlAsciiPostgresTextsReadWithAccentsAndBoundBackAsStored) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    Connection cnx(sqlAsciiSite(server));
     cnx.open(server.user, server.password);
     cnx.execute("CREATE TABLE site (id INTEGER PRIMARY KEY, code VARCHAR(30))");
     cnx.execute("CREATE TABLE copie (id INTEGER PRIMARY KEY, code VARCHAR(30))");
@@ -67,21 +76,7 @@ TEST(AdoSiteText, SqlAsciiPostgresTextsReadWithAccentsAndBoundBackAsStored) {
 // beside a number read as a double, and copied into a new row with it.
 TEST(AdoSiteText, SqlAsciiPostgresTextsReadUnderAStatementSavepointFindTheirRows) {
     KALMORA_REQUIRE_POSTGRES(server);
-    const QString name = kalmora::test::uniqueName("ktascii");
-    {
-        QSqlDatabase admin = kalmora::test::siteDatabase("QPSQL", server, "ascii_admin");
-        ASSERT_TRUE(admin.open()) << admin.lastError().text().toStdString();
-        QSqlQuery q(admin);
-        ASSERT_TRUE(q.exec("CREATE DATABASE " + name +
-                           " ENCODING 'SQL_ASCII' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0"))
-            << q.lastError().text().toStdString();
-    }
-    QSqlDatabase::removeDatabase("ascii_admin");
-    kalmora::test::dropPostgresDatabaseAtExit(server, name);
-    Connection cnx(QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;"
-                           "Port=%3")
-                       .arg(server.host, name)
-                       .arg(server.port));
+    Connection cnx(sqlAsciiSite(server));
     cnx.open(server.user, server.password);
     cnx.execute("CREATE TABLE site (id INTEGER PRIMARY KEY, code VARCHAR(30), n INTEGER)");
     cnx.execute("CREATE TABLE copie (id INTEGER PRIMARY KEY, code VARCHAR(30), amount "
