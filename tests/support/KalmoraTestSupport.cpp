@@ -194,6 +194,14 @@ ServerSettings createPostgresDatabase(const ServerSettings& server, const QStrin
     return site;
 }
 
+ServerSettings createSqlAsciiPostgresDatabase(const ServerSettings& server, const QString& prefix) {
+    ServerSettings site = createDatabase(
+        "QPSQL", server, prefix,
+        "CREATE DATABASE %1 ENCODING 'SQL_ASCII' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0");
+    dropPostgresDatabaseAtExit(server, site.database);
+    return site;
+}
+
 ServerSettings createMariadbDatabase(const ServerSettings& server, const QString& prefix) {
     return createDatabase("QMYSQL", server, prefix, "CREATE DATABASE %1 CHARACTER SET utf8mb4");
 }

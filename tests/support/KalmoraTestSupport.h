@@ -41,6 +41,9 @@ QString postgresConnectionString(const ServerSettings& site);
 // Creates an empty database on the server and returns settings pointing at it.
 // Throws std::runtime_error with the driver's text on failure.
 ServerSettings createPostgresDatabase(const ServerSettings& server, const QString& prefix = "kt");
+// A database that keeps whatever bytes it is given, as old sites' were made, dropped as above.
+ServerSettings createSqlAsciiPostgresDatabase(const ServerSettings& server,
+                                              const QString& prefix = "ktascii");
 ServerSettings createMariadbDatabase(const ServerSettings& server, const QString& prefix = "kt");
 
 // Drops the database name of the PostgreSQL server when this process ends, connected to

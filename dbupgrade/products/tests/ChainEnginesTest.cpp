@@ -836,23 +836,6 @@ protected:
         QSqlDatabase::removeDatabase("old-texts");
         return counts;
     }
-    // A database that keeps whatever bytes it is given, as old sites' were made.
-    kalmora::test::ServerSettings sqlAsciiDatabase() {
-        kalmora::test::ServerSettings site = server;
-        site.database = kalmora::test::uniqueName("oldtexts");
-        {
-            QSqlDatabase admin = kalmora::test::siteDatabase("QPSQL", server, "old-texts-admin");
-            EXPECT_TRUE(admin.open()) << admin.lastError().text().toStdString();
-            QSqlQuery q(admin);
-            EXPECT_TRUE(q.exec("CREATE DATABASE " + site.database +
-                               " ENCODING 'SQL_ASCII' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE "
-                               "template0"))
-                << q.lastError().text().toStdString();
-        }
-        QSqlDatabase::removeDatabase("old-texts-admin");
-        kalmora::test::dropPostgresDatabaseAtExit(server, site.database);
-        return site;
-    }
     static QStringList lostValues(const TextCounts& utf8, const TextCounts& windows) {
         QStringList lost;
         for (const auto& [column, values] : utf8.Values)
@@ -887,7 +870,8 @@ TEST_P(ChainOldTextsPostgres, WindowsBytesOnSqlAsciiPostgresEndAsTheSameTextsInU
     const TextCounts utf8 =
         run(chain, "utf8", false, kalmora::test::createPostgresDatabase(server, "oldtexts"));
     ASSERT_FALSE(HasFatalFailure());
-    const TextCounts windows = run(chain, "windows", true, sqlAsciiDatabase());
+    const TextCounts windows = run(
+        chain, "windows", true, kalmora::test::createSqlAsciiPostgresDatabase(server, "oldtexts"));
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(windows.Replaced.join("\n").toStdString(), "");
     EXPECT_EQ(lostValues(utf8, windows).join("\n").toStdString(), "");

@@ -12,23 +12,12 @@ using namespace ado::test;
 
 namespace {
 
-// A throw-away database that keeps whatever bytes it is given, as old sites' were made: its
-// connection string.
+// A throw-away database that keeps whatever bytes it is given: its connection string.
 QString sqlAsciiSite(const kalmora::test::ServerSettings& server) {
-    const QString name = kalmora::test::uniqueName("ktascii");
-    {
-        QSqlDatabase admin = kalmora::test::siteDatabase("QPSQL", server, "ascii_admin");
-        EXPECT_TRUE(admin.open()) << admin.lastError().text().toStdString();
-        QSqlQuery q(admin);
-        EXPECT_TRUE(q.exec("CREATE DATABASE " + name +
-                           " ENCODING 'SQL_ASCII' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0"))
-            << q.lastError().text().toStdString();
-    }
-    QSqlDatabase::removeDatabase("ascii_admin");
-    kalmora::test::dropPostgresDatabaseAtExit(server, name);
+    const auto site = kalmora::test::createSqlAsciiPostgresDatabase(server);
     return QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
-        .arg(server.host, name)
-        .arg(server.port);
+        .arg(site.host, site.database)
+        .arg(site.port);
 }
 
 } // namespace

@@ -27,21 +27,11 @@ protected:
         auto server = ::kalmora::test::postgresSettings();
         if (!server)
             return false;
-        const QString name = ::kalmora::test::uniqueName("cimascii");
-        {
-            ado::Connection admin(QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;"
-                                          "Location=postgres;Port=%2")
-                                      .arg(server->host)
-                                      .arg(server->port));
-            admin.open(server->user, server->password);
-            admin.execute("CREATE DATABASE " + name +
-                          " ENCODING 'SQL_ASCII' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0");
-        }
-        ::kalmora::test::dropPostgresDatabaseAtExit(*server, name);
+        const auto site = ::kalmora::test::createSqlAsciiPostgresDatabase(*server, "cimascii");
         data->ADOCnx.setConnectionString(QString("Provider=PostgreSQL OLE DB Provider;Data "
                                                  "Source=%1;Location=%2;Port=%3")
-                                             .arg(server->host, name)
-                                             .arg(server->port));
+                                             .arg(site.host, site.database)
+                                             .arg(site.port));
         data->ADOCnx.open(server->user, server->password);
         adopt(ado::tbPostGre, "public");
         return true;
