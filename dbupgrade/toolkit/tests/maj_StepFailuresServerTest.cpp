@@ -1,6 +1,8 @@
-// Failures injected into a step on PostgreSQL: the server's connection killed, a statement
-// timeout, a constraint that fails at the commit. Each stopped step's report names its cause,
-// gives the engine's words and the version the site keeps, which is the one it records.
+// Failures injected into a step on PostgreSQL: the server's connection killed, the server
+// restarted, a statement timeout, a constraint that fails at the commit. Each stopped step's report
+// names its cause, gives the engine's words and the version the site keeps, which is the one it
+// records.
+#include "KalmoraPrivatePostgres.h"
 #include "KalmoraTestSupport.h"
 #include "maj_Fixture.h"
 
@@ -49,6 +51,42 @@ protected:
         q.open();
         return q.eof() ? QString() : q.field(0).asString();
     }
+    void expectStopped(const kalmora::test::ServerSettings& server, const Injection& c) {
+        SCOPED_TRACE(c.What);
+        log = TMajRowList();
+        openPostgres(server);
+        const quint8 result = maj->RunStep([&] {
+            quint8 r = maj->ExecuteSql("INSERT INTO t (id) VALUES (-1)") ? 0 : 2;
+            c.During(*maj);
+            if (!maj->SetApplicationVersions("02.00.00", "02"))
+                r = 2;
+            return r;
+        });
+        EXPECT_EQ(result, 2);
+        EXPECT_EQ(fresh("SELECT version_bd FROM vq_appli"), "01");
+        EXPECT_EQ(fresh("SELECT count(*) FROM t"), "0");
+        EXPECT_EQ(maj->DbVersion, "01");
+        EXPECT_FALSE(data->ADOCnx.inTransaction());
+        const auto stop = std::find_if(log.Rows.begin(), log.Rows.end(), [](const TMajRow& r) {
+            return r.Text == " Interruption de la mise à jour";
+        });
+        if (stop == log.Rows.end()) {
+            ADD_FAILURE() << "aucune ligne d'interruption";
+            return;
+        }
+        const QString details = stop->Details.join("\n");
+        EXPECT_EQ(stop->Status, 3);
+        if (c.Cause) {
+            EXPECT_EQ(stop->Details.filter(c.Cause).size(), 1) << details.toStdString();
+        }
+        EXPECT_TRUE(
+            stop->Details.filter("Message de la base de données : ").join("").contains(c.Message))
+            << details.toStdString();
+        EXPECT_EQ(stop->Details.filter("La base reste en version 01.").size(), 1)
+            << details.toStdString();
+        maj.reset();
+        data->ADOCnx.close();
+    }
 };
 
 } // namespace
@@ -83,40 +121,20 @@ TEST_F(MajStepFailuresPg, EachStoppedStepNamesItsCauseAndTheVersionKept) {
          [](TMaj& u) { u.ExecuteSql("INSERT INTO r (id) VALUES (99)"); }, nullptr,
          "violates foreign key constraint"},
     };
-    for (const Injection& c : cases) {
-        SCOPED_TRACE(c.What);
-        log = TMajRowList();
-        openPostgres(server);
-        const quint8 result = maj->RunStep([&] {
-            quint8 r = maj->ExecuteSql("INSERT INTO t (id) VALUES (-1)") ? 0 : 2;
-            c.During(*maj);
-            if (!maj->SetApplicationVersions("02.00.00", "02"))
-                r = 2;
-            return r;
-        });
-        EXPECT_EQ(result, 2);
-        EXPECT_EQ(fresh("SELECT version_bd FROM vq_appli"), "01");
-        EXPECT_EQ(fresh("SELECT count(*) FROM t"), "0");
-        EXPECT_EQ(maj->DbVersion, "01");
-        EXPECT_FALSE(data->ADOCnx.inTransaction());
-        const auto stop = std::find_if(log.Rows.begin(), log.Rows.end(), [](const TMajRow& r) {
-            return r.Text == " Interruption de la mise à jour";
-        });
-        if (stop == log.Rows.end()) {
-            ADD_FAILURE() << "aucune ligne d'interruption";
-            continue;
-        }
-        const QString details = stop->Details.join("\n");
-        EXPECT_EQ(stop->Status, 3);
-        if (c.Cause) {
-            EXPECT_EQ(stop->Details.filter(c.Cause).size(), 1) << details.toStdString();
-        }
-        EXPECT_TRUE(
-            stop->Details.filter("Message de la base de données : ").join("").contains(c.Message))
-            << details.toStdString();
-        EXPECT_EQ(stop->Details.filter("La base reste en version 01.").size(), 1)
-            << details.toStdString();
-        maj.reset();
-        data->ADOCnx.close();
-    }
+    for (const Injection& c : cases)
+        expectStopped(server, c);
+}
+
+// The server goes down under the step and comes back: the step does not carry on with a new
+// session, it stops and the site keeps its version.
+TEST_F(MajStepFailuresPg, ServerRestartedUnderTheStep) {
+    KALMORA_REQUIRE_PRIVATE_POSTGRES(pg);
+    expectStopped(pg.settings(),
+                  {"serveur redémarré",
+                   [&pg](TMaj& u) {
+                       ASSERT_TRUE(pg.restart()) << pg.why().toStdString();
+                       for (int i = 0; i < 20; ++i)
+                           u.ExecuteSql("INSERT INTO t (id) VALUES (" + QString::number(i) + ")");
+                   },
+                   "Cause : connexion perdue", "connection"});
 }

@@ -2,6 +2,7 @@
 // of the one before, on SQLite and on PostgreSQL.
 #include "CimFixture.h"
 #include "CimSites.h"
+#include "KalmoraPrivatePostgres.h"
 #include "UCimSql.h"
 #include "maj_FullDisk.h"
 
@@ -402,9 +403,8 @@ protected:
     QString freshText(const QString& sql) {
         // The step's own connection may be gone.
         ado::Connection c(data->ADOCnx.connectionString());
-        if (const auto server = ::kalmora::test::postgresSettings();
-            server && data->ADOCnx.engine() == ado::tbPostGre)
-            c.open(server->user, server->password);
+        if (data->ADOCnx.engine() == ado::tbPostGre)
+            c.open(pgServer.user, pgServer.password);
         else
             c.open();
         ado::Query q(c);
@@ -831,6 +831,30 @@ TEST_F(CimChain, PostgresFailuresStopTheStepAndSayWhy) {
                    "SET statement_timeout = 1000");
           },
           "Cause : délai dépassé"}});
+}
+
+// The server restarted while step 27 writes: the step stops on its lost session instead of
+// going on in a new one, and the site keeps 26.
+TEST_F(CimChain, PostgresServerRestartedStopsTheStep) {
+    KALMORA_REQUIRE_PRIVATE_POSTGRES(pg);
+    failuresStopStep27(
+        [&] {
+            data->ADOCnx.close();
+            const auto server = pg.settings();
+            ASSERT_TRUE(openPostgres(&server));
+        },
+        {{"serveur redémarré",
+          [&] {
+              dbupgrade::Services().FailStatement = [&pg,
+                                                     done = false](const QString& sql) mutable {
+                  if (!done && sql.contains("KM_DOC")) {
+                      done = true;
+                      EXPECT_TRUE(pg.restart()) << pg.why().toStdString();
+                  }
+                  return false;
+              };
+          },
+          "Cause : connexion perdue"}});
 }
 
 TEST_F(CimChain, SqliteLastBuriedIsLinear) {

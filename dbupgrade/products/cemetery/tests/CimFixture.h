@@ -59,10 +59,12 @@ protected:
         data->ADOCnx.open();
         adopt(ado::tbSQLite, "");
     }
-    bool openPostgres() {
-        auto server = kalmora::test::postgresSettings();
+    // On the shared server, or on the one given (a test's own server).
+    bool openPostgres(const kalmora::test::ServerSettings* on = nullptr) {
+        auto server = on ? std::optional(*on) : kalmora::test::postgresSettings();
         if (!server)
             return false;
+        pgServer = *server;
         const auto db = kalmora::test::createPostgresDatabase(*server, "cim");
         data->ADOCnx.setConnectionString(
             QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;"
@@ -73,6 +75,7 @@ protected:
         adopt(ado::tbPostGre, "public");
         return true;
     }
+    kalmora::test::ServerSettings pgServer; // the server of the last openPostgres
     void exec(const QString& sql) {
         for (const QString& s : sql.split(";\n", Qt::SkipEmptyParts))
             if (!s.trimmed().isEmpty())
