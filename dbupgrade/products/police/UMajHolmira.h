@@ -168,6 +168,10 @@ public:
     // The agent match with the start dates over every agent (empty agent), or on the name
     // alone for one agent (its key as the parameter pParam0).
     static QString AgentMatchQuery(bool oneAgent);
+    // The same matches on SQLite and PostgreSQL, with or without the start dates, for every
+    // agent at once: each name is put in its compared form once, and the engine looks each one
+    // up instead of comparing every pair of names.
+    static QString AgentMatchByKeysQuery(bool withDates);
     // A filter's list of types and type groups, or of agents and agent groups, with every item
     // found in the maps replaced by its new key; items not found kept as they were, or, with a
     // list for them, left out and listed there: an old key kept as it was would read as another

@@ -101,6 +101,25 @@ QString TMajHolmira::AgentMatchQuery(bool oneAgent) {
                           "GPM_PERS.DT_DEB_P)))");
 }
 
+QString TMajHolmira::AgentMatchByKeysQuery(bool withDates) {
+    const auto una = [](const char* e) { return TdbFunction::UpperNoAccent(QLatin1String(e)); };
+    // The staff side is read once into a table of the engine's own that it indexes on the
+    // name; on SQLite, LIMIT -1 keeps it from being merged back into the join.
+    QString sql =
+        QStringLiteral("SELECT distinct A.ID_N, S.ID_PERS FROM (SELECT ID_N, DTDEB_N, ") +
+        una("LIB_N") +
+        QStringLiteral(" AS NAME_KEY FROM MJ_NOM) A LEFT JOIN (SELECT ID_PERS, DT_DEB_P, ") +
+        una("NOM") + QStringLiteral("||' '||") + una("PRENOM") +
+        QStringLiteral(" AS NAME_KEY FROM GPM_PERS") +
+        (Kind() == tbSQLite ? QStringLiteral(" LIMIT -1") : QString()) +
+        QStringLiteral(") S ON (A.NAME_KEY = S.NAME_KEY)");
+    if (withDates)
+        sql += QStringLiteral(" AND (((A.DTDEB_N is null OR A.DTDEB_N='') AND (S.DT_DEB_P is "
+                              "null OR S.DT_DEB_P='')) OR (S.DT_DEB_P is not null AND "
+                              "A.DTDEB_N = S.DT_DEB_P))");
+    return sql;
+}
+
 namespace {
 
 // An item found in its map becomes the letter and the new key; one not found is kept, or, with a
@@ -205,8 +224,14 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
             staff = qlonglong(q.FieldValueAt(0).toDouble());
         }
     }
+    // The name-only matches of every agent, read at once where the engine can join on the
+    // names' compared form; elsewhere one query an agent not matched with its dates.
+    const bool keyed = Kind() == tbSQLite || Kind() == tbPostGre;
+    std::map<QString, QStringList> byNames;
+    bool byNamesRead = false;
+    bool byNamesOk = false;
     {
-        const QString sql = AgentMatchQuery(false);
+        const QString sql = keyed ? AgentMatchByKeysQuery(true) : AgentMatchQuery(false);
         writeLog(QStringLiteral("reqSQL Correspondace = ") + sql);
         TRequete q;
         q.SetSql(sql);
@@ -243,18 +268,34 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
                 } else if (person.isEmpty()) {
                     writeLog(QStringLiteral("!!! Correspondance inconnue pour MJ_NOM.ID_N:") +
                              agent);
-                    TRequete byName;
-                    byName.SetSql(AgentMatchQuery(true));
-                    byName.SetParam(QStringLiteral("pParam0"), positiveKey(agent)
-                                                                   ? QVariant(positiveKey(agent))
-                                                                   : QVariant(agent));
-                    if (!readQuiet(byName)) {
+                    QStringList found;
+                    bool read = true;
+                    if (keyed) {
+                        if (!byNamesRead) {
+                            byNamesRead = true;
+                            TRequete all;
+                            all.SetSql(AgentMatchByKeysQuery(false));
+                            byNamesOk = readQuiet(all);
+                            for (; byNamesOk && !all.Eof(); all.Next())
+                                byNames[keyText(all.FieldValueAt(0))]
+                                    << keyText(all.FieldValueAt(1));
+                        }
+                        read = byNamesOk;
+                        found = byNames[agent];
+                    } else {
+                        TRequete byName;
+                        byName.SetSql(AgentMatchQuery(true));
+                        byName.SetParam(QStringLiteral("pParam0"),
+                                        positiveKey(agent) ? QVariant(positiveKey(agent))
+                                                           : QVariant(agent));
+                        read = readQuiet(byName);
+                        for (; read && !byName.Eof(); byName.Next())
+                            found << keyText(byName.FieldValueAt(0));
+                    }
+                    if (!read) {
                         AddErrorDetails(heading);
                         result = 2;
                     } else {
-                        QStringList found;
-                        for (; !byName.Eof(); byName.Next())
-                            found << keyText(byName.FieldValueAt(0));
                         if (found.size() > 1) {
                             several = true;
                             candidates = found;

@@ -7,6 +7,8 @@
 #include "UDbType.h"
 #include "UMajAccessRights.h"
 
+#include <QElapsedTimer>
+
 using namespace dbupgrade;
 
 namespace {
@@ -155,7 +157,7 @@ TEST_P(GpmSteps53, From52To54) {
     for (const QString& entry : expected)
         EXPECT_TRUE(logFile.contains(entry)) << entry.toStdString() << "\n"
                                              << logFile.join("\n").toStdString();
-    EXPECT_TRUE(logFile.value(0).startsWith("reqSQL Correspondace = SELECT distinct MJ_NOM.ID_N"));
+    EXPECT_TRUE(logFile.value(0).startsWith("reqSQL Correspondace = SELECT distinct A.ID_N"));
     // Both records of one name are listed, and neither is used.
     EXPECT_EQ(logFile.filter("MJ_NOM.ID_N:5  = GPM_PERS.ID_PERS:2").size(), 2);
     EXPECT_EQ(logFile.filter("finalement").size(), 1);
@@ -486,6 +488,51 @@ TEST_P(GpmSteps53, ASiteWithoutSettingsGetsADefaultSiteForItsUsers) {
 
 // A statement the database refuses: its row shows the database's own message, the site stays
 // at the version before the step.
+// The agents are matched by name in one read whose time grows with the agents, not with the
+// agents times the staff: each name is compared through the engine's own lookup.
+TEST_P(GpmSteps53, AgentMatchingGrowsWithTheAgentsOnly) {
+    OPEN_POLICE(false);
+    auto gpm = updater("52");
+    int filled = 0;
+    auto grow = [&](int to) {
+        for (const char* insert :
+             {"INSERT INTO MJ_NOM (ID_N, LIB_N, DTDEB_N) SELECT i, 'DUPONT' || i || ' JEAN', "
+              "'20200101' FROM s",
+              "INSERT INTO GPM_PERS (ID_PERS, MATRICULE, NOM, PRENOM, DT_DEB_P) SELECT i, i, "
+              "'Dupont' || i, 'Jean', '20210101' FROM s"})
+            data->ADOCnx.execute(QString("WITH RECURSIVE s(i) AS (SELECT %1 UNION ALL SELECT i + "
+                                         "1 FROM s WHERE i < %2) ")
+                                     .arg(filled + 1)
+                                     .arg(to) +
+                                 insert);
+        filled = to;
+    };
+    // The fastest of a few runs: the machine's other work only ever slows one down.
+    auto perAgent = [&](bool withDates) {
+        double best = 1e300;
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer t;
+            t.start();
+            TRequete q;
+            q.SetSql(TMajHolmira::AgentMatchByKeysQuery(withDates));
+            EXPECT_TRUE(q.ExecuteShowErrors(false));
+            int rows = 0;
+            for (; !q.Eof(); q.Next())
+                rows += q.FieldValueAt(1).isNull() ? 0 : 1;
+            // Matched by name alone: the start dates differ.
+            EXPECT_EQ(rows, withDates ? 0 : filled);
+            best = std::min(best, double(t.nsecsElapsed()) / filled);
+        }
+        return best;
+    };
+    grow(400);
+    const double small[] = {perAgent(true), perAgent(false)};
+    grow(3200);
+    const double large[] = {perAgent(true), perAgent(false)};
+    for (int i = 0; i < 2; ++i)
+        EXPECT_LT(large[i] / small[i], 2.5) << "avec les dates : " << (i == 0);
+}
+
 TEST_P(GpmSteps53, AFailedStatementsRowShowsTheDatabasesMessage) {
     OPEN_POLICE(false);
     execLines("ALTER TABLE GPM_PARAM ADD COLUMN OBLIGATOIRE INTEGER CHECK (OBLIGATOIRE IS NOT "
