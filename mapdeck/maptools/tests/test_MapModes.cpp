@@ -1,0 +1,180 @@
+// The mode holder on its own, over a host that answers nothing: which tool the modes install and
+// when, where the releases go, and the modes as the build lists them.
+#include "GisEditor.h"
+#include "UMapBand.h"
+#include "UMapModes.h"
+#include "UMapToolDisplay.h"
+#include "UMapToolDrawZone.h"
+#include "UMapToolEditor.h"
+#include "UMapToolIndex.h"
+#include "UMapToolMoveZone.h"
+#include "UMapToolPan.h"
+#include "UMapToolWorkZones.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+using namespace mapdeck;
+
+namespace {
+
+class SilentHost : public MapToolHost {
+public:
+    gis::TGIS_ViewerWnd* viewer() const override { return nullptr; }
+    const std::vector<std::unique_ptr<QVLayerCarto>>& layers() const override {
+        static const auto* none = new std::vector<std::unique_ptr<QVLayerCarto>>(); // never freed
+        return *none;
+    }
+    QVLayerCarto* getLayerByType(int) const override { return nullptr; }
+    TMapBand& band() override { return rubber; }
+    bool keyLayoutSelect() const override { return true; }
+    int getActive() const override { return 0; }
+    bool isShapeEnabled(const gis::TGIS_Shape*) const override { return true; }
+    void WriteToLog(const QString&) const override {}
+    void SendSelectedShapes() override {}
+    void SendOpenShape(gis::TGIS_Shape*, QVLayerCarto*) override {}
+    void notifyExclusion() override {}
+    const QString& resultHint() const override { return hint; }
+    void setHoverHint(const QString&) override {}
+    bool buildingViewShown() const override { return false; }
+    bool openBuildingView(gis::TGIS_Shape*, int, int) override { return false; }
+    void visibilityLabel(bool) override {}
+    void refreshMap() override {}
+    void GISExtentChange() override {}
+    void redrawExtent() override {}
+    void previousExtent() override {}
+    void setModePan(bool) override {}
+    bool modePanOn() const override { return false; }
+    int indexLayer() const override { return -1; }
+    TCartoEditor* cartoEditor() const override { return nullptr; }
+    WorkManager* workManager() const override { return nullptr; }
+    bool exclusionMode() const override { return false; }
+    bool isDrawingWork() const override { return false; }
+    bool worksShownAsExcluded() const override { return true; }
+    gis::TGIS_Editor& editor() override { return mapEditor; }
+    bool reshapingZone() const override { return false; }
+    void revertSelectionOverlay() override {}
+    void copySelectedZones() override {}
+    void storeMovedZone(gis::TGIS_Shape&) override {}
+    void setReshapingZone(bool) override {}
+    void setViewerDrawing(bool) override {}
+    void sessionZone(qint64, bool) override {}
+    void notifyWorkZone() override {}
+    void zoneToolsBack(bool) override {}
+    bool deleteWorkZone() override { return false; }
+
+    TMapBand rubber;
+    QString hint;
+    gis::TGIS_Editor mapEditor;
+};
+
+// Tools that write down their activations and the events they get; Claim claims the releases.
+QStringList seen;
+template <int N, bool Claim = false> class Recorder : public TMapTool {
+public:
+    using TMapTool::TMapTool;
+    QString name() const override { return QStringLiteral("t%1").arg(N); }
+    void activate() override { seen << "+" + name(); }
+    void deactivate() override { seen << "-" + name(); }
+    bool claimsReleases() const override { return Claim; }
+};
+using First = Recorder<1>;
+using Claiming = Recorder<2, true>;
+using Last = Recorder<3>;
+
+std::vector<std::unique_ptr<TMapTool>> recorders(MapToolHost& host, TMapToolMoveZone&) {
+    std::vector<std::unique_ptr<TMapTool>> tools;
+    tools.push_back(std::make_unique<First>(host));
+    tools.push_back(std::make_unique<Claiming>(host));
+    tools.push_back(std::make_unique<Last>(host));
+    return tools;
+}
+
+} // namespace
+
+TEST(MapModes, TheFirstModeOnWinsEachChangeInstallsOnceAndTheLastIsAlwaysOn) {
+    SilentHost host;
+    seen.clear();
+    TMapModes modes(host, &recorders);
+    EXPECT_EQ(modes.tool().name(), "t3");
+    using Set = void (TMapModes::*)(bool);
+    const Set first = &TMapModes::set<First>, claiming = &TMapModes::set<Claiming>,
+              last = &TMapModes::set<Last>, none = &TMapModes::set<TMapToolPan>;
+    struct Step {
+        Set set;
+        bool on;
+        const char* tool;
+        QStringList switched;
+    } steps[] = {
+        {claiming, true, "t2", {"-t3", "+t2"}},
+        {first, true, "t1", {"-t2", "+t1"}},
+        {claiming, false, "t1", {}}, // a mode below the installed one: nothing switches
+        {claiming, true, "t1", {}},
+        {last, false, "t1", {}}, // the last mode cannot be turned off
+        {none, true, "t1", {}},  // a tool of no mode
+        {first, false, "t2", {"-t1", "+t2"}},
+        {claiming, false, "t3", {"-t2", "+t3"}},
+        {last, false, "t3", {}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << int(&s - steps));
+        seen.clear();
+        (modes.*s.set)(s.on);
+        EXPECT_EQ(modes.tool().name(), s.tool);
+        EXPECT_EQ(seen, s.switched);
+    }
+    EXPECT_TRUE(modes.isOn<Last>());
+    EXPECT_FALSE(modes.isOn<TMapToolPan>());
+}
+
+TEST(MapModes, AToolThatClaimsTheReleasesGetsThemWhileItsModeIsOn) {
+    SilentHost host;
+    TMapModes modes(host, &recorders);
+    EXPECT_EQ(modes.releaseTool().name(), "t3");
+    modes.set<First>(true);
+    EXPECT_EQ(modes.releaseTool().name(), "t1");
+    modes.set<Claiming>(true);
+    EXPECT_EQ(modes.tool().name(), "t1");
+    EXPECT_EQ(modes.releaseTool().name(), "t2");
+    modes.set<Claiming>(false);
+    EXPECT_EQ(modes.releaseTool().name(), "t1");
+}
+
+TEST(MapModes, TheListedModesWinInTheirOrderAndANewViewerLeavesTheWorkModes) {
+    SilentHost host;
+    TMapModes modes(host);
+    QStringList names;
+    for (const auto& t : modes.tools())
+        names << t->name();
+    EXPECT_EQ(names, (QStringList{"editor", "drawZone", "workZones", "index", "display"}));
+
+    modes.setIndexLayer(20);
+    EXPECT_EQ(modes.tool().name(), "index");
+    EXPECT_EQ(modes.indexLayer(), 20);
+    modes.setWorkMode(true);
+    EXPECT_TRUE(modes.workMode());
+    EXPECT_EQ(modes.tool().name(), "workZones");
+    EXPECT_EQ(modes.releaseTool().name(), "index") << "the index tool's release, whatever the mode";
+    modes.set<TMapToolDrawZone>(true);
+    EXPECT_EQ(modes.tool().name(), "drawZone");
+    modes.set<TMapToolEditor>(true);
+    EXPECT_EQ(modes.tool().name(), "editor");
+    modes.setExclusion(true);
+    modes.setReshaping(true);
+    modes.setWorksShownAsExcluded(false);
+
+    // A new viewer: no zone drawn, out of the work mode; the editor and the index stay.
+    modes.reset();
+    EXPECT_FALSE(modes.isOn<TMapToolDrawZone>());
+    EXPECT_FALSE(modes.workMode());
+    EXPECT_FALSE(modes.exclusion());
+    EXPECT_FALSE(modes.reshaping());
+    EXPECT_TRUE(modes.worksShownAsExcluded());
+    EXPECT_EQ(modes.tool().name(), "editor");
+    modes.set<TMapToolEditor>(false);
+    EXPECT_EQ(modes.tool().name(), "index");
+    modes.setIndexLayer(-1);
+    EXPECT_EQ(modes.tool().name(), "display");
+    EXPECT_EQ(modes.releaseTool().name(), "display");
+}
