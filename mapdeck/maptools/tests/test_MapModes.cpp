@@ -1,7 +1,10 @@
-// The mode holder on its own, over a host that answers nothing: which tool the modes install and
-// when, where the releases go, and the modes as the build lists them.
+// The mode holder on its own, over a host that answers nothing but its bare viewer: which tool the
+// modes install and when, where the releases go, the modes as the build lists them, and what the
+// gesture hands the installed tool.
 #include "GisEditor.h"
+#include "GisViewerWnd.h"
 #include "UMapBand.h"
+#include "UMapGesture.h"
 #include "UMapModes.h"
 #include "UMapToolDisplay.h"
 #include "UMapToolDrawZone.h"
@@ -21,7 +24,7 @@ namespace {
 
 class SilentHost : public MapToolHost {
 public:
-    gis::TGIS_ViewerWnd* viewer() const override { return nullptr; }
+    gis::TGIS_ViewerWnd* viewer() const override { return &view; }
     const std::vector<std::unique_ptr<QVLayerCarto>>& layers() const override {
         static const auto* none = new std::vector<std::unique_ptr<QVLayerCarto>>(); // never freed
         return *none;
@@ -64,6 +67,7 @@ public:
     void zoneToolsBack(bool) override {}
     bool deleteWorkZone() override { return false; }
 
+    mutable gis::TGIS_ViewerWnd view;
     TMapBand rubber;
     QString hint;
     gis::TGIS_Editor mapEditor;
@@ -78,6 +82,24 @@ public:
     void activate() override { seen << "+" + name(); }
     void deactivate() override { seen << "-" + name(); }
     bool claimsReleases() const override { return Claim; }
+    bool takesRightPress() const override { return N != 1; }
+    // An event: its kind, its button (l, m, r, -) and the gesture's state (L, M held, P pressed).
+    static QString state(const char* kind, const MapMouseEvent& e) {
+        const char* b = e.button == Qt::LeftButton     ? "l"
+                        : e.button == Qt::MiddleButton ? "m"
+                        : e.button == Qt::RightButton  ? "r"
+                                                       : "-";
+        return QStringLiteral("%1 %2 %3%4%5")
+            .arg(kind, b, e.leftHeld ? "L" : "", e.middleHeld ? "M" : "", e.pressed ? "P" : "");
+    }
+    bool press(const MapMouseEvent& e) override {
+        seen << state("press", e);
+        return !endsGesture;
+    }
+    void doubleClick(const MapMouseEvent& e) override { seen << state("double", e); }
+    void move(const MapMouseEvent& e) override { seen << state("move", e); }
+    void release(const MapMouseEvent& e) override { seen << state("release", e); }
+    static inline bool endsGesture = false;
 };
 using First = Recorder<1>;
 using Claiming = Recorder<2, true>;
@@ -139,6 +161,57 @@ TEST(MapModes, AToolThatClaimsTheReleasesGetsThemWhileItsModeIsOn) {
     EXPECT_EQ(modes.releaseTool().name(), "t2");
     modes.set<Claiming>(false);
     EXPECT_EQ(modes.releaseTool().name(), "t1");
+}
+
+TEST(MapGesture, TheToolGetsTheGestureAndTheDoubleClickAndARightPressOnlyIfItTakesIt) {
+    SilentHost host;
+    TMapModes modes(host, &recorders);
+    TMapGesture gesture(host, modes);
+    qint64 now = 1000;
+    gesture.clock = [&] { return now; };
+    const QPoint p(40, 30);
+    auto step = [&](qint64 ms) { now += ms; };
+    seen.clear();
+    gesture.press(Qt::LeftButton, {}, p);
+    gesture.move({}, p + QPoint(5, 0));
+    gesture.release(Qt::LeftButton, {}, p + QPoint(5, 0), true);
+    step(2000);
+    // A second press within 999 ms and one pixel is a double click, and its release nobody's.
+    gesture.press(Qt::LeftButton, {}, p);
+    gesture.release(Qt::LeftButton, {}, p, true);
+    step(999);
+    gesture.press(Qt::LeftButton, {}, p + QPoint(1, 1));
+    gesture.release(Qt::LeftButton, {}, p, true);
+    // A third press is a first one again; a middle drag holds its button.
+    step(10);
+    gesture.press(Qt::MiddleButton, {}, p + QPoint(1, 1));
+    gesture.move({}, p);
+    gesture.release(Qt::MiddleButton, {}, p, false);
+    gesture.move({}, p);
+    // The state the tool sees: the buttons held, and the press not yet released or ended.
+    EXPECT_EQ(seen,
+              (QStringList{"press l LP", "move - LP", "release l ", "press l LP", "release l ",
+                           "double l LP", "press m MP", "move - MP", "move - "}))
+        << "a release without a map to act on reaches no tool";
+
+    // A tool that ends the gesture at its press gets no release; a right press starts none.
+    seen.clear();
+    step(2000);
+    Last::endsGesture = true;
+    gesture.press(Qt::LeftButton, {}, p);
+    gesture.release(Qt::LeftButton, {}, p, true);
+    Last::endsGesture = false;
+    step(2000);
+    gesture.press(Qt::RightButton, {}, p);
+    gesture.release(Qt::RightButton, {}, p, true);
+    EXPECT_EQ(seen, (QStringList{"press l LP", "press r "}));
+    // The first tool never sees a right press.
+    modes.set<First>(true);
+    seen.clear();
+    step(2000);
+    gesture.press(Qt::RightButton, {}, p);
+    gesture.release(Qt::RightButton, {}, p, true);
+    EXPECT_TRUE(seen.isEmpty()) << seen.join(' ').toStdString();
 }
 
 TEST(MapModes, TheListedModesWinInTheirOrderAndANewViewerLeavesTheWorkModes) {
