@@ -150,7 +150,7 @@ inline Loaded& loaded() {
         });
         m->control.CreateMainControl(m->handle, m->sink);
         m->control.SetSize(1920, 1080, 0, 0);
-        m->control.clock = [m] { return m->now; };
+        m->control.mapGesture().clock = [m] { return m->now; };
         m->ok = m->control.ChargeCarto(QStringLiteral("ZAZ_PROJET=") + s.project +
                                        QStringLiteral(";ZAZ_DSN_DataSource=") + s.connection);
         QApplication::processEvents();

@@ -15,6 +15,7 @@
 #include "ULayerCarto.h"
 #include "UMapBand.h"
 #include "UMapControl.h"
+#include "UMapGesture.h"
 #include "UMapModes.h"
 #include "UMapParams.h"
 #include "UMapTool.h"
@@ -315,8 +316,8 @@ public:
     int maxZoomCursor() const { return _maxZoomCursor; }
 
     // ---- Mouse and keyboard
-    // The viewer's events: the gesture's state, the popup menu and the double click are kept
-    // here; what the event does is the current map tool's.
+    // The viewer's events: the popup menu is kept here; the gesture (maptools) hands the rest to
+    // the current map tool.
     void GISMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void GISMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void GISMouseMove(Qt::KeyboardModifiers shift, int x, int y);
@@ -327,8 +328,8 @@ public:
     const TMapModes& mapModes() const { return _modes; }
     gis::TGIS_Shape* updateEmplInTravee(gis::TGIS_Shape* building, int x, int y, const QString& level);
     QRect rubberBand() const { return _band.rect(); }
-    // Milliseconds of the day, for the double-click test (tests give their own clock).
-    std::function<qint64()> clock;
+    // The viewer's gesture; tests give its clock.
+    TMapGesture& mapGesture() { return _gesture; }
     // Runs a modal form and gives its result (tests answer without showing).
     std::function<int(QDialog*)> modalRunner;
     // Sets the popup menu's items for a right press at (x, y), as before it opens.
@@ -522,20 +523,18 @@ private:
     bool exclusionMode() const override { return _modes.exclusion(); }
     bool worksShownAsExcluded() const override { return _modes.worksShownAsExcluded(); }
     bool reshapingZone() const override { return _modes.reshaping(); }
+    void setReshapingZone(bool on) override { _modes.setReshaping(on); }
     void revertSelectionOverlay() override;
     void storeMovedZone(gis::TGIS_Shape& zone) override;
-    MapMouseEvent mouseEvent(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
-                             int y) const;
     // The viewer draws (its edit mode) or selects; the modes install the tool of a zone drawn.
-    void setViewerDrawing(bool drawing);
+    void setViewerDrawing(bool drawing) override;
+    void sessionZone(qint64 id, bool drawnHere) override;
+    void notifyWorkZone() override;
+    void zoneToolsBack(bool created) override;
 
     TMapModes _modes{*this};
+    TMapGesture _gesture{*this, _modes};
     TMapBand _band;
-    bool clicdown = false;
-    int xPrec = 0, yPrec = 0;
-    qint64 clicTime1 = 0;
-    bool dlbClickOK = false;
-    bool leftHeld = false, middleHeld = false;
     QString oldIsHint;
     int oldZoomPos = 0;
     QPoint popupAt;
@@ -569,9 +568,6 @@ private:
     // The locations of the work's deleted zones leave the work on the map at once: their rows
     // of the kept join are read again (the join marks them through the work's manager).
     void refreshLocationsOfDeletedZones();
-    void zoneFinish() override;
-    void reshapeStart(const gis::TGIS_Point& pt) override;
-    void toolsActivate();
 };
 
 } // namespace mapdeck

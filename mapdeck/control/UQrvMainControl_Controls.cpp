@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSpinBox>
-#include <QTime>
 #include <algorithm>
 
 namespace mapdeck {
@@ -80,8 +79,6 @@ void TQrvMainControl::buildSideWindows() {
     frmLevel = new TFrmLevelSelect(owner);
     frmTools = new TfrmTools(owner);
     frmTools->initToolBar(GIS, FMsgHandle, kMsgValidateWorkZone, kMsgTerminateWorkZone, this);
-    if (!clock)
-        clock = [] { return qint64(QTime::currentTime().msecsSinceStartOfDay()); };
 }
 
 void TQrvMainControl::bindInteraction() {

@@ -7,14 +7,15 @@
 #include "CartoLog_p.h"
 #include "Dialogs.h"
 #include "UBddRequest.h"
-#include "URouting.h"
-#include "UMSTEDecod.h"
-#include "UMSTEEncod.h"
-#include "UQVUtils.h"
-#include "UTTKLSReader.h"
-#include "UUserContext.h"
 #include "UCartoEditor.h"
 #include "UEditorTool.h" // fieldEqualsText
+#include "UMSTEDecod.h"
+#include "UMSTEEncod.h"
+#include "UMapToolEditor.h"
+#include "UQVUtils.h"
+#include "URouting.h"
+#include "UTTKLSReader.h"
+#include "UUserContext.h"
 
 #include "GisIniFile.h"
 #include "GisLayerVector.h"
@@ -605,7 +606,7 @@ void TQrvMainControl::editingMode(bool editOK) {
             return;
         const bool changed = _cartoEditor->unLoadEditor();
         _cartoEditor.reset();
-        _modes.setEditorOpen(false);
+        _modes.set<TMapToolEditor>(false);
         if (changed)
             loadMapUpdates();
         else
@@ -681,7 +682,7 @@ void TQrvMainControl::editingMode(bool editOK) {
         return;
     }
     _cartoEditor = std::move(editor);
-    _modes.setEditorOpen(_cartoEditor != nullptr);
+    _modes.set<TMapToolEditor>(_cartoEditor != nullptr);
     _cartoEditor->loadToolsSelector();
     refreshEditButton();
     if (QVLayerCarto* buildings = getLayerByType(50);

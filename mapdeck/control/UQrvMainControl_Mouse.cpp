@@ -1,6 +1,6 @@
-// The map control's mouse and key handlers on the viewer: the gesture's state (buttons held, the
-// double click, the popup menu) and the hand-over of each event to the tool of the current mode
-// (maptools); the popup menu's state and the storeys of a clicked building's bay.
+// The map control's mouse and key handlers on the viewer: the popup menu and the history's place,
+// then the hand-over of each event to the gesture and the tool of the current mode (maptools);
+// what the tools ask of the map, and the storeys of a clicked building's bay.
 #include "UQrvMainControl.h"
 
 #include "CartoLog_p.h"
@@ -14,24 +14,10 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QMenu>
-#include <QTime>
 #include <algorithm>
 #include <cmath>
 
 namespace mapdeck {
-
-namespace {
-
-constexpr qint64 kDayMs = 86400000;
-
-bool hasShift(Qt::KeyboardModifiers m) {
-    return m & Qt::ShiftModifier;
-}
-bool hasAlt(Qt::KeyboardModifiers m) {
-    return m & Qt::AltModifier;
-}
-
-} // namespace
 
 bool TQrvMainControl::keyLayoutSelect() const {
     return ParamDict.value(QStringLiteral("ZAZ_KEY_MODE"))
@@ -84,20 +70,7 @@ void TQrvMainControl::revertSelectionOverlay() {
         layerSelection->RevertAll();
 }
 
-MapMouseEvent TQrvMainControl::mouseEvent(Qt::MouseButton button, Qt::KeyboardModifiers shift,
-                                          int x, int y) const {
-    MapMouseEvent e;
-    e.button = button;
-    e.modifiers = shift;
-    e.pos = QPoint(x, y);
-    e.map = GIS->ScreenToMap(e.pos);
-    e.leftHeld = leftHeld;
-    e.middleHeld = middleHeld;
-    e.pressed = clicdown;
-    return e;
-}
-
-// ---------------------------------------------------------------- press
+// ---------------------------------------------------------------- mouse and keys
 
 void TQrvMainControl::GISMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                    int y) {
@@ -106,11 +79,6 @@ void TQrvMainControl::GISMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers
     GIS->setFocus();
     if (GIS->IsEmpty() || ListLayersCarto.empty())
         return;
-    clicdown = true;
-    if (button == Qt::LeftButton)
-        leftHeld = true;
-    if (button == Qt::MiddleButton)
-        middleHeld = true;
     if (!listPrevExtent.empty() && zoomUndoRedo)
         indexlistPrevExtent = int(listPrevExtent.size()) - 1;
     zoomUndoRedo = false;
@@ -120,32 +88,9 @@ void TQrvMainControl::GISMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers
             popupAt = QPoint(x, y);
             mnuPopUp->popup(GIS->mapToGlobal(QPoint(x, y)));
         }
-        clicdown = false;
     }
-    TMapTool& tool = _modes.tool();
-    if (button == Qt::RightButton && !tool.takesRightPress())
-        return;
-    const MapMouseEvent e = mouseEvent(button, shift, x, y);
-    _band.forget();
-    dlbClickOK = false;
-    const qint64 now = clock ? clock() : qint64(QTime::currentTime().msecsSinceStartOfDay());
-    const qint64 elapsed = now - clicTime1;
-    const bool twice = elapsed <= 999 && std::abs(x - xPrec) <= 1 && std::abs(y - yPrec) <= 1;
-    if (twice) {
-        // Pushed back far enough that a third press never pairs with this one.
-        clicTime1 = now - 300 * kDayMs;
-        dlbClickOK = true;
-        tool.doubleClick(e);
-        return;
-    }
-    clicTime1 = now;
-    xPrec = x;
-    yPrec = y;
-    if (!tool.press(e))
-        clicdown = false;
+    _gesture.press(button, shift, QPoint(x, y));
 }
-
-// ---------------------------------------------------------------- move
 
 void TQrvMainControl::GISMouseMove(Qt::KeyboardModifiers shift, int x, int y) {
     if (!GIS)
@@ -155,52 +100,27 @@ void TQrvMainControl::GISMouseMove(Qt::KeyboardModifiers shift, int x, int y) {
         return;
     if (frmTools && frmTools->isVisible())
         frmTools->FormDeactivate();
-    _modes.tool().move(mouseEvent(Qt::NoButton, shift, x, y));
+    _gesture.move(shift, QPoint(x, y));
 }
-
-// ---------------------------------------------------------------- release
 
 void TQrvMainControl::GISMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                  int y) {
-    if (button == Qt::LeftButton)
-        leftHeld = false;
-    if (button == Qt::MiddleButton)
-        middleHeld = false;
-    if (!GIS || !clicdown)
-        return;
-    clicdown = false;
-    if (dlbClickOK) {
-        dlbClickOK = false;
-        return;
-    }
-    // In index mode the release is the index tool's whatever the mode.
-    if (!GIS->IsEmpty() && !ListLayersCarto.empty())
-        _modes.releaseTool().release(mouseEvent(button, shift, x, y));
+    _gesture.release(button, shift, QPoint(x, y),
+                     GIS && !GIS->IsEmpty() && !ListLayersCarto.empty());
 }
-
-// ---------------------------------------------------------------- keys and popup
 
 void TQrvMainControl::GISKeyDown(quint16& key, Qt::KeyboardModifiers shift) {
     if (!GIS)
         return;
     GIS->setFocus();
-    const bool s = hasShift(shift), a = hasAlt(shift);
-    GIS->SetCursorId(s && a ? 18 : a ? 15 : 16);
-    const quint16 del = quint16(Qt::Key_Delete & 0xFFFF),
-                  back = quint16(Qt::Key_Backspace & 0xFFFF);
-    if (key == del || key == back || key == 46 || key == 8)
-        deleteWorkZone(); // the work-zone tool bar's erase
-    if (_cartoEditor)
-        _cartoEditor->evtKeyDownClick(key, shift);
+    _modes.tool().keyDown(key, shift);
 }
 
 void TQrvMainControl::GISKeyUp(quint16& key, Qt::KeyboardModifiers shift) {
     if (!GIS)
         return;
     GIS->setFocus();
-    GIS->SetCursorId(16);
-    if (_cartoEditor)
-        _cartoEditor->evtKeyUpClick(key, shift);
+    _modes.tool().keyUp(key, shift);
 }
 
 void TQrvMainControl::popupStates(int x, int y) {

@@ -10,6 +10,7 @@
 #include "PNGComponents.h"
 #include "UCartoServices.h"
 #include "UJoinLayer.h"
+#include "UMapToolEditor.h"
 #include "UQVUtils.h"
 #include "formHelp.h"
 
@@ -268,7 +269,7 @@ void TQrvMainControl::setWorkManager(std::unique_ptr<WorkManager> manager) {
 
 void TQrvMainControl::setCartoEditor(std::unique_ptr<TCartoEditor> editor) {
     _cartoEditor = std::move(editor);
-    _modes.setEditorOpen(_cartoEditor != nullptr);
+    _modes.set<TMapToolEditor>(_cartoEditor != nullptr);
 }
 
 // ---------------------------------------------------------------- size

@@ -1,20 +1,20 @@
-// The map control's work mode: the host's work-zone exports, the tool bar's effects and the
-// storing of the zones that the work-zone tools draw, reshape and move (maptools). Zones are
+// The map control's work mode: the host's work-zone exports, the tool bar's effects, the storing
+// of the zones that the work-zone tool moves, and what the tools that draw and reshape zones
+// (maptools) ask of the control. Zones are
 // stored through the work-zone layer's outside store; the work's locations come from its
 // WorkManager.
 #include "UQrvMainControl.h"
 
 #include "Dialogs.h"
 #include "UExternalLayer.h"
+#include "UMapToolDrawZone.h"
 #include "formTools.h"
 
 #include "GisLayerVector.h"
 #include "GisShape.h"
-#include "GisTopology.h"
 #include "GisViewerWnd.h"
 
 #include <QToolButton>
-#include <cmath>
 
 namespace mapdeck {
 
@@ -25,18 +25,7 @@ QString boolText(bool b) {
 }
 
 qint64 cdOf(const gis::TGIS_Shape& s, const QString& field = QStringLiteral("CD_T")) {
-    const QVariant v = s.GetField(field);
-    if (!v.isValid() || v.isNull())
-        return 0;
-    return qint64(std::llround(v.toDouble()));
-}
-
-void stampExtent(gis::TGIS_Shape& zone) {
-    const gis::TGIS_Extent e = zone.Extent();
-    zone.SetField(QStringLiteral("XMIN"), e.XMin);
-    zone.SetField(QStringLiteral("XMAX"), e.XMax);
-    zone.SetField(QStringLiteral("YMIN"), e.YMin);
-    zone.SetField(QStringLiteral("YMAX"), e.YMax);
+    return mapFieldNumber(s, field);
 }
 
 QList<gis::TGIS_Shape*> rawList(const std::vector<std::unique_ptr<gis::TGIS_Shape>>& shapes) {
@@ -45,9 +34,6 @@ QList<gis::TGIS_Shape*> rawList(const std::vector<std::unique_ptr<gis::TGIS_Shap
         out << s.get();
     return out;
 }
-
-const QStringList kBoxFields{QStringLiteral("XMIN"), QStringLiteral("YMIN"), QStringLiteral("XMAX"),
-                             QStringLiteral("YMAX")};
 
 } // namespace
 
@@ -96,12 +82,7 @@ void TQrvMainControl::setViewerMode(bool drawing) {
 void TQrvMainControl::setViewerDrawing(bool drawing) {
     if (GIS)
         GIS->Mode = drawing ? gis::gisEdit : gis::gisSelect;
-    _modes.setZoneDrawn(drawing);
-}
-
-void TQrvMainControl::toolsActivate() {
-    if (frmTools)
-        frmTools->FormActivate();
+    _modes.set<TMapToolDrawZone>(drawing);
 }
 
 // ---------------------------------------------------------------- host operations
@@ -372,13 +353,13 @@ void TQrvMainControl::storeMovedZone(gis::TGIS_Shape& zone) {
     QVLayerCarto* w = worksWrapper();
     if (!w || !workZone)
         return;
-    stampExtent(zone);
+    stampZoneBox(zone);
     // The moved outline is written as well, or the move would be lost at the next load.
     if (const auto store = w->getExternalLayer())
-        store->modifyEntity({&zone}, kBoxFields);
+        store->modifyEntity({&zone}, zoneBoxFields());
     const auto copy = zone.CreateCopy();
     workZone->setEditingZone(copy.get());
-    winmsg::SendMessage(FMsgHandle, kMsgWorkZone, 0, 0);
+    notifyWorkZone();
     refreshLocationsOfDeletedZones();
     // the moved zone's outline in the overlay, where it now lies
     if (viewJoinIsCurrent())
@@ -389,119 +370,25 @@ void TQrvMainControl::refreshLocationsOfDeletedZones() {
     refreshLocations(workZone ? workZone->getDictZoneEmplDelete().keys() : QStringList());
 }
 
-void TQrvMainControl::zoneFinish() {
-    QVLayerCarto* w = worksWrapper();
-    gis::TGIS_Shape* drawn = mapEditor.CurrentShape();
-    auto refuse = [&] {
-        dialogs::MessageDlg(QStringLiteral("Saisie de la zone incorrecte"), dialogs::mtError,
-                            dialogs::MsgDlgButtons{dialogs::mbOK});
-        if (_modes.reshaping())
-            mapEditor.RevertShape();
-        else
-            mapEditor.DeleteShape();
-        mapEditor.EndEdit();
-        _modes.setReshaping(false);
-        GIS->InvalidateWholeMap();
-    };
-    if (!w || !drawn || !workZone) {
-        mapEditor.EndEdit();
-        _modes.setReshaping(false);
-        return;
-    }
-    const auto stored = w->getOriginalLayer();
-    const auto store = w->getExternalLayer();
-    bool fromLocation = false;
-    const int points = mapEditor.PointCount();
-    std::unique_ptr<gis::TGIS_Shape> outline = drawn->CreateCopy();
-    if (points < 3 && points >= 1) {
-        QVLayerCarto* loc = getLayerByType(0);
-        if (loc && loc->getLayer())
-            if (gis::TGIS_Shape* under = locate(*loc->getLayer(), drawn->GetPoint(0, 0))) {
-                outline->CopyGeometry(*under);
-                fromLocation = true;
-            }
-    }
-    if (!fromLocation && points < 3) {
-        refuse();
-        return;
-    }
-    if (_modes.reshaping()) {
-        stampExtent(*drawn);
-        if (store)
-            store->modifyEntity({drawn}, kBoxFields);
-        mapEditor.EndEdit();
-        setViewerDrawing(false);
-        stored->DeselectAll();
-        const auto copy = drawn->CreateCopy();
-        workZone->setEditingZone(copy.get());
-        stored->SaveData();
-        toolsActivate();
-    } else {
-        const gis::TGIS_Topology topology;
-        std::unique_ptr<gis::TGIS_Shape> fixed = topology.FixShape(*outline);
-        if (!fixed || fixed->IsEmpty() || fixed->GetNumParts() != 1) {
-            refuse();
-            return;
-        }
-        mapEditor.DeleteShape();
-        gis::TGIS_Shape* zone = stored->CreateShape(gis::gisShapeTypePolygon);
-        zone->CopyGeometry(*fixed);
-        zone->Params().Area.Color = QColor(0, 0x80, 0);
-        zone->Params().Area.Pattern = gis::gisBsSolid;
-        zone->SetField(QStringLiteral("CD_T"), -1);
-        zone->SetField(QStringLiteral("ID"), -1);
-        zone->SetField(QStringLiteral("PRATICABLE"), workZone->getAccessibilityCode());
-        const auto grown = workZone->modelateZoneWithEmpl(*zone, !fromLocation);
-        zone->CopyGeometry(*grown);
-        // The box is that of the stored outline, the grown one.
-        stampExtent(*zone);
-        const auto copy = zone->CreateCopy();
-        if (store) {
-            const QStringList ids = store->createEntity(
-                {copy.get()}, QStringList(kBoxFields)
-                                  << QStringLiteral("CD_T") << QStringLiteral("PRATICABLE"));
-            if (!ids.isEmpty()) {
-                zone->SetField(QStringLiteral("ID"), ids.first());
-                sessionZones.insert(ids.first().toLongLong());
-            }
-            if (!workZone->getZoneToDelete().empty())
-                store->deleteEntity(rawList(workZone->getZoneToDelete()));
-        }
-        for (const auto& gone : workZone->getZoneToDelete())
-            sessionZones.remove(cdOf(*gone, QStringLiteral("ID")));
-        zone->Invalidate();
-        stored->DeselectAll();
-        const auto edited = zone->CreateCopy();
-        workZone->setEditingZone(edited.get());
-        stored->SaveData();
-        mapEditor.EndEdit();
-        setViewerDrawing(false);
-        if (frmTools) {
-            frmTools->tBtnCreate->setChecked(false);
-            frmTools->tBtnSelect->setChecked(true);
-        }
-        toolsActivate();
-    }
-    _modes.setReshaping(false);
-    GIS->InvalidateWholeMap();
+void TQrvMainControl::sessionZone(qint64 id, bool drawnHere) {
+    if (drawnHere)
+        sessionZones.insert(id);
+    else
+        sessionZones.remove(id);
+}
+
+void TQrvMainControl::notifyWorkZone() {
     winmsg::SendMessage(FMsgHandle, kMsgWorkZone, 0, 0);
 }
 
-void TQrvMainControl::reshapeStart(const gis::TGIS_Point& pt) {
-    QVLayerCarto* w = worksWrapper();
-    if (!w || !workZone)
+void TQrvMainControl::zoneToolsBack(bool created) {
+    if (!frmTools)
         return;
-    const auto stored = w->getOriginalLayer();
-    stored->DeselectAll();
-    gis::TGIS_Shape* zone = locate(*stored, pt);
-    if (!zone || workZone->isOtherWork(*zone))
-        return;
-    _modes.setReshaping(true);
-    mapEditor.Mode = gis::gisEditorModeReshape;
-    mapEditor.ShowPoints3D = false;
-    mapEditor.EditShape(*zone);
-    setViewerDrawing(true);
-    workZone->addZoneToDelete(*zone);
+    if (created) {
+        frmTools->tBtnCreate->setChecked(false);
+        frmTools->tBtnSelect->setChecked(true);
+    }
+    frmTools->FormActivate();
 }
 
 } // namespace mapdeck

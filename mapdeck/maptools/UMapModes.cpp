@@ -1,66 +1,77 @@
 #include "UMapModes.h"
 
-#include "UMapToolDisplay.h"
 #include "UMapToolDrawZone.h"
-#include "UMapToolEditor.h"
 #include "UMapToolIndex.h"
 #include "UMapToolMoveZone.h"
 #include "UMapToolWorkZones.h"
 
 namespace mapdeck {
 
-TMapModes::TMapModes(MapToolHost& host) : _moveZone(std::make_unique<TMapToolMoveZone>(host)) {
-    TMapToolMoveZone& move = *_moveZone;
-    _tools.push_back({TMapMode::Editor, std::make_unique<TMapToolEditor>(host, move)});
-    _tools.push_back({TMapMode::DrawZone, std::make_unique<TMapToolDrawZone>(host, move)});
-    _tools.push_back({TMapMode::WorkZones, std::make_unique<TMapToolWorkZones>(host, move)});
-    _tools.push_back({TMapMode::Index, std::make_unique<TMapToolIndex>(host, move)});
-    _tools.push_back({TMapMode::Display, std::make_unique<TMapToolDisplay>(host, move)});
+TMapModes::TMapModes(MapToolHost& host, MakeTools make)
+    : _moveZone(std::make_unique<TMapToolMoveZone>(host)), _tools(make(host, *_moveZone)),
+      _on(_tools.size(), false) {
     install();
 }
 
 TMapModes::~TMapModes() = default;
 
-TMapTool& TMapModes::toolOf(TMapMode mode) const {
-    for (const Entry& e : _tools)
-        if (e.mode == mode)
-            return *e.tool;
-    return *_tools.back().tool;
+int TMapModes::indexOf(const std::type_info& tool) const {
+    for (size_t i = 0; i < _tools.size(); ++i)
+        if (typeid(*_tools[i]) == tool)
+            return int(i);
+    return -1;
+}
+
+bool TMapModes::isOn(const std::type_info& tool) const {
+    const int i = indexOf(tool);
+    return i >= 0 && isOn(size_t(i));
 }
 
 TMapTool& TMapModes::releaseTool() const {
-    return isOn(TMapMode::Index) ? toolOf(TMapMode::Index) : *_current;
+    for (size_t i = 0; i < _tools.size(); ++i)
+        if (isOn(i) && _tools[i]->claimsReleases())
+            return *_tools[i];
+    return *_current;
 }
 
 void TMapModes::install() {
-    for (const Entry& e : _tools) {
-        if (!isOn(e.mode))
+    for (size_t i = 0; i < _tools.size(); ++i) {
+        if (!isOn(i))
             continue;
-        _mode = e.mode;
-        if (e.tool.get() != _current) {
+        TMapTool* next = _tools[i].get();
+        if (next != _current) {
             if (_current)
                 _current->deactivate();
-            _current = e.tool.get();
+            _current = next;
             _current->activate();
         }
         return;
     }
 }
 
-void TMapModes::setMode(TMapMode mode, bool on) {
-    if (mode != TMapMode::Display && mode != TMapMode::Count)
-        _on.set(size_t(mode), on);
+void TMapModes::setMode(const std::type_info& tool, bool on) {
+    if (const int i = indexOf(tool); i >= 0 && size_t(i) + 1 < _tools.size())
+        _on[size_t(i)] = on;
     install();
 }
 
 void TMapModes::setIndexLayer(int type) {
     _indexLayer = type;
-    setMode(TMapMode::Index, type >= 0);
+    set<TMapToolIndex>(type >= 0);
+}
+
+void TMapModes::setWorkMode(bool on) {
+    set<TMapToolWorkZones>(on);
+}
+
+bool TMapModes::workMode() const {
+    return isOn<TMapToolWorkZones>();
 }
 
 void TMapModes::reset() {
-    _on.reset(size_t(TMapMode::DrawZone));
-    _on.reset(size_t(TMapMode::WorkZones));
+    for (const std::type_info* off : {&typeid(TMapToolDrawZone), &typeid(TMapToolWorkZones)})
+        if (const int i = indexOf(*off); i >= 0)
+            _on[size_t(i)] = false;
     _exclusion = _reshaping = false;
     _worksShownAsExcluded = true;
     install();

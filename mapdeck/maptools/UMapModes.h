@@ -1,46 +1,52 @@
 #pragma once
-// The map's modes and the tool each installs, as a canvas installs its map tool: a mode setter
-// installs the tool of the modes once (the old tool deactivated, the new one activated), and every
-// event goes to the installed tool. The release of the index mode is the index tool's whatever
-// the mode. The modes win in the order of their list (UMapModes.cpp): edit mode (the object
-// editor open), a zone drawn (the viewer in its edit mode), work mode, index mode, else display.
-// The work mode's other states are kept here too: the tools read them through MapToolHost.
+// The map's modes, one tool each, as a canvas installs its map tool: a mode setter installs the
+// tool of the modes once (the old tool deactivated, the new one activated), and every event goes
+// to the installed tool. The modes are the tools of MAPDECK_MAP_MODES (maptools/CMakeLists.txt),
+// which win in the order listed there: edit mode (the object editor open), a zone drawn (the
+// viewer in its edit mode), work mode, index mode, and last display, which is always on. A tool
+// that claims the releases (the index tool) gets them while its mode is on, whatever the tool
+// installed. The work mode's other states are kept here too: the tools read them through
+// MapToolHost.
 
 #include "UMapTool.h"
 
-#include <bitset>
 #include <memory>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 namespace mapdeck {
 
 class TMapToolMoveZone;
 
-// The modes that have a tool; Display is always on, the last of the list.
-enum class TMapMode { Editor, DrawZone, WorkZones, Index, Display, Count };
+// The tools of the modes, in the order the modes win, display last; the build writes it from its
+// list of modes. The tools share the zone move of the work mode.
+std::vector<std::unique_ptr<TMapTool>> MakeMapModeTools(MapToolHost& host,
+                                                        TMapToolMoveZone& moveZone);
 
 class TMapModes {
 public:
+    using MakeTools = std::vector<std::unique_ptr<TMapTool>> (*)(MapToolHost&, TMapToolMoveZone&);
     // The tools of the modes are made once: the gesture state they keep lasts across modes.
-    explicit TMapModes(MapToolHost& host);
+    explicit TMapModes(MapToolHost& host, MakeTools make = &MakeMapModeTools);
     ~TMapModes();
     TMapModes(const TMapModes&) = delete;
     TMapModes& operator=(const TMapModes&) = delete;
 
     TMapTool& tool() const { return *_current; }
     TMapTool& releaseTool() const;
-    TMapMode mode() const { return _mode; }
+    // The mode of a tool class (the last, display, is always on; a class of no mode is never).
+    template <class Tool> void set(bool on) { setMode(typeid(Tool), on); }
+    template <class Tool> bool isOn() const { return isOn(typeid(Tool)); }
+    // The modes, in the order they win.
+    const std::vector<std::unique_ptr<TMapTool>>& tools() const { return _tools; }
 
-    void setMode(TMapMode mode, bool on);
-    bool isOn(TMapMode mode) const { return mode == TMapMode::Display || _on.test(size_t(mode)); }
-    void setEditorOpen(bool on) { setMode(TMapMode::Editor, on); }
-    void setZoneDrawn(bool on) { setMode(TMapMode::DrawZone, on); }
-    void setWorkMode(bool on) { setMode(TMapMode::WorkZones, on); }
     // -1: no index mode; else the kind of layer indexed.
     void setIndexLayer(int type);
-    bool zoneDrawn() const { return isOn(TMapMode::DrawZone); }
-    bool workMode() const { return isOn(TMapMode::WorkZones); }
     int indexLayer() const { return _indexLayer; }
+    // The work mode: on with its zones grabbed, off with them shown only.
+    void setWorkMode(bool on);
+    bool workMode() const;
 
     // Work mode: a click toggles one excluded location; a stored zone is reshaped; the zones
     // are shown, never grabbed (true outside the work mode).
@@ -55,18 +61,16 @@ public:
     void reset();
 
 private:
-    struct Entry {
-        TMapMode mode;
-        std::unique_ptr<TMapTool> tool;
-    };
-    TMapTool& toolOf(TMapMode mode) const;
+    void setMode(const std::type_info& tool, bool on);
+    bool isOn(const std::type_info& tool) const;
+    int indexOf(const std::type_info& tool) const;
+    bool isOn(size_t i) const { return i + 1 == _tools.size() || _on[i]; }
     void install();
 
     std::unique_ptr<TMapToolMoveZone> _moveZone;
-    std::vector<Entry> _tools; // in the order the modes win, display last
+    std::vector<std::unique_ptr<TMapTool>> _tools; // in the order the modes win, display last
+    std::vector<bool> _on;
     TMapTool* _current = nullptr;
-    TMapMode _mode = TMapMode::Display;
-    std::bitset<size_t(TMapMode::Count)> _on;
     int _indexLayer = -1;
     bool _exclusion = false, _reshaping = false, _worksShownAsExcluded = true;
 };

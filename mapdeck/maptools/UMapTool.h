@@ -1,12 +1,14 @@
 #pragma once
-// The map tools: what a press, a drag and a release do on the viewer. The control holds the tool
-// of its current mode and hands it each mouse event; a tool asks the map only through
-// MapToolHost, which the control implements, so that a tool can be driven on its own.
+// The map tools: what a press, a drag, a release and a key do on the viewer. The mode holder
+// (UMapModes.h) installs the tool of the current mode and the gesture (UMapGesture.h) hands it
+// each mouse event; a tool asks the map only through MapToolHost, which the control implements,
+// so that a tool can be driven on its own.
 
 #include "GisTypes.h"
 
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <Qt>
 #include <memory>
 #include <vector>
@@ -72,12 +74,23 @@ public:
     virtual gis::TGIS_Editor& editor() = 0;
     // A stored zone is being reshaped (not a new one drawn).
     virtual bool reshapingZone() const = 0;
+    virtual void setReshapingZone(bool on) = 0;
+    // The viewer draws (its edit mode: the tool of a zone drawn) or selects.
+    virtual void setViewerDrawing(bool drawing) = 0;
     virtual void revertSelectionOverlay() = 0;
     virtual void copySelectedZones() = 0;
     // A zone dropped at its new place: stored, and the host told.
     virtual void storeMovedZone(gis::TGIS_Shape& zone) = 0;
-    virtual void zoneFinish() = 0;
-    virtual void reshapeStart(const gis::TGIS_Point& pt) = 0;
+    // A zone stored from here (drawnHere) or dropped: only those drawn here since the load are
+    // stamped with the work's code later.
+    virtual void sessionZone(qint64 id, bool drawnHere) = 0;
+    // The work's zones changed: the host is told.
+    virtual void notifyWorkZone() = 0;
+    // A zone drawn or reshaped was stored: the tool bar back to its selection (after a new zone)
+    // and active again.
+    virtual void zoneToolsBack(bool created) = 0;
+    // The tool bar's erase of the work's selected zone.
+    virtual bool deleteWorkZone() = 0;
 
 protected:
     ~MapToolHost() = default;
@@ -117,6 +130,13 @@ public:
     virtual void release(const MapMouseEvent&) {}
     // False: a right press only opens the popup menu, and the tool never sees it.
     virtual bool takesRightPress() const { return true; }
+    // True: while its mode is on, every release is this tool's, whatever tool is installed.
+    virtual bool claimsReleases() const { return false; }
+    // A key pressed on the viewer: the cursor tells what a drag would do (Alt+Shift zooms, Alt
+    // the other gesture), and Delete or Backspace erases the work zone as the tool bar does. A
+    // key let go: the plain cursor again.
+    virtual void keyDown(quint16 key, Qt::KeyboardModifiers modifiers);
+    virtual void keyUp(quint16 key, Qt::KeyboardModifiers modifiers);
 
 protected:
     // The shape within five pixels of the point; none while the viewer has no scale.
@@ -129,6 +149,11 @@ protected:
 
 // The shape's field as the host reads it: whole numbers without decimals.
 QString mapFieldText(const gis::TGIS_Shape& s, const QString& field);
+// A whole number of the shape's field (0 when empty).
+qint64 mapFieldNumber(const gis::TGIS_Shape& s, const QString& field);
+// A work zone's box fields (XMIN, YMIN, XMAX, YMAX), as stored beside its outline.
+const QStringList& zoneBoxFields();
+void stampZoneBox(gis::TGIS_Shape& zone);
 // Whether a location may give a hint or open: ENABLE absent or true, ID_BATI absent or not 1.
 bool mapHintable(const gis::TGIS_Shape& s);
 gis::TGIS_Shape* locateOnViewer(const gis::TGIS_ViewerWnd* viewer, gis::TGIS_LayerVector& layer,

@@ -42,4 +42,16 @@ void TMapToolEditor::release(const MapMouseEvent& e) {
     }
 }
 
+void TMapToolEditor::keyDown(quint16 key, Qt::KeyboardModifiers modifiers) {
+    TMapTool::keyDown(key, modifiers);
+    if (TCartoEditor* editor = host.cartoEditor())
+        editor->evtKeyDownClick(key, modifiers);
+}
+
+void TMapToolEditor::keyUp(quint16 key, Qt::KeyboardModifiers modifiers) {
+    TMapTool::keyUp(key, modifiers);
+    if (TCartoEditor* editor = host.cartoEditor())
+        editor->evtKeyUpClick(key, modifiers);
+}
+
 } // namespace mapdeck

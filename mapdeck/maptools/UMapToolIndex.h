@@ -12,8 +12,8 @@ public:
     using TMapToolDisplay::TMapToolDisplay;
     QString name() const override { return QStringLiteral("index"); }
 
-    // The index mode's release (GISMouseUpIndex), whatever the mode: no editor, zone move or
-    // zone drawing here.
+    // The index mode's release, whatever the mode: no editor, zone move or zone drawing here.
+    bool claimsReleases() const override { return true; }
     void release(const MapMouseEvent& e) override;
 
 private:

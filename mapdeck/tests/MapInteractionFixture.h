@@ -62,7 +62,7 @@ public:
         });
         built = control.CreateMainControl(parent, sink);
         control.SetSize(900, 600, 0, 0);
-        control.clock = [this] { return now; };
+        control.mapGesture().clock = [this] { return now; };
         QString tpl = connection;
         tpl.replace(QLatin1String("="), QLatin1String("%EGAL%"))
             .replace(QLatin1String(";"), QLatin1String("%PV%"));

@@ -58,6 +58,8 @@ struct FaceEditing : ::testing::Test {
         // On a real display the window takes its size from the server: map points after it.
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     }
+    // No button left held for the next test's pointer moves.
+    void TearDown() override { EXPECT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton); }
     QPoint at(double x, double y) { return form.viewer()->MapToScreen({x, y}); }
     void click(QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier) {
         now += 1000;

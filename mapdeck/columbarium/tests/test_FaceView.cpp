@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -65,6 +66,9 @@ struct FaceView : ::testing::Test {
         // On a real display the window takes its size from the server: map points after it.
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     }
+    // A button a test leaves held stays held for the application: the pointer's moves of the
+    // next test would come with it.
+    void TearDown() override { EXPECT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton); }
     QPoint at(double x, double y) { return form.viewer()->MapToScreen({x, y}); }
     void click(QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier, qint64 gap = 1000) {
         now += gap;
@@ -158,6 +162,8 @@ TEST_F(FaceView, RightClickSelectsTheCaseAloneAndItsMenuOpensIt) {
     open->trigger();
     form.popupMenu()->hide();
     EXPECT_EQ(opened, QStringList{"B"});
+    // The gesture ends, as the user lets the button go.
+    QTest::mouseRelease(form.viewer(), Qt::RightButton, {}, at(300, 150));
 }
 
 TEST_F(FaceView, HintsFromThePointerAndFromTheMap) {

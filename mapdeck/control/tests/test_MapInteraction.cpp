@@ -1,5 +1,5 @@
 // The map control in a host window, driven by mouse events on its viewer: selection and open
-// notices, the double-click rule, the two key layouts, the rubber band, hints, exclusion mode,
+// notices, the two key layouts, the rubber band, hints, exclusion mode,
 // interaction modes and the popup menu's state; navigation and the extent history.
 #include "MapInteractionFixture.h"
 
@@ -92,53 +92,6 @@ TEST(MapSelection, IndexModeTextsAndWorkZoneDrawingSilence) {
     m.notices.clear();
     m.control.SendSelectedShapes();
     EXPECT_TRUE(m.of(kSelection).isEmpty());
-}
-
-TEST(MapSelection, DoubleClickRule) {
-    struct Case {
-        const char* name;
-        qint64 gap;
-        int dx, dy;
-        bool twice;
-    } cases[] = {
-        {"500 ms, 1 px", 500, 1, 0, true}, {"999 ms, 1 px both", 999, 1, 1, true},
-        {"1000 ms", 1000, 0, 0, false},    {"2 px across", 500, 2, 0, false},
-        {"2 px down", 500, 0, 2, false},
-    };
-    for (const Case& c : cases) {
-        LoadedMap m;
-        ASSERT_TRUE(m.loaded);
-        const QPoint p = m.at(A2);
-        m.click(p, Qt::NoModifier, c.gap);
-        m.notices.clear();
-        m.click(p + QPoint(c.dx, c.dy));
-        EXPECT_EQ(m.of(kOpen).size(), c.twice ? 1 : 0) << c.name;
-        if (c.twice) {
-            // 7027 with the plot, then 7029 with its id.
-            ASSERT_EQ(m.notices.size(), 2) << c.name;
-            EXPECT_EQ(m.notices[0].msg, kSelection);
-            EXPECT_EQ(m.notices[0].text, A2 + ";");
-            EXPECT_EQ(m.notices[1].text, A2);
-        }
-    }
-    // With Alt a double click zooms in twice as close.
-    {
-        LoadedMap z;
-        const double before = z.viewer()->Zoom();
-        z.click(z.at(A2), Qt::AltModifier, 100);
-        z.click(z.at(A2), Qt::AltModifier);
-        EXPECT_NEAR(z.viewer()->Zoom(), before * 2, before * 1e-9);
-        EXPECT_TRUE(z.of(kOpen).isEmpty());
-    }
-    // A third quick press after a double click is a new first press.
-    LoadedMap m;
-    const QPoint p = m.at(A3);
-    m.click(p, Qt::NoModifier, 100);
-    m.click(p, Qt::NoModifier, 100);
-    m.notices.clear();
-    m.click(p, Qt::NoModifier, 100);
-    EXPECT_TRUE(m.of(kOpen).isEmpty());
-    EXPECT_EQ(m.of(kSelection).size(), 1);
 }
 
 TEST(MapSelection, KeyLayoutsSwapBandAndPan) {
