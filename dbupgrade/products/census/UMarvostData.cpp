@@ -76,7 +76,7 @@ const std::vector<TMajMarvost::TWidths>& TMajMarvost::Step13Widths() {
         {"RM_RAPPORT",
          {{"NOM_RA", 80}, {"PRENOM_RA", 80}, {"DTNAIS_RA", 8}, {"CONS_RA", 50}},
          {}},
-        {"RUES", {{"CL_U", 6}, {"NM_U", 100}, {"MN_U", 20}, {"CP_U", 5}}, {}},
+        {"RUES", {{"CL_U", 6}, {"NM_U", 100}, {"MN_U", 20}, {"CP_U", 5}}, {"CL_U"}},
         {"UTILIS",
          {{"N_UT", 50}, {"NM_UT", 50}, {"PASSW_UT", 50}, {"DR_UT", 250}},
          {"N_UT", "PASSW_UT"}},
