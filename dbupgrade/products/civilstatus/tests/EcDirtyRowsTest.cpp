@@ -93,6 +93,29 @@ TEST_P(EcDirtyRows, AFailedStatementsRowShowsTheDatabasesMessage) {
     EXPECT_TRUE(details.contains("check", Qt::CaseInsensitive)) << details.toStdString();
 }
 
+// Site names longer than the site history's columns (80 and 30): named on both engines, where
+// PostgreSQL refused the copy with no row named and SQLite kept them whole; the site stays at 29.
+TEST_P(EcDirtyRows, SiteNamesTooLongForTheHistoryStopStep30) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite(false));
+    const QString commune = "Saint-" + QString(75, u'é');
+    const QString department = "Département " + QString(19, u'x');
+    exec("INSERT INTO VQ_SITE (ID_SITE, NOM, NOM_COM, NOM_DEPART) VALUES (5, 'Annexe', '" +
+         commune + "', '" + department + "')");
+    EXPECT_EQ(run("EC"), 2);
+    EXPECT_EQ(versions("EC").section('/', 1), "29");
+    const TMajRow* history = findRow("Historique des sites");
+    ASSERT_NE(history, nullptr);
+    const QString details = history->Details.join("\n");
+    EXPECT_TRUE(details.contains("VQ_SITE ID_SITE = 5 : NOM_COM = '" + commune +
+                                 "' (81 caractères, 80 au plus)"))
+        << details.toStdString();
+    EXPECT_TRUE(details.contains("VQ_SITE ID_SITE = 5 : NOM_DEPART = '" + department +
+                                 "' (31 caractères, 30 au plus)"))
+        << details.toStdString();
+    EXPECT_FALSE(hasTable("VQ_HISTO_SITE"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, EcDirtyRows, KALMORA_ENGINES);
 
 } // namespace
