@@ -330,9 +330,16 @@ std::unique_ptr<NativeStatement> prepareSqlite(sqlite3* db, const QString& sql) 
 
 // ---- PostgreSQL ----
 
+// The engine's words, which quote a row's text as the database keeps it: on a SQL_ASCII
+// database the Windows-1252 bytes of an old station.
+QString pgMessage(const char* bytes) {
+    const QByteArrayView view(bytes ? bytes : "");
+    return rtl::isValidUtf8(view) ? QString::fromUtf8(view) : rtl::fromCp1252(view);
+}
+
 QString pgErrorText(PGconn* conn, const PGresult* result, QString* code) {
     *code = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
-    QString text = QString::fromUtf8(PQerrorMessage(conn));
+    QString text = pgMessage(PQerrorMessage(conn));
     if (!code->isEmpty())
         text += u'(' + *code + u')';
     return text.trimmed();
@@ -620,7 +627,7 @@ public:
             }
             if (sent < end || PQpipelineSync(conn_) != 1) {
                 // The session itself is broken: nothing of it can be read back.
-                message = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+                message = pgMessage(PQerrorMessage(conn_)).trimmed();
                 *failed = placeOf(sent);
                 throw Error(message);
             }
@@ -790,7 +797,7 @@ bool runPgCommands(const QSqlDatabase& db, const QString& sql, int* rowsAffected
     while (PGresult* left = PQgetResult(c))
         PQclear(left);
     if (!PQsendQuery(c, sessionBytes(quintptr(c), sql).constData()))
-        throw Error(QString::fromUtf8(PQerrorMessage(c)).trimmed());
+        throw Error(pgMessage(PQerrorMessage(c)).trimmed());
     // One result a command, up to the first that fails; the engine runs none after it.
     qsizetype done = 0;
     QString message, code;
@@ -804,7 +811,7 @@ bool runPgCommands(const QSqlDatabase& db, const QString& sql, int* rowsAffected
         } else if (!error) {
             error = true;
             code = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
-            message = QString::fromUtf8(PQresultErrorMessage(r));
+            message = pgMessage(PQresultErrorMessage(r));
             if (!code.isEmpty())
                 message += u'(' + code + u')';
         }
@@ -867,12 +874,12 @@ PGresult* runPgPipeline(PGconn* c, const QList<QByteArray>& before, const QByteA
                                                n ? pointers.data() : nullptr, nullptr, nullptr, 0);
         if (!ok) {
             *failed = i;
-            throw Error(QString::fromUtf8(PQerrorMessage(c)).trimmed());
+            throw Error(pgMessage(PQerrorMessage(c)).trimmed());
         }
     }
     if (PQpipelineSync(c) != 1) {
         *failed = 0;
-        throw Error(QString::fromUtf8(PQerrorMessage(c)).trimmed());
+        throw Error(pgMessage(PQerrorMessage(c)).trimmed());
     }
     QString message, code;
     PGresult* last = nullptr;
@@ -1055,12 +1062,12 @@ bool preparePgOnce(const QSqlDatabase& db, const QString& sql, const QVariantLis
                                      nullptr, nullptr, 0);
         if (!ok) {
             *failed = qMin(i, before.size());
-            throw Error(QString::fromUtf8(PQerrorMessage(c)).trimmed());
+            throw Error(pgMessage(PQerrorMessage(c)).trimmed());
         }
     }
     if (PQpipelineSync(c) != 1) {
         *failed = 0;
-        throw Error(QString::fromUtf8(PQerrorMessage(c)).trimmed());
+        throw Error(pgMessage(PQerrorMessage(c)).trimmed());
     }
     QString message, code;
     bool prepared = false;

@@ -175,3 +175,37 @@ TEST(AdoSiteText, SqlAsciiPostgresProgramTextsGoAsWindowsBytesAndFitTheirLength)
                        [&](const QVariantList&) { ++found; });
     EXPECT_EQ(found, 1);
 }
+
+// The engine's message names a row by its old text: read with its accents, as the row itself
+// is, by every path a statement takes.
+TEST(AdoSiteText, SqlAsciiPostgresMessagesNameOldTextsWithTheirAccents) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    Connection cnx(sqlAsciiSite(server));
+    cnx.open(server.user, server.password);
+    cnx.execute("CREATE TABLE lieu (id INTEGER PRIMARY KEY, code VARCHAR(30) UNIQUE)");
+    cnx.execute("INSERT INTO lieu (id, code) VALUES (1, convert_from('\\x4348C2544541'::bytea, "
+                "'SQL_ASCII') || 'U')");
+    const QStringList read = readAll(cnx, "SELECT code FROM lieu", {});
+    ASSERT_EQ(read, QStringList{"CHÂTEAU"});
+    auto message = [&](const std::function<void()>& statement) {
+        try {
+            statement();
+        } catch (const Error& e) {
+            return e.message();
+        }
+        return QString("no error");
+    };
+    const QStringList messages = {
+        message([&] { cnx.execute("INSERT INTO lieu (id, code) VALUES (2, 'CHÂTEAU')"); }),
+        message([&] {
+            cnx.executePrepared("INSERT INTO lieu (id, code) VALUES (?, ?)", {3, read.at(0)});
+        }),
+        message([&] {
+            cnx.beginTrans();
+            cnx.executeBatch("INSERT INTO lieu (id, code) VALUES (?, ?)", {{4, read.at(0)}});
+        }),
+    };
+    cnx.rollbackTrans();
+    for (const QString& m : messages)
+        EXPECT_TRUE(m.contains("(code)=(CHÂTEAU)")) << m.toStdString();
+}
