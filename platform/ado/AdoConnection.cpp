@@ -226,6 +226,8 @@ void Connection::open(const QString& user, const QString& password) {
             q.value(0).toString() == QLatin1String("SQL_ASCII")) {
             q.finish();
             execute(QStringLiteral("SET client_encoding TO 'SQL_ASCII'"));
+            // The old stations wrote Windows-1252 there, whose bytes the columns' lengths count.
+            detail::writeWindowsTexts(detail::sessionOf(database()).handle);
         }
     }
     if (engine_ == tbSQLite) {
@@ -464,9 +466,25 @@ void Connection::keepStatementsOverTransaction() {
 }
 
 bool Connection::executeWithPending(const QString& sql, int* rows) {
-    if (engine_ != tbPostGre || !inTransaction_ ||
-        !commandsWaiting() || !isOpen())
+    if (engine_ != tbPostGre || !isOpen())
         return false;
+    if (!inTransaction_ || !commandsWaiting()) {
+        if (!detail::windowsText(openDatabase(), sql))
+            return false;
+        QSqlDatabase db = database(); // sends what waits outside a transaction
+        if (traceEnabled())
+            trace(sql);
+        try {
+            if (!detail::runPgCommands(db, sql, rows))
+                return false;
+        } catch (const Error& e) {
+            lastError_ = e.message();
+            throw;
+        }
+        if (detail::looksLikeDdl(sql))
+            cache_->clearAfterSchemaChange(engine_);
+        return true;
+    }
     QList<QByteArray> commands = pendingCommands();
     const qsizetype pending = commands.size();
     commands << sql.toUtf8();
@@ -933,7 +951,22 @@ void Connection::readRows(QSqlQuery& q, const QStringList& columns,
         throw Error(lastError_, q.lastError().nativeErrorCode());
     }
     q.finish();
-    detail::repairSiteTexts(database(), sql, values, rows, picked);
+    // Texts the driver sent as UTF-8 where the session takes Windows-1252: read again.
+    std::vector<QMetaType> types;
+    for (int i = 0; i < rec.count(); ++i)
+        types.push_back(rec.field(i).metaType());
+    std::vector<QVariantList> all;
+    if (engine_ == tbPostGre && detail::rereadWithSiteTexts(database(), sql, values, all, types)) {
+        rows.clear();
+        for (const QVariantList& r : all) {
+            QVariantList current;
+            for (int i : picked)
+                current << r.value(i);
+            rows.push_back(std::move(current));
+        }
+    } else {
+        detail::repairSiteTexts(database(), sql, values, rows, picked);
+    }
     for (const QVariantList& r : rows)
         row(r);
 }

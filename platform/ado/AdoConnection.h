@@ -117,8 +117,10 @@ public:
     void dropPreparedStatements();
     // PostgreSQL inside a transaction, with a release or savepoint waiting: runs a text without
     // places after them in one round trip and returns true, *rows set to what its last command
-    // changed. A savepoint waiting that the engine refused counts as not set. False, sending
-    // nothing, elsewhere. Throws ado::Error with the engine's text.
+    // changed. A savepoint waiting that the engine refused counts as not set. So too, alone,
+    // a text its session takes as Windows-1252 (see detail::writeWindowsTexts), which the
+    // driver would send as UTF-8. False, sending nothing, elsewhere. Throws ado::Error with the
+    // engine's text.
     bool executeWithPending(const QString& sql, int* rows);
     // PostgreSQL inside a transaction, with a release or savepoint waiting: runs a read (with
     // "?" places or none) once after them in one round trip and returns true, with its columns

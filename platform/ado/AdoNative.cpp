@@ -76,12 +76,40 @@ bool putDate(char16_t*& out, const QDate& date) {
 struct SiteTexts {
     QMutex mutex;
     QHash<quintptr, QSet<QString>> read; // by session
-    std::atomic<int> sessions{0};        // read's size, seen without the lock
+    // Sessions that write Windows-1252 (SQL_ASCII), and the texts beyond ASCII they read as
+    // UTF-8, which go back as they came.
+    QSet<quintptr> windows;
+    QHash<quintptr, QSet<QString>> utf8;
+    std::atomic<int> sessions{0}; // read's and windows' sizes, seen without the lock
+    void counted() { sessions.store(int(read.size() + windows.size()), std::memory_order_relaxed); }
 };
 
 SiteTexts& siteTexts() {
     static SiteTexts texts;
     return texts;
+}
+
+bool beyondAscii(QStringView s) {
+    for (const QChar ch : s)
+        if (ch.unicode() >= 0x80)
+            return true;
+    return false;
+}
+
+// A statement's text as its session takes it: Windows-1252 on a session that writes it, when
+// every character has a form there.
+QByteArray sessionBytes(quintptr session, const QString& text) {
+    SiteTexts& t = siteTexts();
+    if (t.sessions.load(std::memory_order_relaxed) == 0 || !beyondAscii(text))
+        return text.toUtf8();
+    {
+        QMutexLocker lock(&t.mutex);
+        if (!t.windows.contains(session))
+            return text.toUtf8();
+    }
+    bool ok = false;
+    QByteArray bytes = rtl::toCp1252(text, &ok);
+    return ok ? bytes : text.toUtf8();
 }
 
 // A character the drivers make of bytes that are not UTF-8: the replacement character, or on
@@ -302,9 +330,16 @@ std::unique_ptr<NativeStatement> prepareSqlite(sqlite3* db, const QString& sql) 
 
 // ---- PostgreSQL ----
 
+// The engine's words, which quote a row's text as the database keeps it: on a SQL_ASCII
+// database the Windows-1252 bytes of an old station.
+QString pgMessage(const char* bytes) {
+    const QByteArrayView view(bytes ? bytes : "");
+    return rtl::isValidUtf8(view) ? QString::fromUtf8(view) : rtl::fromCp1252(view);
+}
+
 QString pgErrorText(PGconn* conn, const PGresult* result, QString* code) {
     *code = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
-    QString text = QString::fromUtf8(PQerrorMessage(conn));
+    QString text = pgMessage(PQerrorMessage(conn));
     if (!code->isEmpty())
         text += u'(' + *code + u')';
     return text.trimmed();
@@ -592,7 +627,7 @@ public:
             }
             if (sent < end || PQpipelineSync(conn_) != 1) {
                 // The session itself is broken: nothing of it can be read back.
-                message = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+                message = pgMessage(PQerrorMessage(conn_)).trimmed();
                 *failed = placeOf(sent);
                 throw Error(message);
             }
@@ -701,7 +736,7 @@ std::unique_ptr<NativeStatement> preparePg(const QSqlDatabase& db, PGconn* conn,
         return nullptr;
     QByteArray name = pgStatementName();
     int places = 0;
-    const QByteArray text = numberedPlaces(sql, &places).toUtf8();
+    const QByteArray text = sessionBytes(quintptr(conn), numberedPlaces(sql, &places));
     PGresult* r = PQprepare(conn, name.constData(), text.constData(), 0, nullptr);
     if (PQresultStatus(r) != PGRES_COMMAND_OK) {
         QString code;
@@ -761,8 +796,8 @@ bool runPgCommands(const QSqlDatabase& db, const QString& sql, int* rowsAffected
     // driver does before each text it sends.
     while (PGresult* left = PQgetResult(c))
         PQclear(left);
-    if (!PQsendQuery(c, sql.toUtf8().constData()))
-        throw Error(QString::fromUtf8(PQerrorMessage(c)).trimmed());
+    if (!PQsendQuery(c, sessionBytes(quintptr(c), sql).constData()))
+        throw Error(pgMessage(PQerrorMessage(c)).trimmed());
     // One result a command, up to the first that fails; the engine runs none after it.
     qsizetype done = 0;
     QString message, code;
@@ -776,7 +811,7 @@ bool runPgCommands(const QSqlDatabase& db, const QString& sql, int* rowsAffected
         } else if (!error) {
             error = true;
             code = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
-            message = QString::fromUtf8(PQresultErrorMessage(r));
+            message = pgMessage(PQresultErrorMessage(r));
             if (!code.isEmpty())
                 message += u'(' + code + u')';
         }
@@ -839,12 +874,12 @@ PGresult* runPgPipeline(PGconn* c, const QList<QByteArray>& before, const QByteA
                                                n ? pointers.data() : nullptr, nullptr, nullptr, 0);
         if (!ok) {
             *failed = i;
-            throw Error(QString::fromUtf8(PQerrorMessage(c)).trimmed());
+            throw Error(pgMessage(PQerrorMessage(c)).trimmed());
         }
     }
     if (PQpipelineSync(c) != 1) {
         *failed = 0;
-        throw Error(QString::fromUtf8(PQerrorMessage(c)).trimmed());
+        throw Error(pgMessage(PQerrorMessage(c)).trimmed());
     }
     QString message, code;
     PGresult* last = nullptr;
@@ -944,7 +979,7 @@ bool runPgOnce(const QSqlDatabase& db, const QString& sql, const QVariantList& v
     if (!c)
         return false;
     int places = 0;
-    const QByteArray text = numberedPlaces(sql, &places).toUtf8();
+    const QByteArray text = sessionBytes(quintptr(c), numberedPlaces(sql, &places));
     // A count that does not match keeps the path whose words the callers know.
     if (places != values.size())
         return false;
@@ -991,7 +1026,7 @@ bool preparePgOnce(const QSqlDatabase& db, const QString& sql, const QVariantLis
     if (!c || before.isEmpty())
         return false;
     int places = 0;
-    const QByteArray text = numberedPlaces(sql, &places).toUtf8();
+    const QByteArray text = sessionBytes(quintptr(c), numberedPlaces(sql, &places));
     if (places != values.size())
         return false;
     std::vector<QByteArray> texts;
@@ -1027,12 +1062,12 @@ bool preparePgOnce(const QSqlDatabase& db, const QString& sql, const QVariantLis
                                      nullptr, nullptr, 0);
         if (!ok) {
             *failed = qMin(i, before.size());
-            throw Error(QString::fromUtf8(PQerrorMessage(c)).trimmed());
+            throw Error(pgMessage(PQerrorMessage(c)).trimmed());
         }
     }
     if (PQpipelineSync(c) != 1) {
         *failed = 0;
-        throw Error(QString::fromUtf8(PQerrorMessage(c)).trimmed());
+        throw Error(pgMessage(PQerrorMessage(c)).trimmed());
     }
     QString message, code;
     bool prepared = false;
@@ -1080,7 +1115,7 @@ bool readPgOnce(const QSqlDatabase& db, const QString& sql, const QVariantList& 
     if (!c || before.isEmpty())
         return false;
     int places = 0;
-    const QByteArray text = numberedPlaces(sql, &places).toUtf8();
+    const QByteArray text = sessionBytes(quintptr(c), numberedPlaces(sql, &places));
     if (places != values.size())
         return false;
     // A plain read alone: a text that may hold several commands (the driver sends it as it is),
@@ -1442,14 +1477,20 @@ QString siteText(quintptr session, const char* bytes, qsizetype size) {
     if (!bytes)
         return QString();
     QString text = QString::fromUtf8(bytes, size);
-    if (!text.contains(QChar::ReplacementCharacter) ||
-        rtl::isValidUtf8(QByteArrayView(bytes, size)))
-        return text;
-    text = rtl::fromCp1252(QByteArrayView(bytes, size));
     SiteTexts& t = siteTexts();
+    if (!text.contains(QChar::ReplacementCharacter) ||
+        rtl::isValidUtf8(QByteArrayView(bytes, size))) {
+        if (t.sessions.load(std::memory_order_relaxed) > 0 && beyondAscii(text)) {
+            QMutexLocker lock(&t.mutex);
+            if (t.windows.contains(session))
+                t.utf8[session].insert(text);
+        }
+        return text;
+    }
+    text = rtl::fromCp1252(QByteArrayView(bytes, size));
     QMutexLocker lock(&t.mutex);
     t.read[session].insert(text);
-    t.sessions.store(int(t.read.size()), std::memory_order_relaxed);
+    t.counted();
     return text;
 }
 
@@ -1459,10 +1500,34 @@ bool siteBytes(quintptr session, const QString& text, QByteArray* bytes) {
         return false;
     QMutexLocker lock(&t.mutex);
     const auto at = t.read.constFind(session);
-    if (at == t.read.constEnd() || !at->contains(text))
+    if (at != t.read.constEnd() && at->contains(text)) {
+        *bytes = rtl::toCp1252(text); // the table maps every byte back to itself
+        return true;
+    }
+    // On a session that writes Windows-1252, the program's own texts too, but for those read
+    // as UTF-8 and those with a character the code page lacks.
+    if (!t.windows.contains(session) || !beyondAscii(text) || t.utf8.value(session).contains(text))
         return false;
-    *bytes = rtl::toCp1252(text); // the table maps every byte back to itself
+    bool ok = false;
+    QByteArray out = rtl::toCp1252(text, &ok);
+    if (!ok)
+        return false;
+    *bytes = std::move(out);
     return true;
+}
+
+void writeWindowsTexts(quintptr session) {
+    SiteTexts& t = siteTexts();
+    QMutexLocker lock(&t.mutex);
+    t.windows.insert(session);
+    t.counted();
+}
+
+bool windowsText(const QSqlDatabase& db, const QString& text) {
+    if (siteTexts().sessions.load(std::memory_order_relaxed) == 0 || !beyondAscii(text))
+        return false;
+    const quintptr session = sessionOf(db).handle;
+    return sessionBytes(session, text) != text.toUtf8();
 }
 
 bool anySiteTexts() {
@@ -1475,7 +1540,9 @@ void forgetSiteTexts(quintptr session) {
         return;
     QMutexLocker lock(&t.mutex);
     t.read.remove(session);
-    t.sessions.store(int(t.read.size()), std::memory_order_relaxed);
+    t.windows.remove(session);
+    t.utf8.remove(session);
+    t.counted();
 }
 
 bool rereadWithSiteTexts(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
@@ -1491,6 +1558,10 @@ bool rereadWithSiteTexts(const QSqlDatabase& db, const QString& sql, const QVari
             any = true;
             break;
         }
+    // A read whose own text holds the program's texts, on a session that writes Windows-1252:
+    // run again only when running it twice cannot change anything.
+    if (!any && windowsText(db, sql))
+        any = plainRead(sql.toUtf8());
     if (!any)
         return false;
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
@@ -1530,7 +1601,7 @@ bool rereadWithSiteTexts(const QSqlDatabase& db, const QString& sql, const QVari
             return false;
         pointers[i] = texts[i].constData();
     }
-    const QByteArray text = numberedPlaces(sql).toUtf8();
+    const QByteArray text = sessionBytes(quintptr(c), numberedPlaces(sql));
     PGresult* r =
         PQexecParams(c, text.constData(), int(n), nullptr, pointers.data(), nullptr, nullptr, 0);
     struct Clear {
@@ -1596,6 +1667,22 @@ void mendDriverRow(const QSqlQuery& q, QVariantList& row, const std::vector<int>
             any = true;
             break;
         }
+    if (!any && anySiteTexts() && q.driver()) {
+        // Texts read as UTF-8 where the session writes Windows-1252 go back as they came.
+        const QVariant connection = q.driver()->handle();
+        if (connection.isValid() && (qstrcmp(connection.typeName(), "PGconn*") == 0 ||
+                                     qstrcmp(connection.typeName(), "pg_conn*") == 0)) {
+            const quintptr session = quintptr(*static_cast<PGconn* const*>(connection.constData()));
+            for (const QVariant& v : row)
+                if (v.metaType().id() == QMetaType::QString) {
+                    const QString& text = *static_cast<const QString*>(v.constData());
+                    if (beyondAscii(text)) {
+                        const QByteArray bytes = text.toUtf8();
+                        siteText(session, bytes.constData(), bytes.size());
+                    }
+                }
+        }
+    }
     if (!any || !q.result())
         return;
     // The PostgreSQL driver's result keeps the bytes the server sent; no other driver's does.
@@ -1675,7 +1762,7 @@ void repairSiteTexts(const QSqlDatabase& db, const QString& sql, const QVariantL
             return;
         pointers[i] = texts[i].constData();
     }
-    const QByteArray text = numberedPlaces(sql).toUtf8();
+    const QByteArray text = sessionBytes(quintptr(c), numberedPlaces(sql));
     PGresult* r =
         PQexecParams(c, text.constData(), int(n), nullptr, pointers.data(), nullptr, nullptr, 0);
     struct Clear {

@@ -164,14 +164,23 @@ QString siteText(quintptr session, const char* bytes, qsizetype size);
 // The bytes a text noted by siteText came from on that session; false for any other text.
 bool siteBytes(quintptr session, const QString& text, QByteArray* bytes);
 void forgetSiteTexts(quintptr session);
+// A session whose database keeps bytes as given (SQL_ASCII), where the old stations wrote
+// Windows-1252: the program's own texts go there as Windows-1252 too, in statements and in
+// bound values, so a column's length counts them as it did; a text with a character the code
+// page lacks, or read as UTF-8, goes as UTF-8.
+void writeWindowsTexts(quintptr session);
+// Whether a statement's text goes to its session as other bytes than UTF-8: the driver, which
+// sends UTF-8, must not carry it.
+bool windowsText(const QSqlDatabase& db, const QString& text);
 // Whether any session has read such a text.
 bool anySiteTexts();
 // After a read through the driver, which turns such bytes into U+FFFD: the same statement run
 // again on the engine's own interface gives each of those texts as siteText reads it. Rows
 // that do not line up with the first read are left as they are.
 // A read whose values hold such a text, which the driver would bind as UTF-8: its rows read
-// again on the engine's own interface, the text bound as its bytes. False, rows untouched, when
-// no value is such a text or the engine's interface cannot read the statement.
+// again on the engine's own interface, the text bound as its bytes; so too a plain read whose
+// own text goes as Windows-1252 (see windowsText). False, rows untouched, when neither holds or
+// the engine's interface cannot read the statement.
 // types: the driver's type of each column.
 bool rereadWithSiteTexts(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                          std::vector<QVariantList>& rows, const std::vector<QMetaType>& types);

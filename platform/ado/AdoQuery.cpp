@@ -299,7 +299,8 @@ void Query::openRows(bool catalogue) {
     }
     if (!catalogue) {
         bool reread = false;
-        if (detail::anySiteTexts() && !pr.values.isEmpty()) {
+        if (detail::anySiteTexts() &&
+            (!pr.values.isEmpty() || detail::windowsText(connection_->database(), pr.sql))) {
             std::vector<QMetaType> types;
             for (const FieldDef& d : defs_)
                 types.push_back(metaTypeOf(d.dataType));

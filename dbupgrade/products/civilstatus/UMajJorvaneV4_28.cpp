@@ -446,6 +446,32 @@ quint8 TMajJorvaneV4::FillSiteHistory() {
               QStringLiteral(" enregistrement(s) trouvé(s)"));
     }
     if (result != 2) {
+        // The history's columns are narrower than the site's: a name that does not fit is
+        // named, on every engine, before anything is written.
+        const std::pair<int, const char*> narrowed[] = {{1, "NOM_COM"}, {7, "NOM_DEPART"}};
+        const int widths[] = {80, 30};
+        int found = 0;
+        for (const QStringList& s : sites)
+            for (int k = 0; k < 2; ++k) {
+                const QString& value = s[narrowed[k].first];
+                if (value.size() <= widths[k])
+                    continue;
+                ++found;
+                AddRowDetail(row, QStringLiteral("VQ_SITE ID_SITE = ") + s[0] +
+                                      QStringLiteral(" : ") + QLatin1String(narrowed[k].second) +
+                                      QStringLiteral(" = '") + value + QStringLiteral("' (") +
+                                      QString::number(value.size()) +
+                                      QStringLiteral(" caractères, ") + QString::number(widths[k]) +
+                                      QStringLiteral(" au plus)"));
+            }
+        if (found > 0) {
+            AddRowDetail(row, QStringLiteral("Ces valeurs sont trop longues pour l'historique des "
+                                             "sites : les raccourcir, puis relancer la mise à "
+                                             "jour."));
+            result = 2;
+        }
+    }
+    if (result != 2) {
         // The reference table keeps the code as a number: a code that is none (Corsica's "2A")
         // stays a text and finds nothing.
         auto insee = [](const QString& code) {

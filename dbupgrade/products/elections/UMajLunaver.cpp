@@ -166,8 +166,12 @@ quint8 TMajLunaver::InvertSupplementaryListsRight() {
         return 1;
     }
     QStringList codes;
-    for (; !groups.Eof(); groups.Next())
-        codes << groups.FieldValueAt(0).toString().trimmed();
+    for (; !groups.Eof(); groups.Next()) {
+        // SQLite's LIKE ignores case: the product's code in capitals on every engine.
+        const QString code = groups.FieldValueAt(0).toString().trimmed();
+        if (code.startsWith(QLatin1String("EP")))
+            codes << code;
+    }
     groups.Close();
     const QString heldSql =
         QStringLiteral("SELECT GR_GR FROM GROUPES WHERE GR_GR= :pGRGR AND EL_GR='EP_0001'");

@@ -326,7 +326,8 @@ quint8 TMajZuzov::ConvertCashDetail() {
                QStringLiteral(" = :pParam") + QString::number(i);
     sql += QStringLiteral(" where ID_BO = :pParam15");
     for (const auto& [key, text] : rows) {
-        if (text.isEmpty())
+        // Blanks alone hold no count, as an empty text.
+        if (text.trimmed().isEmpty())
             continue;
         const auto counts = ParseCashDetail(text);
         if (!counts) {

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -800,10 +801,23 @@ protected:
             else
                 sqliteScript(db, path, what);
         };
-        script(source(postgres ? chain.PostgresBase : chain.SqliteBase),
+        // Where the program writes its own texts as Windows-1252 too (a SQL_ASCII database),
+        // the old stations wrote the product's base so.
+        auto base = [&](const char* relative) {
+            if (!windows || !postgres)
+                return source(relative);
+            QFile in(source(relative));
+            EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+            const QString path = dir.path() + "/" + name + "-" + QFileInfo(relative).fileName();
+            QFile out(path);
+            EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(rtl::toCp1252(QString::fromUtf8(in.readAll())));
+            return path;
+        };
+        script(base(postgres ? chain.PostgresBase : chain.SqliteBase),
                "base " + name.toStdString());
         if (chain.SampleScript)
-            script(source(chain.SampleScript), "site " + name.toStdString());
+            script(base(chain.SampleScript), "site " + name.toStdString());
         const QStringList login =
             postgres ? QStringList{QString("-CNX=Provider=PostgreSQL OLE DB Provider;Data "
                                            "Source=%1;Location=%2;Port=%3")
@@ -893,19 +907,7 @@ INSTANTIATE_TEST_SUITE_P(Demo, ChainOldTexts, ::testing::ValuesIn(ChainsWithAcce
                              return std::string(info.param.Name);
                          });
 
-// The texts the program writes itself go as UTF-8, whose bytes a SQL_ASCII database counts in a
-// column's length: the census and civil-status chains' longest labels of rights do not fit there,
-// and their step stops with the statement named and the version kept.
-std::vector<Chain> ChainsWithAccentsOnSqlAscii() {
-    std::vector<Chain> out;
-    for (const Chain& c : ChainsWithAccents())
-        if (QByteArray(c.Name) != "census" && QByteArray(c.Name) != "civilstatus")
-            out.push_back(c);
-    return out;
-}
-
-INSTANTIATE_TEST_SUITE_P(Demo, ChainOldTextsPostgres,
-                         ::testing::ValuesIn(ChainsWithAccentsOnSqlAscii()),
+INSTANTIATE_TEST_SUITE_P(Demo, ChainOldTextsPostgres, ::testing::ValuesIn(ChainsWithAccents()),
                          [](const ::testing::TestParamInfo<Chain>& info) {
                              return std::string(info.param.Name);
                          });

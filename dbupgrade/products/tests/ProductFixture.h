@@ -123,7 +123,9 @@ protected:
             auto server = kalmora::test::postgresSettings();
             if (!server)
                 return false;
-            const auto db = kalmora::test::createPostgresDatabase(*server, "prd");
+            const auto db = oldStations
+                                ? kalmora::test::createSqlAsciiPostgresDatabase(*server, "prdascii")
+                                : kalmora::test::createPostgresDatabase(*server, "prd");
             data->ADOCnx.setConnectionString(
                 QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
                     .arg(db.host, db.database)
@@ -269,11 +271,22 @@ protected:
                 out << log.Rows[size_t(i)].Text + " " + log.Rows[size_t(i)].Details.join(" / ");
         return out;
     }
+    // A statement whose texts are bytes, written CAST(X'...' AS TEXT) as SQLite keeps them: on
+    // PostgreSQL the same bytes, as a SQL_ASCII database keeps them.
+    QString siteBytesSql(QString sql) const {
+        if (!postgres())
+            return sql;
+        static const QRegularExpression bytes("CAST\\(X'([0-9A-Fa-f]+)' AS TEXT\\)");
+        for (auto m = bytes.match(sql); m.hasMatch(); m = bytes.match(sql))
+            sql.replace(m.capturedStart(), m.capturedLength(),
+                        "convert_from('\\x" + m.captured(1) + "'::bytea, 'SQL_ASCII')");
+        return sql;
+    }
     // The rows of dirty cases, statement by statement (a value may hold ";").
     void insertDirty(const std::vector<kalmora::test::DirtyCase>& cases) {
         for (const QString& s : kalmora::test::DirtyInserts(cases).split(QStringLiteral(";\n")))
             if (!s.trimmed().isEmpty())
-                data->ADOCnx.execute(s);
+                data->ADOCnx.execute(siteBytesSql(s));
         cnx->RefreshTables();
     }
     // A product's table of dirty cases through its chain: the cases that go through, together on
@@ -307,7 +320,7 @@ protected:
         kalmora::test::DirtyRun run;
         run.Count = [this](const QString& sql) {
             try {
-                return int(number(sql));
+                return int(number(siteBytesSql(sql)));
             } catch (...) {
                 return -1;
             }
@@ -363,6 +376,8 @@ protected:
     dbupgrade::TMajRowList log;
     QStringList messages;
     QStringList errors;
+    // open() on PostgreSQL makes a SQL_ASCII database, where old stations wrote Windows-1252.
+    bool oldStations = false;
     bool scriptOnly = false;
     bool testMode = false;
     int databases = 0;

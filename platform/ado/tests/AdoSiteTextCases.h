@@ -67,8 +67,9 @@ inline QStringList expectedTexts() {
 }
 
 // Every read path gives the accents; each text bound back finds its row and, written to a new
-// row, keeps the bytes it came from; a text typed in the program goes as UTF-8.
-inline void checkSite(Connection& cnx, const QString& hexOf) {
+// row, keeps the bytes it came from; a text typed in the program goes as typedHex, the bytes
+// the site takes for it.
+inline void checkSite(Connection& cnx, const QString& hexOf, const char* typedHex = "4E6FC3AB6C") {
     const QStringList want = expectedTexts();
     EXPECT_EQ(readAll(cnx, "SELECT code FROM site ORDER BY id", {}), want);
     EXPECT_EQ(readAll(cnx, "SELECT code FROM site WHERE id > ? ORDER BY id", {0}), want);
@@ -98,7 +99,7 @@ inline void checkSite(Connection& cnx, const QString& hexOf) {
     QString hex;
     cnx.selectPrepared("SELECT " + hexOf + " FROM copie WHERE id = 99", {}, {},
                        [&](const QVariantList& row) { hex = row.at(0).toString(); });
-    EXPECT_EQ(hex.toUpper(), "4E6FC3AB6C");
+    EXPECT_EQ(hex.toUpper(), typedHex);
 }
 
 } // namespace ado::test

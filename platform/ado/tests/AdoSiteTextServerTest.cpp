@@ -1,6 +1,7 @@
 // Old sites' Windows-1252 texts on a SQL_ASCII PostgreSQL database.
 
 #include "AdoSiteTextCases.h"
+#include "Cp1252.h"
 #include "KalmoraTestSupport.h"
 
 #include <QSqlDatabase>
@@ -29,7 +30,7 @@ TEST(AdoSiteText, SqlAsciiPostgresTextsReadWithAccentsAndBoundBackAsStored) {
     cnx.execute("CREATE TABLE site (id INTEGER PRIMARY KEY, code VARCHAR(30))");
     cnx.execute("CREATE TABLE copie (id INTEGER PRIMARY KEY, code VARCHAR(30))");
     cnx.execute(oldRowsSql("site", true));
-    checkSite(cnx, "encode(convert_to(code, 'SQL_ASCII'), 'hex')");
+    checkSite(cnx, "encode(convert_to(code, 'SQL_ASCII'), 'hex')", "4E6FEB6C");
     // A text of several statements goes to the server as it is, through the driver alone; its
     // texts too are read with their accents and find their rows again.
     auto severalStatements = [&] {
@@ -103,4 +104,108 @@ TEST(AdoSiteText, SqlAsciiPostgresTextsReadUnderAStatementSavepointFindTheirRows
                       "AND c.amount = 0.1",
                       {}),
               QStringList{QString::number(std::size(kOld))});
+}
+
+// The program's own texts on such a database go as the old stations wrote them, in Windows-1252,
+// whose bytes the column's length counts: a label of 50 characters with an accent fills a
+// CHAR(50), by every path a statement takes (its text alone, bound values, rows by COPY, a
+// savepoint waiting), and is found again by its text. A text the code page cannot write, or
+// one read as UTF-8, keeps UTF-8.
+TEST(AdoSiteText, SqlAsciiPostgresProgramTextsGoAsWindowsBytesAndFitTheirLength) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    Connection cnx(sqlAsciiSite(server));
+    cnx.open(server.user, server.password);
+    cnx.execute("CREATE TABLE lib (id INTEGER PRIMARY KEY, label CHAR(50))");
+    const QString label = QStringLiteral("Modifier une personne hors non recensés tous sites");
+    ASSERT_EQ(label.size(), 50);
+    const QString quoted = u'\'' + label + u'\'';
+    cnx.execute("INSERT INTO lib (id, label) VALUES (1, " + quoted + ")");
+    {
+        Query q(cnx);
+        q.setSql("INSERT INTO lib (id, label) VALUES (2, " + quoted + ")");
+        q.execSql();
+    }
+    cnx.executePrepared("INSERT INTO lib (id, label) VALUES (?, ?)", {3, label});
+    cnx.executePrepared("INSERT INTO lib (id, label) VALUES (?, ?)", {4, label});
+    cnx.beginTrans();
+    cnx.executeBatch("INSERT INTO lib (id, label) VALUES (?, ?)", {{5, label}, {6, label}});
+    cnx.beginStatementSavepoint("s");
+    cnx.executePrepared("INSERT INTO lib (id, label) VALUES (?, ?)", {7, label});
+    cnx.endStatementSavepoint(true);
+    cnx.commitTrans();
+    const QString bytes = QString::fromLatin1(rtl::toCp1252(label).toHex().toUpper());
+    EXPECT_EQ(readAll(cnx,
+                      "SELECT count(*) FROM lib WHERE octet_length(label) = 50 AND "
+                      "upper(encode(convert_to(label, 'SQL_ASCII'), 'hex')) = '" +
+                          bytes + "'",
+                      {}),
+              QStringList{"7"});
+    // Read back with its accent, and found by its text bound or written in the statement.
+    EXPECT_EQ(readAll(cnx, "SELECT label FROM lib WHERE id = 1", {}), QStringList{label});
+    EXPECT_EQ(readAll(cnx, "SELECT count(*) FROM lib WHERE label = " + quoted, {}),
+              QStringList{"7"});
+    EXPECT_EQ(readAll(cnx, "SELECT count(*) FROM lib WHERE label = " + quoted + " AND id > ?", {0}),
+              QStringList{"7"});
+    int found = 0;
+    cnx.selectPrepared("SELECT id FROM lib WHERE label = ?", {label}, {},
+                       [&](const QVariantList&) { ++found; });
+    EXPECT_EQ(found, 7);
+    Query q(cnx);
+    q.setSql("SELECT count(*) FROM lib WHERE label = :pLabel");
+    q.parameters().paramByName("pLabel").setValue(label);
+    q.open();
+    EXPECT_EQ(q.field(0).asInteger(), 7);
+    // One character more than the column holds is refused, as on the old stations.
+    EXPECT_THROW(
+        cnx.executePrepared("INSERT INTO lib (id, label) VALUES (?, ?)", {8, label + u'.'}), Error);
+    // No Windows-1252 form: UTF-8.
+    cnx.executePrepared("INSERT INTO lib (id, label) VALUES (?, ?)", {9, QString("≥ 2")});
+    EXPECT_EQ(readAll(cnx,
+                      "SELECT upper(encode(convert_to(rtrim(label), 'SQL_ASCII'), 'hex')) FROM "
+                      "lib WHERE id = 9",
+                      {}),
+              QStringList{"E289A52032"});
+    // A text stored as UTF-8, read and bound back, still finds its row.
+    cnx.execute("INSERT INTO lib (id, label) VALUES (10, convert_from('\\x4E6FC3AB6C'::bytea, "
+                "'SQL_ASCII'))");
+    const QStringList read = readAll(cnx, "SELECT rtrim(label) FROM lib WHERE id = 10", {});
+    ASSERT_EQ(read, QStringList{"Noël"});
+    found = 0;
+    cnx.selectPrepared("SELECT id FROM lib WHERE rtrim(label) = ?", {read.at(0)}, {},
+                       [&](const QVariantList&) { ++found; });
+    EXPECT_EQ(found, 1);
+}
+
+// The engine's message names a row by its old text: read with its accents, as the row itself
+// is, by every path a statement takes.
+TEST(AdoSiteText, SqlAsciiPostgresMessagesNameOldTextsWithTheirAccents) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    Connection cnx(sqlAsciiSite(server));
+    cnx.open(server.user, server.password);
+    cnx.execute("CREATE TABLE lieu (id INTEGER PRIMARY KEY, code VARCHAR(30) UNIQUE)");
+    cnx.execute("INSERT INTO lieu (id, code) VALUES (1, convert_from('\\x4348C2544541'::bytea, "
+                "'SQL_ASCII') || 'U')");
+    const QStringList read = readAll(cnx, "SELECT code FROM lieu", {});
+    ASSERT_EQ(read, QStringList{"CHÂTEAU"});
+    auto message = [&](const std::function<void()>& statement) {
+        try {
+            statement();
+        } catch (const Error& e) {
+            return e.message();
+        }
+        return QString("no error");
+    };
+    const QStringList messages = {
+        message([&] { cnx.execute("INSERT INTO lieu (id, code) VALUES (2, 'CHÂTEAU')"); }),
+        message([&] {
+            cnx.executePrepared("INSERT INTO lieu (id, code) VALUES (?, ?)", {3, read.at(0)});
+        }),
+        message([&] {
+            cnx.beginTrans();
+            cnx.executeBatch("INSERT INTO lieu (id, code) VALUES (?, ?)", {{4, read.at(0)}});
+        }),
+    };
+    cnx.rollbackTrans();
+    for (const QString& m : messages)
+        EXPECT_TRUE(m.contains("(code)=(CHÂTEAU)")) << m.toStdString();
 }

@@ -15,6 +15,17 @@ const std::vector<DirtyCase> dirtyCases = {
     {"code de rue entouré de blancs",
      "INSERT INTO RUES (CL_U, NM_U, CP_U) VALUES (' R03 ', 'RUE BLANCHE', '12000')",
      "SELECT count(*) FROM RUES WHERE NM_U = 'RUE BLANCHE' AND ID_RUE IS NOT NULL"},
+    {"codes de rue différant par la casse",
+     "INSERT INTO RUES (CL_U, NM_U, CP_U) VALUES ('R05', 'RUE HAUTE', '12000');\n"
+     "INSERT INTO RUES (CL_U, NM_U, CP_U) VALUES ('r05', 'rue basse', '12000')",
+     "SELECT CASE WHEN count(DISTINCT ID_RUE) = 2 THEN 1 ELSE 0 END FROM RUES WHERE NM_U IN ('RUE "
+     "HAUTE', 'rue basse')"},
+    {"code de rue de blancs seuls",
+     "INSERT INTO RUES (CL_U, NM_U, CP_U) VALUES ('   ', 'RUE VIDE', '12000')",
+     "SELECT count(*) FROM RUES WHERE NM_U = 'RUE VIDE' AND ID_RUE IS NOT NULL"},
+    {"nom accentué",
+     "INSERT INTO RECENSE (CL_R, NM_R, PN_R, DTN_R) VALUES (9, 'LEFÈVRE', 'Hélène', '20070505')",
+     "SELECT count(*) FROM DOSSIER_REC WHERE ID_RECENSE = 9"},
     // Every record gets its follow-up case file.
     {"recensé sans période ni année",
      "INSERT INTO RECENSE (CL_R, NM_R, PN_R) VALUES (4, 'SANSPER', 'Paul')",
@@ -84,6 +95,10 @@ TEST_P(RcDirtyRows, StreetsWithoutACodeOfTheirOwnStopStep21) {
          "INSERT INTO RUES (CL_U, NM_U, CP_U) VALUES ('R002', 'RUE HAUTE', '12000');\n"
          "INSERT INTO RUES (CL_U, NM_U, CP_U) VALUES ('R002', 'RUE BASSE', '12000')",
          nullptr, "CL_U = R002 (", "20"},
+        {"deux rues sous un code suivi ou non d'un blanc",
+         "INSERT INTO RUES (CL_U, NM_U, CP_U) VALUES ('R004', 'RUE D''EN HAUT', '12000');\n"
+         "INSERT INTO RUES (CL_U, NM_U, CP_U) VALUES ('R004 ', 'RUE D''EN BAS', '12000')",
+         nullptr, "CL_U = R004", "20"},
     };
     ASSERT_TRUE(openSite(cases));
     EXPECT_EQ(run("RC"), 2);

@@ -30,6 +30,41 @@ const std::vector<DirtyCase> dirtyCases = {
      "SELECT count(*) FROM EC_REGISTRE WHERE ID_REG = 2017 AND TREG = 'M'"},
     {"registre de mariage de 2017 : son registre des PACS", "",
      "SELECT count(*) FROM EC_REGISTRE WHERE ID_COMMUNE = 1 AND TREG = 'P' AND ANNEE = '2017'"},
+    {"registre de mariage en minuscule",
+     "INSERT INTO EC_REGISTRE (ID_REG, ID_COMMUNE, TREG, DT_CREATION, ANNEE, NUMERO, "
+     "TYPE_NUM, NUM_SUIVANT, FORMAT_ACTES, REG_COMMUN) VALUES (2018, 1, 'm', '20180101', "
+     "'2018', '1', 1, '1', 1, 0)",
+     "SELECT count(*) FROM EC_REGISTRE WHERE ID_REG = 2018"},
+    {"registre à l'année entourée de blancs",
+     "INSERT INTO EC_REGISTRE (ID_REG, ID_COMMUNE, TREG, DT_CREATION, ANNEE, NUMERO, "
+     "TYPE_NUM, NUM_SUIVANT, FORMAT_ACTES, REG_COMMUN) VALUES (2019, 1, 'M ', '        ', "
+     "' 19 ', '1', 1, '1', 1, 0)",
+     "SELECT count(*) FROM EC_REGISTRE WHERE ID_REG = 2019"},
+    {"registre sans année",
+     "INSERT INTO EC_REGISTRE (ID_REG, ID_COMMUNE, TREG, DT_CREATION, ANNEE, NUMERO, "
+     "TYPE_NUM, NUM_SUIVANT, FORMAT_ACTES, REG_COMMUN) VALUES (2020, 1, 'M', NULL, "
+     "'', NULL, 1, NULL, 1, 0)",
+     "SELECT count(*) FROM EC_REGISTRE WHERE ID_REG = 2020"},
+    {"libellé au code en minuscules",
+     "INSERT INTO EC_LIB (ID_LIB, ID_FAMILLE, CODE, LIBELLE, NUM_ORD, SYSTEM, HIDE, ID_SITE) "
+     "VALUES (901, 1, 'gref1', 'Hélène', 4, 1, 0, 0)",
+     "SELECT count(*) FROM EC_LIB WHERE ID_LIB = 901"},
+    {"libellé au code suivi de blancs",
+     "INSERT INTO EC_LIB (ID_LIB, ID_FAMILLE, CODE, LIBELLE, NUM_ORD, SYSTEM, HIDE, ID_SITE) "
+     "VALUES (902, 1, 'GREF1  ', '  ', 5, 1, 0, 0)",
+     "SELECT count(*) FROM EC_LIB WHERE ID_LIB = 902"},
+    {"paramètre à la clé suivie de blancs",
+     "INSERT INTO EC_INFOGENE (FAM_PARA, TYPE_PARA, CLE_PARA, NBRE_PARA, LIB_PARA) VALUES "
+     "('PARAM', 'ACTE', 'SITE_ACTE ', 1, '  ')",
+     "SELECT count(*) FROM EC_INFOGENE WHERE CLE_PARA LIKE 'SITE_ACTE%'"},
+    {"site au nom de blancs",
+     "INSERT INTO VQ_SITE (ID_SITE, NOM, CD_INSEE_COM) VALUES (92, '   ', '  ')",
+     "SELECT count(*) FROM VQ_SITE WHERE ID_SITE = 92"},
+    {"acte aux noms accentués",
+     "INSERT INTO EC_ACTE (ID_ACTE, ID_REGISTRE, ID_TYPE_ACTE, TREG, NUM_ACTE, DT_EVN_N, "
+     "TIT1_NOM1_MAJ, TIT1_PRENOMS_MAJ, STATUT) VALUES (7001, 2017, 1, 'M', ' 1 ', '2017010 ', "
+     "'LEFÈVRE', 'Hélène', 1)",
+     "SELECT count(*) FROM EC_ACTE WHERE ID_ACTE = 7001"},
 };
 
 class EcDirtyRows : public EcFixture {};
@@ -56,6 +91,29 @@ TEST_P(EcDirtyRows, AFailedStatementsRowShowsTheDatabasesMessage) {
     const QString details = label->Details.join("\n");
     EXPECT_TRUE(details.contains("Message de la base de données : ")) << details.toStdString();
     EXPECT_TRUE(details.contains("check", Qt::CaseInsensitive)) << details.toStdString();
+}
+
+// Site names longer than the site history's columns (80 and 30): named on both engines, where
+// PostgreSQL refused the copy with no row named and SQLite kept them whole; the site stays at 29.
+TEST_P(EcDirtyRows, SiteNamesTooLongForTheHistoryStopStep30) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite(false));
+    const QString commune = "Saint-" + QString(75, u'é');
+    const QString department = "Département " + QString(19, u'x');
+    exec("INSERT INTO VQ_SITE (ID_SITE, NOM, NOM_COM, NOM_DEPART) VALUES (5, 'Annexe', '" +
+         commune + "', '" + department + "')");
+    EXPECT_EQ(run("EC"), 2);
+    EXPECT_EQ(versions("EC").section('/', 1), "29");
+    const TMajRow* history = findRow("Historique des sites");
+    ASSERT_NE(history, nullptr);
+    const QString details = history->Details.join("\n");
+    EXPECT_TRUE(details.contains("VQ_SITE ID_SITE = 5 : NOM_COM = '" + commune +
+                                 "' (81 caractères, 80 au plus)"))
+        << details.toStdString();
+    EXPECT_TRUE(details.contains("VQ_SITE ID_SITE = 5 : NOM_DEPART = '" + department +
+                                 "' (31 caractères, 30 au plus)"))
+        << details.toStdString();
+    EXPECT_FALSE(hasTable("VQ_HISTO_SITE"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EcDirtyRows, KALMORA_ENGINES);

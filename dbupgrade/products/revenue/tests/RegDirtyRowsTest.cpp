@@ -36,6 +36,12 @@ const std::vector<DirtyCase> dirtyCases = {
     {"numéro de bordereau de cinq chiffres",
      "INSERT INTO RG_BORDEREAU (ID_BO, ID_R, NUM_BO) VALUES (7, 1, '99999')",
      "SELECT count(*) FROM RG_BORDEREAU WHERE ID_BO = 7 AND NUM_BO = 99999"},
+    {"détail des espèces de blancs seuls",
+     "INSERT INTO RG_BORDEREAU (ID_BO, ID_R, NUM_BO, DETAIL_ESP_BO) VALUES (12, 1, '12', '   ')",
+     "SELECT count(*) FROM RG_BORDEREAU WHERE ID_BO = 12 AND NUM_BO = 12"},
+    {"numéro de bordereau de blancs seuls",
+     "INSERT INTO RG_BORDEREAU (ID_BO, ID_R, NUM_BO) VALUES (13, 1, '   ')",
+     "SELECT count(*) FROM RG_BORDEREAU WHERE ID_BO = 13 AND NUM_BO IS NULL"},
     // Amounts go to a wider column whole.
     {"paiement d'un bordereau disparu",
      "INSERT INTO RG_PAIEMENT (ID_P, MONTANT_P, ID_BO) VALUES (1, 9999.99, 99)",
