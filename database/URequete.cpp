@@ -700,6 +700,7 @@ void TRequete::AddBatch() {
 bool TRequete::ExecuteBatch() {
     std::vector<std::pair<QString, QString>> traces;
     traces.swap(batchTraces_);
+    BatchFailedRun = -1;
     if (traces.empty())
         return true;
     // The runs as Execute writes them, up to the one that failed; their script lines in a few
@@ -743,6 +744,7 @@ bool TRequete::ExecuteBatch() {
     } catch (const ado::Error& e) {
         if (failed < 0 || failed >= qsizetype(traces.size()))
             failed = qsizetype(traces.size()) - 1;
+        BatchFailedRun = failed;
         write(failed);
         const QString& text = traces[size_t(failed)].second;
         Services().LogError(e.message(), text);

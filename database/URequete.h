@@ -93,6 +93,8 @@ public:
     void ClearParams();
     void AddBatch();
     bool ExecuteBatch();
+    // The place of the run that failed in the last ExecuteBatch; -1 when none did.
+    qsizetype BatchFailedRun = -1;
 
     void Close();
     bool IsOpen() const;

@@ -552,38 +552,100 @@ bool TMaj::Execute(const QString& statement, const QVariantList& values) {
     return ExecuteParams(statement, values, {});
 }
 
+// The rows in one batch on PostgreSQL: 1 done, 0 failed, -1 when they cannot go so (nothing
+// run). On a failure, undone tells whether the rows before the failing one were undone with it
+// (under a savepoint) or stay written (out of a transaction).
+int TMaj::executeBatched(const QString& statement, const std::vector<QVariantList>& rows,
+                         qsizetype* failedRow, bool* undone) {
+    if (rows.size() < 2 || Kind() != tbPostGre)
+        return -1;
+    TRequete q;
+    q.SetSql(statement);
+    // The script file first: a script-only run writes the rows and sends none.
+    q.ScriptFile = ScriptFile;
+    if (!q.CanBatch())
+        return -1;
+    q.ShowErrors = false;
+    q.StatementNumber = StatementNumber;
+    TStreams none;
+    for (const QVariantList& r : rows) {
+        q.ClearParams();
+        BindParameters(q, statement, r, none);
+        q.AddBatch();
+    }
+    StatementGuard guard;
+    if (undone)
+        *undone = guard.Active();
+    const bool ok = q.ExecuteBatch();
+    guard.Done(ok);
+    if (failedRow)
+        *failedRow = q.BatchFailedRun;
+    q.Close();
+    return ok ? 1 : 0;
+}
+
 bool TMaj::ExecuteRows(const QString& statement, const std::vector<QVariantList>& rows) {
     if (statement.trimmed().isEmpty() || !Data)
         return false;
-    std::optional<TRequete> q;
-    if (rows.size() > 1 && Kind() == tbPostGre) {
-        q.emplace();
-        q->SetSql(statement);
-        // The script file first: a script-only run writes the rows and sends none.
-        q->ScriptFile = ScriptFile;
-        if (!q->CanBatch())
-            q.reset();
+    const int batched = executeBatched(statement, rows);
+    if (batched >= 0)
+        return batched == 1;
+    for (const QVariantList& r : rows)
+        if (!Execute(statement, r))
+            return false;
+    return true;
+}
+
+void TMaj::ExecuteEachRow(const QString& statement, const std::vector<QVariantList>& rows,
+                          const std::function<void(size_t)>& failed) {
+    size_t i = 0;
+    qsizetype failing = -1;
+    bool undone = false;
+    const int batched = statement.trimmed().isEmpty() || !Data
+                            ? -1
+                            : executeBatched(statement, rows, &failing, &undone);
+    if (batched == 1)
+        return;
+    if (batched == 0 && failing >= 0 && size_t(failing) < rows.size() && !undone) {
+        // Out of a transaction the rows before the failing one stay written, as row by row; the
+        // failing one's error is already logged.
+        i = size_t(failing);
+        failed(i++);
+    } else if (batched == 0 && failing >= 0 && size_t(failing) < rows.size()) {
+        // The batch, undone, wrote the trace and script lines up to its failing row and logged
+        // that row's error: the rows before it run again without them, the failing one reports
+        // the error it had, and the rows after it go on one by one.
+        const QString engine = TakeLastStatementError();
+        struct Quiet {
+            TMaj& self;
+            QString script = self.ScriptFile;
+            std::function<bool()> traceOn = Services().SqlTraceOn;
+            explicit Quiet(TMaj& m) : self(m) {
+                self.ScriptFile.clear();
+                Services().SqlTraceOn = [] { return false; };
+            }
+            ~Quiet() {
+                self.ScriptFile = script;
+                Services().SqlTraceOn = traceOn;
+            }
+        };
+        bool again = true;
+        {
+            Quiet quiet(*this);
+            for (; i < size_t(failing) && again; ++i)
+                again = Execute(statement, rows[i]);
+        }
+        if (!again) {
+            // A row that passed in the batch fails alone: it reports its own error.
+            failed(i - 1);
+        } else {
+            NoteStatementError(engine);
+            failed(i++);
+        }
     }
-    if (!q) {
-        for (const QVariantList& r : rows)
-            if (!Execute(statement, r))
-                return false;
-        return true;
-    }
-    q->ShowErrors = false;
-    q->ScriptFile = ScriptFile;
-    q->StatementNumber = StatementNumber;
-    TStreams none;
-    for (const QVariantList& r : rows) {
-        q->ClearParams();
-        BindParameters(*q, statement, r, none);
-        q->AddBatch();
-    }
-    StatementGuard guard;
-    const bool ok = q->ExecuteBatch();
-    guard.Done(ok);
-    q->Close();
-    return ok;
+    for (; i < rows.size(); ++i)
+        if (!Execute(statement, rows[i]))
+            failed(i);
 }
 
 bool TMaj::ExecuteSql(const QString& statement) {

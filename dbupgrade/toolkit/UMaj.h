@@ -257,6 +257,13 @@ public:
     // whose step fails with any of its rows. On PostgreSQL the rows go without a round trip
     // each, and a failure undoes every row of the call.
     bool ExecuteRows(const QString& statement, const std::vector<QVariantList>& rows);
+    // The statement once per row of values, as Execute row after row that goes on past a
+    // failing row (the same trace and script lines, each failing row's own error, failed called
+    // with its place). On PostgreSQL the rows go together first; only when that fails do they
+    // run one by one from the failing row on (and the rows before it again, when the failure
+    // undid them).
+    void ExecuteEachRow(const QString& statement, const std::vector<QVariantList>& rows,
+                        const std::function<void(size_t)>& failed);
     bool ExecuteSql(const QString& statement);
     int CountRows(const QString& statement, const QVariantList& values);
     int CountRowsSql(const QString& statement);
@@ -287,6 +294,8 @@ public:
     static bool TransactionalDdl();
 
 private:
+    int executeBatched(const QString& statement, const std::vector<QVariantList>& rows,
+                       qsizetype* failedRow = nullptr, bool* undone = nullptr);
     bool stepTransaction_ = false;
     bool keptVersionTold_ = false;
 };

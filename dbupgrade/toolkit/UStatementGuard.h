@@ -12,6 +12,8 @@ public:
     StatementGuard(const StatementGuard&) = delete;
     StatementGuard& operator=(const StatementGuard&) = delete;
     void Done(bool ok);
+    // A savepoint was taken: a failure is undone up to it.
+    bool Active() const { return active_; }
     ~StatementGuard();
 
 private:

@@ -26,6 +26,9 @@ QString driverText(const QSqlError& e);
 
 struct Connection::Cache {
     // Few texts are run repeatedly at one time; a short list keeps their statements prepared.
+    // An update's loop may go round a few dozen texts: each pushed out costs a deallocation
+    // and a new preparing on the server.
+    static constexpr size_t kKept = 32;
     struct Entry {
         explicit Entry(const QString& text) : sql(text) {}
         QString sql;
@@ -66,7 +69,7 @@ struct Connection::Cache {
                 return entries.front();
             }
         entries.emplace_front(sql);
-        if (entries.size() > 8)
+        if (entries.size() > kKept)
             for (auto it = std::prev(entries.end()); it != entries.begin(); --it)
                 if (!it->busy) {
                     entries.erase(it);

@@ -385,8 +385,13 @@ quint8 SetMentionEditableValues(TMaj& self, const QString& subTypeCode) {
         q.Close();
     }
     QStringList quotedCodes;
+    // Runs of fields written by the same statement, in the order of the list.
+    struct TRun {
+        QString Sql;
+        std::vector<QVariantList> Values;
+    };
+    std::vector<TRun> runs;
     for (int i = 0; i < n; ++i) {
-        gauge(true, i * 100 / n);
         const QString code = list[i].section(u'=', 0, 0);
         const QString label = list[i].section(u'=', 1);
         quotedCodes << u'\'' + code + u'\'';
@@ -406,10 +411,22 @@ quint8 SetMentionEditableValues(TMaj& self, const QString& subTypeCode) {
                                  "= Null, NAME = :pParam2, SYSTEM = 1, COMMENTS = Null, NUM_ORD = "
                                  ":pParam3 WHERE ID_TMENTION = :pParam0 and CD_COLUMN = "
                                  ":pParam1");
-        if (!self.Execute(sql, {kind, code, label, i + 1}))
+        if (runs.empty() || runs.back().Sql != sql)
+            runs.push_back({sql, {}});
+        runs.back().Values.push_back({kind, code, label, i + 1});
+    }
+    size_t written = 0, toWrite = 0;
+    for (const TRun& run : runs)
+        toWrite += run.Values.size();
+    for (const TRun& run : runs) {
+        gauge(true, int(written * 100 / toWrite));
+        // Each key is one past the highest written before it: the rows run in order.
+        self.ExecuteEachRow(run.Sql, run.Values, [&](size_t) {
             result = ReportError(row, QStringLiteral("Erreur lors de l'ajout ou modification des "
                                                      "valeurs modifiables pour la mention : ") +
                                           subTypeCode);
+        });
+        written += run.Values.size();
     }
     if (n > 0) {
         // The field codes are fixed names of the lists, never outside input.

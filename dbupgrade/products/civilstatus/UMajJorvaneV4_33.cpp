@@ -17,6 +17,7 @@
 #include "UTable.h"
 #include "UTableList.h"
 
+#include <array>
 #include <cmath>
 
 namespace dbupgrade {
@@ -637,52 +638,96 @@ quint8 TMajJorvaneV4::ConvertPartialFirstNameChangeActs() {
     }
     const QDate today = Clock ? Clock() : QDate::currentDate();
     std::map<QString, std::pair<int, int>> targets;
-    for (const Act& act : acts) {
-        const TFirstNameChangeKind kind =
-            FirstNameChangeKind(AgeInYears(act.Birth.toString(), today));
-        auto it = targets.find(kind.Code);
+    auto target = [&](const QString& code) {
+        auto it = targets.find(code);
         if (it == targets.end()) {
             int type = 0, sub = 0;
-            if (!subTypeKeys(kind.Code, type, sub))
+            if (!subTypeKeys(code, type, sub))
                 type = sub = 0;
-            it = targets.emplace(kind.Code, std::make_pair(type, sub)).first;
+            it = targets.emplace(code, std::make_pair(type, sub)).first;
         }
-        const auto [type, sub] = it->second;
-        if (type <= 0 || sub <= 0) {
+        return it->second;
+    };
+    // The four statements of an act, the applicants written before the parents leave the birth
+    // detail.
+    static const QString statements[] = {
+        QStringLiteral("UPDATE EC_ACTE SET ID_TYPE_ACTE = :pParam0, ID_SS_TYPE_ACTE = :pParam1, "
+                       "DT_VALIDATION = :pParam2, SEND_TO_INSEE = :pParam3, ACT_PARTIEL = "
+                       ":pParam4 WHERE ID_ACTE = :pParam5"),
+        QStringLiteral("DELETE FROM INS_NA WHERE ID_ACTE = :pParam0 AND DTINSEE IS NULL"),
+        QStringLiteral("INSERT INTO EC_CHGT_PNM_ACTE (ID_EC_TNAISS_ACTE, ID_DEMANDEUR1, "
+                       "ID_DEMANDEUR2, TYPE_PERS, CONSENTEMENT_MINEUR, OBSERV_DECISION_DEMANDE, "
+                       "AUTORISATION_DEMANDE) VALUES (:pParam0, :pParam1, :pParam2, :pParam3, "
+                       ":pParam4, :pParam5, :pParam6)"),
+        QStringLiteral("UPDATE EC_TNAISS_ACTE SET ID_MERE = NULL, ID_PERE = NULL WHERE "
+                       "ID_EC_ACTE = :pParam0")};
+    auto values = [&](const Act& act, const TFirstNameChangeKind& kind,
+                      std::pair<int, int> keys) -> std::array<QVariantList, 4> {
+        const QVariant id = act.Id;
+        return {QVariantList{keys.first, keys.second, act.DrawnUp, 0, 0, id}, QVariantList{id},
+                QVariantList{id, keyOrNull(act.Mother), keyOrNull(act.Father), kind.PersonType,
+                             kind.Consent,
+                             QStringLiteral("Changement de prénom issu d'un acte partiel"), 2},
+                QVariantList{id}};
+    };
+    // On PostgreSQL every act goes at once, each statement for all of them in a few round
+    // trips. Should one fail, all of it is undone and the acts go one by one below, each whole
+    // or not at all, the failing one with its error (the script keeps the lines written up to
+    // it). A simulated failure hits its statement once only: those runs go one by one.
+    bool together = false, tried = false;
+    if (Kind() == ado::tbPostGre && acts.size() > 1 && !IsScriptOnly() &&
+        !dbupgrade::Services().FailStatement) {
+        std::array<std::vector<QVariantList>, 4> rows;
+        bool complete = true;
+        for (const Act& act : acts) {
+            const TFirstNameChangeKind kind =
+                FirstNameChangeKind(AgeInYears(act.Birth.toString(), today));
+            const auto keys = target(kind.Code);
+            if (keys.first <= 0 || keys.second <= 0) {
+                complete = false; // reported below, in the order of the acts
+                break;
+            }
+            auto v = values(act, kind, keys);
+            for (size_t i = 0; i < 4; ++i)
+                rows[i].push_back(std::move(v[i]));
+        }
+        if (complete) {
+            jorvanev4::TTransaction tx;
+            tried = together = true;
+            for (size_t i = 0; i < 4 && together; ++i)
+                together = ExecuteRows(statements[i], rows[i]);
+            tx.End(together ? 0 : 2);
+            if (!together)
+                TakeLastStatementError(); // the act that fails says it again below
+        }
+    }
+    const QString script = ScriptFile;
+    if (tried && !together)
+        ScriptFile.clear();
+    for (size_t a = 0; !together && a < acts.size(); ++a) {
+        const Act& act = acts[a];
+        const TFirstNameChangeKind kind =
+            FirstNameChangeKind(AgeInYears(act.Birth.toString(), today));
+        const auto keys = target(kind.Code);
+        if (keys.first <= 0 || keys.second <= 0) {
             // The new sub-type is missing: the act stays partial for a later run.
             failed();
             continue;
         }
-        // Each act whole or not at all; the applicants are written before the parents leave
-        // the birth detail.
+        // Each act whole or not at all.
         jorvanev4::TTransaction tx;
         quint8 actResult = 0;
-        const QVariant id = act.Id;
-        const bool done =
-            Execute(QStringLiteral("UPDATE EC_ACTE SET ID_TYPE_ACTE = :pParam0, ID_SS_TYPE_ACTE = "
-                                   ":pParam1, DT_VALIDATION = :pParam2, SEND_TO_INSEE = :pParam3, "
-                                   "ACT_PARTIEL = :pParam4 WHERE ID_ACTE = :pParam5"),
-                    {type, sub, act.DrawnUp, 0, 0, id}) &&
-            Execute(QStringLiteral("DELETE FROM INS_NA WHERE ID_ACTE = :pParam0 AND DTINSEE IS "
-                                   "NULL"),
-                    {id}) &&
-            Execute(QStringLiteral("INSERT INTO EC_CHGT_PNM_ACTE (ID_EC_TNAISS_ACTE, "
-                                   "ID_DEMANDEUR1, ID_DEMANDEUR2, TYPE_PERS, CONSENTEMENT_MINEUR, "
-                                   "OBSERV_DECISION_DEMANDE, AUTORISATION_DEMANDE) VALUES "
-                                   "(:pParam0, :pParam1, :pParam2, :pParam3, :pParam4, :pParam5, "
-                                   ":pParam6)"),
-                    {id, keyOrNull(act.Mother), keyOrNull(act.Father), kind.PersonType,
-                     kind.Consent, QStringLiteral("Changement de prénom issu d'un acte partiel"),
-                     2}) &&
-            Execute(QStringLiteral("UPDATE EC_TNAISS_ACTE SET ID_MERE = NULL, ID_PERE = NULL "
-                                   "WHERE ID_EC_ACTE = :pParam0"),
-                    {id});
+        const auto v = values(act, kind, keys);
+        bool done = true;
+        for (size_t i = 0; i < 4 && done; ++i)
+            done = Execute(statements[i], v[i]);
         if (!done) {
             actResult = 2;
             failed();
         }
         tx.End(actResult);
     }
+    ScriptFile = script;
     trace(QStringLiteral("Actes partiels de changement de prénom - Mise à jour terminée"));
     SetRowProgress(row, 100);
     SetRowResult(row, result);

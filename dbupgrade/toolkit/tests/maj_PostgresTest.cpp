@@ -7,6 +7,7 @@
 #include "maj_Fixture.h"
 
 #include <QFile>
+#include <QSqlQuery>
 
 using namespace dbupgrade;
 
@@ -308,6 +309,72 @@ TEST_F(MajPostgres, RowsRunTogetherReportAndScriptAsRowAfterRow) {
             EXPECT_EQ(count("K"), 700);
         }
     }
+}
+
+// Rows run together that go on past a failing row end as row after row does, in a transaction
+// and out of one: the same rows written, script lines, logged errors, and each failing row's
+// place and engine message, whichever rows fail.
+TEST_F(MajPostgres, EachRowRunTogetherEndsAsRowAfterRowGoingOn) {
+    OPEN_PG("CREATE TABLE k (id INTEGER PRIMARY KEY, nom VARCHAR(20))");
+    const QString insert = "INSERT INTO K (ID, NOM) VALUES (:pParam0, :pParam1)";
+    // Each key one past the highest, as the updaters number their rows.
+    const QString next = "INSERT INTO K (ID, NOM) SELECT COALESCE(MAX(ID), 0) + 1, :pParam0 FROM K";
+    struct Case {
+        QString sql;
+        std::vector<QVariantList> rows;
+    };
+    std::vector<QVariantList> clean, twice, numbered;
+    for (int i = 1; i <= 300; ++i) {
+        clean.push_back({i, QString("n%1").arg(i)});
+        twice.push_back({i == 120 || i == 250 ? 7 : i, QString("d%1").arg(i)});
+        numbered.push_back(
+            {i == 40 ? QVariant(QString(30, u'x')) : QVariant(QString("m%1").arg(i))});
+    }
+    const Case cases[] = {{insert, clean}, {insert, twice}, {next, numbered}};
+    for (const bool inTransaction : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.sql.toStdString() + (inTransaction ? " in a transaction" : ""));
+            auto run = [&](bool together) {
+                exec("DELETE FROM k");
+                scripts.clear();
+                errors.clear();
+                maj->CreateScriptFile("rows.sql");
+                std::vector<std::pair<size_t, QString>> failed;
+                auto fail = [&](size_t i) { failed.push_back({i, TakeLastStatementError()}); };
+                if (inTransaction)
+                    data->ADOCnx.beginTrans();
+                if (together) {
+                    maj->ExecuteEachRow(c.sql, c.rows, fail);
+                } else {
+                    for (size_t i = 0; i < c.rows.size(); ++i)
+                        if (!maj->Execute(c.sql, c.rows[i]))
+                            fail(i);
+                }
+                if (inTransaction) {
+                    EXPECT_FALSE(data->ADOCnx.transactionAborted());
+                    data->ADOCnx.commitTrans();
+                }
+                QFile file(maj->ScriptFile);
+                const QByteArray bytes =
+                    file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                QStringList written;
+                QSqlQuery q(data->ADOCnx.database());
+                q.exec("SELECT id, nom FROM k ORDER BY id");
+                while (q.next())
+                    written << q.value(0).toString() + "|" + q.value(1).toString();
+                return std::make_tuple(failed, stepScript(), errors, bytes, written);
+            };
+            const auto [failedAlone, scriptAlone, errorsAlone, bytesAlone, rowsAlone] = run(false);
+            const auto [failed, script, errs, bytes, rows] = run(true);
+            EXPECT_EQ(failed, failedAlone);
+            for (const auto& [place, message] : failed)
+                EXPECT_FALSE(message.isEmpty()) << place;
+            EXPECT_EQ(script, scriptAlone);
+            EXPECT_TRUE(bytes == bytesAlone);
+            EXPECT_EQ(errs, errorsAlone);
+            EXPECT_EQ(rows, rowsAlone);
+            EXPECT_EQ(rows.size(), c.rows.size() - failedAlone.size());
+        }
 }
 
 // A script-only run writes the rows sent together as it writes them one by one, and sends none.

@@ -368,6 +368,41 @@ TEST_P(EcRoutines, MentionFieldListsAndRebuild) {
               QStringList({"|49", "44|75"}));
 }
 
+// Fields the engine refuses: each one reported on the row and logged with the engine's words,
+// the others written; under a step the whole rebuild is undone.
+TEST_P(EcRoutines, FieldsTheEngineRefusesAreReportedAndTheStepUndone) {
+    OPEN_SITE();
+    ASSERT_TRUE(openAt21Columns());
+    auto maj = updater();
+    if (postgres())
+        exec("ALTER TABLE EC_MENT_CDEF ADD CONSTRAINT CK_ESSAI CHECK (NUM_ORD NOT IN (3, 40))");
+    else
+        data->ADOCnx.execute("CREATE TRIGGER TR_ESSAI BEFORE INSERT ON EC_MENT_CDEF WHEN "
+                             "NEW.NUM_ORD IN (3, 40) BEGIN SELECT RAISE(ABORT, 'ck_essai'); END");
+    const QString said = "Erreur lors de l'ajout ou modification des valeurs modifiables pour la "
+                         "mention : MD_RCTF";
+    auto check = [&](int rowsBefore) {
+        const QStringList failed = failedRows(rowsBefore);
+        ASSERT_EQ(failed.size(), 1);
+        EXPECT_EQ(failed[0].count(said), 2) << failed[0].toStdString();
+        ASSERT_EQ(errors.size(), 2);
+        for (const QString& e : errors)
+            EXPECT_TRUE(e.contains("ck_essai", Qt::CaseInsensitive)) << e.toStdString();
+        errors.clear();
+    };
+    const int before = count("EC_MENT_CDEF");
+    errors.clear();
+    int rowsBefore = log.Count();
+    EXPECT_EQ(maj->RunStep([&] { return SetMentionEditableValues(*maj, "MD_RCTF"); }), 2);
+    EXPECT_EQ(count("EC_MENT_CDEF"), before);
+    check(rowsBefore);
+    // Out of a step the refused fields alone are missing.
+    rowsBefore = log.Count();
+    EXPECT_EQ(SetMentionEditableValues(*maj, "MD_RCTF"), 2);
+    EXPECT_EQ(count("EC_MENT_CDEF"), before + 48);
+    check(rowsBefore);
+}
+
 TEST_P(EcRoutines, ViewTextsOfTheOtherKinds) {
     OPEN_SITE();
     ASSERT_TRUE(openSite(false));

@@ -394,6 +394,49 @@ TEST_P(Ec33, EachPartialActIsConvertedWhole) {
               "9311");
 }
 
+// A left-over applicants row of an old run makes one act's insert fail for real: on every
+// engine that act alone stays partial, the others are converted, as one act at a time would.
+TEST_P(Ec33, StaleApplicantsKeepTheirActPartialAndTheOthersConvert) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    auto maj = at32();
+    step(*maj, 33, &TMajJorvaneV4::UpdateToVersion33);
+    const int cdp = int(number("SELECT ID_STYPE FROM EC_SSTYPE WHERE CODE = 'N6_CDP'"));
+    for (int id : {9304, 9305, 9306}) {
+        exec(QString("INSERT INTO EC_ACTE (ID_ACTE, ID_REGISTRE, ID_TYPE_ACTE, ID_SS_TYPE_ACTE, "
+                     "TREG, NUM_ACTE, DT_DRESSE, SEND_TO_INSEE, ACT_PARTIEL) VALUES (%1, 9301, 6, "
+                     "%2, 'N', '%1', '20240601', 1, 1)")
+                 .arg(id)
+                 .arg(cdp));
+        exec(QString("INSERT INTO EC_PERS_ACTE (ID_PERS, NOM, DT_NAIS_N) VALUES (%1, 'E', '%2')")
+                 .arg(id + 200)
+                 .arg(id == 9306 ? "20200101" : "19800101"));
+        exec(QString("INSERT INTO EC_TNAISS_ACTE (ID_EC_ACTE, ID_ENFANT, ID_MERE, ID_PERE) "
+                     "VALUES (%1, %2, 9311, 9321)")
+                 .arg(id)
+                 .arg(id + 200));
+        exec(QString("INSERT INTO INS_NA (CLE, ID_ACTE) VALUES ('P%1', %1)").arg(id));
+    }
+    exec("INSERT INTO EC_CHGT_PNM_ACTE (ID_EC_TNAISS_ACTE, TYPE_PERS) VALUES (9305, 9)");
+    const int from = log.Count();
+    EXPECT_EQ(maj->ConvertPartialFirstNameChangeActs(), 2);
+    const QString state =
+        "SELECT A.ID_ACTE, S.CODE, A.DT_VALIDATION, A.SEND_TO_INSEE, A.ACT_PARTIEL, N.ID_MERE, "
+        "N.ID_PERE, (SELECT count(*) FROM INS_NA I WHERE I.ID_ACTE = A.ID_ACTE), C.ID_DEMANDEUR1, "
+        "C.ID_DEMANDEUR2, C.TYPE_PERS, C.CONSENTEMENT_MINEUR FROM EC_ACTE A INNER JOIN EC_SSTYPE "
+        "S ON A.ID_SS_TYPE_ACTE = S.ID_STYPE INNER JOIN EC_TNAISS_ACTE N ON N.ID_EC_ACTE = "
+        "A.ID_ACTE LEFT JOIN EC_CHGT_PNM_ACTE C ON C.ID_EC_TNAISS_ACTE = A.ID_ACTE WHERE "
+        "A.ID_ACTE IN (9304, 9305, 9306) ORDER BY 1";
+    EXPECT_EQ(rows(state), QStringList({"9304|N9_MAJ|20240601|0|0|||0|9311|9321|1|0",
+                                        "9305|N6_CDP||1|1|9311|9321|1|||9|",
+                                        "9306|N9_MIN_MOINS_TR|20240601|0|0|||0|9311|9321|2|0"}));
+    // The act's error, in the engine's words, is on the conversion's row.
+    const QStringList failures = failedRows(from);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains("changement de prénom")) << failures[0].toStdString();
+    EXPECT_TRUE(failures[0].contains("Message de la base de données")) << failures[0].toStdString();
+}
+
 TEST_P(Ec33, SecondRunAddsNothing) {
     OPEN_SITE();
     ASSERT_TRUE(openSite());
