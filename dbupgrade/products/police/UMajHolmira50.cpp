@@ -266,40 +266,37 @@ quint8 TMajHolmira::CopyVehicles(int heading, const TVehicleCopy& copy, quint8& 
         AddErrorDetails(heading);
         return result = 2;
     }
-    // On PostgreSQL the rows go by groups of about 240 values in one statement, a round trip
-    // for each group (the cost of binding grows faster than the number of values); elsewhere
-    // one statement a row, which costs SQLite less than the grouped form.
-    const bool grouped = Kind() == ado::tbPostGre;
+    // On PostgreSQL the rows go as one prepared statement's batches, a round trip for many
+    // rows; elsewhere one statement a row.
+    const bool batched = Kind() == ado::tbPostGre;
     const int width = int(copy.Targets.size()) + 2;
-    const int chunk = grouped ? std::max(1, 240 / width) : 1;
-    const QString head = QStringLiteral("insert into ") + target +
-                         QStringLiteral(" (ID_VEH,ID_OBJ,NORDER,") + copy.Targets.join(u',') +
-                         QStringLiteral(") values ");
-    QStringList rows;
-    QVariantList values;
+    QStringList places;
+    for (int i = 0; i < width; ++i)
+        places << QStringLiteral(":pParam") + QString::number(i);
+    const QString sql = QStringLiteral("insert into ") + target +
+                        QStringLiteral(" (ID_VEH,ID_OBJ,NORDER,") + copy.Targets.join(u',') +
+                        QStringLiteral(") values (") + places.at(0) + u',' + places.at(1) +
+                        QStringLiteral(",1,") + places.mid(2).join(u',') + u')';
+    std::vector<QVariantList> rows;
     auto flush = [&] {
-        if (rows.isEmpty())
+        if (rows.empty())
             return true;
-        const bool ok = Execute(head + rows.join(u','), values);
+        const bool ok = batched ? ExecuteRows(sql, rows) : Execute(sql, rows.front());
         rows.clear();
-        values.clear();
         return ok;
     };
     for (; !q.Eof(); q.Next()) {
         const qlonglong owner = qlonglong(q.FieldValueAt(0).toDouble());
         if (copied.count(owner))
             continue;
-        QStringList places;
-        for (int i = 0; i < width; ++i)
-            places << QStringLiteral(":pParam") + QString::number(values.size() + i);
-        rows << u'(' + places.at(0) + u',' + places.at(1) + QStringLiteral(",1,") +
-                    places.mid(2).join(u',') + u')';
+        QVariantList values;
         values << ++next << owner;
         for (int i = 0; i < copy.Sources.size(); ++i) {
             const QVariant v = q.FieldValueAt(i + 1);
             values << (v.isNull() ? QString() : v.toString());
         }
-        if (rows.size() == chunk && !flush()) {
+        rows.push_back(values);
+        if ((!batched || rows.size() == 5000) && !flush()) {
             AddErrorDetails(heading);
             return result = 2;
         }
