@@ -498,10 +498,10 @@ quint8 ConvertApplicationRights() {
             const QString right = old.section(u'_', 1);
             if (right.isEmpty())
                 continue;
-            const int id =
-                scriptOnly || next == 0
-                    ? fonctions().NextId(QStringLiteral("VQ_ELEMENTS"), QStringLiteral("ID_ELEMENT"))
-                    : next;
+            const int id = scriptOnly || next == 0
+                               ? fonctions().NextId(QStringLiteral("VQ_ELEMENTS"),
+                                                    QStringLiteral("ID_ELEMENT"))
+                               : next;
             next = id + 1;
             if (!maj().Execute(QStringLiteral("INSERT INTO VQ_ELEMENTS (ID_ELEMENT, ID_APPLI, "
                                               "NOM, CODE, FONCTION) VALUES ( :pParam0, :pParam1, "

@@ -12,9 +12,9 @@
 #include "UMaj.h"
 
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -22,8 +22,8 @@
 #include <cstdio>
 #include <map>
 #include <sys/resource.h>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace dbupgrade::bench {
 

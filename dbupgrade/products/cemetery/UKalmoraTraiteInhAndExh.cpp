@@ -132,8 +132,7 @@ bool TKalmoraTraiteInhAndExh::DeleteDoubleExh(TDoubleExhList& group) {
     return ok;
 }
 
-bool TKalmoraTraiteInhAndExh::loadDoubleGroups(
-    std::map<std::pair<int, QString>, std::vector<std::unique_ptr<TExh>>>& groups) {
+bool TKalmoraTraiteInhAndExh::loadDoubleGroups(TDoubleGroups& groups) {
     const QString doubles =
         QStringLiteral("from KM_EXH e where exists (select 1 from KM_EXH f where f.CD_I = e.CD_I "
                        "and f.NUM_EXH_E <> e.NUM_EXH_E and f.DT_EXH_E = e.DT_EXH_E)");
@@ -177,7 +176,7 @@ bool TKalmoraTraiteInhAndExh::TreatDoubleExh() {
     // Live, every group and its payments are read at once: a group writes only its own
     // exhumations and their payments. Dates that the engine may compare otherwise than trimmed
     // keep one read a group.
-    std::map<std::pair<int, QString>, std::vector<std::unique_ptr<TExh>>> groups;
+    TDoubleGroups groups;
     const bool grouped = ok && updater_ && !paddedDoubleDates_;
     if (grouped)
         ok = loadDoubleGroups(groups);

@@ -56,8 +56,8 @@ private:
     bool cleanCodes(bool cremation);
     bool treatExhWithoutReinhGrouped(TRepairWrites& writes);
     // The exhumations of every double group with their payments, by burial and date.
-    bool loadDoubleGroups(
-        std::map<std::pair<int, QString>, std::vector<std::unique_ptr<TExh>>>& groups);
+    using TDoubleGroups = std::map<std::pair<int, QString>, std::vector<std::unique_ptr<TExh>>>;
+    bool loadDoubleGroups(TDoubleGroups& groups);
     bool paddedDoubleDates_ = false; // a double's date read with spaces around it
     TMaj* updater_;
 };
