@@ -266,42 +266,64 @@ quint8 TMajHolmira::CopyVehicles(int heading, const TVehicleCopy& copy, quint8& 
         AddErrorDetails(heading);
         return result = 2;
     }
-    // On PostgreSQL the rows go as one prepared statement's batches, a round trip for many
-    // rows; elsewhere one statement a row.
-    const bool batched = Kind() == ado::tbPostGre;
+    // On PostgreSQL the rows go by groups of about 240 values in one statement (the cost of
+    // binding grows faster than the number of values), the groups as one prepared statement's
+    // batches, a round trip for many groups; elsewhere one statement a row, which costs SQLite
+    // less than the grouped form.
+    const bool grouped = Kind() == ado::tbPostGre;
     const int width = int(copy.Targets.size()) + 2;
-    QStringList places;
-    for (int i = 0; i < width; ++i)
-        places << QStringLiteral(":pParam") + QString::number(i);
-    const QString sql = QStringLiteral("insert into ") + target +
-                        QStringLiteral(" (ID_VEH,ID_OBJ,NORDER,") + copy.Targets.join(u',') +
-                        QStringLiteral(") values (") + places.at(0) + u',' + places.at(1) +
-                        QStringLiteral(",1,") + places.mid(2).join(u',') + u')';
-    std::vector<QVariantList> rows;
-    auto flush = [&] {
-        if (rows.empty())
-            return true;
-        const bool ok = batched ? ExecuteRows(sql, rows) : Execute(sql, rows.front());
-        rows.clear();
+    const int chunk = grouped ? std::max(1, 240 / width) : 1;
+    const QString head = QStringLiteral("insert into ") + target +
+                         QStringLiteral(" (ID_VEH,ID_OBJ,NORDER,") + copy.Targets.join(u',') +
+                         QStringLiteral(") values ");
+    auto statement = [&](int count) {
+        QStringList rows;
+        for (int r = 0, p = 0; r < count; ++r, p += width) {
+            QStringList places;
+            for (int i = 0; i < width; ++i)
+                places << QStringLiteral(":pParam") + QString::number(p + i);
+            rows << u'(' + places.at(0) + u',' + places.at(1) + QStringLiteral(",1,") +
+                        places.mid(2).join(u',') + u')';
+        }
+        return head + rows.join(u',');
+    };
+    const QString full = statement(chunk);
+    std::vector<QVariantList> groups; // full groups, each its rows' values in order
+    QVariantList values;
+    int inGroup = 0;
+    auto flush = [&](bool all) {
+        bool ok = true;
+        if (!groups.empty())
+            ok = grouped ? ExecuteRows(full, groups) : Execute(full, groups.front());
+        groups.clear();
+        if (ok && all && inGroup > 0)
+            ok = Execute(statement(inGroup), values);
+        if (all) {
+            values.clear();
+            inGroup = 0;
+        }
         return ok;
     };
     for (; !q.Eof(); q.Next()) {
         const qlonglong owner = qlonglong(q.FieldValueAt(0).toDouble());
         if (copied.count(owner))
             continue;
-        QVariantList values;
         values << ++next << owner;
         for (int i = 0; i < copy.Sources.size(); ++i) {
             const QVariant v = q.FieldValueAt(i + 1);
             values << (v.isNull() ? QString() : v.toString());
         }
-        rows.push_back(values);
-        if ((!batched || rows.size() == 5000) && !flush()) {
+        if (++inGroup == chunk) {
+            groups.push_back(std::move(values));
+            values = QVariantList();
+            inGroup = 0;
+        }
+        if ((!grouped || groups.size() == 100) && !flush(false)) {
             AddErrorDetails(heading);
             return result = 2;
         }
     }
-    if (!flush()) {
+    if (!flush(true)) {
         AddErrorDetails(heading);
         return result = 2;
     }
