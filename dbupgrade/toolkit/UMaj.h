@@ -219,7 +219,13 @@ public:
     quint8 AddRightWithId(const QString& code, const QString& type, const QString& label,
                           const QString& description, int applicationId);
     quint8 UpdateRightName(const QString& code, const QString& label);
-    quint8 UpdateRightDescription(const QString& code, const QString& description);
+    // known: the product's right codes read once by RightCodes for a run of updates, so that
+    // none counts its own row first.
+    quint8 UpdateRightDescription(const QString& code, const QString& description,
+                                  const std::optional<QStringList>& known = std::nullopt);
+    // The product's right codes as the engine's equality finds them; none where texts compare
+    // otherwise than exactly or when the read fails.
+    std::optional<QStringList> RightCodes();
     quint8 AddOrUpdateRight(const QVariant& code, const QVariant& label,
                             const QVariant& description);
     struct TRightValues {

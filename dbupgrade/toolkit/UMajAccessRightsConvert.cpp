@@ -484,6 +484,10 @@ quint8 ConvertApplicationRights() {
             return codeBefore(a.description, b.description);
         });
         QString previous;
+        // The highest key is read once: each insert that follows is the only one in between, so
+        // the next key is the last one plus one. A script-only run counts its own keys.
+        const bool scriptOnly = Services().ScriptOnly && Services().ScriptOnly();
+        int next = 0;
         for (const OldRight& o : olds) {
             if (result != 0)
                 break;
@@ -494,12 +498,15 @@ quint8 ConvertApplicationRights() {
             const QString right = old.section(u'_', 1);
             if (right.isEmpty())
                 continue;
+            const int id = scriptOnly || next == 0
+                               ? fonctions().NextId(QStringLiteral("VQ_ELEMENTS"),
+                                                    QStringLiteral("ID_ELEMENT"))
+                               : next;
+            next = id + 1;
             if (!maj().Execute(QStringLiteral("INSERT INTO VQ_ELEMENTS (ID_ELEMENT, ID_APPLI, "
                                               "NOM, CODE, FONCTION) VALUES ( :pParam0, :pParam1, "
                                               ":pParam2, :pParam3, :pParam4 )"),
-                               {fonctions().NextId(QStringLiteral("VQ_ELEMENTS"),
-                                                   QStringLiteral("ID_ELEMENT")),
-                                key, o.name, right, o.description}))
+                               {id, key, o.name, right, o.description}))
                 result = LogErrorWithHint(
                     row, QStringLiteral("Erreur lors de la création du droit d'accès '") + right +
                              QStringLiteral("' pour l'application : '") + code +

@@ -368,16 +368,19 @@ QString productCode(const TMaj& m) {
 // Sets one column of an existing right, on the shared table or the older per-product one.
 // sharedUpdate binds (value, product, code), oldUpdate (value, code).
 quint8 updateRightColumn(TMaj& m, int row, const QString& code, const QString& value,
-                         const QString& sharedUpdate, const QString& oldUpdate, quint8 failure) {
+                         const QString& sharedUpdate, const QString& oldUpdate, quint8 failure,
+                         const std::optional<QStringList>& known = std::nullopt) {
     quint8 result = 0;
     const bool shared = has("VQ_ELEMENTS");
-    const int n = shared ? m.CountRows(QStringLiteral("SELECT * FROM VQ_ELEMENTS WHERE ID_APPLI =  "
-                                                      "(SELECT ID_APPLI FROM VQ_APPLI WHERE CODE = "
-                                                      ":pParam0)  AND CODE = :pParam1"),
-                                       {productCode(m), code})
-                         : m.CountRows(QStringLiteral("SELECT * FROM ELEMENTS WHERE APPLI_NI = "
-                                                      ":pParam0"),
-                                       {code});
+    const int n = known ? int(known->contains(code))
+                  : shared
+                      ? m.CountRows(QStringLiteral("SELECT * FROM VQ_ELEMENTS WHERE ID_APPLI =  "
+                                                   "(SELECT ID_APPLI FROM VQ_APPLI WHERE CODE = "
+                                                   ":pParam0)  AND CODE = :pParam1"),
+                                    {productCode(m), code})
+                      : m.CountRows(QStringLiteral("SELECT * FROM ELEMENTS WHERE APPLI_NI = "
+                                                   ":pParam0"),
+                                    {code});
     if (n < 0) {
         TMaj::AddErrorDetails(row);
         result = failure;
@@ -409,7 +412,8 @@ quint8 TMaj::UpdateRightName(const QString& code, const QString& label) {
                              2);
 }
 
-quint8 TMaj::UpdateRightDescription(const QString& code, const QString& description) {
+quint8 TMaj::UpdateRightDescription(const QString& code, const QString& description,
+                                    const std::optional<QStringList>& known) {
     const int row = AddStatusRow(QStringLiteral(" Mise à jour de la description du droit : ( ") +
                                  code + QStringLiteral(" )"));
     return updateRightColumn(*this, row, code, description,
@@ -418,7 +422,47 @@ quint8 TMaj::UpdateRightDescription(const QString& code, const QString& descript
                                             "CODE = :pParam1)  AND CODE = :pParam2"),
                              QStringLiteral("UPDATE ELEMENTS  SET DESC_NI = :pParam0  WHERE "
                                             "APPLI_NI = :pParam1"),
-                             1);
+                             1, known);
+}
+
+std::optional<QStringList> TMaj::RightCodes() {
+    // Elsewhere a text may equal another of other letter case or padding.
+    if ((Kind() != tbPostGre && Kind() != tbSQLite) || !Data)
+        return std::nullopt;
+    const bool shared = has("VQ_ELEMENTS");
+    const QString column = shared ? QStringLiteral("CODE") : QStringLiteral("APPLI_NI");
+    // On PostgreSQL a fixed-length code equals the same code without its padding, and a
+    // variable-length one only itself: the engine says which each value is.
+    const QString trimmed = Kind() == tbPostGre ? QStringLiteral(", CASE WHEN ") + column +
+                                                      QStringLiteral(" = RTRIM(") + column +
+                                                      QStringLiteral(") THEN 1 ELSE 0 END")
+                                                : QString();
+    TRequete q;
+    q.SetSql(QStringLiteral("SELECT ") + column + trimmed +
+             (shared ? QStringLiteral(" FROM VQ_ELEMENTS WHERE ID_APPLI = (SELECT ID_APPLI FROM "
+                                      "VQ_APPLI WHERE CODE = :pParam0)")
+                     : QStringLiteral(" FROM ELEMENTS")));
+    if (shared)
+        q.SetParam(QStringLiteral("pParam0"), productCode(*this));
+    q.ShowErrors = false;
+    StatementGuard guard;
+    const bool ok = q.ExecuteShowErrors(false);
+    guard.Done(ok);
+    if (!ok)
+        return std::nullopt;
+    QStringList codes;
+    for (; !q.Query->eof(); q.Query->next()) {
+        const QVariant v = q.Query->field(0).value();
+        if (v.isNull())
+            continue;
+        QString code = v.toString();
+        if (Kind() == tbPostGre && q.Query->field(1).asInteger() == 1)
+            while (code.endsWith(u' '))
+                code.chop(1);
+        codes << code;
+    }
+    q.Close();
+    return codes;
 }
 
 quint8 TMaj::AddOrUpdateRight(const QVariant& code, const QVariant& label,

@@ -14,11 +14,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <map>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 namespace dbupgrade::bench {
 
@@ -27,6 +32,49 @@ inline long PeakMegabytes() {
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss / 1024;
 }
+
+// With KALMORA_BENCH_PROFILE set, the time until the next statement is charged to each
+// statement's shape (digits folded), and the costliest shapes since the hook are printed.
+struct TStatementProfile {
+    std::map<QString, std::pair<double, int>> Shapes;
+    QString Last;
+    QElapsedTimer Clock;
+    void Hook() {
+        if (qEnvironmentVariableIsEmpty("KALMORA_BENCH_PROFILE"))
+            return;
+        Clock.start();
+        Services().FailStatement = [this](const QString& sql) {
+            charge();
+            Last = sql.left(90);
+            Last.replace(QRegularExpression(QStringLiteral("[0-9]+")), QStringLiteral("#"));
+            return false;
+        };
+    }
+    void Print() {
+        if (!Services().FailStatement)
+            return;
+        charge();
+        Services().FailStatement = nullptr;
+        std::vector<std::pair<double, QString>> top;
+        for (const auto& [k, v] : Shapes)
+            top.emplace_back(v.first, k + QStringLiteral(" (x%1)").arg(v.second));
+        std::sort(top.rbegin(), top.rend());
+        for (size_t i = 0; i < top.size() && i < 12; ++i)
+            std::fprintf(stderr, "    %6.2f s  %s\n", top[i].first, qPrintable(top[i].second));
+        Shapes.clear();
+        Last.clear();
+    }
+
+private:
+    void charge() {
+        if (!Last.isEmpty()) {
+            auto& e = Shapes[Last];
+            e.first += Clock.nsecsElapsed() / 1e9;
+            ++e.second;
+        }
+        Clock.restart();
+    }
+};
 
 // The globals of a run, set on construction and cleared on destruction.
 struct TBenchRun {

@@ -5,6 +5,7 @@
 #include "URequete.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <unordered_map>
 
@@ -103,8 +104,10 @@ bool TKalmoraTraiteInhAndExh::LoadInhWithDoubleExhFullList() {
         auto e = std::make_unique<TExh>();
         e->Number = -1;
         e->CdI = cim::ToInt(q.FieldValue(QStringLiteral("CD_I")));
-        e->Lines.append({QStringLiteral("DT_EXH_E"),
-                         q.FieldValue(QStringLiteral("DT_EXH_E")).toString().trimmed()});
+        const QString date = q.FieldValue(QStringLiteral("DT_EXH_E")).toString();
+        if (date != date.trimmed())
+            paddedDoubleDates_ = true;
+        e->Lines.append({QStringLiteral("DT_EXH_E"), date.trimmed()});
         DoubleExh.Add(std::move(e));
     }
     return true;
@@ -129,17 +132,71 @@ bool TKalmoraTraiteInhAndExh::DeleteDoubleExh(TDoubleExhList& group) {
     return ok;
 }
 
+bool TKalmoraTraiteInhAndExh::loadDoubleGroups(TDoubleGroups& groups) {
+    const QString doubles =
+        QStringLiteral("from KM_EXH e where exists (select 1 from KM_EXH f where f.CD_I = e.CD_I "
+                       "and f.NUM_EXH_E <> e.NUM_EXH_E and f.DT_EXH_E = e.DT_EXH_E)");
+    std::unordered_map<int, TPaiement> payments;
+    TPaiement blank; // keeps the columns' names
+    {
+        const QString type = QStringLiteral("EXH");
+        TRequete q;
+        q.SetSql(PaymentColumns() +
+                 QStringLiteral("from RG_PAIEMENT where REF_TYPE_P = :pREF_TYPE_P and REF_P in "
+                                "(select e.NUM_EXH_E ") +
+                 doubles + u')');
+        q.SetParam(QStringLiteral("pREF_TYPE_P"), type);
+        if (!cim::Run(q))
+            return false;
+        // A reference's first row in the engine's order, as its own select would read it.
+        for (; !q.Eof(); q.Next())
+            if (const int ref = cim::ToInt(q.FieldValue(QStringLiteral("REF_P")));
+                !payments.count(ref))
+                payments[ref].LoadFromRow(q, true);
+        blank.LoadFromRow(q, false);
+    }
+    TRequete q;
+    q.SetSql(TExh::SelectColumns() + doubles + QStringLiteral(" order by CD_I, NUM_EXH_E"));
+    if (!cim::Run(q))
+        return false;
+    for (; !q.Eof(); q.Next()) {
+        auto e = std::make_unique<TExh>();
+        e->LoadFromDB_2(q);
+        const auto it = payments.find(e->Number);
+        e->Payment = it != payments.end() ? it->second : blank;
+        groups[{e->CdI, e->Value(QStringLiteral("DT_EXH_E"))}].push_back(std::move(e));
+    }
+    return true;
+}
+
 bool TKalmoraTraiteInhAndExh::TreatDoubleExh() {
     const QString op = QStringLiteral("TreatDoubleExh");
     trace(op, QStringLiteral("Début"));
     bool ok = LoadInhWithDoubleExhFullList();
+    // Live, every group and its payments are read at once: a group writes only its own
+    // exhumations and their payments. Dates that the engine may compare otherwise than trimmed
+    // keep one read a group.
+    TDoubleGroups groups;
+    const bool grouped = ok && updater_ && !paddedDoubleDates_;
+    if (grouped)
+        ok = loadDoubleGroups(groups);
     const int count = DoubleExh.Count();
     for (int i = 0; i < count; ++i) {
         TDoubleExhList group;
         SetProgress(i * 25 / count);
         trace(op, QStringLiteral("Début boucle"));
         const TExh& entry = DoubleExh.Item(i);
-        if (ok) {
+        if (ok && grouped) {
+            auto& read = groups[{entry.CdI, entry.Value(QStringLiteral("DT_EXH_E"))}];
+            for (auto& e : read) {
+                e->First = group.Count() == 0 ? 1 : 0;
+                // A negative key is refused as a read of its payment would be.
+                if (e->Number < 0)
+                    ok = false;
+                group.Add(std::move(e));
+            }
+            read.clear();
+        } else if (ok) {
             ok =
                 loadExhumations(QStringLiteral("LoadDoubleExhTempList"),
                                 QStringLiteral("where CD_I = ") + n(entry.CdI) +

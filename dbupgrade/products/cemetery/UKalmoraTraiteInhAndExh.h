@@ -6,7 +6,10 @@
 
 #include "UExhList.h"
 
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace dbupgrade {
 
@@ -52,6 +55,10 @@ public:
 private:
     bool cleanCodes(bool cremation);
     bool treatExhWithoutReinhGrouped(TRepairWrites& writes);
+    // The exhumations of every double group with their payments, by burial and date.
+    using TDoubleGroups = std::map<std::pair<int, QString>, std::vector<std::unique_ptr<TExh>>>;
+    bool loadDoubleGroups(TDoubleGroups& groups);
+    bool paddedDoubleDates_ = false; // a double's date read with spaces around it
     TMaj* updater_;
 };
 

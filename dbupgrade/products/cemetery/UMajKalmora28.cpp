@@ -9,6 +9,9 @@
 
 #include "RtlStrings.h"
 
+#include <map>
+#include <set>
+
 namespace dbupgrade {
 
 namespace {
@@ -343,17 +346,81 @@ quint8 TMajKalmora::AssignBurialLocations() {
     q.ShowErrors = false;
     if (!cim::Run(q))
         return 2;
-    quint8 r = 0;
+    struct Location {
+        int CdC, Key;
+        QString Prefix;
+    };
+    std::vector<Location> locations;
     for (; !q.Eof(); q.Next()) {
         const int rank = cim::ToInt(q.FieldValue(QStringLiteral("NUM_ORDRE_EMPL")));
-        if (!ExecuteSql(QStringLiteral("update KM_INH set CLE_EMPL_I = ") +
-                        n(cim::ToInt(q.FieldValue(QStringLiteral("CLE_EMPL")))) +
-                        QStringLiteral(" where CD_C = ") +
-                        n(cim::ToInt(q.FieldValue(QStringLiteral("CD_C")))) +
-                        QStringLiteral(" and CLE_EMPL_I = 0 and SCHEMA_I like '") +
-                        QStringLiteral("%1").arg(rank, 2, 10, QChar(u'0')) + QStringLiteral("%'")))
-            r = 2;
+        locations.push_back({cim::ToInt(q.FieldValue(QStringLiteral("CD_C"))),
+                             cim::ToInt(q.FieldValue(QStringLiteral("CLE_EMPL"))),
+                             QStringLiteral("%1").arg(rank, 2, 10, QChar(u'0'))});
     }
+    q.Close();
+    auto byLocation = [&] {
+        quint8 r = 0;
+        for (const Location& l : locations)
+            if (!ExecuteSql(QStringLiteral("update KM_INH set CLE_EMPL_I = ") + n(l.Key) +
+                            QStringLiteral(" where CD_C = ") + n(l.CdC) +
+                            QStringLiteral(" and CLE_EMPL_I = 0 and SCHEMA_I like '") + l.Prefix +
+                            QStringLiteral("%'")))
+                r = 2;
+        return r;
+    };
+    if (cim::ScriptOnly() || locations.empty())
+        return byLocation();
+    // The burials still without a location are read once and given theirs here, each by the
+    // first location of its grave whose rank begins its position, as the statements above would
+    // in the same order; the new keys then go by burial in groups.
+    TRequete b;
+    b.SetSql(QStringLiteral(
+        "select CD_I, CD_C, SCHEMA_I from KM_INH where CLE_EMPL_I = 0 and SCHEMA_I is not null "
+        "and CD_C in (select CD_C from KM_CO where MULTI_C = '1')"));
+    b.ShowErrors = false;
+    if (!cim::Run(b))
+        return 2;
+    struct Burial {
+        qint64 CdI;
+        QString Schema;
+        int Key = 0;
+    };
+    std::vector<Burial> burials;
+    std::map<int, std::vector<size_t>> ofGrave;
+    std::set<qint64> keys;
+    bool keyed = true;
+    for (; !b.Eof(); b.Next()) {
+        const QVariant cdI = b.FieldValue(QStringLiteral("CD_I"));
+        const qint64 key = cdI.toLongLong();
+        // A burial is written back by its key: a site whose keys are not all distinct whole
+        // numbers keeps the statements by location.
+        if (cdI.isNull() || cdI.toDouble() != double(key) || !keys.insert(key).second)
+            keyed = false;
+        ofGrave[cim::ToInt(b.FieldValue(QStringLiteral("CD_C")))].push_back(burials.size());
+        burials.push_back({key, b.FieldValue(QStringLiteral("SCHEMA_I")).toString()});
+    }
+    b.Close();
+    if (!keyed)
+        return byLocation();
+    for (const Location& l : locations) {
+        const auto it = ofGrave.find(l.CdC);
+        if (it == ofGrave.end())
+            continue;
+        for (const size_t i : it->second)
+            if (burials[i].Key == 0 && burials[i].Schema.startsWith(l.Prefix))
+                burials[i].Key = l.Key;
+    }
+    quint8 r = 0;
+    TRepairWrites writes(this, true);
+    for (const Burial& burial : burials)
+        if (burial.Key != 0 &&
+            !writes.Update(QStringLiteral("update KM_INH set CLE_EMPL_I = ") + n(burial.Key) +
+                               QStringLiteral(" where CD_I = ") + QString::number(burial.CdI),
+                           {}, {}, QStringLiteral("KM_INH"), QStringLiteral("CD_I"), burial.CdI,
+                           {{QStringLiteral("CLE_EMPL_I"), burial.Key}}))
+            r = 2;
+    if (!writes.Flush())
+        r = 2;
     return r;
 }
 

@@ -39,16 +39,20 @@ bool TPaiement::LoadFromDB(int reference, const QString& referenceType) {
     bool ok = cim::Run(q);
     if (ok) {
         cim::Trace(tag + QStringLiteral("Début réussite select"));
-        const bool row = !q.Eof();
-        Found = row;
-        for (int i = 0; i < q.FieldCount(); ++i)
-            Lines.append({q.FieldName(i).toUpper(),
-                          row ? q.FieldValueAt(i).toString().trimmed() : QString()});
+        LoadFromRow(q, !q.Eof());
     } else {
         cim::Trace(tag + QStringLiteral("Echec select"));
     }
     cim::Trace(tag + QStringLiteral("Sortie"));
     return ok;
+}
+
+void TPaiement::LoadFromRow(const TRequete& q, bool row) {
+    Lines.clear();
+    Found = row;
+    for (int i = 0; i < q.FieldCount(); ++i)
+        Lines.append(
+            {q.FieldName(i).toUpper(), row ? q.FieldValueAt(i).toString().trimmed() : QString()});
 }
 
 bool TPaiement::FusionWith(const TPaiement& other) {

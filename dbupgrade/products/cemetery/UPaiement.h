@@ -6,6 +6,10 @@
 #include <QPair>
 #include <QString>
 
+namespace database {
+class TRequete;
+}
+
 namespace dbupgrade {
 
 using TLines = QList<QPair<QString, QString>>;
@@ -19,6 +23,8 @@ public:
     bool Found = false; // a row was read
 
     bool LoadFromDB(int reference, const QString& referenceType);
+    // The current row of a payments select, or its columns left blank without one.
+    void LoadFromRow(const database::TRequete& q, bool row);
     bool FusionWith(const TPaiement& other);
     QString Value(const QString& name) const { return LineValue(Lines, name); }
 };

@@ -544,6 +544,8 @@ quint8 TMajHolmira::AddStep46Rights() {
     for (const char* code : {"GPM_0550", "GPM_0551", "GPM_0552", "GPM_0542", "GPM_0610", "GPM_0611",
                              "GPM_0612", "GPM_0613", "GPM_0614"})
         AddRightToOwnGroups(QStringLiteral("ADMIN"), QLatin1String(code));
+    // Nothing below adds or removes a right: which exist is read once.
+    const std::optional<QStringList> known = RightCodes();
     for (const holmira::TRightText& r : holmira::RightDescriptions46()) {
         if (r.Code == QLatin1String("GPM_0100"))
             SetProgress(60);
@@ -553,7 +555,7 @@ quint8 TMajHolmira::AddStep46Rights() {
             SetProgress(80);
         else if (r.Code == QLatin1String("JA_0100"))
             SetProgress(85);
-        Combine(result, UpdateRightDescription(r.Code, r.Description.toString()));
+        Combine(result, UpdateRightDescription(r.Code, r.Description.toString(), known));
     }
     SetProgress(90);
     return result;

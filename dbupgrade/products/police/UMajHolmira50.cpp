@@ -266,45 +266,64 @@ quint8 TMajHolmira::CopyVehicles(int heading, const TVehicleCopy& copy, quint8& 
         AddErrorDetails(heading);
         return result = 2;
     }
-    // On PostgreSQL the rows go by groups of about 240 values in one statement, a round trip
-    // for each group (the cost of binding grows faster than the number of values); elsewhere
-    // one statement a row, which costs SQLite less than the grouped form.
+    // On PostgreSQL the rows go by groups of about 240 values in one statement (the cost of
+    // binding grows faster than the number of values), the groups as one prepared statement's
+    // batches, a round trip for many groups; elsewhere one statement a row, which costs SQLite
+    // less than the grouped form.
     const bool grouped = Kind() == ado::tbPostGre;
     const int width = int(copy.Targets.size()) + 2;
     const int chunk = grouped ? std::max(1, 240 / width) : 1;
     const QString head = QStringLiteral("insert into ") + target +
                          QStringLiteral(" (ID_VEH,ID_OBJ,NORDER,") + copy.Targets.join(u',') +
                          QStringLiteral(") values ");
-    QStringList rows;
+    auto statement = [&](int count) {
+        QStringList rows;
+        for (int r = 0, p = 0; r < count; ++r, p += width) {
+            QStringList places;
+            for (int i = 0; i < width; ++i)
+                places << QStringLiteral(":pParam") + QString::number(p + i);
+            rows << u'(' + places.at(0) + u',' + places.at(1) + QStringLiteral(",1,") +
+                        places.mid(2).join(u',') + u')';
+        }
+        return head + rows.join(u',');
+    };
+    const QString full = statement(chunk);
+    std::vector<QVariantList> groups; // full groups, each its rows' values in order
     QVariantList values;
-    auto flush = [&] {
-        if (rows.isEmpty())
-            return true;
-        const bool ok = Execute(head + rows.join(u','), values);
-        rows.clear();
-        values.clear();
+    int inGroup = 0;
+    auto flush = [&](bool all) {
+        bool ok = true;
+        if (!groups.empty())
+            ok = grouped ? ExecuteRows(full, groups) : Execute(full, groups.front());
+        groups.clear();
+        if (ok && all && inGroup > 0)
+            ok = Execute(statement(inGroup), values);
+        if (all) {
+            values.clear();
+            inGroup = 0;
+        }
         return ok;
     };
     for (; !q.Eof(); q.Next()) {
         const qlonglong owner = qlonglong(q.FieldValueAt(0).toDouble());
         if (copied.count(owner))
             continue;
-        QStringList places;
-        for (int i = 0; i < width; ++i)
-            places << QStringLiteral(":pParam") + QString::number(values.size() + i);
-        rows << u'(' + places.at(0) + u',' + places.at(1) + QStringLiteral(",1,") +
-                    places.mid(2).join(u',') + u')';
         values << ++next << owner;
         for (int i = 0; i < copy.Sources.size(); ++i) {
             const QVariant v = q.FieldValueAt(i + 1);
             values << (v.isNull() ? QString() : v.toString());
         }
-        if (rows.size() == chunk && !flush()) {
+        if (++inGroup == chunk) {
+            groups.push_back(std::move(values));
+            values = QVariantList();
+            inGroup = 0;
+        }
+        if ((!grouped || groups.size() == 100) && !flush(false)) {
             AddErrorDetails(heading);
             return result = 2;
         }
     }
-    if (!flush()) {
+    if (!flush(true)) {
         AddErrorDetails(heading);
         return result = 2;
     }

@@ -50,6 +50,15 @@ TEST_F(MajFixture, RightsOnTheSharedLayout) {
     EXPECT_EQ(maj->UpdateRightDescription("ABSENT", "d"), 1);
     EXPECT_EQ(maj->UpdateRightName("ABSENT", "d"), 2);
     EXPECT_EQ(maj->UpdateRightName("KMB_0001", "Renommé"), 0);
+    // Read once, the codes are this product's alone.
+    exec("INSERT INTO VQ_ELEMENTS VALUES (60, 2, 'y', '', 'KMBP_0002', 'Autre')");
+    const std::optional<QStringList> known = maj->RightCodes();
+    EXPECT_EQ(maj->UpdateRightDescription("KMBP_0002", "d", known), 1);
+    EXPECT_EQ(maj->UpdateRightDescription("KMB_0001", "Lue une fois", known), 0);
+    EXPECT_EQ(scalar("SELECT FONCTION FROM VQ_ELEMENTS WHERE ID_APPLI = 1").toString(),
+              "Lue une fois");
+    EXPECT_EQ(scalar("SELECT FONCTION FROM VQ_ELEMENTS WHERE ID_APPLI = 2").toString(), "Autre");
+    exec("DELETE FROM VQ_ELEMENTS WHERE ID_ELEMENT = 60");
 
     // "_" is the separator of group codes, not a wildcard: KMBXADM and KMBP_ADM are not ours.
     EXPECT_EQ(maj->AddRightToAllGroupsOfApplication("KMB_0001"), 0);

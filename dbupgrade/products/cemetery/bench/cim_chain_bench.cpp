@@ -17,6 +17,7 @@
 #include "AdoError.h"
 #include "BenchLink.h"
 #include "KalmoraTestSupport.h"
+#include "ProductBenchSite.h"
 #include "UApplications.h"
 #include "UBatchLoad.h"
 #include "UCimBaseSchema.h"
@@ -29,7 +30,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -305,42 +305,6 @@ void growForPersons(ado::Connection& c) {
     c.commitTrans();
 }
 
-// With KALMORA_BENCH_PROFILE set, the time until the next statement is charged to each
-// statement's shape (digits folded), and the costliest shapes of a step are printed.
-struct StatementProfile {
-    std::map<QString, std::pair<double, int>> shapes;
-    QString last;
-    QElapsedTimer clock;
-    void hook() {
-        if (qEnvironmentVariableIsEmpty("KALMORA_BENCH_PROFILE"))
-            return;
-        clock.start();
-        Services().FailStatement = [this](const QString& sql) {
-            if (!last.isEmpty()) {
-                auto& e = shapes[last];
-                e.first += clock.nsecsElapsed() / 1e9;
-                ++e.second;
-            }
-            clock.restart();
-            last = sql.left(90);
-            last.replace(QRegularExpression("[0-9]+"), "#");
-            return false;
-        };
-    }
-    void print() {
-        if (shapes.empty())
-            return;
-        std::vector<std::pair<double, QString>> top;
-        for (const auto& [k, v] : shapes)
-            top.emplace_back(v.first, k + QString(" (x%1)").arg(v.second));
-        std::sort(top.rbegin(), top.rend());
-        for (size_t i = 0; i < top.size() && i < 12; ++i)
-            std::fprintf(stderr, "    %6.2f s  %s\n", top[i].first, qPrintable(top[i].second));
-        shapes.clear();
-        last.clear();
-    }
-};
-
 // The SQLite run comes first: its time is the anchor of the PostgreSQL run's ratio.
 double sqliteStep34 = 0;
 // The SQLite run's seconds of each step 21 to 33 (and their sum at 0).
@@ -407,11 +371,10 @@ void step34(benchmark::State& state, bool postgres) {
             QElapsedTimer one;
             one.start();
             const quint64 trips = ::kalmora::bench::linkRoundTrips();
-            StatementProfile stepProfile;
-            stepProfile.hook();
+            bench::TStatementProfile stepProfile;
+            stepProfile.Hook();
             const quint8 r = runStep(maj, v);
-            Services().FailStatement = nullptr;
-            stepProfile.print();
+            stepProfile.Print();
             const double sec = one.elapsed() / 1000.0;
             std::fprintf(stderr, "  step %d (%s): result %d, %.2f s", v,
                          postgres ? "PostgreSQL" : "SQLite", int(r), sec);
@@ -464,13 +427,12 @@ void step34(benchmark::State& state, bool postgres) {
         QElapsedTimer t;
         t.start();
         const quint64 trips = ::kalmora::bench::linkRoundTrips();
-        StatementProfile profile;
-        profile.hook();
+        bench::TStatementProfile profile;
+        profile.Hook();
         const quint8 r = runStep(maj, 34);
         const double s = t.elapsed() / 1000.0;
         const quint64 trips34 = ::kalmora::bench::linkRoundTrips() - trips;
-        Services().FailStatement = nullptr;
-        profile.print();
+        profile.Print();
         QFile script(folder + "dbupgrade_SQL_Script/Kalmora_34.sql");
         script.open(QIODevice::ReadOnly);
         const double statements = double(script.readAll().count(";\r\n"));
@@ -724,11 +686,10 @@ void steps35To38(benchmark::State& state, bool postgres) {
             t.start();
             const int rows = s.log.Count();
             const quint64 trips = ::kalmora::bench::linkRoundTrips();
-            StatementProfile profile;
-            profile.hook();
+            bench::TStatementProfile profile;
+            profile.Hook();
             const quint8 r = runStep(*s.maj, v);
-            Services().FailStatement = nullptr;
-            profile.print();
+            profile.Print();
             for (int i = rows; i < s.log.Count(); ++i)
                 if (s.log.Rows[size_t(i)].Status == 3)
                     std::fprintf(stderr, "  %s %s\n", qPrintable(s.log.Rows[size_t(i)].Text),

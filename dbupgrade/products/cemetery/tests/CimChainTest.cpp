@@ -515,6 +515,35 @@ protected:
 
     // Burials stored out of key order, two of them sharing a grave and a number, one of the two
     // exhumed: keys follow the burial keys and the grave is named after the body still there.
+    // A grave of three locations: each burial still without one takes the first location of
+    // the grave whose rank begins its position; a burial already placed, or with no position or
+    // one of no location, keeps what it had.
+    void burialsTakeTheirGravesLocations() {
+        exec(site);
+        exec("INSERT INTO KM_CO (CD_C, TYPE_CO, NUMTIT_C, CLE_EMPL, DT_EXP_C, DUREE_C) VALUES "
+             "(40, 'C', 't40', '41;42;43', '20400101', 30)");
+        for (int key = 41; key <= 43; ++key)
+            exec(QString("INSERT INTO KM_EMPL (CLE_EMPL, TYPE_C, CD_CIM_EMPL, CLE1_EMPL, "
+                         "CLE2_EMPL, TOMBE_EMPL, CD_C, ID_CARTO_EMPL, HISTO_EMPL, VERROU_EMPL) "
+                         "VALUES (%1, 1, 'CIM1', 'D', '1', '%1', 40, 'M%1', 0, 0)")
+                     .arg(key));
+        for (int v = 21; v <= 28; ++v)
+            step(v);
+        const char* burials[] = {"401, 0, '0201'", "402, 0, '01'",   "403, 7, '0301'",
+                                 "404, 0, NULL",   "405, 0, '0901'", "406, 0, '0101'",
+                                 "407, 0, '0302'", "408, 0, '  '"};
+        for (const char* b : burials)
+            exec(QString("INSERT INTO KM_INH (CD_I, CLE_EMPL_I, SCHEMA_I, CD_C, NUM_INH_I, "
+                         "CD_I_ORIG, CD_I_DEST, LIEU_INH_I, PRESENT_I, EXHUM_I, TYPE_CONT_I, "
+                         "NOM_I) VALUES (%1, 40, 1, 0, 0, 'C', '1', 0, '1', 'PLACE')")
+                     .arg(b));
+        step(29);
+        EXPECT_EQ(
+            rows("SELECT CD_I, CLE_EMPL_I FROM KM_INH WHERE CD_C = 40 ORDER BY CD_I").join(' '),
+            "401|42 402|41 403|7 404|0 405|0 406|41 407|43 408|0");
+        EXPECT_EQ(number("SELECT CLE_EMPL_I FROM KM_INH WHERE CD_I = 10"), 2);
+    }
+
     void readOrderAndLastBuried() {
         exec(site);
         exec("INSERT INTO KM_INH (CD_I, CD_C, NUM_INH_I, CD_I_ORIG, CD_I_DEST, CLE_EMPL_I, "
@@ -879,6 +908,18 @@ TEST_F(CimChain, PostgresDirtyRowsStopTheStepAndAreNamed) {
     (void)pg;
     ASSERT_TRUE(openPostgres());
     dirtyRowsStopTheStepAndAreNamed();
+}
+
+TEST_F(CimChain, SqliteBurialsTakeTheirGravesLocations) {
+    openSqlite();
+    burialsTakeTheirGravesLocations();
+}
+
+TEST_F(CimChain, PostgresBurialsTakeTheirGravesLocations) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    (void)pg;
+    ASSERT_TRUE(openPostgres());
+    burialsTakeTheirGravesLocations();
 }
 
 TEST_F(CimChain, SqliteReadOrderAndLastBuried) {

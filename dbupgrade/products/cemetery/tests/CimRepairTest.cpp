@@ -186,6 +186,28 @@ INSERT INTO KM_TRAV (CD_T, CD_I, DT_DEB_T) VALUES (3, '70;80', '20020101');
 INSERT INTO RG_PAIEMENT (ID_P, REF_P, REF_TYPE_P, MONTANT_P) VALUES (8, 70, 'INH', 40);
 INSERT INTO KM_OBS_ADM (CD_I, NUM_EXH_E, OBS_ADM) VALUES (70, 0, 'adm');
 INSERT INTO KM_OBS_TECH (CD_I, OBS_TECH) VALUES (70, 'tech'))";
+
+// Duplicates of two burials on one date each: one kept without a payment of its own, one whose
+// duplicate has two, observations and a follow-up to move, a payment of another kind left alone.
+const char* doubled =
+    R"(INSERT INTO KM_INH (CD_I, CD_C, CD_I_ORIG, CD_I_DEST, CLE_EMPL_I, LIEU_INH_I, PRESENT_I, EXHUM_I, SCHEMA_I, TYPE_CONT_I, NOM_I, DT_DEM_I, DT_INH_I) VALUES (90, 7, 0, 0, 4, 'P', '1', 0, '11', '2', 'A', '20000101', '20010101');
+INSERT INTO KM_INH (CD_I, CD_C, CD_I_ORIG, CD_I_DEST, CLE_EMPL_I, LIEU_INH_I, PRESENT_I, EXHUM_I, SCHEMA_I, TYPE_CONT_I, NOM_I, DT_DEM_I, DT_INH_I) VALUES (91, 7, 0, 0, 5, 'P', '1', 0, '12', '2', 'B', '20000101', '20010101');
+INSERT INTO KM_EXH (NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DT_EXH_E, DEM_NOM_E, CD_OBS_ADM_E) VALUES (30, 90, 7, 1, '20050505', NULL, '0');
+INSERT INTO KM_EXH (NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DT_EXH_E, DEM_NOM_E, CD_OBS_ADM_E) VALUES (31, 90, 7, 1, '20050505', 'X', '1');
+INSERT INTO KM_EXH (NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DT_EXH_E, DEM_PREN_E, CD_OBS_ADM_E) VALUES (32, 90, 7, 1, '20050505', 'P', '0');
+INSERT INTO KM_EXH (NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DT_EXH_E, DEM_NOM_E, CD_OBS_ADM_E) VALUES (33, 91, 7, 1, '20060606', NULL, '1');
+INSERT INTO KM_EXH (NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DT_EXH_E, DEM_NOM_E, CD_OBS_ADM_E) VALUES (34, 91, 7, 1, '20060606', 'Y', '1');
+INSERT INTO KM_OBS_ADM (CD_I, NUM_EXH_E, OBS_ADM) VALUES (0, 31, 'a');
+INSERT INTO KM_OBS_ADM (CD_I, NUM_EXH_E, OBS_ADM) VALUES (0, 33, 'b');
+INSERT INTO KM_OBS_ADM (CD_I, NUM_EXH_E, OBS_ADM) VALUES (0, 34, 'c');
+INSERT INTO KM_SUIVI (CD_S, REF_DOSSIER_S, REF_TYPE_S) VALUES (1, 32, 'E');
+INSERT INTO RG_PAIEMENT (ID_P, REF_P, REF_TYPE_P, MONTANT_P, AGENT_P) VALUES (20, 31, 'EXH', 3, 'a');
+INSERT INTO RG_PAIEMENT (ID_P, REF_P, REF_TYPE_P, MONTANT_P, AGENT_P) VALUES (21, 31, 'EXH', 4, NULL);
+INSERT INTO RG_PAIEMENT (ID_P, REF_P, REF_TYPE_P, MONTANT_P) VALUES (22, 32, 'EXH', 6);
+INSERT INTO RG_PAIEMENT (ID_P, REF_P, REF_TYPE_P, MONTANT_P) VALUES (23, 33, 'EXH', 0);
+INSERT INTO RG_PAIEMENT (ID_P, REF_P, REF_TYPE_P, MONTANT_P, AGENT_P) VALUES (24, 34, 'EXH', 5, 'b');
+INSERT INTO RG_PAIEMENT (ID_P, REF_P, REF_TYPE_P, MONTANT_P, AGENT_P) VALUES (25, 33, 'INH', 7, 'i');
+INSERT INTO RG_PAIEMENT (ID_P, REF_P, REF_TYPE_P, MONTANT_P, AGENT_P) VALUES (26, 34, 'EXH', 9, 'z'))";
 }
 
 class CimRepairGrouped : public CimFixture {
@@ -206,14 +228,14 @@ protected:
         return out;
     }
     // The tables after the whole repair, sent by groups or statement by statement.
-    QStringList pass(bool postgres, bool grouped) {
+    QStringList pass(bool postgres, bool grouped, const char* site = linked) {
         if (data->ADOCnx.isOpen())
             data->ADOCnx.close();
         if (postgres)
             EXPECT_TRUE(openPostgres());
         else
             openSqlite();
-        exec(linked);
+        exec(site);
         TKalmoraTraiteInhAndExh repair(grouped ? maj.get() : nullptr);
         EXPECT_EQ(repair.Run(0, 100), 0) << errors.join("\n").toStdString();
         QStringList all;
@@ -235,6 +257,17 @@ protected:
         EXPECT_NE(number("SELECT CD_I FROM KM_FACT WHERE CD_F = 9"), 70);
         EXPECT_EQ(count("KM_OBS_ADM"), count("KM_INH", "CD_OBS_ADM_I = '1'"));
     }
+    // The duplicates read at once end as read group by group.
+    void doublesEndAsByGroup(bool postgres) {
+        const QStringList byGroup = pass(postgres, false, doubled);
+        EXPECT_EQ(pass(postgres, true, doubled), byGroup);
+        EXPECT_EQ(count("KM_EXH"), 2);
+        EXPECT_EQ(text("SELECT DEM_NOM_E FROM KM_EXH WHERE NUM_EXH_E = 30"), "X");
+        EXPECT_EQ(count("RG_PAIEMENT", "REF_P = 30"), 3);
+        EXPECT_EQ(text("SELECT AGENT_P FROM RG_PAIEMENT WHERE ID_P = 23"), "b");
+        EXPECT_EQ(count("RG_PAIEMENT", "REF_P = 33"), 2);
+        EXPECT_EQ(text("SELECT AGENT_P FROM RG_PAIEMENT WHERE ID_P = 25"), "i");
+    }
 };
 
 TEST_F(CimRepairGrouped, SqliteEndsAsRowByRow) {
@@ -245,4 +278,14 @@ TEST_F(CimRepairGrouped, PostgresEndsAsRowByRow) {
     KALMORA_REQUIRE_POSTGRES(pg);
     (void)pg;
     groupedEndsAsRowByRow(true);
+}
+
+TEST_F(CimRepairGrouped, SqliteDoublesReadAtOnceEndAsByGroup) {
+    doublesEndAsByGroup(false);
+}
+
+TEST_F(CimRepairGrouped, PostgresDoublesReadAtOnceEndAsByGroup) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    (void)pg;
+    doublesEndAsByGroup(true);
 }

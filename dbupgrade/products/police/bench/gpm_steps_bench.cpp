@@ -424,8 +424,11 @@ void runSteps(benchmark::State& state, bool postgres) {
             QElapsedTimer t;
             t.start();
             const quint64 trips = ::kalmora::bench::linkRoundTrips();
+            bench::TStatementProfile profile;
+            profile.Hook();
             const quint8 r = runStep(gpm, v);
             const double s = t.elapsed() / 1000.0;
+            profile.Print();
             total += s;
             roundSeconds[postgres][v].push_back(s);
             state.counters["s" + std::to_string(v)] = s;

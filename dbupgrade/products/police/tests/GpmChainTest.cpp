@@ -307,6 +307,38 @@ TEST_P(GpmChain, AMissingTableKeeps46AndEveryOtherOperationRuns) {
     EXPECT_FALSE(hasColumn("GPM_LIB", "ACTIV_LIB"));
 }
 
+// The rights 46 describes are found as the engine compares codes: one of other letter case, or
+// padded in a variable-length column, is another code; padded in a fixed-length column on
+// PostgreSQL, the same one.
+TEST_P(GpmChain, Step46DescribesTheRightsTheEngineFinds) {
+    OPEN_POLICE();
+    execLines("INSERT INTO ELEMENTS (APPLI_NI, DES_NI) VALUES ('gpm_0263', 'Minuscules')");
+    execLines("INSERT INTO ELEMENTS (APPLI_NI, DES_NI) VALUES ('GPM_0425 ', 'Blanc')");
+    auto gpm = updater();
+    step(*gpm, 45, &TMajHolmira::UpdateToVersion45);
+    const int before = log.Count();
+    step(*gpm, 46, &TMajHolmira::UpdateToVersion46, 1);
+    QStringList missing;
+    for (int i = before; i < log.Count(); ++i)
+        if (log.Rows[size_t(i)].Details.join(" ").contains("L'élément n'existe pas."))
+            missing << log.Rows[size_t(i)].Text.section("( ", 1).section(" )", 0, 0);
+    EXPECT_TRUE(missing.contains("GPM_0263")) << missing.join(" ").toStdString();
+    EXPECT_TRUE(missing.contains("GPM_0425")) << missing.join(" ").toStdString();
+    EXPECT_FALSE(missing.contains("GPM_0100")) << missing.join(" ").toStdString();
+    EXPECT_EQ(count("ELEMENTS", "DES_NI in ('Minuscules', 'Blanc') AND DESC_NI IS NULL"), 2);
+    EXPECT_EQ(text("SELECT DESC_NI FROM ELEMENTS WHERE APPLI_NI = 'GPM_0100'"),
+              "Droits d'ouverture du logiciel Holmira");
+    if (!postgres())
+        return;
+    // The same padded code in a fixed-length column is described.
+    execLines("UPDATE ELEMENTS SET DESC_NI = NULL WHERE DES_NI = 'Blanc'");
+    execLines("ALTER TABLE ELEMENTS ALTER COLUMN APPLI_NI TYPE CHAR(20)");
+    cnx->RefreshTables();
+    gpm->DbVersion = "45";
+    step(*gpm, 46, &TMajHolmira::UpdateToVersion46, 1);
+    EXPECT_EQ(count("ELEMENTS", "DES_NI = 'Blanc' AND DESC_NI IS NOT NULL"), 1);
+}
+
 TEST_P(GpmChain, ScriptOnlyRunScriptsTheBalanceLinks) {
     OPEN_POLICE();
     auto gpm = updater();
