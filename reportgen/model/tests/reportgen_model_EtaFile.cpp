@@ -214,6 +214,31 @@ TEST(EtaFile, CurrentLayoutIsWrittenBackByteForByte) {
     EXPECT_EQ(WriteReport(doc), fixture);
 }
 
+// Each kind reads and writes its own part after the record: every kind, and the cases where the
+// kind byte and the image flag disagree, come back byte for byte from a file.
+TEST(EtaFile, EveryObjectKindIsWrittenBackByteForByte) {
+    RecordingServices services;
+    TDocument probe;
+    ReadReport(probe, fixtures::EveryKindReport("", ""));
+    const QByteArray logo = probe.FindObjetByName(QStringLiteral("Logo"))->ImageFile.toLatin1();
+    const QByteArray empty = probe.FindObjetByName(QStringLiteral("Vide"))->ImageFile.toLatin1();
+    QTemporaryDir dir;
+    const QString path =
+        WriteTemp(dir, QStringLiteral("Sortes.eta"), fixtures::EveryKindReport(logo, empty));
+    const QByteArray file = ReadAll(path);
+
+    TDocument doc;
+    ReadReport(doc, file);
+    ASSERT_EQ(doc.Objets.size(), 11u);
+    EXPECT_EQ(doc.FindObjetByName(QStringLiteral("Code"))->ContentText(),
+              QStringLiteral("NumEmpl"));
+    EXPECT_EQ(doc.FindObjetByName(QStringLiteral("CodeImage"))->Content, QByteArray());
+    EXPECT_EQ(ReadAll(doc.FindObjetByName(QStringLiteral("Logo"))->ImageFile),
+              fixtures::LogoBytes());
+    EXPECT_EQ(doc.FindObjetByName(QStringLiteral("Inconnu"))->Kind, 9);
+    EXPECT_EQ(WriteReport(doc), file);
+}
+
 TEST(EtaFile, CurrentRecordSizesAfterUpgrade) {
     RecordingServices services;
     TDocument doc;
