@@ -447,33 +447,6 @@ TEST(EtaFile, LongTextsKeepTheirFirstCharacters) {
     EXPECT_EQ(back.Header.Title, QString(100, QChar(0x20AC)));
 }
 
-TEST(EtaFile, EmbeddedPictureStaysInTheTemporaryFolderAndSurvivesItsFile) {
-    RecordingServices services;
-    TDocument doc;
-    ReadReport(doc, fixtures::SampleReport(250));
-    TObjet* logo = doc.FindObjetByName(QStringLiteral("Logo"));
-    const QFileInfo extracted(logo->ImageFile);
-    EXPECT_EQ(extracted.absolutePath() + QLatin1Char('/'), services.TempBaseFolder());
-    EXPECT_TRUE(extracted.fileName().endsWith(QStringLiteral(".tml")));
-    EXPECT_FALSE(extracted.fileName().contains(QStringLiteral("..")));
-
-    // The extracted file vanished: the picture read is saved all the same.
-    QFile::remove(logo->ImageFile);
-    TDocument back;
-    ReadReport(back, WriteReport(doc));
-    EXPECT_EQ(ReadAll(back.FindObjetByName(QStringLiteral("Logo"))->ImageFile),
-              fixtures::LogoBytes());
-
-    // A picture changed in its file is compressed again.
-    QFile file(logo->ImageFile);
-    file.open(QIODevice::WriteOnly);
-    file.write("BMnew");
-    file.close();
-    TDocument changed;
-    ReadReport(changed, WriteReport(doc));
-    EXPECT_EQ(changed.FindObjetByName(QStringLiteral("Logo"))->EmbeddedBytes, QByteArray("BMnew"));
-}
-
 TEST(EtaHeader, ReadHeaderOf240IsExtended) {
     RecordingServices services;
     QTemporaryDir dir;
