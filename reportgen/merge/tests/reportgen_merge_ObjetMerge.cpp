@@ -3,6 +3,12 @@
 // give.
 #include "UDonnees.h"
 #include "UGlobals.h"
+#include "UObjetCodeMerge.h"
+#include "UObjetImageMerge.h"
+#include "UObjetMerge.h"
+#include "UObjetRtfMerge.h"
+#include "UObjetScriptMerge.h"
+#include "UObjetTexteMerge.h"
 #include "UPageFus.h"
 #include "UThreadFusion.h"
 
@@ -143,4 +149,33 @@ TEST(ObjetMerge, APictureWithoutItsFileIsNotDrawn) {
     KindsMerge m;
     QFile::remove(m.dir.filePath("rouge.png"));
     EXPECT_EQ(m.Merge(okText, true), nullptr);
+}
+
+// The image flag wins over the kind number but for a script; a kind number no unit knows is held
+// by none and drawn as its own text.
+TEST(ObjetMerge, OneKindHoldsEachObject) {
+    struct Case {
+        int kind;
+        bool image;
+        const TObjetMerge* merge; // null: no unit
+    };
+    const Case cases[] = {
+        {okText, false, &ObjetTexteMerge()},   {okRtfDocument, false, &ObjetRtfMerge()},
+        {okBarCode, false, &ObjetCodeMerge()}, {okScript, false, &ObjetScriptMerge()},
+        {9, false, nullptr},                   {okText, true, &ObjetImageMerge()},
+        {okBarCode, true, &ObjetImageMerge()}, {okScript, true, &ObjetScriptMerge()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << (c.image ? " image" : ""));
+        TObjet objet(c.kind);
+        objet.Image = c.image;
+        int holders = 0;
+        for (const TObjetMerge* kind : ObjetMergeKinds())
+            holders += kind->Holds(objet) ? 1 : 0;
+        EXPECT_EQ(holders, c.merge ? 1 : 0);
+        if (c.merge)
+            EXPECT_EQ(&MergeOf(objet), c.merge);
+        // Only a text's fields take words.
+        EXPECT_EQ(MergeOf(objet).MergesFields(), c.merge == &ObjetTexteMerge());
+    }
 }
