@@ -1,7 +1,7 @@
 // What each kind of report object draws on a merged page: a text merged with the run's words, an
 // RTF document's text, a bar code of a field's value, a picture read from its file, nothing for a
-// script. One unit per kind, found here by object; the build writes the list from the kinds
-// reportgen/ names. The frame (name, place, size, borders), the anchoring and the laying out of
+// script, which runs its scripts instead. One unit per kind, found here by object; the build
+// writes the list from the kinds reportgen/ names. The frame (name, place, size, borders), the anchoring and the laying out of
 // a text stay with the merge, the same for every kind.
 #pragma once
 
@@ -45,6 +45,8 @@ public:
     // Its fields take the run's words (running totals among them); a text already merged with
     // the same words is taken again.
     virtual bool MergesFields() const { return false; }
+    // Its scripts run with the bands' scripts while it is visible.
+    virtual bool RunsScripts() const { return false; }
 };
 
 // The kinds drawn as a merged text.

@@ -11,6 +11,7 @@ class TScriptMerge : public TObjetMerge {
 public:
     bool Holds(const TObjet& objet) const override { return objet.Kind == okScript; }
     bool Merge(TObjetFus&, TObjet&, TObjetMergeContext&) const override { return false; }
+    bool RunsScripts() const override { return true; }
 };
 
 } // namespace

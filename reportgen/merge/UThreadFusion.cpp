@@ -368,7 +368,7 @@ struct TThreadFusion::Impl {
         // Running totals: every N field of the section's list gets a total on each text object of
         // the page's list sections that shows a "+" field.
         for (auto& o : doc().Objets) {
-            if (o->PageIndex != pageIndex || o->Image || o->Kind != okText)
+            if (o->PageIndex != pageIndex || !MergeOf(*o).MergesFields())
                 continue;
             TSection* sec = doc().SectionOf(*o);
             if (!sec || sec->Kind != skList)

@@ -175,7 +175,8 @@ TEST(ObjetMerge, OneKindHoldsEachObject) {
         EXPECT_EQ(holders, c.merge ? 1 : 0);
         if (c.merge)
             EXPECT_EQ(&MergeOf(objet), c.merge);
-        // Only a text's fields take words.
+        // Only a text's fields take words (running totals among them); only a script runs.
         EXPECT_EQ(MergeOf(objet).MergesFields(), c.merge == &ObjetTexteMerge());
+        EXPECT_EQ(MergeOf(objet).RunsScripts(), c.merge == &ObjetScriptMerge());
     }
 }
