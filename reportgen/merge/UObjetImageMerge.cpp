@@ -16,9 +16,7 @@ namespace {
 
 class TImageMerge : public TObjetMerge {
 public:
-    bool Holds(const TObjet& objet) const override {
-        return objet.Image && objet.Kind != okScript;
-    }
+    bool Holds(const TObjet& objet) const override { return objet.Image && objet.Kind != okScript; }
     bool Merge(TObjetFus& m, TObjet& objet, TObjetMergeContext& context) const override {
         m.Kind = fkPicture;
         const QString path = context.PicturePath(objet);

@@ -1,8 +1,8 @@
 // What each kind of report object draws on a merged page: a text merged with the run's words, an
 // RTF document's text, a bar code of a field's value, a picture read from its file, nothing for a
 // script, which runs its scripts instead. One unit per kind, found here by object; the build
-// writes the list from the kinds reportgen/ names. The frame (name, place, size, borders), the anchoring and the laying out of
-// a text stay with the merge, the same for every kind.
+// writes the list from the kinds reportgen/ names. The frame (name, place, size, borders), the
+// anchoring and the laying out of a text stay with the merge, the same for every kind.
 #pragma once
 
 #include <QString>

@@ -9,9 +9,7 @@ namespace {
 
 class TTexteMerge : public TTextMerge {
 public:
-    bool Holds(const TObjet& objet) const override {
-        return objet.Kind == okText && !objet.Image;
-    }
+    bool Holds(const TObjet& objet) const override { return objet.Kind == okText && !objet.Image; }
     bool MergesFields() const override { return true; }
 };
 

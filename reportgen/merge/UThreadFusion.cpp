@@ -4,9 +4,9 @@
 
 #include "UConditions.h"
 #include "UDonnees.h"
-#include "UObjetMerge.h"
 #include "UFormats.h"
 #include "UGlobals.h"
+#include "UObjetMerge.h"
 #include "UParam.h"
 #include "UReportError.h"
 #include "UReportServices.h"
@@ -1337,8 +1337,8 @@ void TThreadFusion::MergeText(TObjetFus& m, TObjet& objet, const TTextMerge& tex
     const int width = qMax(1, richtext::CmToTwips(objet.Width));
     const auto laidOut = [&] { return whole().TextHeight(); };
     const int rowHeight = empty || objet.FixedSize ? -1
-                          : read ? d->rows.Height(m.Text, *read, width, laidOut)
-                                 : d->rows.Height(m.Text, width, laidOut);
+                          : read                   ? d->rows.Height(m.Text, *read, width, laidOut)
+                                                   : d->rows.Height(m.Text, width, laidOut);
     // a text of fixed size keeps its height: it is not laid out for one
     const double height = empty || objet.FixedSize
                               ? 0.0
@@ -1353,7 +1353,6 @@ void TThreadFusion::MergeText(TObjetFus& m, TObjet& objet, const TTextMerge& tex
         if (fixedBand)
             m.Height = qMin(m.Height, qMax(0.0, bandHeight - objet.Top));
     }
-
 }
 
 std::unique_ptr<TObjetFus> TThreadFusion::Anchored(std::unique_ptr<TObjetFus> m,

@@ -160,10 +160,14 @@ TEST(ObjetMerge, OneKindHoldsEachObject) {
         const TObjetMerge* merge; // null: no unit
     };
     const Case cases[] = {
-        {okText, false, &ObjetTexteMerge()},   {okRtfDocument, false, &ObjetRtfMerge()},
-        {okBarCode, false, &ObjetCodeMerge()}, {okScript, false, &ObjetScriptMerge()},
-        {9, false, nullptr},                   {okText, true, &ObjetImageMerge()},
-        {okBarCode, true, &ObjetImageMerge()}, {okScript, true, &ObjetScriptMerge()},
+        {okText, false, &ObjetTexteMerge()},
+        {okRtfDocument, false, &ObjetRtfMerge()},
+        {okBarCode, false, &ObjetCodeMerge()},
+        {okScript, false, &ObjetScriptMerge()},
+        {9, false, nullptr},
+        {okText, true, &ObjetImageMerge()},
+        {okBarCode, true, &ObjetImageMerge()},
+        {okScript, true, &ObjetScriptMerge()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << (c.image ? " image" : ""));
