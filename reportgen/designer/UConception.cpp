@@ -23,6 +23,7 @@
 #include "UFinfos.h"
 #include "UGlobals.h"
 #include "ULocalizer.h"
+#include "UMenuTable.h"
 #include "UObjControls.h"
 #include "UObjectActions.h"
 #include "UObjetKinds.h"
@@ -902,215 +903,139 @@ void TFConception::BuildExplorer() {
 
 void TFConception::BuildMenus() {
     QMenuBar* bar = Frame->menuBar();
-    auto add = [this](QMenu* menu, const QString& name, const QString& text,
-                      const QKeySequence& key, std::function<void()> run) {
-        QAction* a = menu->addAction(text);
-        a->setObjectName(name);
-        if (!key.isEmpty())
-            a->setShortcut(key);
-        a->setShortcutContext(Qt::WindowShortcut);
-        connect(a, &QAction::triggered, this, [run] { run(); });
-        return a;
-    };
-    QMenu* file = bar->addMenu(QStringLiteral("&Fichier"));
-    Fic_Nouveau = add(file, QStringLiteral("Fic_Nouveau"), QStringLiteral("&Nouveau"),
-                      QKeySequence(QStringLiteral("Ctrl+N")), [this] { bt_Nouveau->Click(); });
-    Fic_Ouvrir = add(file, QStringLiteral("Fic_Ouvrir"), QStringLiteral("&Ouvrir"),
-                     QKeySequence(QStringLiteral("Ctrl+O")), [this] { OpenReport(); });
-    Fic_Enregistrer = add(file, QStringLiteral("Fic_Enregistrer"), QStringLiteral("&Enregistrer"),
-                          QKeySequence(QStringLiteral("Ctrl+S")), [this] { SaveReport(); });
-    Fic_EnregistrerSous = add(file, QStringLiteral("Fic_EnregistrerSous"),
-                              QStringLiteral("Enregistrer &Sous..."), {}, [this] { SaveAs(); });
-    add(file, QStringLiteral("Fic_Proprietes"), QStringLiteral("&Propriétés"), {}, [this] {
-        TFinfos dialog(this, m_document, m_data);
-        InitForm(m_param, &dialog);
-        dialog.exec();
-        UpdateStatusTitle();
-    });
-    file->addSeparator();
-    add(file, QStringLiteral("Fic_Quitter"), QStringLiteral("&Quitter"),
-        QKeySequence(QStringLiteral("Ctrl+Q")), [this] { reject(); });
-
-    QMenu* page = bar->addMenu(QStringLiteral("&Page"));
-    QMenu* nouvelle = page->addMenu(QStringLiteral("&Nouvelle"));
-    Page_Nouvelle = nouvelle->menuAction();
-    Page_Nouvelle->setObjectName(QStringLiteral("Page_Nouvelle"));
-    add(nouvelle, QStringLiteral("Page_Normale"), QStringLiteral("&Normale"),
-        QKeySequence(QStringLiteral("Ctrl+Alt+N")), [this] { NewNormalPage(); });
-    add(nouvelle, QStringLiteral("Page_Etiquettes"), QStringLiteral("&Etiquettes"),
-        QKeySequence(QStringLiteral("Ctrl+Alt+E")), [this] { NewLabelPage(); });
-    add(nouvelle, QStringLiteral("Page_Dupliquer"), QStringLiteral("&Dupliquer"),
-        QKeySequence(QStringLiteral("Ctrl+Alt+D")), [this] { DuplicatePage(); });
-    Page_Mode = add(page, QStringLiteral("Page_Mode"), QStringLiteral("&Mode"), {},
-                    [this] { SwitchPageMode(); });
-    Pg_Supprimer = add(page, QStringLiteral("Pg_Supprimer"), QStringLiteral("&Supprimer"), {},
-                       [this] { DeletePage(); });
-    Page_Proprietes =
-        add(page, QStringLiteral("Page_Proprietes"), QStringLiteral("&Propriétés"), {}, [this] {
-            if (ActivePage()->Mode == 1)
-                EditLabelPage();
-            else
-                EditPageProperties();
-        });
-    QMenu* move = page->addMenu(QStringLiteral("Déplacer"));
-    add(move, QStringLiteral("Page_Avant"), QStringLiteral("Avant"),
-        QKeySequence(QStringLiteral("Ctrl+F1")), [this] { MovePage(-1); });
-    add(move, QStringLiteral("Page_Apres"), QStringLiteral("Après"),
-        QKeySequence(QStringLiteral("Ctrl+F2")), [this] { MovePage(1); });
-
+    AddMenuRows(bar->addMenu(QStringLiteral("&Fichier")), FileMenuRows(), this);
+    AddMenuRows(bar->addMenu(QStringLiteral("&Page")), PageMenuRows(), this);
     MenuSection = bar->addMenu(QStringLiteral("&Section"));
-    Sec_Nouvelle = add(MenuSection, QStringLiteral("Sec_Nouvelle"), QStringLiteral("&Nouvelle"), {},
-                       [this] { NewSection(); });
-    add(MenuSection, QStringLiteral("Sec_Ordre"), QStringLiteral("&Modifier l'ordre"), {}, [this] {
-        TFOrdreSec dialog(this, m_document, *ActivePage());
-        InitForm(m_param, &dialog);
-        if (dialog.exec() == QDialog::Accepted) {
-            SetModified(true);
-            ShowPage(m_pageIndex);
-        }
-    });
-    Sec_Supprimer = add(MenuSection, QStringLiteral("Sec_Supprimer"),
-                        QStringLiteral("&Supprimer..."), {}, [this] { DeleteSectionsCommand(); });
-
-    QMenu* obj = bar->addMenu(QStringLiteral("&Objet"));
-    QMenu* nouveau = obj->addMenu(QStringLiteral("&Nouveau"));
-    auto arm = [this](TColorBtn* b) {
-        if (!b->Selected()) {
-            b->SetSelected(true);
-            Pnl_ZUtil->setCursor(Qt::CrossCursor);
-        }
-    };
-    add(nouveau, QStringLiteral("Obj_Texte"), QStringLiteral("Objet Texte"),
-        QKeySequence(Qt::Key_F5), [=, this] { arm(Bt_NouvTxt); });
-    add(nouveau, QStringLiteral("Obj_Image"), QStringLiteral("Objet Image"),
-        QKeySequence(Qt::Key_F6), [=, this] { arm(bt_NouvImg); });
-    add(nouveau, QStringLiteral("Obj_CodeBarres"), QStringLiteral("Code à barres"),
-        QKeySequence(Qt::Key_F7), [=, this] { arm(bt_NouvBC); });
-    Obj_Editer = add(obj, QStringLiteral("Obj_Editer"), QStringLiteral("Editer"),
-                     QKeySequence(Qt::Key_F8), [this] {
-                         if (Bt_EditObj->isEnabled())
-                             EditActiveObjet();
-                     });
-    obj->addSeparator();
-    Obj_VersBib =
-        add(obj, QStringLiteral("Obj_VersBib"), QStringLiteral("Ajouter à la bibliothèque"),
-            QKeySequence(QStringLiteral("Ctrl+Ins")), [this] { bt_VersBib->Click(); });
-    add(obj, QStringLiteral("Obj_DeBib"), QStringLiteral("Insérer depuis la bibliothèque"),
-        QKeySequence(QStringLiteral("Shift+Ins")), [this] { bt_DeBib->Click(); });
-    obj->addSeparator();
-    Obj_Copier = add(obj, QStringLiteral("Obj_Copier"), QStringLiteral("Copier"),
-                     QKeySequence(QStringLiteral("Ctrl+C")), [this] {
-                         if (bt_Copier->isEnabled())
-                             CopySelected();
-                     });
-    Obj_Couper = add(obj, QStringLiteral("Obj_Couper"), QStringLiteral("Cou&per"), {}, [this] {
-        if (!bt_Copier->isEnabled())
-            return;
-        CopySelected();
-        if (Poignee1->HasControls()) {
-            QWidget* c = Poignee1->Controls(0);
-            Poignee1->DecrocheTout();
-            DeleteObjet(c);
-        }
-        ClearObjectFields();
-        Poignee1->DecrocheTout();
-    });
-    Obj_Coller = add(obj, QStringLiteral("Obj_Coller"), QStringLiteral("Coller"),
-                     QKeySequence(QStringLiteral("Ctrl+V")), [=, this] { arm(bt_Coller); });
+    AddMenuRows(MenuSection, SectionMenuRows(), this);
+    AddMenuRows(bar->addMenu(QStringLiteral("&Objet")), ObjetMenuRows(), this);
     Obj_Coller->setEnabled(false);
-    obj->addSeparator();
-    Obj_Supprimer = add(obj, QStringLiteral("Obj_Supprimer"), QStringLiteral("Supprimer"),
-                        QKeySequence(Qt::Key_Delete), [this] {
-                            if (Bt_SupObj->isEnabled())
-                                DeleteSelected();
-                        });
-
-    QMenu* view = bar->addMenu(QStringLiteral("&Affichage"));
-    Aff_Explorateur = add(view, QStringLiteral("Aff_Explorateur"), QStringLiteral("&Explorateur"),
-                          QKeySequence(Qt::Key_F12), [this] {
-                              bt_Expl->SetSelected(!bt_Expl->Selected());
-                              ToolBar->setVisible(bt_Expl->Selected());
-                          });
-    Aff_Explorateur->setCheckable(true);
-    Aff_Enveloppe = add(view, QStringLiteral("Aff_Enveloppe"), QStringLiteral("Case En&veloppe"),
-                        QKeySequence(Qt::Key_F11), [this] {
-                            bt_Envel->SetSelected(!bt_Envel->Selected());
-                            Aff_Enveloppe->setChecked(bt_Envel->Selected());
-                            Pnl_ZUtil->update();
-                        });
-    Aff_Enveloppe->setCheckable(true);
-    add(view, QStringLiteral("Aff_Fusionner"), QStringLiteral("&Fusionner"),
-        QKeySequence(Qt::Key_F9), [this] { MergeCommand(); });
-
-    QMenu* opt = bar->addMenu(QStringLiteral("Op&tions"));
-    Opt_Paramtres =
-        add(opt, QStringLiteral("Opt_Paramtres"), QStringLiteral("&Paramètres"), {}, [this] {
-            TFOptions dialog(this, m_options, Globals().LibraryFolder);
-            InitForm(m_param, &dialog);
-            dialog.exec();
-            ApplyOptions();
-        });
-    Opt_FusionComplete = add(
-        opt, QStringLiteral("Opt_FusionComplete"), QStringLiteral("Fusionner le document complet"),
-        {}, [this] { m_param.MergeWholeDocument = Opt_FusionComplete->isChecked(); });
-    Opt_FusionComplete->setCheckable(true);
+    AddMenuRows(bar->addMenu(QStringLiteral("&Affichage")), ViewMenuRows(), this);
+    AddMenuRows(bar->addMenu(QStringLiteral("Op&tions")), OptionsMenuRows(), this);
     Opt_FusionComplete->setChecked(m_param.MergeWholeDocument);
-    add(opt, QStringLiteral("Opt_Depannage"), QStringLiteral("&Dépannage"), {},
-        [] { RunTroubleshooting(); });
-
+    // Filled by the host's tools, hidden until then.
     MenuOutils = bar->addMenu(QStringLiteral("O&utils"));
     MenuOutils->menuAction()->setVisible(false);
-
-    QMenu* help = bar->addMenu(QStringLiteral("?"));
-    add(help, QStringLiteral("Aide_Manuel"), QStringLiteral("Manuel"), QKeySequence(Qt::Key_F1),
-        [this] { ManualCommand(); });
-    add(help, QStringLiteral("Aide_Apropos"), QStringLiteral("A propos de..."), {}, [this] {
-        TFApropos about(this);
-        InitForm(m_param, &about);
-        about.exec();
-    });
+    AddMenuRows(bar->addMenu(QStringLiteral("?")), HelpMenuRows(), this);
 
     // Section menu on the surface.
     PopMenu = new QMenu(this);
-    add(PopMenu, QStringLiteral("Pop_Coller"), QStringLiteral("Coller l'objet"), {}, [this] {
-        bt_Coller->SetSelected(false);
-        Pnl_ZUtil->setCursor(Qt::ArrowCursor);
-        PasteObjectAt(PopupPoint);
-    });
-    add(PopMenu, QStringLiteral("Pop_PropSection"), QStringLiteral("Propriétés de la section"), {},
-        [this] { EditSectionProperties(); });
-    add(PopMenu, QStringLiteral("Pop_PropBande"), QStringLiteral("Propriétés de la bande "), {},
-        [this] { EditBandProperties(); });
-    add(PopMenu, QStringLiteral("Pop_Liste"), QStringLiteral("Définir la liste"), {}, [this] {
-        if (!ActiveSection || !IsCollapsedListSection(ActiveSection))
-            return;
-        const auto& secs = ActivePage()->Sections;
-        for (int i = 0; i < int(secs.size()); ++i) {
-            if (secs[i].get() != ActiveSection)
-                continue;
-            Poignee1->DecrocheTout();
-            TFListe window(this, m_document, m_param, m_options, m_pageIndex, i);
-            window.MergeHandler = [this] { MergeCommand(); };
-            window.exec();
-            break;
-        }
-        ShowPage(m_pageIndex);
-    });
-    add(PopMenu, QStringLiteral("Pop_Supprimer"), QStringLiteral("Supprimer"), {}, [this] {
-        if (!ActiveSection)
-            return;
-        for (int i = 0; i < int(ActivePage()->Sections.size()); ++i)
-            if (ActivePage()->Sections[i].get() == ActiveSection) {
-                if (dialogs::MessageDlg(
-                        QStringLiteral("Confirmez-vous la suppression de la section nommée\r\"") +
-                            ActiveSection->Name + QStringLiteral("\" ?"),
-                        dialogs::mtConfirmation, dialogs::mbYesNo) == dialogs::mrYes)
-                    DeleteSection(i);
-                break;
-            }
-    });
+    AddMenuRows(PopMenu, SectionPopupRows(), this);
+    BuildObjectPopup();
+}
 
-    // Object menu on the handles.
+std::vector<TMenuRow> TFConception::FileMenuRows() {
+    return {
+        {"Fic_Nouveau", "&Nouveau", "Ctrl+N", [this] { bt_Nouveau->Click(); }, &Fic_Nouveau},
+        {"Fic_Ouvrir", "&Ouvrir", "Ctrl+O", [this] { OpenReport(); }, &Fic_Ouvrir},
+        {"Fic_Enregistrer", "&Enregistrer", "Ctrl+S", [this] { SaveReport(); }, &Fic_Enregistrer},
+        {"Fic_EnregistrerSous", "Enregistrer &Sous...", "", [this] { SaveAs(); },
+         &Fic_EnregistrerSous},
+        {"Fic_Proprietes", "&Propriétés", "", [this] { EditReportInfos(); }},
+        MenuSeparator(),
+        {"Fic_Quitter", "&Quitter", "Ctrl+Q", [this] { reject(); }},
+    };
+}
+
+std::vector<TMenuRow> TFConception::PageMenuRows() {
+    return {
+        {.Name = "Page_Nouvelle",
+         .Caption = "&Nouvelle",
+         .Keep = &Page_Nouvelle,
+         .Rows = {{"Page_Normale", "&Normale", "Ctrl+Alt+N", [this] { NewNormalPage(); }},
+                  {"Page_Etiquettes", "&Etiquettes", "Ctrl+Alt+E", [this] { NewLabelPage(); }},
+                  {"Page_Dupliquer", "&Dupliquer", "Ctrl+Alt+D", [this] { DuplicatePage(); }}}},
+        {"Page_Mode", "&Mode", "", [this] { SwitchPageMode(); }, &Page_Mode},
+        {"Pg_Supprimer", "&Supprimer", "", [this] { DeletePage(); }, &Pg_Supprimer},
+        {"Page_Proprietes", "&Propriétés", "", [this] { EditActivePageProperties(); },
+         &Page_Proprietes},
+        {.Caption = "Déplacer",
+         .Rows = {{"Page_Avant", "Avant", "Ctrl+F1", [this] { MovePage(-1); }},
+                  {"Page_Apres", "Après", "Ctrl+F2", [this] { MovePage(1); }}}},
+    };
+}
+
+std::vector<TMenuRow> TFConception::SectionMenuRows() {
+    return {
+        {"Sec_Nouvelle", "&Nouvelle", "", [this] { NewSection(); }, &Sec_Nouvelle},
+        {"Sec_Ordre", "&Modifier l'ordre", "", [this] { EditSectionOrder(); }},
+        {"Sec_Supprimer", "&Supprimer...", "", [this] { DeleteSectionsCommand(); }, &Sec_Supprimer},
+    };
+}
+
+std::vector<TMenuRow> TFConception::ObjetMenuRows() {
+    return {
+        {.Caption = "&Nouveau",
+         .Rows = {{"Obj_Texte", "Objet Texte", "F5", [this] { ArmTool(Bt_NouvTxt); }},
+                  {"Obj_Image", "Objet Image", "F6", [this] { ArmTool(bt_NouvImg); }},
+                  {"Obj_CodeBarres", "Code à barres", "F7", [this] { ArmTool(bt_NouvBC); }}}},
+        {"Obj_Editer", "Editer", "F8",
+         [this] {
+             if (Bt_EditObj->isEnabled())
+                 EditActiveObjet();
+         },
+         &Obj_Editer},
+        MenuSeparator(),
+        {"Obj_VersBib", "Ajouter à la bibliothèque", "Ctrl+Ins", [this] { bt_VersBib->Click(); },
+         &Obj_VersBib},
+        {"Obj_DeBib", "Insérer depuis la bibliothèque", "Shift+Ins", [this] { bt_DeBib->Click(); }},
+        MenuSeparator(),
+        {"Obj_Copier", "Copier", "Ctrl+C",
+         [this] {
+             if (bt_Copier->isEnabled())
+                 CopySelected();
+         },
+         &Obj_Copier},
+        {"Obj_Couper", "Cou&per", "", [this] { CutSelected(); }, &Obj_Couper},
+        {"Obj_Coller", "Coller", "Ctrl+V", [this] { ArmTool(bt_Coller); }, &Obj_Coller},
+        MenuSeparator(),
+        {"Obj_Supprimer", "Supprimer", "Del",
+         [this] {
+             if (Bt_SupObj->isEnabled())
+                 DeleteSelected();
+         },
+         &Obj_Supprimer},
+    };
+}
+
+std::vector<TMenuRow> TFConception::ViewMenuRows() {
+    return {
+        {"Aff_Explorateur", "&Explorateur", "F12", [this] { ToggleExplorer(); }, &Aff_Explorateur,
+         true},
+        {"Aff_Enveloppe", "Case En&veloppe", "F11", [this] { ToggleEnvelope(); }, &Aff_Enveloppe,
+         true},
+        {"Aff_Fusionner", "&Fusionner", "F9", [this] { MergeCommand(); }},
+    };
+}
+
+std::vector<TMenuRow> TFConception::OptionsMenuRows() {
+    return {
+        {"Opt_Paramtres", "&Paramètres", "", [this] { EditOptions(); }, &Opt_Paramtres},
+        {"Opt_FusionComplete", "Fusionner le document complet", "",
+         [this] { m_param.MergeWholeDocument = Opt_FusionComplete->isChecked(); },
+         &Opt_FusionComplete, true},
+        {"Opt_Depannage", "&Dépannage", "", [] { RunTroubleshooting(); }},
+    };
+}
+
+std::vector<TMenuRow> TFConception::HelpMenuRows() {
+    return {
+        {"Aide_Manuel", "Manuel", "F1", [this] { ManualCommand(); }},
+        {"Aide_Apropos", "A propos de...", "", [this] { ShowAbout(); }},
+    };
+}
+
+std::vector<TMenuRow> TFConception::SectionPopupRows() {
+    return {
+        {"Pop_Coller", "Coller l'objet", "", [this] { PasteAtPopupPoint(); }},
+        {"Pop_PropSection", "Propriétés de la section", "", [this] { EditSectionProperties(); }},
+        {"Pop_PropBande", "Propriétés de la bande ", "", [this] { EditBandProperties(); }},
+        {"Pop_Liste", "Définir la liste", "", [this] { DefineActiveList(); }},
+        {"Pop_Supprimer", "Supprimer", "", [this] { DeleteActiveSection(); }},
+    };
+}
+
+// The object menu's table, lent this window's commands.
+void TFConception::BuildObjectPopup() {
     PopObj = new QMenu(this);
     PopObj->setObjectName(QStringLiteral("PopObj"));
     TObjectActionHost host;
@@ -1129,6 +1054,110 @@ void TFConception::BuildMenus() {
     ObjectMenu.Install(PopObj, std::move(host));
     PopObj_Tableau = ObjectMenu.Submenu(QStringLiteral("Tableau"))->menuAction();
     PopObj_Colonnes = ObjectMenu.Action(QStringLiteral("PopObj_Colonnes"));
+}
+
+void TFConception::ArmTool(TColorBtn* button) {
+    if (button->Selected())
+        return;
+    button->SetSelected(true);
+    Pnl_ZUtil->setCursor(Qt::CrossCursor);
+}
+
+void TFConception::EditReportInfos() {
+    TFinfos dialog(this, m_document, m_data);
+    InitForm(m_param, &dialog);
+    dialog.exec();
+    UpdateStatusTitle();
+}
+
+void TFConception::EditActivePageProperties() {
+    if (ActivePage()->Mode == 1)
+        EditLabelPage();
+    else
+        EditPageProperties();
+}
+
+void TFConception::EditSectionOrder() {
+    TFOrdreSec dialog(this, m_document, *ActivePage());
+    InitForm(m_param, &dialog);
+    if (dialog.exec() == QDialog::Accepted) {
+        SetModified(true);
+        ShowPage(m_pageIndex);
+    }
+}
+
+void TFConception::CutSelected() {
+    if (!bt_Copier->isEnabled())
+        return;
+    CopySelected();
+    if (Poignee1->HasControls()) {
+        QWidget* c = Poignee1->Controls(0);
+        Poignee1->DecrocheTout();
+        DeleteObjet(c);
+    }
+    ClearObjectFields();
+    Poignee1->DecrocheTout();
+}
+
+void TFConception::ToggleExplorer() {
+    bt_Expl->SetSelected(!bt_Expl->Selected());
+    ToolBar->setVisible(bt_Expl->Selected());
+}
+
+void TFConception::ToggleEnvelope() {
+    bt_Envel->SetSelected(!bt_Envel->Selected());
+    Aff_Enveloppe->setChecked(bt_Envel->Selected());
+    Pnl_ZUtil->update();
+}
+
+void TFConception::EditOptions() {
+    TFOptions dialog(this, m_options, Globals().LibraryFolder);
+    InitForm(m_param, &dialog);
+    dialog.exec();
+    ApplyOptions();
+}
+
+void TFConception::ShowAbout() {
+    TFApropos about(this);
+    InitForm(m_param, &about);
+    about.exec();
+}
+
+void TFConception::PasteAtPopupPoint() {
+    bt_Coller->SetSelected(false);
+    Pnl_ZUtil->setCursor(Qt::ArrowCursor);
+    PasteObjectAt(PopupPoint);
+}
+
+// "Définir la liste": the list window on the active section when it is a collapsed list.
+void TFConception::DefineActiveList() {
+    if (!ActiveSection || !IsCollapsedListSection(ActiveSection))
+        return;
+    const auto& secs = ActivePage()->Sections;
+    for (int i = 0; i < int(secs.size()); ++i) {
+        if (secs[i].get() != ActiveSection)
+            continue;
+        Poignee1->DecrocheTout();
+        TFListe window(this, m_document, m_param, m_options, m_pageIndex, i);
+        window.MergeHandler = [this] { MergeCommand(); };
+        window.exec();
+        break;
+    }
+    ShowPage(m_pageIndex);
+}
+
+void TFConception::DeleteActiveSection() {
+    if (!ActiveSection)
+        return;
+    for (int i = 0; i < int(ActivePage()->Sections.size()); ++i)
+        if (ActivePage()->Sections[i].get() == ActiveSection) {
+            if (dialogs::MessageDlg(
+                    QStringLiteral("Confirmez-vous la suppression de la section nommée\r\"") +
+                        ActiveSection->Name + QStringLiteral("\" ?"),
+                    dialogs::mtConfirmation, dialogs::mbYesNo) == dialogs::mrYes)
+                DeleteSection(i);
+            break;
+        }
 }
 
 bool CopyTableColumns(const TObjet& from, TObjet& to, QWidget* toControl) {

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QAction;
 class QDockWidget;
@@ -32,6 +33,7 @@ class QTimer;
 namespace reportgen {
 
 class TColorBtn;
+struct TMenuRow;
 class TNumEdit;
 class TPoignee;
 class TRuler;
@@ -252,7 +254,30 @@ protected:
     void reject() override;
 
 private:
+    // The menu bar and the two popups, each menu a table of rows.
     void BuildMenus();
+    std::vector<TMenuRow> FileMenuRows();
+    std::vector<TMenuRow> PageMenuRows();
+    std::vector<TMenuRow> SectionMenuRows();
+    std::vector<TMenuRow> ObjetMenuRows();
+    std::vector<TMenuRow> ViewMenuRows();
+    std::vector<TMenuRow> OptionsMenuRows();
+    std::vector<TMenuRow> HelpMenuRows();
+    std::vector<TMenuRow> SectionPopupRows();
+    void BuildObjectPopup();
+    // The menu commands that are more than a call.
+    void ArmTool(TColorBtn* button);
+    void EditReportInfos();
+    void EditActivePageProperties();
+    void EditSectionOrder();
+    void CutSelected();
+    void ToggleExplorer();
+    void ToggleEnvelope();
+    void EditOptions();
+    void ShowAbout();
+    void PasteAtPopupPoint();
+    void DefineActiveList();
+    void DeleteActiveSection();
     void BuildToolBar();
     void BuildExplorer();
     void BuildSurface();

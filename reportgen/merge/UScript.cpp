@@ -1,6 +1,7 @@
 #include "UScript.h"
 
 #include "UDocument.h"
+#include "UObjetMerge.h"
 #include "UParam.h"
 #include "UReportServices.h"
 #include "UScriptFunc.h"
@@ -252,7 +253,7 @@ void RunObjetScripts(TObjet& objet) {
 void RunBandScripts(TDocument& document, TReportData& data, const TMergeSettings& settings) {
     SetScriptContext(&data, &document, DesignerRun(settings));
     for (const auto& o : document.Objets)
-        if (o->Kind == okScript && o->VisibleNow) {
+        if (MergeOf(*o).RunsScripts() && o->VisibleNow) {
             CurrentScriptObjet = o.get();
             RunObjetScripts(*o);
         }

@@ -4,9 +4,9 @@
 
 #include "UConditions.h"
 #include "UDonnees.h"
-#include "UDrawImage.h"
 #include "UFormats.h"
 #include "UGlobals.h"
+#include "UObjetMerge.h"
 #include "UParam.h"
 #include "UReportError.h"
 #include "UReportServices.h"
@@ -40,31 +40,6 @@ namespace {
 const QString kFinDeListe = QStringLiteral("Fin de Liste ");
 double TwipsToCm(double twips) {
     return twips / 566.929;
-}
-
-QString CutAfterFirstGroup(const QString& text) {
-    int depth = 0;
-    bool started = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\\') {
-            ++i;
-            continue;
-        }
-        if (c == u'{') {
-            ++depth;
-            started = true;
-        } else if (c == u'}' && started) {
-            if (--depth == 0)
-                return text.left(i + 1);
-        }
-    }
-    return started ? text + QString(depth, u'}') : text;
-}
-
-bool IsAbsoluteHostPath(const QString& s) {
-    return s.mid(1, 2) == QLatin1String(":\\") || s.startsWith(QLatin1String("\\\\")) ||
-           s.startsWith(u'/');
 }
 
 // The path of a ".\" file inside folder, or empty when it would leave the folder.
@@ -393,7 +368,7 @@ struct TThreadFusion::Impl {
         // Running totals: every N field of the section's list gets a total on each text object of
         // the page's list sections that shows a "+" field.
         for (auto& o : doc().Objets) {
-            if (o->PageIndex != pageIndex || o->Image || o->Kind != okText)
+            if (o->PageIndex != pageIndex || !MergeOf(*o).MergesFields())
                 continue;
             TSection* sec = doc().SectionOf(*o);
             if (!sec || sec->Kind != skList)
@@ -1234,6 +1209,21 @@ int NextPacketEnd(int handed, int written, int packetSize) {
     return std::min(written, (handed / packetSize + 1) * packetSize);
 }
 
+// What a kind's drawing borrows of the merge for one object.
+struct TThreadFusion::TKindContext final : TObjetMergeContext {
+    TThreadFusion& t;
+    bool fixedBand;
+    double bandHeight;
+
+    TKindContext(TThreadFusion& owner, bool fixed, double height)
+        : t(owner), fixedBand(fixed), bandHeight(height) {}
+    const TReportData& Data() const override { return t.m_data; }
+    QString PicturePath(const TObjet& objet) override { return t.d->PicturePath(objet); }
+    void MergeText(TObjetFus& merged, TObjet& objet, const TTextMerge& kind) override {
+        t.MergeText(merged, objet, kind, fixedBand, bandHeight);
+    }
+};
+
 std::unique_ptr<TObjetFus> TThreadFusion::MergeObjet(TObjet& objet, TBandeFus* band, bool fixedBand,
                                                      double bandHeight) {
     Trace(QStringLiteral("Fusion d'un objet : ") + objet.Name);
@@ -1245,178 +1235,124 @@ std::unique_ptr<TObjetFus> TThreadFusion::MergeObjet(TObjet& objet, TBandeFus* b
     m->Height = objet.Height;
     m->Borders = objet.Borders;
     m->TextOptions = objet.TextOptions & toUpsideDown;
-    if (objet.Kind == okScript)
+    TKindContext context(*this, fixedBand, bandHeight);
+    if (!MergeOf(objet).Merge(*m, objet, context))
         return nullptr;
-    if (objet.Image) {
-        m->Kind = fkPicture;
-        const QString path = d->PicturePath(objet);
-        Trace(QString::fromUtf8("Cr\xc3\xa9"
-                                "ation d'une image \"") +
-              objet.Name + QStringLiteral("\" Type: ") + QString::number(objet.ImageSource) +
-              QStringLiteral(" fichier: ") + path);
-        QFile file(path);
-        if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-            Trace(QStringLiteral(" * ") + path + QStringLiteral(" not found"));
-            return nullptr;
-        }
-        m->Picture = file.readAll();
-        m->PictureFile = path;
-        m->FitMode = objet.Stretch ? (objet.ReduceOnly ? 2 : 1) : 0;
-        m->AutoSize = objet.AutoSizeFrame;
-        m->KeepProportions = objet.KeepProportions;
-        m->CenterH = objet.CenterHorizontally;
-        m->CenterV = objet.CenterVertically;
-        if (objet.SameScaleForList) {
-            TDrawImage image;
-            image.SetMode(m->FitMode);
-            image.SetKeepProportions(m->KeepProportions);
-            image.SetCenterHorizontally(m->CenterH);
-            image.SetCenterVertically(m->CenterV);
-            image.SetZoom(1);
-            image.SetTargetResolution(96);
-            image.LoadFromStream(m->Picture, path);
-            image.SetBoxSize(int(std::lround(objet.Width * 96 / 2.54)),
-                             int(std::lround(objet.Height * 96 / 2.54)));
-            Trace(QStringLiteral("drawImage.CurrentRatio ===> ") +
-                  QString::number(image.CurrentRatio()));
-            m->CommonScale = image.CurrentRatio();
-            m->ScaleWithList = true;
-            m->PictureWidth = image.DrawingRect().width();
-            m->PictureHeight = image.DrawingRect().height();
-        }
-    } else if (objet.Kind == okBarCode) {
-        m->Kind = fkBarCode;
-        Trace(QString::fromUtf8("Cr\xc3\xa9"
-                                "ation d'un code barre \"") +
-              objet.Name + QStringLiteral("\""));
-        QString value;
-        GetFieldValue(m_data, objet.ContentText(), value);
-        m->Text = rtl::toCp1252(value);
-        m->BarCodeType = quint8(objet.ImageSource);
-    } else {
-        m->Kind = fkText;
-        Trace(QString::fromUtf8("Cr\xc3\xa9"
-                                "ation d'un texte \"") +
-              objet.Name + QStringLiteral("\""));
-        // The field values first: a text already merged with them is taken again.
-        QStringList values;
-        QHash<QString, QString> byField;
-        bool reusable = objet.Kind == okText && objet.Conds.empty();
-        if (reusable) {
-            for (const richtext::InsertPoint& p : d->TemplateFields(objet)) {
-                const QChar kind = p.Kind;
-                if (kind == QChar(richtext::kScriptKind)) {
-                    reusable = false;
-                    break;
-                }
-                if (kind != u'@' && kind != u'~' && kind != u'+' && kind != u'*')
-                    continue;
-                const QString key = QString(kind) + p.Command;
-                auto known = byField.constFind(key);
-                const QString value =
-                    known != byField.constEnd() ? *known : d->FieldText(objet, kind, p.Command);
-                byField.insert(key, value);
-                values << key << value;
+    return Anchored(std::move(m), objet, band);
+}
+
+void TThreadFusion::MergeText(TObjetFus& m, TObjet& objet, const TTextMerge& textKind,
+                              bool fixedBand, double bandHeight) {
+    m.Kind = fkText;
+    Trace(QString::fromUtf8("Cr\xc3\xa9"
+                            "ation d'un texte \"") +
+          objet.Name + QStringLiteral("\""));
+    // The field values first: a text already merged with them is taken again.
+    QStringList values;
+    QHash<QString, QString> byField;
+    bool reusable = textKind.MergesFields() && objet.Conds.empty();
+    if (reusable) {
+        for (const richtext::InsertPoint& p : d->TemplateFields(objet)) {
+            const QChar kind = p.Kind;
+            if (kind == QChar(richtext::kScriptKind)) {
+                reusable = false;
+                break;
             }
-        }
-        auto& memo = d->mergedTexts[&objet];
-        if (reusable) {
-            auto hit = memo.constFind(values);
-            if (hit != memo.constEnd()) {
-                m->Text = hit->rtf;
-                if (m_settings.Param)
-                    m_settings.Param->WriteRtfExport(objet.Name, m->Text);
-                if (!objet.FixedSize) {
-                    m->Height = hit->height;
-                    if (fixedBand)
-                        m->Height = qMin(m->Height, qMax(0.0, bandHeight - objet.Top));
-                }
-                return Anchored(std::move(m), objet, band);
-            }
-        }
-        // The text merged through its document, with the words of its fields.
-        auto merged = [&](const std::function<QString(QChar, const QString&)>& words) {
-            auto rt = objet.Kind == okRtfDocument
-                          ? std::make_unique<TRichText>()
-                          : std::make_unique<TRichText>(*d->Template(objet));
-            if (objet.Kind == okRtfDocument) {
-                QString source;
-                if (TObjetRTF* doc = FindRtfDocument(m_data.RtfDocuments, objet.ContentText()))
-                    source = doc->RtfSource;
-                QString text = source;
-                if (IsAbsoluteHostPath(source))
-                    text = QFileInfo::exists(HostPath(source))
-                               ? CutAfterFirstGroup(ReadTextFile(HostPath(source)))
-                               : QString();
-                rt->SetRtf(rtl::toCp1252(text));
-            }
-            rt->SetPageWidth(richtext::CmToTwips(objet.Width));
-            d->ApplyTextConditions(objet, *rt);
-            if (objet.Kind == okText)
-                rt->MergeFields([&](QChar kind, const QString& command, QString& contents) {
-                    contents = words(kind, command);
-                    return true;
-                });
-            if (objet.RemoveEmptyLines)
-                rt->RemoveEmptyLines();
-            return rt;
-        };
-        auto fieldWords = [&](QChar kind, const QString& command) {
-            auto known = byField.constFind(QString(kind) + command);
-            return known != byField.constEnd() ? *known : d->FieldText(objet, kind, command);
-        };
-        const bool fills = !m_settings.FillChar.isNull() && (objet.TextOptions & toFillLines);
-        // A list's rows are the same text with other words: written and read once with marks,
-        // then each row only puts its words in their places.
-        std::shared_ptr<const richtext::RtfContent> read;
-        if (reusable && !objet.OneLineOnly && !fills) {
-            const Impl::TFastText& fast = d->FastText(objet, merged);
-            QStringList words;
-            for (const QString& key : fast.keys)
-                words << byField.value(key);
-            if (!fast.merge || !fast.merge->Merge(words, m->Text, read))
-                read.reset();
-        }
-        std::unique_ptr<TRichText> rt; // laid out only when the row's shape asks for it
-        auto whole = [&]() -> TRichText& {
-            if (!rt)
-                rt = merged(fieldWords);
-            return *rt;
-        };
-        bool empty = false;
-        if (!read) {
-            TRichText& text = whole();
-            empty = !text.HasVisibleText();
-            if (objet.OneLineOnly)
-                text.KeepFirstLine();
-            if (fills)
-                text.CompleteLines(m_settings.FillChar);
-            m->Text = empty ? QByteArray() : text.Rtf();
-        }
-        if (m_settings.Param)
-            m_settings.Param->WriteRtfExport(objet.Name, m->Text);
-        // a list's row takes its height from the rows of its shape, without laying a table out
-        const int width = qMax(1, richtext::CmToTwips(objet.Width));
-        const auto laidOut = [&] { return whole().TextHeight(); };
-        const int rowHeight = empty || objet.FixedSize ? -1
-                              : read ? d->rows.Height(m->Text, *read, width, laidOut)
-                                     : d->rows.Height(m->Text, width, laidOut);
-        // a text of fixed size keeps its height: it is not laid out for one
-        const double height = empty || objet.FixedSize
-                                  ? 0.0
-                                  : TwipsToCm(rowHeight >= 0 ? rowHeight : whole().TextHeight());
-        if (reusable) {
-            if (memo.size() >= 1024)
-                memo.clear();
-            memo.insert(values, Impl::TMergedText{m->Text, height, empty});
-        }
-        if (!objet.FixedSize) {
-            m->Height = height;
-            if (fixedBand)
-                m->Height = qMin(m->Height, qMax(0.0, bandHeight - objet.Top));
+            if (kind != u'@' && kind != u'~' && kind != u'+' && kind != u'*')
+                continue;
+            const QString key = QString(kind) + p.Command;
+            auto known = byField.constFind(key);
+            const QString value =
+                known != byField.constEnd() ? *known : d->FieldText(objet, kind, p.Command);
+            byField.insert(key, value);
+            values << key << value;
         }
     }
-    return Anchored(std::move(m), objet, band);
+    auto& memo = d->mergedTexts[&objet];
+    if (reusable) {
+        auto hit = memo.constFind(values);
+        if (hit != memo.constEnd()) {
+            m.Text = hit->rtf;
+            if (m_settings.Param)
+                m_settings.Param->WriteRtfExport(objet.Name, m.Text);
+            if (!objet.FixedSize) {
+                m.Height = hit->height;
+                if (fixedBand)
+                    m.Height = qMin(m.Height, qMax(0.0, bandHeight - objet.Top));
+            }
+            return;
+        }
+    }
+    // The text merged through its document, with the words of its fields.
+    auto merged = [&](const std::function<QString(QChar, const QString&)>& words) {
+        std::unique_ptr<TRichText> rt = textKind.Document(objet, m_data);
+        if (!rt)
+            rt = std::make_unique<TRichText>(*d->Template(objet));
+        rt->SetPageWidth(richtext::CmToTwips(objet.Width));
+        d->ApplyTextConditions(objet, *rt);
+        if (textKind.MergesFields())
+            rt->MergeFields([&](QChar kind, const QString& command, QString& contents) {
+                contents = words(kind, command);
+                return true;
+            });
+        if (objet.RemoveEmptyLines)
+            rt->RemoveEmptyLines();
+        return rt;
+    };
+    auto fieldWords = [&](QChar kind, const QString& command) {
+        auto known = byField.constFind(QString(kind) + command);
+        return known != byField.constEnd() ? *known : d->FieldText(objet, kind, command);
+    };
+    const bool fills = !m_settings.FillChar.isNull() && (objet.TextOptions & toFillLines);
+    // A list's rows are the same text with other words: written and read once with marks,
+    // then each row only puts its words in their places.
+    std::shared_ptr<const richtext::RtfContent> read;
+    if (reusable && !objet.OneLineOnly && !fills) {
+        const Impl::TFastText& fast = d->FastText(objet, merged);
+        QStringList words;
+        for (const QString& key : fast.keys)
+            words << byField.value(key);
+        if (!fast.merge || !fast.merge->Merge(words, m.Text, read))
+            read.reset();
+    }
+    std::unique_ptr<TRichText> rt; // laid out only when the row's shape asks for it
+    auto whole = [&]() -> TRichText& {
+        if (!rt)
+            rt = merged(fieldWords);
+        return *rt;
+    };
+    bool empty = false;
+    if (!read) {
+        TRichText& text = whole();
+        empty = !text.HasVisibleText();
+        if (objet.OneLineOnly)
+            text.KeepFirstLine();
+        if (fills)
+            text.CompleteLines(m_settings.FillChar);
+        m.Text = empty ? QByteArray() : text.Rtf();
+    }
+    if (m_settings.Param)
+        m_settings.Param->WriteRtfExport(objet.Name, m.Text);
+    // a list's row takes its height from the rows of its shape, without laying a table out
+    const int width = qMax(1, richtext::CmToTwips(objet.Width));
+    const auto laidOut = [&] { return whole().TextHeight(); };
+    const int rowHeight = empty || objet.FixedSize ? -1
+                          : read                   ? d->rows.Height(m.Text, *read, width, laidOut)
+                                                   : d->rows.Height(m.Text, width, laidOut);
+    // a text of fixed size keeps its height: it is not laid out for one
+    const double height = empty || objet.FixedSize
+                              ? 0.0
+                              : TwipsToCm(rowHeight >= 0 ? rowHeight : whole().TextHeight());
+    if (reusable) {
+        if (memo.size() >= 1024)
+            memo.clear();
+        memo.insert(values, Impl::TMergedText{m.Text, height, empty});
+    }
+    if (!objet.FixedSize) {
+        m.Height = height;
+        if (fixedBand)
+            m.Height = qMin(m.Height, qMax(0.0, bandHeight - objet.Top));
+    }
 }
 
 std::unique_ptr<TObjetFus> TThreadFusion::Anchored(std::unique_ptr<TObjetFus> m,

@@ -31,6 +31,7 @@ namespace reportgen {
 
 class TReportData;
 class TParam;
+class TTextMerge;
 
 // Messages of the merge (wParam, lParam as the windows expect them).
 enum : int {
@@ -100,6 +101,11 @@ public:
                                           double bandHeight);
 
 private:
+    // The kinds drawn as a text: laid out into m from the kind's rich text, a text of fixed
+    // band not passing the band's foot.
+    void MergeText(TObjetFus& m, TObjet& objet, const TTextMerge& textKind, bool fixedBand,
+                   double bandHeight);
+    struct TKindContext;
     // Placed under its anchor when the band holds it.
     static std::unique_ptr<TObjetFus> Anchored(std::unique_ptr<TObjetFus> merged,
                                                const TObjet& objet, TBandeFus* band);

@@ -3,13 +3,12 @@
 #include "UDocument.h"
 #include "UEtaText_p.h"
 #include "UEtaUpgrade.h"
+#include "UObjetFields.h"
 #include "UParam.h"
 #include "UReportError.h"
 #include "UReportServices.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <cmath>
@@ -24,22 +23,6 @@ namespace {
 const QString kLoadError = QStringLiteral("Erreur lors du chargement du document.");
 const QString kSaveError = QStringLiteral("Erreur lors de l'enregistrement de l'état");
 const QString kBadFormat = QStringLiteral("Mauvais format de fichier");
-
-// The adjective agrees with the record's noun.
-[[noreturn]] void Truncated(const char* what) {
-    const QString noun = QString::fromUtf8(what);
-    static const QStringList feminine = {QStringLiteral("bande"), QStringLiteral("section"),
-                                         QStringLiteral("page"), QStringLiteral("condition"),
-                                         QStringLiteral("image intégrée")};
-    throw EEtaFormatError(QStringLiteral("Fichier d'état tronqué : %1 %2.")
-                              .arg(noun, feminine.contains(noun) ? QStringLiteral("incomplète")
-                                                                 : QStringLiteral("incomplet")));
-}
-
-[[noreturn]] void Damaged(const char* what) {
-    throw EEtaFormatError(
-        QStringLiteral("Fichier d'état endommagé : %1 illisible.").arg(QString::fromUtf8(what)));
-}
 
 void ShowUnlessSilent(const TParam& param, TMessageKind kind, const QString& text) {
     if (!param.Silent)
@@ -85,34 +68,6 @@ QByteArray OwnerCodeOf(const QByteArray& record) {
     QByteArray code = record.mid(24, 8);
     const qsizetype zero = code.indexOf('\0');
     return zero < 0 ? code : code.left(zero);
-}
-
-// File name of an extracted embedded picture: the identifier with nothing but letters, digits,
-// "_" and "-", so that a name read from a file cannot leave the temporary folder.
-QString PictureFileName(const QString& identifier) {
-    QString name;
-    for (QChar c : identifier) {
-        const bool plain = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-                           (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-                           (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
-                           c == QLatin1Char('_') || c == QLatin1Char('-');
-        name += plain ? c : QLatin1Char('_');
-    }
-    if (name != identifier || name.isEmpty()) {
-        const QByteArray bytes = identifier.toUtf8();
-        const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(bytes.constData()),
-                                static_cast<uInt>(bytes.size()));
-        name += QStringLiteral("_%1").arg(static_cast<quint32>(crc), 8, 16, QLatin1Char('0'));
-    }
-    return name + QStringLiteral(".tml");
-}
-
-QByteArray ReadFilePrefix(const QString& path, qint64 size, bool* ok) {
-    QFile file(path);
-    *ok = file.open(QIODevice::ReadOnly);
-    if (!*ok)
-        return {};
-    return file.read(size);
 }
 
 QByteArray ReadWholeFile(const QString& path) {
@@ -453,42 +408,7 @@ void LoadFromStream(TObjet& objet, TEtaStream& stream, int layout, const TDocume
             objet.InBrokenList = IsCollapsedListSection(band->Section);
         }
 
-        if (objet.Image) {
-            if (objet.ImageSource == isEmbedded) {
-                const quint32 size = stream.ReadUInt32("image intégrée");
-                if (size > kMaxPictureSize)
-                    Damaged("image intégrée");
-                if (length > stream.Remaining())
-                    Truncated("image intégrée");
-                objet.EmbeddedStream = stream.Data().mid(stream.Position(), length);
-                objet.EmbeddedBytes =
-                    length > 0 ? stream.InflateBlock(length, size, "image intégrée") : QByteArray();
-                if (length == 0)
-                    objet.EmbeddedStream.clear();
-                const QString folder = ReportServices().TempBaseFolder();
-                const QString path = folder + PictureFileName(objet.Identifier);
-                objet.ImageFile = path;
-                if (options.ExtractPictures && length > 0) {
-                    QDir().mkpath(folder);
-                    QFile::remove(path);
-                    QFile file(path);
-                    if (!file.open(QIODevice::WriteOnly,
-                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-                        file.write(objet.EmbeddedBytes) != objet.EmbeddedBytes.size())
-                        throw EEtaFormatError(
-                            QStringLiteral("Impossible d'extraire l'image de l'objet \"%1\" : %2")
-                                .arg(objet.Name, file.errorString()));
-                }
-            }
-            if (options.LoadPictures)
-                ReportServices().LoadObjetPicture(objet);
-        } else if (length > 0) {
-            if (length > stream.Remaining())
-                Truncated("contenu d'objet");
-            QByteArray content = stream.Read(length, "contenu d'objet");
-            const qsizetype zero = content.indexOf('\0');
-            objet.Content = zero < 0 ? content : content.left(zero);
-        }
+        FieldsOf(objet).Read(objet, stream, length, options);
 
         if (static_cast<qint64>(conds) * kCondSize > stream.Remaining())
             Truncated("objet");
@@ -605,38 +525,9 @@ void SaveToStream(const TObjet& objet, QByteArray& out) {
     RequireFits(std::max({objet.PageIndex, objet.SectionIndex, objet.BandIndex}), 255,
                 QStringLiteral("comme position de l'objet ") + objet.Name);
 
-    // The variable part decides L.
-    QByteArray variable;
-    quint32 length = 0;
-    if (!objet.Image) {
-        variable = objet.Content;
-        length = static_cast<quint32>(variable.size());
-    } else if (objet.ImageSource == isEmbedded) {
-        QByteArray bytes;
-        bool found = false;
-        if (QFileInfo(objet.ImageFile).isFile()) {
-            bytes = ReadFilePrefix(objet.ImageFile, kMaxPictureSize + 1, &found);
-            if (bytes.size() > kMaxPictureSize)
-                throw EEtaWriteError(QStringLiteral("L'image de l'objet \"%1\" est trop "
-                                                    "volumineuse.")
-                                         .arg(objet.Name));
-        }
-        if (!found && !objet.EmbeddedBytes.isEmpty()) {
-            // The extracted file vanished: the picture read from the report is kept.
-            bytes = objet.EmbeddedBytes;
-            found = true;
-        }
-        QByteArray stream;
-        if (found) {
-            stream = (bytes == objet.EmbeddedBytes && !objet.EmbeddedStream.isEmpty())
-                         ? objet.EmbeddedStream
-                         : ZlibCompress(bytes);
-        }
-        length = static_cast<quint32>(stream.size());
-        variable.resize(4);
-        PutU32(variable, 0, found ? static_cast<quint32>(bytes.size()) : 0);
-        variable += stream;
-    }
+    // The kind's part after the record decides the record's length field.
+    QByteArray part;
+    const quint32 length = FieldsOf(objet).Write(objet, part);
 
     QByteArray record(kObjetSize, '\0');
     PutU8(record, 0, static_cast<quint8>(objet.Kind));
@@ -671,7 +562,7 @@ void SaveToStream(const TObjet& objet, QByteArray& out) {
     PutU8(record, 417, objet.TextOptions);
     PutFlag(record, 418, objet.OneLineOnly);
     out += record;
-    out += variable;
+    out += part;
     for (const auto& cond : objet.Conds)
         SaveToStream(*cond, out);
     for (const auto& script : objet.Scripts)

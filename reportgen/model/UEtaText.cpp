@@ -1,11 +1,39 @@
 #include "UEtaText_p.h"
 
 #include "Cp1252.h"
+#include "UReportError.h"
+
+#include <QFile>
+#include <QStringList>
 
 #include <QtEndian>
 #include <cstring>
 
 namespace reportgen::eta {
+
+// The adjective agrees with the record's noun.
+[[noreturn]] void Truncated(const char* what) {
+    const QString noun = QString::fromUtf8(what);
+    static const QStringList feminine = {QStringLiteral("bande"), QStringLiteral("section"),
+                                         QStringLiteral("page"), QStringLiteral("condition"),
+                                         QStringLiteral("image intégrée")};
+    throw EEtaFormatError(QStringLiteral("Fichier d'état tronqué : %1 %2.")
+                              .arg(noun, feminine.contains(noun) ? QStringLiteral("incomplète")
+                                                                 : QStringLiteral("incomplet")));
+}
+
+[[noreturn]] void Damaged(const char* what) {
+    throw EEtaFormatError(
+        QStringLiteral("Fichier d'état endommagé : %1 illisible.").arg(QString::fromUtf8(what)));
+}
+
+QByteArray ReadFilePrefix(const QString& path, qint64 size, bool* ok) {
+    QFile file(path);
+    *ok = file.open(QIODevice::ReadOnly);
+    if (!*ok)
+        return {};
+    return file.read(size);
+}
 
 QByteArray ToAnsi(const QString& text) {
     return rtl::toCp1252(text);

@@ -1,11 +1,18 @@
 // Private helpers of the report file units: Windows-1252 conversion of the file's texts and the
-// short-text fields (a length byte followed by n bytes).
+// short-text fields (a length byte followed by n bytes), the format errors of a truncated or
+// damaged record and the bounded file reads.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 
 namespace reportgen::eta {
+
+// Throw EEtaFormatError naming the record ("bande", "image intégrée"...).
+[[noreturn]] void Truncated(const char* what);
+[[noreturn]] void Damaged(const char* what);
+// The first size bytes of a file; ok tells whether it opened.
+QByteArray ReadFilePrefix(const QString& path, qint64 size, bool* ok);
 
 QByteArray ToAnsi(const QString& text);
 QString FromAnsi(const QByteArray& bytes);

@@ -356,4 +356,86 @@ QByteArray SampleReport(int layout, const QByteArray& logoFile) {
     return out;
 }
 
+QByteArray EveryKindReport(const QByteArray& logoFile, const QByteArray& emptyFile) {
+    const int objets = 11;
+    Rec header(586);
+    header.str(0, 6, "ETA260").f64(8, 45000.25).f64(16, 45001.5).u8(32, 1).u16(33, objets);
+    header.str(37, 100, "Toutes sortes").str(456, 128, "Defunts");
+    QByteArray out = header.bytes;
+    out += Page(260, 0, true, 0, 21.0f, 29.7f, 0, 0, 1.0f, 1.0f, 1.0f, 1.0f, 1);
+    out += Section("Corps", 1, "", 0, 1);
+    out += BandRec(260, {.name = "Bande", .height = 10.0f});
+
+    auto content = [&](Objet o, const QByteArray& bytes) {
+        o.length = static_cast<quint32>(bytes.size());
+        out += ObjetRec(260, o) + bytes;
+    };
+    content({.name = "Texte", .ident = "Objet1", .width = 5.0f, .height = 1.0f, .options = 1},
+            TitreRtf());
+    content({.kind = 1, .name = "Document", .ident = "Objet2", .width = 5.0f, .height = 2.0f},
+            "Annexe::Texte");
+    content({.kind = 2, .name = "Code", .ident = "Objet3", .width = 4.0f, .height = 1.5f},
+            "NumEmpl");
+    out += ObjetRec(260, {.kind = 3,
+                          .name = "Script",
+                          .ident = "Objet4",
+                          .width = 1.0f,
+                          .height = 1.0f,
+                          .visible = false,
+                          .scripts = 1});
+    out += Script(2, "", "begin Result := 'Oui'; end;");
+    out += ObjetRec(260, {.name = "Champ",
+                          .ident = "Objet5",
+                          .width = 3.0f,
+                          .height = 4.0f,
+                          .image = true,
+                          .source = 0,
+                          .stretch = true,
+                          .file = "Defunts::Photo"});
+    out += ObjetRec(260, {.name = "Fichier",
+                          .ident = "Objet6",
+                          .width = 3.0f,
+                          .height = 4.0f,
+                          .image = true,
+                          .source = 1,
+                          .keep = true,
+                          .file = "C:\\Images\\absente.bmp"});
+    const QByteArray stream = Zlib(LogoBytes());
+    out += ObjetRec(260, {.name = "Logo",
+                          .ident = "Objet7",
+                          .width = 2.0f,
+                          .height = 1.0f,
+                          .image = true,
+                          .source = 2,
+                          .sameScale = true,
+                          .file = logoFile,
+                          .length = static_cast<quint32>(stream.size())});
+    out += Rec(4).u32(0, LogoBytes().size()).bytes + stream;
+    out += ObjetRec(260, {.name = "Vide",
+                          .ident = "Objet8",
+                          .width = 2.0f,
+                          .height = 1.0f,
+                          .image = true,
+                          .source = 2,
+                          .file = emptyFile});
+    out += Rec(4).bytes;
+    out += ObjetRec(260, {.kind = 1,
+                          .name = "ImageRtf",
+                          .ident = "Objet9",
+                          .width = 2.0f,
+                          .height = 2.0f,
+                          .image = true,
+                          .file = "Defunts::Acte"});
+    out += ObjetRec(260, {.kind = 2,
+                          .name = "CodeImage",
+                          .ident = "Objet10",
+                          .width = 2.0f,
+                          .height = 2.0f,
+                          .image = true,
+                          .file = "Defunts::Code"});
+    content({.kind = 9, .name = "Inconnu", .ident = "Objet11", .width = 1.0f, .height = 1.0f},
+            "octets");
+    return out;
+}
+
 } // namespace fixtures

@@ -43,6 +43,14 @@ QByteArray Zlib(const QByteArray& data);
 // logoFile: the stored file field of "Logo".
 QByteArray SampleReport(int layout, const QByteArray& logoFile = "C:\\Temp\\logo.bmp");
 
+// A current-layout report holding one object of every kind on one band: text, linked RTF
+// document, bar code (Code 39), script holder, image from a field, from a linked file and
+// embedded, an empty embedded picture, an image bound to an RTF field, a bar code carrying the
+// image flag and a kind number no unit knows. logoFile and emptyFile: the stored file fields of
+// the two embedded pictures ("Logo" and "Vide"), so that a reader's extraction paths can be
+// written back byte for byte.
+QByteArray EveryKindReport(const QByteArray& logoFile, const QByteArray& emptyFile);
+
 // The embedded picture's bytes of "Logo".
 QByteArray LogoBytes();
 

@@ -1,6 +1,7 @@
 // The object kinds of the designer, without a window: which kind an object's flags name, what
 // each creation tool starts, and the control each kind draws.
 #include "UDocument.h"
+#include "UEtaFile.h"
 #include "UObjControls.h"
 #include "UObjetKinds.h"
 #include "UObjetRtf.h"
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace reportgen;
 
@@ -76,6 +78,27 @@ TEST(ObjetKinds, EachToolStartsAnObjectOfItsOwnKind) {
         kind->Start(o);
         EXPECT_EQ(&KindOf(o), kind) << kind->BaseName().toStdString();
     }
+}
+
+// What makes an object of a kind survives the report file: a kind whose file part is missing or
+// loses its flags is caught here.
+TEST(ObjetKinds, EachKindComesBackFromTheReportFileAsItself) {
+    TDocument doc;
+    doc.NewReport(QString());
+    const auto& kinds = ObjetKinds();
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        auto o = std::make_unique<TObjet>();
+        kinds[i]->Start(*o);
+        kinds[i]->Placed(*o);
+        o->Name = o->Identifier = kinds[i]->BaseName() + QString::number(i);
+        o->SectionIndex = 1;
+        doc.Objets.push_back(std::move(o));
+    }
+    TDocument back;
+    ReadReport(back, WriteReport(doc), {.ExtractPictures = false, .LoadPictures = false});
+    ASSERT_EQ(back.Objets.size(), kinds.size());
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        EXPECT_EQ(&KindOf(*back.Objets[i]), kinds[i]) << kinds[i]->BaseName().toStdString();
 }
 
 TEST(ObjetKinds, EachKindDrawsItsOwnControl) {

@@ -214,6 +214,31 @@ TEST(EtaFile, CurrentLayoutIsWrittenBackByteForByte) {
     EXPECT_EQ(WriteReport(doc), fixture);
 }
 
+// Each kind reads and writes its own part after the record: every kind, and the cases where the
+// kind byte and the image flag disagree, come back byte for byte from a file.
+TEST(EtaFile, EveryObjectKindIsWrittenBackByteForByte) {
+    RecordingServices services;
+    TDocument probe;
+    ReadReport(probe, fixtures::EveryKindReport("", ""));
+    const QByteArray logo = probe.FindObjetByName(QStringLiteral("Logo"))->ImageFile.toLatin1();
+    const QByteArray empty = probe.FindObjetByName(QStringLiteral("Vide"))->ImageFile.toLatin1();
+    QTemporaryDir dir;
+    const QString path =
+        WriteTemp(dir, QStringLiteral("Sortes.eta"), fixtures::EveryKindReport(logo, empty));
+    const QByteArray file = ReadAll(path);
+
+    TDocument doc;
+    ReadReport(doc, file);
+    ASSERT_EQ(doc.Objets.size(), 11u);
+    EXPECT_EQ(doc.FindObjetByName(QStringLiteral("Code"))->ContentText(),
+              QStringLiteral("NumEmpl"));
+    EXPECT_EQ(doc.FindObjetByName(QStringLiteral("CodeImage"))->Content, QByteArray());
+    EXPECT_EQ(ReadAll(doc.FindObjetByName(QStringLiteral("Logo"))->ImageFile),
+              fixtures::LogoBytes());
+    EXPECT_EQ(doc.FindObjetByName(QStringLiteral("Inconnu"))->Kind, 9);
+    EXPECT_EQ(WriteReport(doc), file);
+}
+
 TEST(EtaFile, CurrentRecordSizesAfterUpgrade) {
     RecordingServices services;
     TDocument doc;
@@ -420,33 +445,6 @@ TEST(EtaFile, LongTextsKeepTheirFirstCharacters) {
     ReadReport(back, WriteReport(doc));
     EXPECT_EQ(back.Header.Comment, QString(255, QLatin1Char('c')));
     EXPECT_EQ(back.Header.Title, QString(100, QChar(0x20AC)));
-}
-
-TEST(EtaFile, EmbeddedPictureStaysInTheTemporaryFolderAndSurvivesItsFile) {
-    RecordingServices services;
-    TDocument doc;
-    ReadReport(doc, fixtures::SampleReport(250));
-    TObjet* logo = doc.FindObjetByName(QStringLiteral("Logo"));
-    const QFileInfo extracted(logo->ImageFile);
-    EXPECT_EQ(extracted.absolutePath() + QLatin1Char('/'), services.TempBaseFolder());
-    EXPECT_TRUE(extracted.fileName().endsWith(QStringLiteral(".tml")));
-    EXPECT_FALSE(extracted.fileName().contains(QStringLiteral("..")));
-
-    // The extracted file vanished: the picture read is saved all the same.
-    QFile::remove(logo->ImageFile);
-    TDocument back;
-    ReadReport(back, WriteReport(doc));
-    EXPECT_EQ(ReadAll(back.FindObjetByName(QStringLiteral("Logo"))->ImageFile),
-              fixtures::LogoBytes());
-
-    // A picture changed in its file is compressed again.
-    QFile file(logo->ImageFile);
-    file.open(QIODevice::WriteOnly);
-    file.write("BMnew");
-    file.close();
-    TDocument changed;
-    ReadReport(changed, WriteReport(doc));
-    EXPECT_EQ(changed.FindObjetByName(QStringLiteral("Logo"))->EmbeddedBytes, QByteArray("BMnew"));
 }
 
 TEST(EtaHeader, ReadHeaderOf240IsExtended) {

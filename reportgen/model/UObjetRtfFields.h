@@ -1,0 +1,10 @@
+// A linked RTF document: the document's name.
+#pragma once
+
+namespace reportgen {
+
+class TObjetFields;
+
+const TObjetFields& ObjetRtfFields();
+
+} // namespace reportgen
