@@ -146,6 +146,11 @@ protected:
         EXPECT_EQ(count("VIEW_CARTO_EMPL"), 4);
         EXPECT_EQ(number("SELECT ETAT FROM VIEW_CARTO_EMPL WHERE ID_EMPL = 1"), 1);
         EXPECT_TRUE(cnx->TableExists("KMB_PROFIL"));
+        // The vault renaming's work indexes are gone.
+        for (const auto& [table, index] : {std::pair{"KM_CAVPROV", "IDX_CIM31_CAVPROV"},
+                                           {"KM_INH", "IDX_CIM31_INH_TXT"},
+                                           {"KM_EXH", "IDX_CIM31_EXH_DEST"}})
+            EXPECT_FALSE(dbupgrade::TMaj::IndexExists(table, index)) << index;
         step(32);
         // Location 3's concession expires on a day that does not exist: no map row, a warning.
         EXPECT_EQ(count("KM_CARTO_EMPL", "CLE_EMPL = 3"), 0);
@@ -334,7 +339,11 @@ protected:
         EXPECT_FALSE(dbupgrade::TMaj::ConstraintExists("KM_CAVPROV", "PK_CAVPRO_MNEMO"));
         // The import's work indexes were made and are gone.
         EXPECT_FALSE(errors.join("\n").contains("IDX_IMPORT")) << errors.join("\n").toStdString();
-        EXPECT_FALSE(dbupgrade::TMaj::IndexExists("KM_INH", "IDX_IMPORT_INH_DEF"));
+        for (const auto& [table, index] : {std::pair{"KM_INH", "IDX_IMPORT_INH_DEF"},
+                                           {"KM_CONC_PERS", "IDX_IMPORT_CONC_PERS_E"},
+                                           {"KM_ADR", "IDX_IMPORT_ADR_MNEMO"},
+                                           {"KM_PERSSUP", "IDX_IMPORT_PERS_ADR"}})
+            EXPECT_FALSE(dbupgrade::TMaj::IndexExists(table, index)) << index;
     }
 
     // The persons of the take-back procedures are imported before their columns go: a read
@@ -907,6 +916,8 @@ TEST_F(CimChain, ScriptOnlyStepWritesNothing) {
     EXPECT_TRUE(written.contains("insert into KM_QUAL")) << written.left(2000).toStdString();
     EXPECT_TRUE(written.contains("insert into KM_DEFUNT"));
     EXPECT_TRUE(written.contains("insert into KM_PERSSUP"));
+    EXPECT_FALSE(written.contains("IDX_IMPORT"));
+    EXPECT_FALSE(dbupgrade::TMaj::IndexExists("KM_PERSSUP", "IDX_IMPORT_PERS_ADR"));
 }
 
 TEST_F(CimChain, SqliteFrom20To34) {
