@@ -149,6 +149,7 @@ protected:
         // The vault renaming's work indexes are gone.
         for (const auto& [table, index] : {std::pair{"KM_CAVPROV", "IDX_CIM31_CAVPROV"},
                                            {"KM_INH", "IDX_CIM31_INH_TXT"},
+                                           {"KM_INH", "IDX_CIM31_INH_LIEU"},
                                            {"KM_EXH", "IDX_CIM31_EXH_DEST"}})
             EXPECT_FALSE(dbupgrade::TMaj::IndexExists(table, index)) << index;
         step(32);
