@@ -285,39 +285,13 @@ quint8 TMajKalmora::CreateTemporaryVaultLocation(const QString& cemetery, const 
     return r;
 }
 
-namespace {
-
-// Each vault renames its code in three tables by that code, which no index holds, and its
-// exhumations' statement lists the burials in a temporary vault again: an index each for the
-// run keeps the pass linear in the rows. Dropped at the end, so the schema the step leaves is
-// the one it describes.
-struct VaultRunIndexes {
-    std::vector<const char*> made;
-    VaultRunIndexes() {
-        static const char* const indexes[][3] = {
-            {"IDX_CIM31_CAVPROV", "KM_CAVPROV", "MNEMO_V"},
-            {"IDX_CIM31_INH_TXT", "KM_INH", "CLE_EMPL_TXT"},
-            {"IDX_CIM31_INH_LIEU", "KM_INH", "LIEU_INH_I, CD_I_ORIG"},
-            {"IDX_CIM31_EXH_DEST", "KM_EXH", "DEST_TXT_E"}};
-        if (cim::ScriptOnly() || !(cim::IsPostgres() || cim::Kind() == ado::tbSQLite))
-            return;
-        for (const auto& i : indexes)
-            if (!TMaj::IndexExists(QString::fromLatin1(i[1]), QString::fromLatin1(i[0])) &&
-                cim::Exec(QStringLiteral("create index ") + QString::fromLatin1(i[0]) +
-                          QStringLiteral(" on ") + QString::fromLatin1(i[1]) +
-                          QStringLiteral(" (") + QString::fromLatin1(i[2]) + u')'))
-                made.push_back(i[0]);
-    }
-    ~VaultRunIndexes() {
-        for (const char* name : made)
-            cim::Exec(QStringLiteral("drop index ") + QString::fromLatin1(name));
-    }
-};
-
-} // namespace
-
 quint8 TMajKalmora::CreateTemporaryVaultLocations() {
-    const VaultRunIndexes indexes;
+    // Each vault renames its code in three tables by that code, and its exhumations' statement
+    // lists the burials in a temporary vault again: without these, every vault reads the tables.
+    const cim::WorkIndexes work(*this, {{"IDX_CIM31_CAVPROV", "KM_CAVPROV", "MNEMO_V"},
+                                        {"IDX_CIM31_INH_TXT", "KM_INH", "CLE_EMPL_TXT"},
+                                        {"IDX_CIM31_INH_LIEU", "KM_INH", "LIEU_INH_I, CD_I_ORIG"},
+                                        {"IDX_CIM31_EXH_DEST", "KM_EXH", "DEST_TXT_E"}});
     cim::Transaction tx;
     quint8 r = 0;
     TRequete k;

@@ -102,6 +102,10 @@ protected:
         EXPECT_EQ(count("KM_DOC", "CLE like 'TXTRELDANG%'"), 3);
         EXPECT_EQ(count("ELEMENTS", "APPLI_NI = 'CIM_0412'"), 0);
         EXPECT_EQ(count("GROUPES", "GR_GR = 'CIM_ADMIN' AND EL_GR = 'CIM_1503'"), 1);
+        for (const auto& [table, index] : {std::pair{"KM_INH", "IDX_CIM27_SCHEMA_I"},
+                                           {"KM_CO", "IDX_CIM27_SCHEMA_C"},
+                                           {"KM_CAVPROV", "IDX_CIM27_SCHEMA_V"}})
+            EXPECT_FALSE(dbupgrade::TMaj::IndexExists(table, index)) << index;
         step(28);
         EXPECT_EQ(count("KM_EMPL", "TYPE_SURFACE_EMPL in ('JS', 'OSSUAIRE')"), 2);
         EXPECT_EQ(text("SELECT ID_CARTO_EMPL FROM KM_EMPL WHERE CLE1_EMPL = 'JS'"),
