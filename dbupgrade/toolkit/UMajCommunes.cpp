@@ -14,8 +14,8 @@
 #include "UTable.h"
 
 #include <QHash>
-#include <QSet>
 #include <QMap>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -785,10 +785,9 @@ public:
                 actualPadded_ = text(2);
                 for (int i : {3, 4}) {
                     const QString type = t.FieldValueAt(i).toString();
-                    known = known && (type == QLatin1String("numeric") ||
-                                      type == QLatin1String("integer") ||
-                                      type == QLatin1String("bigint") ||
-                                      type == QLatin1String("smallint"));
+                    known = known &&
+                            (type == QLatin1String("numeric") || type == QLatin1String("integer") ||
+                             type == QLatin1String("bigint") || type == QLatin1String("smallint"));
                 }
                 if (!known)
                     return false;
@@ -855,9 +854,8 @@ public:
 
     bool FormerCommune(Line l, int pole) {
         const Fate fate = fateOf(l);
-        const Found f =
-            find(l.v("CdINSDepOld"), l.v("CdINSCommOld"), l.v("NomMajCommOld"),
-                 {QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("3")}, {});
+        const Found f = find(l.v("CdINSDepOld"), l.v("CdINSCommOld"), l.v("NomMajCommOld"),
+                             {QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("3")}, {});
         if (f.ambiguous)
             return false;
         QString name = l.v("NomMajCommOld"), mixed = l.v("NomCommOld"), article = l.v("ArtOld"),
@@ -911,8 +909,8 @@ public:
         const int k2 = nextKey(QStringLiteral("VILLES"), QStringLiteral("ID_V"));
         traces_ << QStringLiteral("_UpdateCommuneOrigineVILLES - insert chgmt dept : idCommDel ") +
                        QString::number(k2);
-        return insert(k2, l.i("CdINSCommNew"), QStringLiteral("9"), name, mixed,
-                      l.v("CdINSDepNew"), nullWhenEmpty(article), particle, pole);
+        return insert(k2, l.i("CdINSCommNew"), QStringLiteral("9"), name, mixed, l.v("CdINSDepNew"),
+                      nullWhenEmpty(article), particle, pole);
     }
 
     // The inserts in their order, then each changed town once.
@@ -1076,8 +1074,7 @@ private:
         // A bound code is compared by the engine's rules for its type: only plain codes here.
         if (dep.isEmpty() || dep.endsWith(u' '))
             return false;
-        inserts_.push_back(
-            {key, commune, state, name, mixed, dep, article, particle, pole, dep});
+        inserts_.push_back({key, commune, state, name, mixed, dep, article, particle, pole, dep});
         std::vector<std::pair<std::optional<double>, QString>> groups;
         for (const int i : byDep_.value(depKey(dep))) {
             const Town& t = towns_[size_t(i)];

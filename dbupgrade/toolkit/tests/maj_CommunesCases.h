@@ -287,8 +287,8 @@ template <class Fixture> void groupedTownsMatchLineByLine(Fixture& f, TMajProbe&
             useResources(run == 0 ? dirtyMergerResource() : again);
             const quint8 r = UpdateNewCommunes(maj, "FIXTURE");
             f.cnxRefresh();
-            (oneByOne ? expected : results)[run] =
-                townRows(f) << QString::number(r) << operationRow(f).Details;
+            (oneByOne ? expected : results)[run] = townRows(f)
+                                                   << QString::number(r) << operationRow(f).Details;
             // Grouped, every insert is the one statement that names the pole.
             if (run == 0)
                 EXPECT_EQ(f.stepScript().filter(withoutPole).isEmpty(), !oneByOne);
@@ -298,7 +298,6 @@ template <class Fixture> void groupedTownsMatchLineByLine(Fixture& f, TMajProbe&
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         EXPECT_EQ(results[run], expected[run]);
-
     }
     EXPECT_GE(expected[1].size(), 16);
 }

@@ -13,11 +13,11 @@ public:
         exec(QString("DROP TABLE IF EXISTS VILLES;DROP TABLE IF EXISTS DEPART;") +
              communes_cases::kDirtyTownLayout);
     }
-    using MajFixture::stepScript;
     using MajFixture::count;
     using MajFixture::lastRow;
     using MajFixture::log;
     using MajFixture::scalar;
+    using MajFixture::stepScript;
 };
 
 TEST_F(Communes, InseeLayout) {

@@ -111,12 +111,12 @@ public:
         exec(QString("DROP TABLE IF EXISTS VILLES;DROP TABLE IF EXISTS DEPART;") +
              communes_cases::kDirtyTownLayout);
     }
-    using MajFixture::stepScript;
     using MajFixture::count;
     using MajFixture::errors;
     using MajFixture::lastRow;
     using MajFixture::log;
     using MajFixture::scalar;
+    using MajFixture::stepScript;
 };
 
 TEST_F(CommunesPostgres, InseeLayout) {
