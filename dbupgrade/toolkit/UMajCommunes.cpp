@@ -14,8 +14,11 @@
 #include "UTable.h"
 
 #include <QHash>
-#include <QSet>
 #include <QMap>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 namespace dbupgrade {
@@ -743,6 +746,383 @@ quint8 UpsertFormerCommuneTown(Line l, int pole, bool withDepartmentName, int ro
                : 2;
 }
 
+// Tests compare the grouped run of the town layout with the line-by-line one.
+bool& townLinesOneByOne() {
+    static bool oneByOne = false;
+    return oneByOne;
+}
+
+// The town layout outside script-only mode, on SQLite and PostgreSQL: the lookups are answered
+// from a copy of the towns held in memory, compared as the engine compares them (CHAR columns of
+// PostgreSQL without their trailing blanks), and the statements are sent in groups: the inserts
+// in their order as one statement for many rows (the engine still makes their CL_V), then the
+// changes of each town once, with its final values. A town the copy cannot answer for as the
+// engine would (two different matches, a value of another type) sends the run line by line.
+class TownMergerBatch {
+public:
+    explicit TownMergerBatch(bool withDepartmentName) : withDep_(withDepartmentName) {}
+
+    bool Load() {
+        const bool postgres = TMaj::Kind() == tbPostGre;
+        if (postgres) {
+            TRequete t;
+            t.SetSql(QStringLiteral("SELECT pg_typeof(CODE_DEP)::text, pg_typeof(NM_V)::text, "
+                                    "pg_typeof(ACTUAL)::text, pg_typeof(CD_INS_V)::text, "
+                                    "pg_typeof(ID_POLE_V)::text FROM VILLES LIMIT 1"));
+            if (!t.ExecuteShowErrors(false))
+                return false;
+            if (!t.Eof()) {
+                bool known = true;
+                auto text = [&](int i) {
+                    const QString type = t.FieldValueAt(i).toString();
+                    known = known && (type == QLatin1String("character") ||
+                                      type == QLatin1String("character varying") ||
+                                      type == QLatin1String("text"));
+                    return type == QLatin1String("character");
+                };
+                depPadded_ = text(0);
+                namePadded_ = text(1);
+                actualPadded_ = text(2);
+                for (int i : {3, 4}) {
+                    const QString type = t.FieldValueAt(i).toString();
+                    known = known &&
+                            (type == QLatin1String("numeric") || type == QLatin1String("integer") ||
+                             type == QLatin1String("bigint") || type == QLatin1String("smallint"));
+                }
+                if (!known)
+                    return false;
+            }
+        }
+        TRequete q;
+        q.SetSql(QStringLiteral("SELECT ID_V, CL_P, CODE_DEP, CD_INS_V, NM_V, NM_V_MIN, ART_V, "
+                                "CHA_V, ACTUAL, ID_POLE_V") +
+                 (withDep_ ? QStringLiteral(", NM_DEP_MIN") : QString()) +
+                 QStringLiteral(" FROM VILLES"));
+        if (!q.ExecuteShowErrors(false))
+            return false;
+        for (; !q.Eof(); q.Next()) {
+            Town t;
+            bool ok = number(q.FieldValueAt(0), t.id) && number(q.FieldValueAt(1), t.clp) &&
+                      number(q.FieldValueAt(3), t.number) && number(q.FieldValueAt(9), t.pole) &&
+                      text(q.FieldValueAt(2), t.dep) && text(q.FieldValueAt(4), t.name) &&
+                      text(q.FieldValueAt(8), t.actual) &&
+                      (!withDep_ || text(q.FieldValueAt(10), t.depName));
+            if (!ok)
+                return false;
+            t.nameMin = q.FieldValueAt(5);
+            t.art = q.FieldValueAt(6);
+            t.cha = q.FieldValueAt(7);
+            towns_.push_back(std::move(t));
+            index(int(towns_.size()) - 1);
+        }
+        return true;
+    }
+
+    bool NewCommune(const Line& l, int& pole) {
+        const Found f = find(l.v("CdINSDepNew"), l.v("CdINSCommNew"), l.v("NomMajCommNew"),
+                             {QStringLiteral("1")}, {});
+        if (f.ambiguous)
+            return false;
+        if (f.index >= 0) {
+            if (!whole(towns_[size_t(f.index)].id))
+                return false;
+            pole = int(*towns_[size_t(f.index)].id);
+            traces_ << QStringLiteral("_UpdateCommuneNouvelleVILLES - update : pIdCommPpale ") +
+                           QString::number(pole);
+            Change& c = change(pole);
+            c.actual = QStringLiteral("1");
+            c.names = true;
+            c.nameMin = l.v("NomCommNew");
+            c.art = nullWhenEmpty(l.v("ArtNew"));
+            c.cha = l.v("CharnNew");
+            for (const int i : byKey_.value(pole)) {
+                Town& t = towns_[size_t(i)];
+                t.actual = c.actual;
+                t.nameMin = c.nameMin;
+                t.art = c.art;
+                t.cha = c.cha;
+            }
+            return true;
+        }
+        pole = nextKey(QStringLiteral("VILLES"), QStringLiteral("ID_V"));
+        traces_ << QStringLiteral("_UpdateCommuneNouvelleVILLES - insert : pIdCommPpale ") +
+                       QString::number(pole);
+        return insert(pole, l.i("CdINSCommNew"), QStringLiteral("1"), l.v("NomMajCommNew"),
+                      l.v("NomCommNew"), l.v("CdINSDepNew"), nullWhenEmpty(l.v("ArtNew")),
+                      l.v("CharnNew"), {});
+    }
+
+    bool FormerCommune(Line l, int pole) {
+        const Fate fate = fateOf(l);
+        const Found f = find(l.v("CdINSDepOld"), l.v("CdINSCommOld"), l.v("NomMajCommOld"),
+                             {QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("3")}, {});
+        if (f.ambiguous)
+            return false;
+        QString name = l.v("NomMajCommOld"), mixed = l.v("NomCommOld"), article = l.v("ArtOld"),
+                particle = l.v("CharnOld");
+        int k = 0;
+        if (f.index >= 0) {
+            const Town& t = towns_[size_t(f.index)];
+            if (!whole(t.id))
+                return false;
+            k = int(*t.id);
+            name = t.name;
+            mixed = t.nameMin.toString();
+            article = t.art.toString();
+            particle = t.cha.toString();
+            if (k != pole) {
+                traces_ << QStringLiteral("_UpdateCommuneOrigineVILLES - update : pIdCommPpale ") +
+                               QString::number(pole) + QStringLiteral(" - idCommOld ") +
+                               QString::number(k);
+                Change& c = change(k);
+                c.actual = fate.delegated ? QStringLiteral("9") : QStringLiteral("3");
+                if (fate.delegated) {
+                    c.pole = true;
+                    c.poleValue = pole;
+                }
+                for (const int i : byKey_.value(k)) {
+                    Town& u = towns_[size_t(i)];
+                    u.actual = c.actual;
+                    if (fate.delegated)
+                        u.pole = double(pole);
+                }
+            }
+        } else {
+            k = nextKey(QStringLiteral("VILLES"), QStringLiteral("ID_V"));
+            traces_ << QStringLiteral("_UpdateCommuneOrigineVILLES - insert : pIdCommPpale ") +
+                           QString::number(pole);
+            if (!insert(k, l.i("CdINSCommOld"),
+                        fate.delegated ? QStringLiteral("9") : QStringLiteral("3"), name, mixed,
+                        l.v("CdINSDepOld"), nullWhenEmpty(article), particle,
+                        fate.delegated ? QVariant(pole) : QVariant()))
+                return false;
+        }
+        if (!fate.departmentChange)
+            return true;
+        // A second run of the resource finds the delegated row of the new department already there.
+        const Found again = find(l.v("CdINSDepNew"), l.v("CdINSCommNew"), name,
+                                 {QStringLiteral("9")}, double(pole));
+        if (again.ambiguous)
+            return false;
+        if (again.index >= 0)
+            return true;
+        const int k2 = nextKey(QStringLiteral("VILLES"), QStringLiteral("ID_V"));
+        traces_ << QStringLiteral("_UpdateCommuneOrigineVILLES - insert chgmt dept : idCommDel ") +
+                       QString::number(k2);
+        return insert(k2, l.i("CdINSCommNew"), QStringLiteral("9"), name, mixed, l.v("CdINSDepNew"),
+                      nullWhenEmpty(article), particle, pole);
+    }
+
+    // The inserts in their order, then each changed town once.
+    quint8 Write(int row) {
+        for (const QString& t : traces_)
+            trace(t);
+        if (!inserts_.empty() && !lg().ExecuteRows(insertSql(), inserts_)) {
+            TMaj::AddErrorDetails(row);
+            return 2;
+        }
+        // One statement for each set of columns changed, the towns in the order of their first
+        // change.
+        std::vector<std::pair<QString, std::vector<QVariantList>>> groups;
+        for (const int key : changeOrder_) {
+            const Change& c = changes_[key];
+            QString sql = QStringLiteral("UPDATE VILLES SET ACTUAL = :pParam0");
+            QVariantList values{c.actual};
+            if (c.names) {
+                sql += QStringLiteral(", NM_V_MIN = :pParam1, ART_V = :pParam2, CHA_V = :pParam3");
+                values << c.nameMin << c.art << c.cha;
+            }
+            if (c.pole) {
+                sql += QStringLiteral(", ID_POLE_V = :pParam") + QString::number(values.size());
+                values << c.poleValue;
+            }
+            sql += QStringLiteral(" WHERE ID_V = :pParam") + QString::number(values.size());
+            values << key;
+            auto g = std::find_if(groups.begin(), groups.end(),
+                                  [&](const auto& e) { return e.first == sql; });
+            if (g == groups.end())
+                g = groups.insert(groups.end(), {sql, {}});
+            g->second.push_back(values);
+        }
+        for (const auto& [sql, rows] : groups)
+            if (!lg().ExecuteRows(sql, rows)) {
+                TMaj::AddErrorDetails(row);
+                return 2;
+            }
+        return 0;
+    }
+
+private:
+    struct Town {
+        std::optional<double> id, clp, number, pole;
+        QString dep, name, actual, depName;
+        bool depNull = false, depNameNull = false;
+        QVariant nameMin, art, cha;
+    };
+    struct Change {
+        QString actual;
+        bool names = false, pole = false;
+        QVariant nameMin, art, cha, poleValue;
+    };
+    struct Found {
+        int index = -1;
+        bool ambiguous = false;
+    };
+
+    static bool whole(const std::optional<double>& v) {
+        return v && *v == double(qint64(*v)) && std::abs(*v) < 2e9;
+    }
+    static QString trimmedRight(QString t) {
+        while (t.endsWith(u' '))
+            t.chop(1);
+        return t;
+    }
+    // A number of a numeric column: SQLite may hold a text there, which no number matches.
+    static bool number(const QVariant& v, std::optional<double>& out) {
+        if (v.isNull())
+            return true;
+        if (TMaj::Kind() != tbPostGre && v.metaType().id() == QMetaType::QString)
+            return false;
+        bool ok = false;
+        out = v.toString().toDouble(&ok);
+        return ok;
+    }
+    // A text of a text column: on SQLite any other type compares by other rules.
+    bool text(const QVariant& v, QString& out) const {
+        if (v.isNull()) {
+            out = QString();
+            return true;
+        }
+        if (TMaj::Kind() != tbPostGre && v.metaType().id() != QMetaType::QString)
+            return false;
+        out = v.toString();
+        return true;
+    }
+    QString depKey(const QString& v) const { return depPadded_ ? trimmedRight(v) : v; }
+    QString nameKey(const QString& v) const { return namePadded_ ? trimmedRight(v) : v; }
+    QString actualKey(const QString& v) const { return actualPadded_ ? trimmedRight(v) : v; }
+    static QString numberKey(const std::optional<double>& v) {
+        return v ? QString::number(*v, 'g', 17) : QStringLiteral("-");
+    }
+
+    void index(int i) {
+        const Town& t = towns_[size_t(i)];
+        if (whole(t.number) && !t.name.isNull())
+            byName_[QString::number(qint64(*t.number)) + u'|' + nameKey(t.name)].push_back(i);
+        if (whole(t.id))
+            byKey_[int(*t.id)].push_back(i);
+        if (!t.dep.isNull())
+            byDep_[depKey(t.dep)].push_back(i);
+    }
+
+    // The lookups compare with "=": an empty text is NULL there and matches nothing.
+    Found find(const QString& dep, const QString& commune, const QString& name,
+               const QStringList& states, std::optional<double> pole) const {
+        Found f;
+        if (dep.isEmpty() || name.isEmpty())
+            return f;
+        const auto hit = byName_.constFind(integerText(commune) + u'|' + nameKey(name));
+        if (hit == byName_.constEnd())
+            return f;
+        for (const int i : *hit) {
+            const Town& t = towns_[size_t(i)];
+            if (t.dep.isNull() || depKey(t.dep) != depKey(dep) || t.actual.isNull() ||
+                !states.contains(actualKey(t.actual)))
+                continue;
+            if (pole && (!t.pole || *t.pole != *pole))
+                continue;
+            if (f.index < 0) {
+                f.index = i;
+                continue;
+            }
+            // The engine returns either row: only rows that read alike can be told apart.
+            const Town& first = towns_[size_t(f.index)];
+            if (first.id != t.id || first.name != t.name || first.nameMin != t.nameMin ||
+                first.art != t.art || first.cha != t.cha)
+                f.ambiguous = true;
+        }
+        return f;
+    }
+
+    Change& change(int key) {
+        if (!changes_.contains(key))
+            changeOrder_.push_back(key);
+        return changes_[key];
+    }
+
+    QString insertSql() const {
+        return QStringLiteral("INSERT INTO VILLES (ID_V, CL_P, CL_V, CD_INS_V, ACTUAL, NM_V, "
+                              "NM_V_MIN, CODE_DEP, ") +
+               (withDep_ ? QStringLiteral("NM_DEP_MIN, ") : QString()) +
+               QStringLiteral("ART_V, CHA_V, ID_POLE_V) SELECT ") + intParam(0) +
+               QStringLiteral(", V2.CL_P, MAX(V2.CL_V)+1, ") + intParam(1) +
+               QStringLiteral(", :pParam2, :pParam3, :pParam4, :pParam5, ") +
+               (withDep_ ? QStringLiteral("V2.NM_DEP_MIN, ") : QString()) +
+               QStringLiteral(":pParam6, :pParam7, ") + intParam(8) +
+               QStringLiteral(" FROM VILLES V2 WHERE V2.CODE_DEP = CODE_DEP AND V2.CODE_DEP = "
+                              ":pParam9") +
+               (withDep_ ? QStringLiteral(" AND V2.NM_DEP_MIN IS NOT NULL") : QString()) +
+               QStringLiteral(" GROUP BY V2.CL_P") +
+               (withDep_ ? QStringLiteral(", V2.NM_DEP_MIN") : QString());
+    }
+
+    // One row per department key (and department name) of the towns of that code, as
+    // INSERT ... SELECT ... GROUP BY gives, or none.
+    bool insert(int key, int commune, const QString& state, const QString& name,
+                const QString& mixed, const QString& dep, const QVariant& article,
+                const QString& particle, const QVariant& pole) {
+        // A bound code is compared by the engine's rules for its type: only plain codes here.
+        if (dep.isEmpty() || dep.endsWith(u' '))
+            return false;
+        inserts_.push_back({key, commune, state, name, mixed, dep, article, particle, pole, dep});
+        std::vector<std::pair<std::optional<double>, QString>> groups;
+        for (const int i : byDep_.value(depKey(dep))) {
+            const Town& t = towns_[size_t(i)];
+            if (withDep_ && t.depName.isNull())
+                continue;
+            const QString dn = withDep_ ? t.depName : QString();
+            bool seen = false;
+            for (const auto& g : groups)
+                seen = seen || (numberKey(g.first) == numberKey(t.clp) && g.second == dn);
+            if (!seen)
+                groups.push_back({t.clp, dn});
+        }
+        // Rows of one key: a primary key refuses the second, which stops the run there; line by
+        // line keeps the lines before it.
+        if (groups.size() > 1)
+            return false;
+        for (const auto& g : groups) {
+            Town t;
+            t.id = double(key);
+            t.clp = g.first;
+            t.number = double(commune);
+            t.dep = dep;
+            t.name = name;
+            t.nameMin = mixed;
+            t.art = article;
+            t.cha = particle;
+            t.actual = state;
+            if (!pole.isNull())
+                t.pole = pole.toDouble();
+            t.depName = g.second;
+            towns_.push_back(std::move(t));
+            index(int(towns_.size()) - 1);
+        }
+        return true;
+    }
+
+    bool withDep_;
+    bool depPadded_ = false, namePadded_ = false, actualPadded_ = false;
+    std::vector<Town> towns_;
+    QHash<QString, std::vector<int>> byName_; // "CD_INS_V|NM_V" to rows
+    QHash<QString, std::vector<int>> byDep_;
+    QHash<int, std::vector<int>> byKey_;
+    std::vector<QVariantList> inserts_;
+    QHash<int, Change> changes_;
+    std::vector<int> changeOrder_;
+    QStringList traces_;
+};
+
 // The postal-code resources' lines are of one form each; lines of that form are loaded in
 // batches into a work table and applied by one statement, in place of one statement a line.
 // Any other line, or script-only mode, runs the resource line by line.
@@ -877,6 +1257,10 @@ quint8 loadPostalCodes(TMaj& updater, const QString& resource, bool insee, int r
 
 } // namespace
 
+void SetTownMergerLineByLine(bool on) {
+    townLinesOneByOne() = on;
+}
+
 // ---- resources ----
 
 quint8 TResourceText::Load(const QString& name) {
@@ -1010,6 +1394,30 @@ quint8 UpdateNewCommunes(TMaj& updater, const QString& resourceName) {
                 updater.SetRowProgress(row, 100);
                 TMaj::SetRowResult(row, result);
                 return result;
+            }
+            const ado::TTypeBase kind = TMaj::Kind();
+            if (!insee && !updater.IsScriptOnly() && Data && !townLinesOneByOne() &&
+                (kind == ado::tbSQLite || kind == tbPostGre)) {
+                TownMergerBatch batch(withDepartmentName);
+                bool ok = batch.Load();
+                for (int i = 0; ok && i < n; ++i) {
+                    Line line{ParseResourceLine(resource.Line(i))};
+                    if (line.items.isEmpty())
+                        break;
+                    if (line.v("CommPpale") == QLatin1String("1"))
+                        ok = batch.NewCommune(line, pole);
+                    ok = ok && batch.FormerCommune(line, pole);
+                }
+                if (ok) {
+                    result = batch.Write(row);
+                    updater.SetRowProgress(row, 100);
+                    TMaj::SetRowResult(row, result);
+                    return result;
+                }
+                // Nothing was written: the keys are counted again from the table.
+                mergerKeys() = KeyCounter();
+                mergerKeys().local = true;
+                pole = 0;
             }
             for (int i = 0; i < n; ++i) {
                 updater.SetRowProgress(row, (i + 1) * 100 / n);

@@ -34,6 +34,9 @@ quint8 AddDepartments(TMaj& updater, const QString& code, const QString& name,
                       const QString& mixedCaseName, const QString& article,
                       const QString& particle);
 
+// For tests: the town layout line by line, as in script-only mode, beside its grouped run.
+void SetTownMergerLineByLine(bool on);
+
 // The internal steps, open for the product steps that need one alone.
 quint8 FixTownDepartmentCodes(int row);
 quint8 AddTownKey(int row);

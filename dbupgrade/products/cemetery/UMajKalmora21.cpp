@@ -237,6 +237,10 @@ quint8 TMajKalmora::UpdateToVersion26() {
 }
 
 quint8 TMajKalmora::ConvertSchemaCodes() {
+    // Each old code is rewritten by its value: without these, every code reads the whole table.
+    const cim::WorkIndexes work(*this, {{"IDX_CIM27_SCHEMA_I", "KM_INH", "SCHEMA_I"},
+                                        {"IDX_CIM27_SCHEMA_C", "KM_CO", "SCHEMA_C"},
+                                        {"IDX_CIM27_SCHEMA_V", "KM_CAVPROV", "SCHEMA_V"}});
     cim::Transaction tx;
     quint8 r = 0;
     // Burials: two positions.

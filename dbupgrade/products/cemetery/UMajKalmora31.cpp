@@ -286,6 +286,12 @@ quint8 TMajKalmora::CreateTemporaryVaultLocation(const QString& cemetery, const 
 }
 
 quint8 TMajKalmora::CreateTemporaryVaultLocations() {
+    // Each vault renames its code in three tables by that code, and its exhumations' statement
+    // lists the burials in a temporary vault again: without these, every vault reads the tables.
+    const cim::WorkIndexes work(*this, {{"IDX_CIM31_CAVPROV", "KM_CAVPROV", "MNEMO_V"},
+                                        {"IDX_CIM31_INH_TXT", "KM_INH", "CLE_EMPL_TXT"},
+                                        {"IDX_CIM31_INH_LIEU", "KM_INH", "LIEU_INH_I, CD_I_ORIG"},
+                                        {"IDX_CIM31_EXH_DEST", "KM_EXH", "DEST_TXT_E"}});
     cim::Transaction tx;
     quint8 r = 0;
     TRequete k;

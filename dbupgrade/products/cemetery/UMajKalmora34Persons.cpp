@@ -440,17 +440,21 @@ int TMajKalmora::FindContactReference(int rowKey, const QString& kind, int conce
 namespace {
 
 // Work indexes for the lookups the import and the passes after it make for every row (the
-// concessionaire of a concession, the kinship pairs of two persons, the burials of a deceased,
-// the persons of a name, the locations of a concession). They are dropped once these passes
-// are done, so the schema the step leaves is the one it describes.
+// concessionaire of a concession, the links of a person, the kinship pairs of two persons, the
+// burials of a deceased, the persons of a name or of an address code, the locations of a
+// concession). They are dropped once these passes are done, so the schema the step leaves is
+// the one it describes.
 const char* const workIndexes[][3] = {
     {"IDX_IMPORT_CONC_PERS", "KM_CONC_PERS", "CD_C, CD_STATUT_PERS_CONC"},
+    {"IDX_IMPORT_CONC_PERS_E", "KM_CONC_PERS", "CD_E"},
     {"IDX_IMPORT_PARENTE_PERS", "KM_PARENTE_PERS", "CD_PERS_ORIG, CD_PERS_DEST"},
     {"IDX_IMPORT_INH_DEF", "KM_INH", "CD_DEF"},
     {"IDX_IMPORT_PERS_NOM", "KM_PERSSUP", "NOM_E"},
     {"IDX_IMPORT_PERS_JF", "KM_PERSSUP", "NOM_JF_E"},
     {"IDX_IMPORT_PERS_USA", "KM_PERSSUP", "NOM_USA_E"},
-    {"IDX_IMPORT_EMPL_CD_C", "KM_EMPL", "CD_C"}};
+    {"IDX_IMPORT_EMPL_CD_C", "KM_EMPL", "CD_C"},
+    {"IDX_IMPORT_ADR_MNEMO", "KM_ADR", "MNEMO_A"},
+    {"IDX_IMPORT_PERS_ADR", "KM_PERSSUP", "ID_ADR_E"}};
 
 } // namespace
 

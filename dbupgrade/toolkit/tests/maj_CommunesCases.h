@@ -6,6 +6,8 @@
 #include "UMajCommunes.h"
 #include "maj_Fixture.h"
 
+#include <QRegularExpression>
+
 namespace communes_cases {
 
 inline QString item(const char* key, const QString& value) {
@@ -185,6 +187,119 @@ template <class Fixture> void townLayout(Fixture& f, TMajProbe& maj) {
     EXPECT_EQ(AddDepartments(maj, "976", "MAYOTTE", "Mayotte", "", "du"), 0);
     EXPECT_EQ(f.scalar("SELECT CL_P || '/' || CHA_P FROM DEPART WHERE CD_INS_P = '976'").toString(),
               "50/du");
+}
+
+// Towns as a site's may be: CHAR columns (PostgreSQL compares them without trailing blanks,
+// SQLite does not), a name and a department code with a trailing blank, a town without
+// department name.
+inline const char* kDirtyTownLayout =
+    "CREATE TABLE DEPART (CL_P INTEGER, CD_INS_P VARCHAR(3), ACTUAL VARCHAR(1), NM_P VARCHAR(80), "
+    "NM_P_MIN VARCHAR(80), ART_P VARCHAR(10), CHA_P VARCHAR(10));"
+    "INSERT INTO DEPART VALUES (1, '01', '1', 'AIN', 'Ain', NULL, 'de l''');"
+    "INSERT INTO DEPART VALUES (44, '44', '1', 'LOIRE-ATLANTIQUE', 'Loire-Atlantique', NULL, "
+    "'de');"
+    "INSERT INTO DEPART VALUES (49, '49', '1', 'MAINE-ET-LOIRE', 'Maine-et-Loire', NULL, 'de');"
+    "CREATE TABLE VILLES (CL_P NUMERIC(5), CL_V NUMERIC(10), CD_INS_V NUMERIC(5), ACTUAL CHAR(1), "
+    "NM_V CHAR(70), NM_V_MIN CHAR(70), CODE_DEP CHAR(3), NM_DEP_MIN VARCHAR(100), "
+    "ART_V CHAR(3), CHA_V CHAR(6), CODE_PTT CHAR(5));"
+    "INSERT INTO VILLES VALUES (1, 80, 80, '1', 'CHAMPDOR', 'Champdor', '01', 'Ain', NULL, 'de', "
+    "NULL);"
+    "INSERT INTO VILLES VALUES (1, 119, 119, '1', 'CORCELLES ', 'Corcelles', '01 ', 'Ain', 'LE', "
+    "'de', NULL);"
+    "INSERT INTO VILLES VALUES (1, 15, 15, '1', 'ARBIGNIEU', 'Arbignieu', '01', 'Ain', NULL, '', "
+    "NULL);"
+    "INSERT INTO VILLES VALUES (1, 340, 340, '1', 'SAINT-BOIS', 'Saint-Bois', '01', NULL, NULL, "
+    "'de', NULL);"
+    "INSERT INTO VILLES VALUES (49, 160, 160, '1', 'INGRANDES', 'Ingrandes', '49', "
+    "'Maine-et-Loire', NULL, 'de', NULL);"
+    "INSERT INTO VILLES VALUES (49, 161, 161, '1', 'MONTJEAN', 'Montjean', '49', "
+    "'Maine-et-Loire', NULL, 'de', NULL);"
+    "INSERT INTO VILLES VALUES (44, 60, 60, '1', 'FRESNE-SUR-LOIRE', 'Fresne-sur-Loire', '44', "
+    "'Loire-Atlantique', NULL, 'de', NULL)";
+
+// Mergers of mergers: Champdor merged twice (delegated, then closed), a new commune merged into
+// another new one, communes moving department, a commune of a department without towns.
+inline QStringList dirtyMergerResource() {
+    return {
+        mergerLine("01080", "Champdor-Corcelles", "CHAMPDOR-CORCELLES", true, "01080", "Champdor",
+                   "CHAMPDOR", "9"),
+        mergerLine("01080", "Champdor-Corcelles", "CHAMPDOR-CORCELLES", false, "01119", "Corcelles",
+                   "CORCELLES", "9"),
+        mergerLine("01015", "Arboys en Bugey", "ARBOYS EN BUGEY", true, "01015", "Arbignieu",
+                   "ARBIGNIEU", "9"),
+        mergerLine("01015", "Arboys en Bugey", "ARBOYS EN BUGEY", false, "01080", "Champdor",
+                   "CHAMPDOR", "3"),
+        mergerLine("01015", "Arboys en Bugey", "ARBOYS EN BUGEY", false, "01340", "Saint-Bois",
+                   "SAINT-BOIS", "9"),
+        mergerLine("01200", "Haut-Bugey", "HAUT-BUGEY", true, "01015", "Arboys en Bugey",
+                   "ARBOYS EN BUGEY", "9"),
+        mergerLine("01200", "Haut-Bugey", "HAUT-BUGEY", false, "01080", "Champdor-Corcelles",
+                   "CHAMPDOR-CORCELLES", "3"),
+        mergerLine("49160", "Ingrandes-Le Fresne sur Loire", "INGRANDES-LE FRESNE SUR LOIRE", true,
+                   "49160", "Ingrandes", "INGRANDES", "9"),
+        mergerLine("49160", "Ingrandes-Le Fresne sur Loire", "INGRANDES-LE FRESNE SUR LOIRE", false,
+                   "44060", "Fresne-sur-Loire", "FRESNE-SUR-LOIRE", "94"),
+        mergerLine("49160", "Ingrandes-Le Fresne sur Loire", "INGRANDES-LE FRESNE SUR LOIRE", false,
+                   "49161", "Montjean", "MONTJEAN", "49"),
+        mergerLine("97101", "Nulle part", "NULLE PART", true, "97101", "Ailleurs", "AILLEURS", "9"),
+        QString(),
+    };
+}
+
+// The towns, one text a row, sorted.
+template <class Fixture> QStringList townRows(Fixture& f) {
+    QStringList rows;
+    const QString columns = "ID_V, CL_P, CL_V, CD_INS_V, ACTUAL, NM_V, NM_V_MIN, CODE_DEP, "
+                            "NM_DEP_MIN, ART_V, CHA_V, ID_POLE_V";
+    const int n = int(columns.count(',')) + 1;
+    ado::Query q(f.connection());
+    q.setSql("SELECT " + columns + " FROM VILLES");
+    q.open();
+    for (; !q.eof(); q.next()) {
+        QStringList values;
+        for (int i = 0; i < n; ++i) {
+            const QVariant v = q.field(i).value();
+            values << (v.isNull() ? QString("NULL") : "[" + v.toString() + "]");
+        }
+        rows << values.join(" ");
+    }
+    rows.sort();
+    return rows;
+}
+
+// Run after run, the grouped run leaves the towns and the status row as the line-by-line run
+// does, and sends its inserts as one statement.
+template <class Fixture> void groupedTownsMatchLineByLine(Fixture& f, TMajProbe& maj) {
+    using namespace dbupgrade;
+    // Run again with Haut-Bugey, the communes it closes would be added twice: the engine's
+    // order of rows would then choose which one a lookup finds.
+    QStringList again = dirtyMergerResource();
+    again.erase(again.begin() + 5, again.begin() + 7);
+    const QRegularExpression withoutPole("^insert into \\S*VILLES \\(ID_V(?!.*ID_POLE_V)",
+                                         QRegularExpression::CaseInsensitiveOption);
+    QStringList expected[2], results[2];
+    for (const bool oneByOne : {true, false}) {
+        SCOPED_TRACE(oneByOne ? "line by line" : "grouped");
+        f.resetTowns();
+        SetTownMergerLineByLine(oneByOne);
+        maj.CreateScriptFile(oneByOne ? "lignes.sql" : "groupes.sql");
+        for (int run = 0; run < 2; ++run) {
+            useResources(run == 0 ? dirtyMergerResource() : again);
+            const quint8 r = UpdateNewCommunes(maj, "FIXTURE");
+            f.cnxRefresh();
+            (oneByOne ? expected : results)[run] = townRows(f)
+                                                   << QString::number(r) << operationRow(f).Details;
+            // Grouped, every insert is the one statement that names the pole.
+            if (run == 0)
+                EXPECT_EQ(f.stepScript().filter(withoutPole).isEmpty(), !oneByOne);
+        }
+        SetTownMergerLineByLine(false);
+    }
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(results[run], expected[run]);
+    }
+    EXPECT_GE(expected[1].size(), 16);
 }
 
 } // namespace communes_cases

@@ -8,10 +8,16 @@ using namespace dbupgrade;
 class Communes : public MajFixture {
 public:
     void cnxRefresh() { cnx->RefreshTables(); }
+    ado::Connection& connection() { return data->ADOCnx; }
+    void resetTowns() {
+        exec(QString("DROP TABLE IF EXISTS VILLES;DROP TABLE IF EXISTS DEPART;") +
+             communes_cases::kDirtyTownLayout);
+    }
     using MajFixture::count;
     using MajFixture::lastRow;
     using MajFixture::log;
     using MajFixture::scalar;
+    using MajFixture::stepScript;
 };
 
 TEST_F(Communes, InseeLayout) {
@@ -22,6 +28,11 @@ TEST_F(Communes, InseeLayout) {
 TEST_F(Communes, TownLayout) {
     openSqlite(communes_cases::kTownLayout);
     communes_cases::townLayout(*this, *maj);
+}
+
+TEST_F(Communes, GroupedTownMergersMatchLineByLine) {
+    openSqlite();
+    communes_cases::groupedTownsMatchLineByLine(*this, *maj);
 }
 
 TEST_F(Communes, TownLayoutWithoutDepartmentNamesOrRows) {

@@ -106,11 +106,17 @@ TEST_F(ReferencePostgres, DataPackageUpsertsByKey) {
 class CommunesPostgres : public ReferencePostgres {
 public:
     void cnxRefresh() { cnx->RefreshTables(); }
+    ado::Connection& connection() { return data->ADOCnx; }
+    void resetTowns() {
+        exec(QString("DROP TABLE IF EXISTS VILLES;DROP TABLE IF EXISTS DEPART;") +
+             communes_cases::kDirtyTownLayout);
+    }
     using MajFixture::count;
     using MajFixture::errors;
     using MajFixture::lastRow;
     using MajFixture::log;
     using MajFixture::scalar;
+    using MajFixture::stepScript;
 };
 
 TEST_F(CommunesPostgres, InseeLayout) {
@@ -121,6 +127,11 @@ TEST_F(CommunesPostgres, InseeLayout) {
 TEST_F(CommunesPostgres, TownLayout) {
     OPEN_PG(communes_cases::kTownLayout);
     communes_cases::townLayout(*this, *maj);
+}
+
+TEST_F(CommunesPostgres, GroupedTownMergersMatchLineByLine) {
+    OPEN_PG("");
+    communes_cases::groupedTownsMatchLineByLine(*this, *maj);
 }
 
 // A town without department key: PostgreSQL would refuse the primary key over its null key, so

@@ -103,6 +103,10 @@ protected:
         EXPECT_EQ(count("KM_DOC", "CLE like 'TXTRELDANG%'"), 3);
         EXPECT_EQ(count("ELEMENTS", "APPLI_NI = 'CIM_0412'"), 0);
         EXPECT_EQ(count("GROUPES", "GR_GR = 'CIM_ADMIN' AND EL_GR = 'CIM_1503'"), 1);
+        for (const auto& [table, index] : {std::pair{"KM_INH", "IDX_CIM27_SCHEMA_I"},
+                                           {"KM_CO", "IDX_CIM27_SCHEMA_C"},
+                                           {"KM_CAVPROV", "IDX_CIM27_SCHEMA_V"}})
+            EXPECT_FALSE(dbupgrade::TMaj::IndexExists(table, index)) << index;
         step(28);
         EXPECT_EQ(count("KM_EMPL", "TYPE_SURFACE_EMPL in ('JS', 'OSSUAIRE')"), 2);
         EXPECT_EQ(text("SELECT ID_CARTO_EMPL FROM KM_EMPL WHERE CLE1_EMPL = 'JS'"),
@@ -147,6 +151,12 @@ protected:
         EXPECT_EQ(count("VIEW_CARTO_EMPL"), 4);
         EXPECT_EQ(number("SELECT ETAT FROM VIEW_CARTO_EMPL WHERE ID_EMPL = 1"), 1);
         EXPECT_TRUE(cnx->TableExists("KMB_PROFIL"));
+        // The vault renaming's work indexes are gone.
+        for (const auto& [table, index] : {std::pair{"KM_CAVPROV", "IDX_CIM31_CAVPROV"},
+                                           {"KM_INH", "IDX_CIM31_INH_TXT"},
+                                           {"KM_INH", "IDX_CIM31_INH_LIEU"},
+                                           {"KM_EXH", "IDX_CIM31_EXH_DEST"}})
+            EXPECT_FALSE(dbupgrade::TMaj::IndexExists(table, index)) << index;
         step(32);
         // Location 3's concession expires on a day that does not exist: no map row, a warning.
         EXPECT_EQ(count("KM_CARTO_EMPL", "CLE_EMPL = 3"), 0);
@@ -335,7 +345,11 @@ protected:
         EXPECT_FALSE(dbupgrade::TMaj::ConstraintExists("KM_CAVPROV", "PK_CAVPRO_MNEMO"));
         // The import's work indexes were made and are gone.
         EXPECT_FALSE(errors.join("\n").contains("IDX_IMPORT")) << errors.join("\n").toStdString();
-        EXPECT_FALSE(dbupgrade::TMaj::IndexExists("KM_INH", "IDX_IMPORT_INH_DEF"));
+        for (const auto& [table, index] : {std::pair{"KM_INH", "IDX_IMPORT_INH_DEF"},
+                                           {"KM_CONC_PERS", "IDX_IMPORT_CONC_PERS_E"},
+                                           {"KM_ADR", "IDX_IMPORT_ADR_MNEMO"},
+                                           {"KM_PERSSUP", "IDX_IMPORT_PERS_ADR"}})
+            EXPECT_FALSE(dbupgrade::TMaj::IndexExists(table, index)) << index;
     }
 
     // The persons of the take-back procedures are imported before their columns go: a read
@@ -972,6 +986,8 @@ TEST_F(CimChain, ScriptOnlyStepWritesNothing) {
     EXPECT_TRUE(written.contains("insert into KM_QUAL")) << written.left(2000).toStdString();
     EXPECT_TRUE(written.contains("insert into KM_DEFUNT"));
     EXPECT_TRUE(written.contains("insert into KM_PERSSUP"));
+    EXPECT_FALSE(written.contains("IDX_IMPORT"));
+    EXPECT_FALSE(dbupgrade::TMaj::IndexExists("KM_PERSSUP", "IDX_IMPORT_PERS_ADR"));
 }
 
 TEST_F(CimChain, SqliteFrom20To34) {
