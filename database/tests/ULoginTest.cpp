@@ -77,6 +77,24 @@ protected:
         setup.close();
     }
 
+    // The site as the named connection "Caisse", its database login stored with it.
+    void saveNamedConnection() const {
+        commun::TAdoInfo named("", site.ConnectionString, false);
+        named.User = site.DbUser;
+        named.Pwd = site.DbPwd;
+        named.Schema = site.Schema;
+        named.Save("Caisse");
+    }
+    // What the dialog's "Connexion" button leaves in the component: "Caisse" chosen, the login
+    // typed, the named connection's database login in its fields.
+    void chooseNamedConnection(commun::TAdoCnxBase& c, const commun::TTypedLogin& typed) const {
+        c.Source = "Caisse";
+        c.Config().Selected = c.Config().FindByName("Caisse");
+        c.Login = typed;
+        c.CnxUser = site.DbUser;
+        c.CnxPwd = site.DbPwd;
+    }
+
     QTemporaryDir dir;
     TSite site;
     QStringList messages;
@@ -88,11 +106,7 @@ protected:
 // the password typed there, then the user table; disconnecting leaves the component without
 // its passwords.
 TEST_P(Login, CommandLineThenUserTable) {
-    commun::TAdoInfo named("", site.ConnectionString, false);
-    named.User = site.DbUser;
-    named.Pwd = site.DbPwd;
-    named.Schema = site.Schema;
-    named.Save("Caisse");
+    saveNamedConnection();
     const struct {
         const char* commandLine;
         bool admitted;
@@ -131,11 +145,7 @@ TEST_P(Login, CommandLineThenUserTable) {
 // in its dialog is the one record that the user check reads; a refused password, then "try
 // again", opens the dialog on the user typed; the password reaches no trace and no registry.
 TEST_P(Login, TypedInTheDialogOfAGivenComponent) {
-    commun::TAdoInfo named("", site.ConnectionString, false);
-    named.User = site.DbUser;
-    named.Pwd = site.DbPwd;
-    named.Schema = site.Schema;
-    named.Save("Caisse");
+    saveNamedConnection();
     QStringList written;
     Services().Trace = [&written](const QString& t) { written << t; };
     Services().LogError = [&written](const QString& m, const QString& d) { written << m << d; };
@@ -161,13 +171,7 @@ TEST_P(Login, TypedInTheDialogOfAGivenComponent) {
         const auto& t = typed[dialogs - 1];
         EXPECT_EQ(c.Login.User, QString::fromUtf8(t.shownUser));
         EXPECT_EQ(c.Login.Pwd, "") << "a password is never offered again";
-        // As the dialog's "Connexion" button leaves the component, the named connection's
-        // database login in its fields.
-        c.Source = "Caisse";
-        c.Config().Selected = c.Config().FindByName("Caisse");
-        c.Login = {QString::fromUtf8(t.user), QString::fromUtf8(t.password)};
-        c.CnxUser = site.DbUser;
-        c.CnxPwd = site.DbPwd;
+        chooseNamedConnection(c, {QString::fromUtf8(t.user), QString::fromUtf8(t.password)});
         return int(dialogs::mrOk);
     };
     TLoginSteps steps = ConnexionLoginSteps(cnx);
@@ -190,11 +194,7 @@ TEST_P(Login, TypedInTheDialogOfAGivenComponent) {
     dialogs = 0;
     commun::TAdoCnxBase::DialogRunner = [&](commun::TAdoCnxBase& c) {
         ++dialogs;
-        c.Source = "Caisse";
-        c.Config().Selected = c.Config().FindByName("Caisse");
-        c.Login = {"personne", "Secret1"};
-        c.CnxUser = site.DbUser;
-        c.CnxPwd = site.DbPwd;
+        chooseNamedConnection(c, {"personne", "Secret1"});
         return int(dialogs::mrOk);
     };
     EXPECT_EQ(RunLogin(steps), TLoginEnd::Refused);
