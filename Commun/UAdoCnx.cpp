@@ -119,7 +119,7 @@ void TAdoCnxBase::LoadAppRegInfo() {
     if (!reg.OpenKeyReadOnly(u'\\' + appKey(AppReg)))
         return;
     Source = reg.ReadString(QStringLiteral("Data Source"));
-    User = reg.ReadString(QStringLiteral("Utilisateur"));
+    Login.User = reg.ReadString(QStringLiteral("Utilisateur"));
 }
 
 void TAdoCnxBase::SaveAppRegInfo() {
@@ -130,7 +130,7 @@ void TAdoCnxBase::SaveAppRegInfo() {
         if (!reg.OpenKey(u'\\' + appKey(AppReg), true))
             return;
         reg.WriteString(QStringLiteral("Data Source"), Source);
-        reg.WriteString(QStringLiteral("Utilisateur"), User);
+        reg.WriteString(QStringLiteral("Utilisateur"), Login.User);
     } catch (const registry::RegistryError&) {
     }
 }
@@ -147,7 +147,7 @@ void TAdoCnxBase::ConvertOdbcSource() {
 
 void TAdoCnxBase::ClearPasswords() {
     CnxPwd.clear();
-    Pwd.clear();
+    Login.Pwd.clear();
 }
 
 void TAdoCnxBase::ForgetSource() {
@@ -236,8 +236,8 @@ bool TAdoCnx::GetConnected() {
 bool TAdoCnx::TryConnect(TAdoInfo* entry) {
     if (!ADOConnection)
         return false;
-    QString login = CnxUser.isEmpty() ? User : CnxUser;
-    QString password = CnxPwd.isEmpty() ? Pwd : CnxPwd;
+    QString login = CnxUser.isEmpty() ? Login.User : CnxUser;
+    QString password = CnxPwd.isEmpty() ? Login.Pwd : CnxPwd;
     QString cs;
     if (entry) {
         TypeBase = entry->GetTypeBase();

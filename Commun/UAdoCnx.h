@@ -26,6 +26,14 @@ namespace commun {
 
 class TAdoCnxForm;
 
+// The login typed in the connection dialog or given on the command line: the application user
+// and its password. The dialog, the component and the connection object that checks it against
+// the user table share this one record; the password is never written anywhere.
+struct TTypedLogin {
+    QString User;
+    QString Pwd;
+};
+
 struct TAdoCnxOptions {
     bool MachineFirst = false;         // named connections of the machine before the user's
     bool PostgreCredentialFree = true; // PostgreSQL may connect with incomplete credentials
@@ -42,8 +50,7 @@ public:
     quint32 Color = 15726583;
     QString AppReg;
     QString Source;
-    QString User;
-    QString Pwd;
+    TTypedLogin Login;
     QString CnxUser;
     QString CnxPwd;
     QString Schema;
@@ -98,7 +105,7 @@ public:
     bool Execute();
     bool Connect() { return Execute(); }
     // Connects with what the component already holds (ConnectionString, else the named
-    // connection Source, with User and Pwd) and never shows the dialog nor reads the last
+    // connection Source, with the login) and never shows the dialog nor reads the last
     // connection, whatever ShowPrompt and UseAppRegInfo say; both are left as they were. For
     // programs run without anyone at the screen.
     bool ExecuteWithoutDialog();

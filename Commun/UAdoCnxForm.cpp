@@ -205,8 +205,8 @@ void TAdoCnxForm::FormActivate() {
     if (!CnxComponent)
         return;
     FillConnectionLists(CnxComponent->Source);
-    Ch_User->setText(CnxComponent->User);
-    Ch_Pwd->setText(CnxComponent->Pwd);
+    Ch_User->setText(CnxComponent->Login.User);
+    Ch_Pwd->setText(CnxComponent->Login.Pwd);
     if (Ch_User->text().isEmpty())
         Ch_User->setFocus();
     else if (Ch_Pwd->text().isEmpty())
@@ -315,8 +315,7 @@ void TAdoCnxForm::Bt_ConnectClick() {
         return;
     }
     CnxComponent->Source = Cb_Cnx->currentText();
-    CnxComponent->User = Ch_User->text();
-    CnxComponent->Pwd = Ch_Pwd->text();
+    CnxComponent->Login = {Ch_User->text(), Ch_Pwd->text()};
     CnxComponent->Schema = Ch_Schema->text();
     CnxComponent->CnxUser = Ch_UniqueUser->text();
     CnxComponent->CnxPwd = Ch_UniquePwd->text();
@@ -327,8 +326,7 @@ void TAdoCnxForm::Bt_ConnectClick() {
 void TAdoCnxForm::Bt_CloseClick() {
     if (CnxComponent) {
         CnxComponent->Source.clear();
-        CnxComponent->User.clear();
-        CnxComponent->Pwd.clear();
+        CnxComponent->Login = {};
         CnxComponent->Schema.clear();
         CnxComponent->CnxUser.clear();
         CnxComponent->CnxPwd.clear();

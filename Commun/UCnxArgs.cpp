@@ -56,9 +56,9 @@ void ApplyConnectionArgs(TAdoCnxBase& cnx, const QStringList& tokens, bool clear
         source.remove(0, prefix.size());
     cnx.SetSource(source);
     if (tokens.size() > 1)
-        cnx.User = tokens[1];
+        cnx.Login.User = tokens[1];
     if (tokens.size() > 2)
-        cnx.Pwd = tokens[2];
+        cnx.Login.Pwd = tokens[2];
     if (odbc && tokens.size() > 3)
         cnx.Schema = tokens[3];
     if (tokens.size() > 4)

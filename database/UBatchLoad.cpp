@@ -24,10 +24,10 @@ void copyValue(QByteArray& out, const QVariant& v) {
 
 // PostgreSQL: the rows through COPY on the connection's own handle, one round trip for all.
 // False with ok set when the copy failed; not handled (ok false) when there is no such handle.
-bool copyRows(const QString& table, const QStringList& columns,
+bool copyRows(const cConnexion& connexion, const QString& table, const QStringList& columns,
               const std::vector<QVariantList>& rows, QString* error, bool* handled) {
     *handled = false;
-    const QSqlDatabase db = Data->ADOCnx.database();
+    const QSqlDatabase db = connexion.DataModule()->ADOCnx.database();
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (!handle.isValid() ||
         (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
@@ -36,10 +36,9 @@ bool copyRows(const QString& table, const QStringList& columns,
     if (!conn || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) == PQTRANS_ACTIVE)
         return false;
     *handled = true;
-    const QByteArray head =
-        (QStringLiteral("COPY ") + (Connexion ? Connexion->SchemaPrefix() : QString()) + table +
-         u'(' + columns.join(QStringLiteral(", ")) + QStringLiteral(") FROM STDIN"))
-            .toUtf8();
+    const QByteArray head = (QStringLiteral("COPY ") + connexion.SchemaPrefix() + table + u'(' +
+                             columns.join(QStringLiteral(", ")) + QStringLiteral(") FROM STDIN"))
+                                .toUtf8();
     PGresult* r = PQexec(conn, head.constData());
     const bool started = PQresultStatus(r) == PGRES_COPY_IN;
     if (!started) {
@@ -80,9 +79,10 @@ bool copyRows(const QString& table, const QStringList& columns,
 
 } // namespace
 
-bool BatchInsert(const QString& table, const QStringList& columns,
+bool BatchInsert(const cConnexion& connexion, const QString& table, const QStringList& columns,
                  const std::vector<QVariantList>& rows, QString* error) {
-    if (!Data || !Data->ADOCnx.isOpen() || columns.isEmpty()) {
+    TData* data = connexion.DataModule();
+    if (!data || !data->ADOCnx.isOpen() || columns.isEmpty()) {
         if (error)
             *error = QStringLiteral("Aucune connexion ouverte.");
         return false;
@@ -90,16 +90,15 @@ bool BatchInsert(const QString& table, const QStringList& columns,
     if (rows.empty())
         return true;
     bool handled = false;
-    const bool copied = copyRows(table, columns, rows, error, &handled);
+    const bool copied = copyRows(connexion, table, columns, rows, error, &handled);
     if (handled)
         return copied;
     // Far below the engines' limits (SQLite 32766 values, PostgreSQL 65535): binding by name
     // costs more than linearly in the values of one statement.
     const int perBatch = qMax(1, qMin(500, 300 / int(columns.size())));
-    const QString head = QStringLiteral("INSERT INTO ") +
-                         (Connexion ? Connexion->SchemaPrefix() : QString()) + table + u'(' +
+    const QString head = QStringLiteral("INSERT INTO ") + connexion.SchemaPrefix() + table + u'(' +
                          columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ");
-    ado::Query q(Data->ADOCnx);
+    ado::Query q(data->ADOCnx);
     QString preparedFor; // the text of the last full batch, kept prepared
     for (size_t start = 0; start < rows.size(); start += size_t(perBatch)) {
         const size_t n = qMin(size_t(perBatch), rows.size() - start);

@@ -11,9 +11,12 @@
 
 namespace database {
 
-// Table and column names are the caller's fixed names. False with the driver's message in
-// error when a batch fails (rows of earlier batches stay written).
-bool BatchInsert(const QString& table, const QStringList& columns,
+class cConnexion;
+
+// On the main connection of the connection object's data module, in its schema. Table and
+// column names are the caller's fixed names. False with the driver's message in error when a
+// batch fails (rows of earlier batches stay written).
+bool BatchInsert(const cConnexion& connexion, const QString& table, const QStringList& columns,
                  const std::vector<QVariantList>& rows, QString* error = nullptr);
 
 } // namespace database

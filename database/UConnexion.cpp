@@ -14,8 +14,6 @@
 
 namespace database {
 
-cConnexion* Connexion = nullptr;
-
 namespace {
 
 TDbServices& S() {
@@ -53,8 +51,6 @@ commun::TAdoCnx& beginConnect(cConnexion& x) {
     x.Tables = std::make_unique<TTableList>();
     commun::TAdoCnx& c = *x.Component();
     if (x.ReadArguments) {
-        x.User.clear();
-        x.Pwd.clear();
         x.Schema.clear();
         x.ConnectionString.clear();
         x.DataSource.clear();
@@ -78,10 +74,8 @@ commun::TAdoCnx& beginConnect(cConnexion& x) {
     return c;
 }
 
-// What a successful connection leaves in the component.
+// What a successful connection leaves in the component (the login is already the component's).
 void takeConnection(cConnexion& x, const commun::TAdoCnx& c) {
-    x.User = c.User;
-    x.Pwd = c.Pwd;
     x.Schema = c.Schema;
     x.ConnectionString = c.ConnectionString;
     x.TypeBase = c.TypeBase;
@@ -154,7 +148,6 @@ void cConnexion::LoadLastConnection() {
         data_->ADOCnx.close();
         data_->ADOCnx.setConnectionString(QString());
     }
-    User = readLast("Utilisateur");
     Schema = readLast("Schema");
     ConnectionString = readLast("ChaineConnexion");
     if (data_)
@@ -171,7 +164,7 @@ void cConnexion::SaveLastConnection() {
         auto cs = ado::ConnectionString::parse(ConnectionString);
         cs.removePasswords();
         reg.WriteString(QStringLiteral("ChaineConnexion"), cs.toString());
-        reg.WriteString(QStringLiteral("Utilisateur"), User);
+        reg.WriteString(QStringLiteral("Utilisateur"), Login().User);
         reg.WriteString(QStringLiteral("Schema"), Schema);
     } catch (const registry::RegistryError&) {
     }
@@ -182,10 +175,9 @@ void cConnexion::DetectTypeBase() {
     TypeBase = kindOfConnectionString(data_ ? data_->ADOCnx.connectionString() : QString());
 }
 
-void cConnexion::AdoptConnection(const QString& user, const QString& pwd, const QString& schema,
+void cConnexion::AdoptConnection(const commun::TTypedLogin& login, const QString& schema,
                                  TTypeBase kind) {
-    User = user;
-    Pwd = pwd;
+    Login() = login;
     Schema = schema;
     TypeBase = kind;
     ConnectionString = data_ ? data_->ADOCnx.connectionString() : QString();
@@ -206,8 +198,7 @@ bool cConnexion::Execute() {
 bool cConnexion::Execute(const TLogin& login) {
     commun::TAdoCnx& c = beginConnect(*this);
     // The login given is the one used, not the database user of an earlier connection.
-    c.User = login.User;
-    c.Pwd = login.Pwd;
+    c.Login = login.Login;
     c.CnxUser.clear();
     c.CnxPwd.clear();
     c.Schema = login.Schema;
@@ -267,8 +258,7 @@ void cConnexion::FinishConnect(bool connected) {
         SaveLastConnection();
         RefreshTables();
     } else {
-        User.clear();
-        Pwd.clear();
+        Login() = {};
         Schema.clear();
         ConnectionString.clear();
         DataSource.clear();
@@ -291,7 +281,7 @@ bool cConnexion::Disconnect() {
         component_->ConnectionString.clear();
         component_->ClearPasswords();
     }
-    Pwd.clear();
+    Login().Pwd.clear();
     return true;
 }
 
@@ -414,7 +404,7 @@ bool cConnexion::CheckUserPassword() {
         S().Trace(traceText);
         TRequete q(*this);
         q.SetSql(sql);
-        q.SetParam(param, User.toUpper());
+        q.SetParam(param, Login().User.toUpper());
         if (!q.Execute()) {
             S().Trace(QStringLiteral("Erreur dans la requête de recherche"));
             q.ShowError(
@@ -444,7 +434,7 @@ bool cConnexion::CheckUserPassword() {
             QStringLiteral("Recherche de l'utilisateur dans la table UTILIS"),
             QStringLiteral("Select N_UT, NM_UT, PASSW_UT, DR_UT from UTILIS where N_UT = :pN_UT"),
             QStringLiteral("pN_UT"), QStringLiteral("PASSW_UT"), true);
-    if (ok && stored != PasswordForm(Pwd)) {
+    if (ok && stored != PasswordForm(Login().Pwd)) {
         S().Trace(QStringLiteral("Mot de passe incorrect"));
         S().ShowMessage(QStringLiteral("\r\nMot de passe incorrect"), QStringLiteral("Erreur"));
         ok = false;

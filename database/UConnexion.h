@@ -7,6 +7,7 @@
 // against the suite's user table. The typed password is never written anywhere.
 
 #include "AdoKinds.h"
+#include "UAdoCnx.h"
 #include "UTableList.h"
 
 #include <QString>
@@ -15,9 +16,6 @@
 
 namespace ado {
 class Connection;
-}
-namespace commun {
-class TAdoCnx;
 }
 
 namespace database {
@@ -42,8 +40,12 @@ public:
     TData* DataModule() const { return data_; }
     commun::TAdoCnx* Component() const { return component_; }
 
-    QString User;
-    QString Pwd;
+    // The login typed for this connection: its component's own record, which the dialog or the
+    // arguments filled (a record of the object's own while it has no component).
+    commun::TTypedLogin& Login() { return component_ ? component_->Login : unboundLogin_; }
+    const commun::TTypedLogin& Login() const {
+        return component_ ? component_->Login : unboundLogin_;
+    }
     QString Schema;
     QString ConnectionString;
     QString Owner;
@@ -68,8 +70,7 @@ public:
         QString ConnectionName;
         QString ConnectionString;
         QString Schema;
-        QString User;
-        QString Pwd;
+        commun::TTypedLogin Login;
     };
     // Connects without the dialog, then does what Execute does once connected (fields, last
     // connection, table cache, tablespaces, traces). False, without any dialog, when the login
@@ -107,8 +108,7 @@ public:
     QString ApplicationTable() const;
     // Copies what the component knows after a successful connection (also used by tests that
     // open the main connection themselves).
-    void AdoptConnection(const QString& user, const QString& pwd, const QString& schema,
-                         TTypeBase kind);
+    void AdoptConnection(const commun::TTypedLogin& login, const QString& schema, TTypeBase kind);
 
     static QString RegistryKey(); // "\Software\Quorvel\Mise à jour des bases de données\Connexion"
 
@@ -119,13 +119,11 @@ private:
 
     TData* data_ = nullptr;
     commun::TAdoCnx* component_ = nullptr;
+    commun::TTypedLogin unboundLogin_;
 };
 
 // Kind of the main connection from its provider: ado::typeBaseFromProvider (so PostgreSQL and
 // MySQL providers are not taken for SQL Server), except that the ODBC bridge (MSDASQL) gives 6.
 TTypeBase DetectTypeBaseFromProvider(const QString& provider);
-
-// The program-wide connection object; nullptr outside its lifetime.
-extern cConnexion* Connexion;
 
 } // namespace database

@@ -6,8 +6,6 @@
 
 namespace database {
 
-TData* Data = nullptr;
-
 bool UnderDebugger() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))

@@ -29,9 +29,6 @@ public:
     std::unique_ptr<commun::TAdoCnx> AdoCnxV41;
 };
 
-// The program-wide data module; nullptr outside its lifetime.
-extern TData* Data;
-
 // True when a debugger is attached (the connection component then starts on its last source).
 bool UnderDebugger();
 

@@ -4,10 +4,20 @@
 #include "UDbServices.h"
 #include "URequete.h"
 
+#include <stdexcept>
+
 namespace database {
 
 ado::TTypeBase cFonctionsSql::Kind() const {
-    return Connexion ? Connexion->TypeBase : ado::tbNone;
+    const cConnexion* c = Connection();
+    return c ? c->TypeBase : ado::tbNone;
+}
+
+const cConnexion& cFonctionsSql::Connected() const {
+    const cConnexion* c = Connection();
+    if (!c)
+        throw std::logic_error("cFonctionsSql: no connection object");
+    return *c;
 }
 
 int cFonctionsSql::NextId(const QString& table, const QString& keyColumn) {
@@ -24,7 +34,7 @@ int cFonctionsSql::NextId(const QString& table, const QString& keyColumn) {
     }
     int max = 0;
     {
-        TRequete q;
+        TRequete q(Connected());
         if (q.ExecuteSql(QStringLiteral("select Max(") + keyColumn + QStringLiteral(") from ") +
                          table) &&
             !q.Query->eof())
@@ -122,7 +132,7 @@ QString cFonctionsSql::QuoteIdentifier(const QString& name) const {
 
 QVariant cFonctionsSql::LookupValue(const QString& table, const QString& field,
                                     const QString& keyColumn, const QVariant& keyValue) const {
-    TRequete q;
+    TRequete q(Connected());
     q.SetSql(QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table +
              QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = :pVALUE "));
     // Bound on every kind (positionally on PostgreSQL) rather than written into the text.
@@ -134,7 +144,7 @@ QVariant cFonctionsSql::LookupValue(const QString& table, const QString& field,
 
 QVariant cFonctionsSql::LookupValueWhere(const QString& table, const QString& field,
                                          const QString& condition) const {
-    TRequete q;
+    TRequete q(Connected());
     q.SetSql(QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table +
              QStringLiteral(" WHERE ") + condition);
     if (!q.Execute() || q.Query->eof())

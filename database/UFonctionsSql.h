@@ -12,8 +12,13 @@
 
 namespace database {
 
+class cConnexion;
+
 class cFonctionsSql {
 public:
+    cFonctionsSql() = default;
+    // Fragments of this connection object's kind, keys and lookups on its connection.
+    explicit cFonctionsSql(const cConnexion& connexion) : connexion_(&connexion) {}
     virtual ~cFonctionsSql() = default;
 
     int NextId(const QString& table, const QString& keyColumn);
@@ -36,8 +41,15 @@ public:
     static QString SqlSubstringFor(ado::TTypeBase kind, const QString& e, int start, int length);
     static QString QuoteIdentifierFor(ado::TTypeBase kind, const QString& name);
 
+protected:
+    // The connection object the fragments, keys and lookups follow; none: no kind, and a key
+    // or a lookup throws std::logic_error.
+    virtual const cConnexion* Connection() const { return connexion_; }
+
 private:
     ado::TTypeBase Kind() const;
+    const cConnexion& Connected() const;
+    const cConnexion* connexion_ = nullptr;
 };
 
 } // namespace database

@@ -226,17 +226,6 @@ int SmallestPosition(std::initializer_list<int> positions) {
 
 // ---- construction ----
 
-TRequete::TRequete() {
-    if (!Data)
-        throw std::logic_error("TRequete: no data module");
-    CreateQuery(Data->ADOCnx);
-}
-
-TRequete::TRequete(const QString& sql) : TRequete() {
-    if (!sql.isEmpty())
-        SetSql(sql);
-}
-
 TRequete::TRequete(commun::TAdoCnx& component, const QString& sql) {
     if (!component.ADOConnection)
         throw std::logic_error("TRequete: component without connection");
@@ -253,6 +242,13 @@ TRequete::TRequete(const cConnexion& connexion, const QString& sql) : connexion_
         SetSql(sql);
 }
 
+TRequete::TRequete(ado::Connection& connection, const cConnexion* connexion, const QString& sql)
+    : connexion_(connexion) {
+    CreateQuery(connection);
+    if (!sql.isEmpty())
+        SetSql(sql);
+}
+
 TRequete::~TRequete() {
     if (Query)
         Query->close();
@@ -263,12 +259,10 @@ void TRequete::CreateQuery(ado::Connection& connection) {
 }
 
 ado::TTypeBase TRequete::TypeBase() const {
-    const cConnexion* c = connexion_ ? connexion_ : Connexion;
-    return c ? c->TypeBase : ado::tbNone;
+    return connexion_ ? connexion_->TypeBase : ado::tbNone;
 }
 QString TRequete::Prefix() const {
-    const cConnexion* c = connexion_ ? connexion_ : Connexion;
-    return c ? c->SchemaPrefix() : QString();
+    return connexion_ ? connexion_->SchemaPrefix() : QString();
 }
 
 // ---- statement text ----

@@ -41,12 +41,11 @@ extern int CurrentScriptPart;
 
 class TRequete {
 public:
-    TRequete();                            // on the main connection
-    explicit TRequete(const QString& sql); // CreateWithSql
-    explicit TRequete(commun::TAdoCnx& component, const QString& sql = {}); // CreateOnConnection
     // On the main connection of a connection object's data module, translated for its kind and
-    // schema: the connection object's own reads need no program-wide object.
+    // schema.
     explicit TRequete(const cConnexion& connexion, const QString& sql = {});
+    // On a connection component's connection, untranslated (no kind, no schema).
+    explicit TRequete(commun::TAdoCnx& component, const QString& sql = {}); // CreateOnConnection
     ~TRequete();
     TRequete(const TRequete&) = delete;
     TRequete& operator=(const TRequete&) = delete;
@@ -133,6 +132,11 @@ public:
     static QString QualifyWith(const QString& text, quint8 kind, const QString& prefix);
     static QString QualifySelectWith(const QString& text, const QString& prefix);
 
+protected:
+    // On this connection, translated for the connection object when one is given: for a
+    // program's statement object on its own run's objects.
+    TRequete(ado::Connection& connection, const cConnexion* connexion, const QString& sql);
+
 private:
     void CreateQuery(ado::Connection& connection);
     ado::TTypeBase TypeBase() const;
@@ -152,7 +156,7 @@ private:
     qsizetype paramLinesCount_ = 0;
     bool paramsPositional_ = false;
     bool placesTranslated_ = false; // Sql holds "?" places in place of the names
-    const cConnexion* connexion_ = nullptr; // else the program's
+    const cConnexion* connexion_ = nullptr; // none on a component's connection
     qint64 lastMessageTime_ = 0;
     // Script-only mode: a read of the live database that failed on a table or column that the
     // scripts of earlier steps create; it answers as an empty result.

@@ -121,7 +121,7 @@ bool TQVDBArchiver::TestMainMenuTables() {
 }
 
 QString TQVDBArchiver::GetUserID() {
-    return cnx_->User;
+    return cnx_->Login.User;
 }
 
 void TQVDBArchiver::Notify(qint32 code, qint32 wParam, qint32 lParam) {

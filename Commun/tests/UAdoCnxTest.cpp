@@ -82,18 +82,18 @@ TEST_F(UAdoCnxTest, NamedConnectionWithoutPrompt) {
     EXPECT_FALSE(cnx.Execute()); // nothing stored: false, nothing shown
     answers.clear();
     cnx.Source = "cimetière";
-    cnx.User = "agent";
-    cnx.Pwd = "typed";
+    cnx.Login.User = "agent";
+    cnx.Login.Pwd = "typed";
     ASSERT_TRUE(cnx.Execute());
     EXPECT_TRUE(main.isOpen());
     EXPECT_EQ(cnx.TypeBase, ado::tbSQLite);
-    EXPECT_EQ(cnx.User, "agent");
+    EXPECT_EQ(cnx.Login.User, "agent");
     EXPECT_TRUE(answers.shown().isEmpty());
     cnx.Disconnect();
     EXPECT_FALSE(main.isOpen());
     EXPECT_EQ(cnx.Source, "");
-    EXPECT_EQ(cnx.Pwd, "");
-    EXPECT_EQ(cnx.User, "agent");
+    EXPECT_EQ(cnx.Login.Pwd, "");
+    EXPECT_EQ(cnx.Login.User, "agent");
 }
 
 TEST_F(UAdoCnxTest, IncompleteCredentialsAndFailedOpen) {
@@ -104,7 +104,7 @@ TEST_F(UAdoCnxTest, IncompleteCredentialsAndFailedOpen) {
     cnx.ADOConnection = &main;
     cnx.ShowPrompt = false;
     cnx.Source = "Serveur";
-    cnx.User = "agent";
+    cnx.Login.User = "agent";
     EXPECT_FALSE(cnx.Execute());
     EXPECT_TRUE(answers.texts().contains("Informations de connexion incomplètes"));
     answers.clear();
@@ -129,7 +129,7 @@ TEST_F(UAdoCnxTest, DialogLoopUntilConnected) {
             return int(dialogs::mrOk); // nothing chosen: shown again
         c.Config().Selected = c.Config().FindByName("Cimetière");
         c.Source = "Cimetière";
-        c.User = "agent";
+        c.Login.User = "agent";
         return int(dialogs::mrOk);
     };
     EXPECT_TRUE(cnx.Execute());
@@ -186,7 +186,7 @@ TEST_F(UAdoCnxTest, FormChoosesFillsAndTogglesAdvancedMode) {
     TAdoCnx cnx;
     cnx.SetShowOdbc(true);
     cnx.Source = "Unique";
-    cnx.User = "agent";
+    cnx.Login.User = "agent";
     TAdoCnxForm form;
     form.SetConnection(&cnx);
     form.show();
@@ -214,7 +214,7 @@ TEST_F(UAdoCnxTest, FormChoosesFillsAndTogglesAdvancedMode) {
     form.Bt_ConnectClick();
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(cnx.Source, "Unique");
-    EXPECT_EQ(cnx.Pwd, "typed");
+    EXPECT_EQ(cnx.Login.Pwd, "typed");
     EXPECT_EQ(cnx.CnxUser, "dbuser");
     EXPECT_EQ(cnx.CnxPwd, "dbpwd");
     EXPECT_EQ(form.ChosenEntry()->Name, "Unique");

@@ -35,15 +35,15 @@ TEST_F(CnxArgsOdbc, PositionsPrefixAndSchema) {
     cnx.Schema = "before";
     ParseConnectionArgs(cnx, "Cim agent pw SCH dbu dbp seventh");
     EXPECT_EQ(cnx.Source, "Cim");
-    EXPECT_EQ(cnx.User, "agent");
-    EXPECT_EQ(cnx.Pwd, "pw");
+    EXPECT_EQ(cnx.Login.User, "agent");
+    EXPECT_EQ(cnx.Login.Pwd, "pw");
     EXPECT_EQ(cnx.Schema, "before"); // not an ODBC source: the fourth token is ignored
     EXPECT_EQ(cnx.CnxUser, "dbu");
     EXPECT_EQ(cnx.CnxPwd, "dbp");
 
     ParseConnectionArgs(cnx, "[odbc]Srv u2 \"p w\" SCH");
     EXPECT_EQ(cnx.Source, "Srv");
-    EXPECT_EQ(cnx.Pwd, "p w");
+    EXPECT_EQ(cnx.Login.Pwd, "p w");
     EXPECT_EQ(cnx.Schema, "SCH");
     EXPECT_EQ(cnx.CnxUser, "dbu"); // absent tokens keep their values
     EXPECT_EQ(cnx.TypeBase, ado::tbSQLServer);

@@ -5,14 +5,16 @@
 #include "AdoConnection.h"
 #include "AdoQuery.h"
 #include "UBatchLoad.h"
+#include "UConnexion.h"
 #include "UData.h"
 
 #include <gtest/gtest.h>
 #include <vector>
 
-inline void checkBatchLoad() {
+inline void checkBatchLoad(const database::cConnexion& cnx) {
     using namespace database;
-    Data->ADOCnx.execute("CREATE TABLE LOAD_T (K INTEGER PRIMARY KEY, T VARCHAR(40), N INTEGER)");
+    TData& data = *cnx.DataModule();
+    data.ADOCnx.execute("CREATE TABLE LOAD_T (K INTEGER PRIMARY KEY, T VARCHAR(40), N INTEGER)");
     const std::vector<QVariantList> awkward = {{1, QString("tab\there"), 7},
                                                {2, QString("line\nbreak\r\n"), QVariant()},
                                                {3, QString("back\\slash \\N"), 0},
@@ -23,9 +25,9 @@ inline void checkBatchLoad() {
     for (int k = 7; k <= 260; ++k) // several batches and a short last one
         rows.push_back({k, QString("r%1").arg(k), k * 2});
     QString error;
-    ASSERT_TRUE(BatchInsert("LOAD_T", {"K", "T", "N"}, rows, &error)) << error.toStdString();
+    ASSERT_TRUE(BatchInsert(cnx, "LOAD_T", {"K", "T", "N"}, rows, &error)) << error.toStdString();
 
-    ado::Query q(Data->ADOCnx);
+    ado::Query q(data.ADOCnx);
     q.setSql("SELECT K, T, N FROM LOAD_T ORDER BY K");
     q.open();
     size_t i = 0;
@@ -46,7 +48,7 @@ inline void checkBatchLoad() {
 
     // A duplicate key fails the load with the engine's message.
     error.clear();
-    EXPECT_FALSE(BatchInsert("LOAD_T", {"K", "T", "N"},
+    EXPECT_FALSE(BatchInsert(cnx, "LOAD_T", {"K", "T", "N"},
                              {{300, QString("a"), 1}, {1, QString("b"), 2}}, &error));
     EXPECT_FALSE(error.isEmpty());
 }

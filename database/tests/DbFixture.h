@@ -24,14 +24,10 @@ protected:
         };
         database::Services().ScriptOnly = [this] { return scriptOnly; };
         data = std::make_unique<database::TData>();
-        database::Data = data.get();
         cnx = std::make_unique<database::cConnexion>(*data, *data->AdoCnxV41);
-        database::Connexion = cnx.get();
     }
     void TearDown() override {
-        database::Connexion = nullptr;
         cnx.reset();
-        database::Data = nullptr;
         data.reset();
         database::ResetServices();
         database::CurrentDdlScript.clear();
@@ -46,7 +42,7 @@ protected:
         data->ADOCnx.open();
         for (const QString& s : setupSql.split(';', Qt::SkipEmptyParts))
             data->ADOCnx.execute(s);
-        cnx->AdoptConnection("agent", "", "", ado::tbSQLite);
+        cnx->AdoptConnection({"agent", ""}, "", ado::tbSQLite);
     }
     QTemporaryDir dir;
     std::unique_ptr<database::TData> data;

@@ -17,11 +17,11 @@ TEST_F(DbFixture, PostgresSchemaPrefixAndPositionalParameters) {
         "CREATE TABLE cim.vq_appli (id_appli INTEGER PRIMARY KEY, code VARCHAR(10))");
     data->ADOCnx.execute("CREATE TABLE cim.vq_elements (id_appli INTEGER REFERENCES cim.vq_appli, "
                          "code VARCHAR(10))");
-    cnx->AdoptConnection("agent", "", "CIM", ado::tbPostGre); // typed in capitals
+    cnx->AdoptConnection({"agent", ""}, "CIM", ado::tbPostGre); // typed in capitals
     EXPECT_EQ(cnx->Tables->Count(), 2);                       // found again in small letters
     EXPECT_TRUE(cnx->Tables->ColumnExists("VQ_APPLI", "CODE"));
 
-    TRequete q;
+    TRequete q(*cnx);
     q.SetSql("INSERT INTO VQ_APPLI (ID_APPLI, CODE) VALUES (:pParam0, :pParam1)");
     EXPECT_EQ(q.Sql, "Insert into CIM.VQ_APPLI (ID_APPLI, CODE) VALUES (?, ?)");
     q.SetParam("pParam0", 1);
@@ -37,7 +37,7 @@ TEST_F(DbFixture, PostgresSchemaPrefixAndPositionalParameters) {
     ASSERT_TRUE(q.Execute()) << messages.join("\n").toStdString();
     EXPECT_EQ(q.RecordCount, 1);
 
-    cFonctionsSql f;
+    cFonctionsSql f(*cnx);
     EXPECT_EQ(f.LookupValue("VQ_APPLI", "CODE", "ID_APPLI", 1).toString(), "CIM'1");
     EXPECT_EQ(f.NextId("VQ_APPLI", "ID_APPLI"), 2);
 
@@ -57,8 +57,8 @@ TEST_F(DbFixture, PostgresBatchLoadThroughCopy) {
     const auto db = kalmora::test::createPostgresDatabase(server);
     data->ADOCnx.setConnectionString(kalmora::test::postgresConnectionString(db));
     data->ADOCnx.open(db.user, db.password);
-    cnx->AdoptConnection("agent", "", "public", ado::tbPostGre);
-    checkBatchLoad();
+    cnx->AdoptConnection({"agent", ""}, "public", ado::tbPostGre);
+    checkBatchLoad(*cnx);
 }
 
 TEST_F(DbFixture, PostgresWrongPasswordIsReported) {
@@ -87,9 +87,9 @@ TEST_F(DbFixture, MariadbStatementsAndCatalogue) {
     data->ADOCnx.open(db.user, db.password);
     data->ADOCnx.execute(
         "CREATE TABLE DEFUNT (ID INT PRIMARY KEY, NOM VARCHAR(40), NAISS DATETIME)");
-    cnx->AdoptConnection("agent", "", "", ado::tbMySql);
+    cnx->AdoptConnection({"agent", ""}, "", ado::tbMySql);
     EXPECT_TRUE(cnx->TableExists("defunt"));
-    TRequete q;
+    TRequete q(*cnx);
     q.SetSql("INSERT INTO DEFUNT (ID, NOM, NAISS) VALUES (:pId, :pNom, :pDate)");
     q.SetParam("pId", 1);
     q.SetParam("pNom", QString("Lefèvre \\ d'Artois"));
@@ -98,7 +98,7 @@ TEST_F(DbFixture, MariadbStatementsAndCatalogue) {
     ASSERT_TRUE(q.ExecuteSql("SELECT NOM, NAISS FROM DEFUNT"));
     EXPECT_EQ(q.FieldValue("NOM").toString(), "Lefèvre \\ d'Artois");
     EXPECT_EQ(q.FieldByName("NAISS")->asDateTime(), QDateTime(QDate(1921, 3, 4), QTime(10, 5)));
-    cFonctionsSql f;
+    cFonctionsSql f(*cnx);
     ASSERT_TRUE(q.ExecuteSql("SELECT " + f.SqlConcat("NOM", "'!'") + " AS X, " +
                              f.QuotedSql("a\\'b") + " AS Y FROM DEFUNT"));
     EXPECT_EQ(q.FieldValue("X").toString(), "Lefèvre \\ d'Artois!");
@@ -129,14 +129,14 @@ TEST_F(DbFixture, PostgresSchemaAsTheCatalogueNamesIt) {
         q.open();
         return q.field(0).asString();
     };
-    cnx->AdoptConnection("agent", "", "PUBLIC", ado::tbPostGre);
+    cnx->AdoptConnection({"agent", ""}, "PUBLIC", ado::tbPostGre);
     EXPECT_EQ(currentSchema(), "public");
     EXPECT_EQ(cnx->AlterRightsProblem(), "");
 
-    cnx->AdoptConnection("agent", "", "cimetière nord", ado::tbPostGre);
+    cnx->AdoptConnection({"agent", ""}, "cimetière nord", ado::tbPostGre);
     EXPECT_EQ(currentSchema(), "Cimetière Nord");
     EXPECT_EQ(cnx->AlterRightsProblem(), "");
-    TRequete q;
+    TRequete q(*cnx);
     q.SetSql("INSERT INTO VQ_APPLI (ID_APPLI, CODE) VALUES (:pParam0, :pParam1)");
     q.SetParam("pParam0", 1);
     q.SetParam("pParam1", QString("CIM"));
@@ -146,7 +146,7 @@ TEST_F(DbFixture, PostgresSchemaAsTheCatalogueNamesIt) {
     n.open();
     EXPECT_EQ(n.field(0).asInteger(), 1);
 
-    cnx->AdoptConnection("agent", "", "absent", ado::tbPostGre);
+    cnx->AdoptConnection({"agent", ""}, "absent", ado::tbPostGre);
     EXPECT_TRUE(cnx->AlterRightsProblem().contains("Le schéma « absent » n'existe pas"))
         << cnx->AlterRightsProblem().toStdString();
 }

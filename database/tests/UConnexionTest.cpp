@@ -40,14 +40,14 @@ TEST_F(DbFixture, PasswordCheckOnBothLayouts) {
     EXPECT_EQ(cnx->PasswordForm(""), "");
     data->ADOCnx.execute("INSERT INTO VQ_UTILIS (CODE, PASSWORD) VALUES ('AGENT', '" + stored +
                          "')");
-    cnx->User = "agent";
-    cnx->Pwd = "Secret1";
+    cnx->Login().User = "agent";
+    cnx->Login().Pwd = "Secret1";
     EXPECT_TRUE(cnx->CheckUserPassword());
-    cnx->Pwd = "secret1";
+    cnx->Login().Pwd = "secret1";
     EXPECT_FALSE(cnx->CheckUserPassword());
     EXPECT_EQ(messages.takeLast(), "Erreur|\r\nMot de passe incorrect");
     data->ADOCnx.execute("INSERT INTO VQ_UTILIS (CODE, PASSWORD) VALUES ('AGENT', 'x')");
-    cnx->Pwd = "Secret1";
+    cnx->Login().Pwd = "Secret1";
     EXPECT_FALSE(cnx->CheckUserPassword());
     EXPECT_EQ(messages.takeLast(), "Erreur|\r\nUtilisateur inconnu.");
 
@@ -61,7 +61,7 @@ TEST_F(DbFixture, PasswordCheckOnBothLayouts) {
     data->ADOCnx.execute("DROP TABLE UTILIS");
     cnx->RefreshTables();
     EXPECT_FALSE(cnx->CheckUserPassword());
-    cnx->Pwd = "";
+    cnx->Login().Pwd = "";
     EXPECT_TRUE(cnx->CheckUserPassword());
 }
 
@@ -86,14 +86,14 @@ TEST_F(DbFixture, UnattendedConnectionWithoutDialog) {
 
     ASSERT_TRUE(cnx->Execute({"", "Provider=SQLite;Data Source=" + path, "", "agent", "pw"}));
     EXPECT_EQ(cnx->TypeBase, ado::tbSQLite);
-    EXPECT_EQ(cnx->User, "agent");
+    EXPECT_EQ(cnx->Login().User, "agent");
     EXPECT_EQ(cnx->ApplicationTable(), "VQ_APPLI");
     EXPECT_TRUE(data->ADOCnx.isOpen());
     cnx->Disconnect();
 
     ASSERT_TRUE(cnx->Execute({"cimetière", "", "", "agent2", "pw"}));
     EXPECT_EQ(cnx->TypeBase, ado::tbSQLite);
-    EXPECT_EQ(cnx->User, "agent2");
+    EXPECT_EQ(cnx->Login().User, "agent2");
     cnx->Disconnect();
 
     // Failures answer false without a dialog and leave the object as a cancelled dialog does.
@@ -102,8 +102,8 @@ TEST_F(DbFixture, UnattendedConnectionWithoutDialog) {
         {"", "Provider=SQLite;Data Source=" + dir.path() + "/x.db", "", "agent", "pw"}));
     EXPECT_FALSE(cnx->Execute({}));
     EXPECT_EQ(cnx->TypeBase, ado::tbNone);
-    EXPECT_EQ(cnx->User, "");
-    EXPECT_EQ(data->AdoCnxV41->Pwd, "");
+    EXPECT_EQ(cnx->Login().User, "");
+    EXPECT_EQ(data->AdoCnxV41->Login.Pwd, "");
     EXPECT_EQ(shown, 0);
     EXPECT_TRUE(data->AdoCnxV41->ShowPrompt);
 

@@ -6,7 +6,7 @@ using namespace database;
 TEST_F(DbFixture, NextIdCountsOnInScriptOnlyMode) {
     openSqlite(
         "CREATE TABLE EMPTY (ID INTEGER);CREATE TABLE T (ID INTEGER);INSERT INTO T VALUES (41)");
-    cFonctionsSql f;
+    cFonctionsSql f(*cnx);
     EXPECT_EQ(f.NextId("EMPTY", "ID"), 1);
     scriptOnly = true;
     EXPECT_EQ(f.NextId("T", "ID"), 42);
@@ -18,7 +18,7 @@ TEST_F(DbFixture, NextIdCountsOnInScriptOnlyMode) {
 
 TEST_F(DbFixture, LookupsBindTheKey) {
     openSqlite("CREATE TABLE P (CODE TEXT, NOM TEXT);INSERT INTO P VALUES ('O''N', 'Neil')");
-    cFonctionsSql f;
+    cFonctionsSql f(*cnx);
     EXPECT_EQ(f.LookupValue("P", "NOM", "CODE", QString("O'N")).toString(), "Neil");
     EXPECT_FALSE(f.LookupValue("P", "NOM", "CODE", QString("x' OR '1'='1")).isValid());
     EXPECT_EQ(f.LookupValueWhere("P", "NOM", "CODE LIKE 'O%'").toString(), "Neil");

@@ -1,8 +1,9 @@
-// A program's login followed through its connection object alone: the program-wide data module
-// and connection object stay unset, so whatever the login reads runs on the objects it is given.
-// The cash desk's login (connection arguments of its command line, then the user table) and the
-// update program's (a login without anyone at the screen), on SQLite and PostgreSQL.
+// A program's login followed through its connection object alone: whatever the login reads runs
+// on the objects it is given. The cash desk's login (typed in the dialog of a component of its
+// own, or given on its command line, then the user table) and the update program's (a login
+// without anyone at the screen), on SQLite and PostgreSQL.
 
+#include "ULogin.h"
 #include "AdoConnection.h"
 #include "Dialogs.h"
 #include "KalmoraTestSupport.h"
@@ -14,6 +15,7 @@
 #include "UDbServices.h"
 #include "URequete.h"
 
+#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -46,8 +48,6 @@ protected:
             ++dialogs;
             return int(dialogs::mrCancel);
         };
-        ASSERT_EQ(Data, nullptr);
-        ASSERT_EQ(Connexion, nullptr);
         if (GetParam() == ado::tbPostGre) {
             KALMORA_REQUIRE_POSTGRES(server);
             const auto db = kalmora::test::createPostgresDatabase(server);
@@ -77,6 +77,24 @@ protected:
         setup.close();
     }
 
+    // The site as the named connection "Caisse", its database login stored with it.
+    void saveNamedConnection() const {
+        commun::TAdoInfo named("", site.ConnectionString, false);
+        named.User = site.DbUser;
+        named.Pwd = site.DbPwd;
+        named.Schema = site.Schema;
+        named.Save("Caisse");
+    }
+    // What the dialog's "Connexion" button leaves in the component: "Caisse" chosen, the login
+    // typed, the named connection's database login in its fields.
+    void chooseNamedConnection(commun::TAdoCnxBase& c, const commun::TTypedLogin& typed) const {
+        c.Source = "Caisse";
+        c.Config().Selected = c.Config().FindByName("Caisse");
+        c.Login = typed;
+        c.CnxUser = site.DbUser;
+        c.CnxPwd = site.DbPwd;
+    }
+
     QTemporaryDir dir;
     TSite site;
     QStringList messages;
@@ -88,11 +106,7 @@ protected:
 // the password typed there, then the user table; disconnecting leaves the component without
 // its passwords.
 TEST_P(Login, CommandLineThenUserTable) {
-    commun::TAdoInfo named("", site.ConnectionString, false);
-    named.User = site.DbUser;
-    named.Pwd = site.DbPwd;
-    named.Schema = site.Schema;
-    named.Save("Caisse");
+    saveNamedConnection();
     const struct {
         const char* commandLine;
         bool admitted;
@@ -115,18 +129,86 @@ TEST_P(Login, CommandLineThenUserTable) {
         ASSERT_TRUE(cnx.Execute()) << messages.join("\n").toStdString();
         EXPECT_EQ(dialogs, 0);
         EXPECT_EQ(cnx.TypeBase, GetParam());
-        EXPECT_EQ(cnx.User, commandLine.section(' ', 1, 1)); // as typed, not in capitals
+        EXPECT_EQ(cnx.Login().User, commandLine.section(' ', 1, 1)); // as typed, not in capitals
         EXPECT_TRUE(cnx.TableExists("VQ_UTILIS"));
         EXPECT_EQ(cnx.CheckUserPassword(), c.admitted);
         EXPECT_EQ(messages.value(0), c.message ? QString::fromUtf8(c.message) : QString());
         cnx.Disconnect();
         EXPECT_FALSE(data.ADOCnx.isOpen());
-        EXPECT_EQ(data.AdoCnxV41->Pwd, "");
+        EXPECT_EQ(data.AdoCnxV41->Login.Pwd, "");
         EXPECT_EQ(data.AdoCnxV41->CnxPwd, "");
         EXPECT_EQ(data.AdoCnxV41->Source, "");
     }
-    EXPECT_EQ(Data, nullptr);
-    EXPECT_EQ(Connexion, nullptr);
+}
+
+// A login through a component the program made, given to the connection object: what is typed
+// in its dialog is the one record that the user check reads; a refused password, then "try
+// again", opens the dialog on the user typed; the password reaches no trace and no registry.
+TEST_P(Login, TypedInTheDialogOfAGivenComponent) {
+    saveNamedConnection();
+    QStringList written;
+    Services().Trace = [&written](const QString& t) { written << t; };
+    Services().LogError = [&written](const QString& m, const QString& d) { written << m << d; };
+    Services().SqlTraceOn = [] { return true; };
+    Services().WriteSqlTrace = [&written](const QString& sql, const QString& params) {
+        written << sql << params;
+    };
+
+    TData data;
+    commun::TAdoCnx component(commun::TAdoCnxOptions{.OdbcFirstMatch = true});
+    component.ADOConnection = &data.ADOCnx;
+    component.AppReg = "Zavid";
+    cConnexion cnx(data, component);
+    EXPECT_EQ(&cnx.Login(), &component.Login);
+    const struct {
+        const char* user;
+        const char* password;
+        const char* shownUser; // what the dialog offers when it opens
+    } typed[] = {{"agent", "secret1", ""}, {"agent", "Secret1", "agent"}};
+    commun::TAdoCnxBase::DialogRunner = [&](commun::TAdoCnxBase& c) {
+        if (++dialogs > 2)
+            return int(dialogs::mrCancel); // a connection refused would ask for ever
+        const auto& t = typed[dialogs - 1];
+        EXPECT_EQ(c.Login.User, QString::fromUtf8(t.shownUser));
+        EXPECT_EQ(c.Login.Pwd, "") << "a password is never offered again";
+        chooseNamedConnection(c, {QString::fromUtf8(t.user), QString::fromUtf8(t.password)});
+        return int(dialogs::mrOk);
+    };
+    TLoginSteps steps = ConnexionLoginSteps(cnx);
+    QStringList asked;
+    steps.AskAgain = [&] {
+        asked << messages;
+        EXPECT_EQ(component.Login.Pwd, "") << "forgotten once refused";
+        return true;
+    };
+    ASSERT_EQ(RunLogin(steps), TLoginEnd::Admitted) << messages.join("\n").toStdString();
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(asked, QStringList{"Erreur|\r\nMot de passe incorrect"});
+    EXPECT_EQ(cnx.TypeBase, GetParam());
+    EXPECT_EQ(cnx.Login().User, "agent");
+    EXPECT_TRUE(cnx.TableExists("VQ_UTILIS"));
+
+    // Refused with no second try: the login ends disconnected, its password forgotten.
+    cnx.Disconnect();
+    steps.AskAgain = nullptr;
+    dialogs = 0;
+    commun::TAdoCnxBase::DialogRunner = [&](commun::TAdoCnxBase& c) {
+        ++dialogs;
+        chooseNamedConnection(c, {"personne", "Secret1"});
+        return int(dialogs::mrOk);
+    };
+    EXPECT_EQ(RunLogin(steps), TLoginEnd::Refused);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(component.Login.Pwd, "");
+    EXPECT_EQ(component.Source, "");
+
+    for (const QString& file : {dir.path() + "/user.reg", dir.path() + "/machine.reg"}) {
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly))
+            written << QString::fromUtf8(f.readAll());
+    }
+    EXPECT_FALSE(written.join("\n").contains("ecret1")) << written.join("\n").toStdString();
+    EXPECT_TRUE(written.join("\n").contains("VQ_UTILIS")) << "the traces were written";
 }
 
 // The update program without anyone at the screen, on two sites at once: each connection object
@@ -169,13 +251,11 @@ TEST_P(Login, UnattendedOnTwoSitesAtOnce) {
 
     // The user check of each object reads its own site.
     otherData.ADOCnx.execute("DELETE FROM VQ_UTILIS");
-    cnx.User = otherCnx.User = "agent";
-    cnx.Pwd = otherCnx.Pwd = "Secret1";
+    cnx.Login().User = otherCnx.Login().User = "agent";
+    cnx.Login().Pwd = otherCnx.Login().Pwd = "Secret1";
     EXPECT_TRUE(cnx.CheckUserPassword());
     EXPECT_FALSE(otherCnx.CheckUserPassword());
     EXPECT_EQ(messages, QStringList{"Erreur|\r\nUtilisateur inconnu."});
-    EXPECT_EQ(Data, nullptr);
-    EXPECT_EQ(Connexion, nullptr);
 }
 
 // An object given no data module has nothing to connect with: said at once, not run on another.

@@ -24,11 +24,11 @@ TEST_F(DbFixture, PostgresScriptOnlyWritesValuesAtThePlaces) {
     data->ADOCnx.open(db.user, db.password);
     data->ADOCnx.execute("CREATE SCHEMA cim");
     data->ADOCnx.execute("CREATE TABLE cim.t (a INTEGER, b VARCHAR(40), c VARCHAR(40))");
-    cnx->AdoptConnection("agent", "", "cim", ado::tbPostGre);
+    cnx->AdoptConnection({"agent", ""}, "cim", ado::tbPostGre);
 
     scriptOnly = true;
     const QString script = dir.path() + "/P_25.sql";
-    TRequete q;
+    TRequete q(*cnx);
     q.SetSql("INSERT INTO T (A, B, C) VALUES (:pA::integer, :pB, :pC || '?')");
     EXPECT_EQ(q.Sql, "Insert into cim.T (A, B, C) VALUES (?::integer, ?, ? || '?')");
     q.SetParam("pA", 2);

@@ -16,9 +16,9 @@ QString readFile(const QString& path) {
 }
 
 // Schema and rows of the whole database, to compare before and after.
-QString snapshot() {
+QString snapshot(const cConnexion& cnx) {
     QString out;
-    TRequete q("SELECT type, name, sql FROM sqlite_master ORDER BY name");
+    TRequete q(cnx, "SELECT type, name, sql FROM sqlite_master ORDER BY name");
     q.Execute();
     QStringList tables;
     for (; !q.Eof(); q.Next()) {
@@ -27,7 +27,7 @@ QString snapshot() {
             tables << q.FieldValue("name").toString();
     }
     for (const QString& t : tables) {
-        TRequete r("SELECT * FROM " + t);
+        TRequete r(cnx, "SELECT * FROM " + t);
         r.Execute();
         for (; !r.Eof(); r.Next())
             for (int i = 0; i < r.FieldCount(); ++i)
@@ -42,7 +42,7 @@ QString snapshot() {
 TEST_F(DbFixture, ExecuteSelectCountsRowsAndReportsMisuse) {
     openSqlite("CREATE TABLE T (A INTEGER, B TEXT);INSERT INTO T VALUES (1, 'x');"
                "INSERT INTO T VALUES (2, NULL)");
-    TRequete q;
+    TRequete q(*cnx);
     EXPECT_FALSE(q.Execute());
     EXPECT_EQ(messages.takeLast(),
               "|La commande SQL de la requête est vide.\r\nExécution impossible");
@@ -89,7 +89,7 @@ TEST_F(DbFixture, ExecuteSelectCountsRowsAndReportsMisuse) {
 
 TEST_F(DbFixture, TraceTextWritesValuesAtEveryPlace) {
     openSqlite();
-    TRequete q;
+    TRequete q(*cnx);
     q.SetSql("INSERT INTO T (A, B, C, D) VALUES (:pParam1, :pParam10, :pParam1, :pDate)");
     q.SetParam("pParam1", QString("O'Neil"));
     q.SetParam("pParam10", 12.5);
@@ -100,7 +100,7 @@ TEST_F(DbFixture, TraceTextWritesValuesAtEveryPlace) {
 
 TEST_F(DbFixture, ParamTextHasALineANameWhereItWasFirstSet) {
     openSqlite();
-    TRequete q;
+    TRequete q(*cnx);
     q.SetSql("UPDATE T SET B = :pB, C = :pBC WHERE A = :pA OR A = :pB");
     q.SetParam("pBC", QString("1"));
     q.SetParam("pB", QString("x"));
@@ -118,10 +118,10 @@ TEST_F(DbFixture, ParamTextHasALineANameWhereItWasFirstSet) {
 
 TEST_F(DbFixture, ScriptOnlyWritesScriptsAndChangesNothing) {
     openSqlite("CREATE TABLE T (A INTEGER, B TEXT);INSERT INTO T VALUES (1, 'x')");
-    const QString before = snapshot();
+    const QString before = snapshot(*cnx);
     scriptOnly = true;
     const QString script = dir.path() + "/P_25.sql";
-    TRequete q;
+    TRequete q(*cnx);
     EXPECT_TRUE(q.ExecuteToScript("CREATE TABLE U (A INTEGER)", script, 0));
     q.SetSql("INSERT INTO T VALUES (:pA, :pB)");
     q.SetParam("pA", 2);
@@ -132,7 +132,7 @@ TEST_F(DbFixture, ScriptOnlyWritesScriptsAndChangesNothing) {
     EXPECT_TRUE(q.ExecuteToScript("TRUNCATE TABLE T", script, 1));
     EXPECT_TRUE(q.ExecuteToScript("DROP TABLE T", script, 1));
     scriptOnly = false;
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(snapshot(*cnx), before);
 
     EXPECT_EQ(readFile(script),
               QString::fromLatin1(
@@ -152,7 +152,7 @@ TEST_F(DbFixture, BlobParametersAndPost) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray("\x89PNG\x00\x01", 6));
     f.close();
-    TRequete q;
+    TRequete q(*cnx);
     q.SetSql("INSERT INTO P (ID, PHOTO, TXT) VALUES (1, :pStreamParam0, :pStreamParam1)");
     q.SetParamFromFile("pStreamParam0", f.fileName());
     QBuffer memo;
@@ -172,5 +172,5 @@ TEST_F(DbFixture, BlobParametersAndPost) {
 
 TEST_F(DbFixture, BatchLoadInSeveralStatements) {
     openSqlite();
-    checkBatchLoad();
+    checkBatchLoad(*cnx);
 }

@@ -8,6 +8,7 @@
 // EInOutError. Texts are written in Windows-1252 with CR LF line ends.
 
 #include "UFonctionsSql.h"
+#include "URunConnexion.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -21,7 +22,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class cFonctions : public database::cFonctionsSql {
+class cFonctions : public cRunFonctionsSql {
 public:
     cFonctions(); // for the running program
     explicit cFonctions(const QString& programPath);

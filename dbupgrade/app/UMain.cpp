@@ -19,6 +19,7 @@
 #include "UPrivateFile.h"
 #include "UReportgen.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "USiteLock.h"
 #include "USplash.h"
 #include "UWaitingThread.h"

@@ -10,6 +10,7 @@
 #include "UMaj.h"
 #include "UOptions.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 
 #include <QApplication>
 #include <QDate>

@@ -13,12 +13,14 @@
 #include "UDbType.h"
 #include "UDialog.h"
 #include "UFonctions.h"
+#include "ULogin.h"
 #include "UMain.h"
 #include "UMaj.h"
 #include "UMajRegistry.h"
 #include "UOptions.h"
 #include "URangeProducts.h"
 #include "UReportgen.h"
+#include "URunConnexion.h"
 #include "USplash.h"
 
 #include <QApplication>
@@ -188,8 +190,7 @@ bool connectUnattended() {
     login.ConnectionName = g_unattended.ConnectionName;
     login.ConnectionString = g_unattended.ConnectionString;
     login.Schema = g_unattended.Schema;
-    login.User = g_unattended.User;
-    login.Pwd = g_unattended.Password;
+    login.Login = {g_unattended.User, g_unattended.Password};
     return Connexion->Execute(login);
 }
 
@@ -514,26 +515,33 @@ int RunDbupgrade(const TCommandLine& commandLine) {
             std::function<int(commun::TAdoCnxBase&)> saved;
             ~RunnerGuard() { commun::TAdoCnxBase::DialogRunner = saved; }
         } runnerGuard{runner};
-        for (;;) {
+        bool unsupported = false;
+        database::TLoginSteps login = database::ConnexionLoginSteps(*Connexion);
+        login.Connect = [&splash, &unsupported] {
             splash->hide();
             if (!Connexion->Execute())
-                return ecConnection;
+                return false;
             const ado::TTypeBase kind = Connexion->TypeBase;
-            if (!TdbType::HasUpdaterDialect(kind)) {
-                Connexion->Disconnect();
-                ShowDialog(2, QStringLiteral("Erreur"), TdbType::UnsupportedKindText(kind));
-                return ecDatabaseKind;
-            }
-            if (kind == ado::tbOracle || kind == ado::tbPostGre)
-                break;
-            if (Connexion->CheckUserPassword())
-                break;
+            if (TdbType::HasUpdaterDialect(kind))
+                return true;
             Connexion->Disconnect();
-            if (ShowDialog(0, QStringLiteral("Question"),
-                           QStringLiteral("\r\n\r\nVoulez-vous vous reconnecter ?")) !=
-                dialogs::mrYes)
-                return ecConnection;
-        }
+            ShowDialog(2, QStringLiteral("Erreur"), TdbType::UnsupportedKindText(kind));
+            unsupported = true;
+            return false;
+        };
+        // The server's own login is the check on Oracle and PostgreSQL.
+        login.CheckUser = [] {
+            const ado::TTypeBase kind = Connexion->TypeBase;
+            return kind == ado::tbOracle || kind == ado::tbPostGre ||
+                   Connexion->CheckUserPassword();
+        };
+        login.AskAgain = [] {
+            return ShowDialog(0, QStringLiteral("Question"),
+                              QStringLiteral("\r\n\r\nVoulez-vous vous reconnecter ?")) ==
+                   dialogs::mrYes;
+        };
+        if (database::RunLogin(login) != database::TLoginEnd::Admitted)
+            return unsupported ? ecDatabaseKind : ecConnection;
         main->Initialise();
         main->show();
         splash.reset();

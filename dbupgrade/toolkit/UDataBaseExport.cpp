@@ -6,6 +6,7 @@
 #include "UMaj.h"
 #include "UParamQuerydesk.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -5,6 +5,7 @@
 #include "UFonctionsSql.h"
 #include "UMaj.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 
 #include <QRegularExpression>
 

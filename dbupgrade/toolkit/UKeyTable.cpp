@@ -4,6 +4,7 @@
 #include "UMaj.h"
 #include "UMajInternal_p.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UStatementGuard.h"
 #include "UTable.h"
 

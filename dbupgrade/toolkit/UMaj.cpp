@@ -12,6 +12,7 @@
 #include "UParamQuerydesk.h"
 #include "UPrivateFile.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UStatementGuard.h"
 #include "UTableStatistics.h"
 
@@ -33,7 +34,7 @@ using namespace ado;
 namespace {
 TMajRowList defaultLogList;
 TMajRowList defaultApplicationList;
-cFonctionsSql defaultFonctions;
+cRunFonctionsSql defaultFonctions;
 
 TMajServices makeDefaults() {
     TMajServices s;
@@ -850,7 +851,7 @@ quint8 TMaj::UpdateQueryGenerator(const QString& path) {
     batch.replace(QStringLiteral(".sql"), QStringLiteral("_RQ.bat"), Qt::CaseInsensitive);
     const QString n = QString::number(DbVersion.toInt() + 1);
     const QString p = MajServices().RemoveAccents(ProductName);
-    const QString user = Connexion ? Connexion->User : QString();
+    const QString user = Connexion ? Connexion->Login().User : QString();
     const bool script = IsScriptOnly();
     const QString h = QString(79, u'-') + QStringLiteral("   ");
     auto append = [&](const QString& line) {

@@ -11,6 +11,7 @@
 
 #include "AdoKinds.h"
 #include "UMajRows.h"
+#include "URunConnexion.h"
 
 #include <QIODevice>
 #include <QString>
@@ -24,15 +25,16 @@
 #include <vector>
 
 namespace database {
-class TRequete;
 class TView;
 class cFonctionsSql;
 } // namespace database
 
 namespace dbupgrade {
 
-// The toolkit and the updaters use the database layer's classes and objects unqualified.
+// The toolkit and the updaters use the database layer's classes unqualified; their statement
+// object is the run's (URunConnexion.h).
 using namespace database;
+class TRequete;
 
 class TDbupgradeApplication;
 class TTable;

@@ -10,6 +10,7 @@
 #include "UFonctionsSql.h"
 #include "UMaj.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 
 #include <QHash>
 #include <QMap>

@@ -11,6 +11,7 @@
 #include "UMajAccessRights.h"
 #include "UObjectLocks.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UTable.h"
 
 #include <QHash>
@@ -463,7 +464,8 @@ public:
             if (c.pending)
                 rows.push_back(c.v);
         QString error;
-        if (!rows.empty() && !BatchInsert(QStringLiteral("INS_COMMUNE"), kColumns, rows, &error)) {
+        if (!rows.empty() &&
+            !BatchInsert(*Connexion, QStringLiteral("INS_COMMUNE"), kColumns, rows, &error)) {
             Services().LogError(error, QStringLiteral("INS_COMMUNE"));
             return fail(row) ? 0 : 2;
         }
@@ -1214,7 +1216,7 @@ quint8 loadPostalCodes(TMaj& updater, const QString& resource, bool insee, int r
     QString error;
     quint8 result = 0;
     if (!BatchInsert(
-            source.Name,
+            *Connexion, source.Name,
             {QStringLiteral("CODE_PTT"), QStringLiteral("CODE_DEP"), QStringLiteral("COM_NUM")},
             rows, &error)) {
         Services().LogError(error, source.Name);

@@ -2,6 +2,7 @@
 // Private helpers of the updater base class, shared by its implementation files.
 
 #include "UMaj.h"
+#include "URunConnexion.h"
 
 #include <QString>
 #include <QVariantList>

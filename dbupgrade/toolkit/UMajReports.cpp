@@ -2,11 +2,12 @@
 
 #include "UMaj.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UStatementGuard.h"
 
 namespace dbupgrade {
 
-bool RunQuiet(TRequete& q) {
+bool RunQuiet(database::TRequete& q) {
     q.ShowErrors = false;
     StatementGuard guard;
     const bool ok = q.ExecuteShowErrors(false);
@@ -14,7 +15,7 @@ bool RunQuiet(TRequete& q) {
     return ok;
 }
 
-bool RunScriptWrite(TRequete& q, const QString& scriptFile) {
+bool RunScriptWrite(database::TRequete& q, const QString& scriptFile) {
     q.ShowErrors = false;
     StatementGuard guard;
     const bool ok = q.ExecuteScript(false, scriptFile, 0);

@@ -10,13 +10,11 @@ class TRequete;
 
 namespace dbupgrade {
 
-using database::TRequete;
-
 // Runs a statement without showing its error; false on an error.
-bool RunQuiet(TRequete& q);
+bool RunQuiet(database::TRequete& q);
 // Runs a write without showing its error, its statement written to the script file; false on
 // an error.
-bool RunScriptWrite(TRequete& q, const QString& scriptFile);
+bool RunScriptWrite(database::TRequete& q, const QString& scriptFile);
 
 // A report definition of a product's report table.
 struct TReportRow {

@@ -8,6 +8,7 @@
 #include "UFonctionsSql.h"
 #include "UMajInternal_p.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UStatementGuard.h"
 
 #include <QRegularExpression>

@@ -10,6 +10,7 @@
 #include "UDbType.h"
 #include "UMajInternal_p.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UStatementGuard.h"
 #include "UTable.h"
 #include "UTableList.h"

@@ -4,6 +4,7 @@
 #include "AdoError.h"
 #include "UData.h"
 #include "UDbServices.h"
+#include "URunConnexion.h"
 
 namespace dbupgrade {
 

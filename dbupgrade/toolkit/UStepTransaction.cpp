@@ -5,6 +5,7 @@
 #include "UConnexion.h"
 #include "UData.h"
 #include "UDbServices.h"
+#include "URunConnexion.h"
 
 namespace dbupgrade {
 

@@ -2,6 +2,7 @@
 
 #include "UConnexion.h"
 #include "UDbType.h"
+#include "URunConnexion.h"
 
 namespace dbupgrade {
 

@@ -1,6 +1,7 @@
 #include "UBA_Srch.h"
 
 #include "UBO_New.h"
+#include "UClasses.h"
 #include "UDroits.h"
 #include "UFonctions.h"
 #include "URequete.h"
@@ -126,7 +127,7 @@ void TFBA_Srch::ClotureClick() {
     const QString period = QString::number(year).rightJustified(4, u'0') + MonthText(month, false);
     const QString label = cb_Mois->currentText() + " " + QString::number(year).rightJustified(4, u'0');
     const TZuzov* zuzov = CurrentZuzov ? CurrentZuzov() : nullptr;
-    database::TRequete q;
+    database::TRequete q(Connexion());
     q.SetSql("Select count(*) from RG_BALANCE where PERIODE_BA = :pPERIODE and ID_R = :pID_R");
     q.SetParam("pPERIODE", period);
     q.SetParam("pID_R", zuzov ? zuzov->Key : 0);

@@ -1,5 +1,6 @@
 #include "UBO_New.h"
 
+#include "UClasses.h"
 #include "UDialog.h"
 #include "UDroits.h"
 #include "UFonctions.h"
@@ -186,7 +187,7 @@ void TFBO_New::StartClick() {
     const QDate from = ed_Debut->Date();
     const QDate to = ed_Fin->Date();
     if (from.isValid() && zuzov) {
-        database::TRequete q;
+        database::TRequete q(Connexion());
         q.SetSql("Select count(*) from RG_PAIEMENT where ID_R = :pID_R and ID_BO is null and "
                  "DT_PAIE_P < :pDATE");
         q.SetParam("pID_R", zuzov->Key);

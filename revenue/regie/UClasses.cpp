@@ -7,12 +7,19 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QSet>
+#include <stdexcept>
 
 using database::TRequete;
 
 namespace regie {
 
 TReferenceData* Reference = nullptr;
+
+database::cConnexion& Connexion() {
+    if (!Reference || !Reference->Connexion)
+        throw std::logic_error("regie: no connection object");
+    return *Reference->Connexion;
+}
 
 QString ReportPath(const QString& layout) {
     const QString folder = Reference && !Reference->ReportFolder.isEmpty()
@@ -71,7 +78,7 @@ static void ReadZuzov(const TRequete& q, TZuzov& z) {
 
 bool TZuzov::Load(int key) {
     Clear();
-    TRequete q;
+    TRequete q(Connexion());
     q.SetSql("Select * from RG_ZUZOV where ID_R = :pID_R");
     q.SetParam("pID_R", key);
     if (!q.Execute())
@@ -86,14 +93,14 @@ bool TZuzov::Save() {
                               "MAXENC_CHQ_R", "MAXBORD_ESP_R", "MAXBORD_CHQ_R", "MAXNB_CHQ_R",
                               "DERNB_QUIT_R", "AUTONB_QUIT_R"};
     int key = Key;
-    TRequete q;
+    TRequete q(Connexion());
     if (key) {
         QStringList sets;
         for (const QString& f : fields)
             sets << f + " = :p" + f;
         q.SetSql("Update RG_ZUZOV set " + sets.join(", ") + " where ID_R = :pID_R");
     } else {
-        TRequete k;
+        TRequete k(Connexion());
         k.SetSql("Select max(ID_R) from RG_ZUZOV");
         const auto max = Scalar(k);
         if (!max)
@@ -131,7 +138,7 @@ bool TZuzov::Save() {
 
 bool TZuzov::IsUsed() const {
     for (const char* table : {"RG_PAIEMENT", "RG_BORDEREAU", "RG_BALANCE"}) {
-        TRequete q;
+        TRequete q(Connexion());
         q.SetSql(QStringLiteral("Select count(*) from %1 where ID_R = :pID_R").arg(table));
         q.SetParam("pID_R", Key);
         const auto n = Scalar(q);
@@ -148,7 +155,7 @@ QString TZuzov::SignatoryText() const {
 
 bool TRegies::Load() {
     items_.clear();
-    TRequete q;
+    TRequete q(Connexion());
     q.SetSql("Select * from RG_ZUZOV");
     if (!q.Execute())
         return false;
@@ -174,7 +181,7 @@ TZuzov* TRegies::FindById(int key) const {
 bool TRegies::Delete(TZuzov* zuzov) {
     if (!zuzov)
         return false;
-    TRequete q;
+    TRequete q(Connexion());
     q.SetSql("Delete from RG_ZUZOV where ID_R = :pID_R");
     q.SetParam("pID_R", zuzov->Key);
     if (!q.Execute())
@@ -187,7 +194,7 @@ bool TRegies::Delete(TZuzov* zuzov) {
 
 bool TModes_Reglt::Load() {
     items_.clear();
-    TRequete q;
+    TRequete q(Connexion());
     q.SetSql("Select ID_M, LIB_M, TYPE_M from RG_MODE_REGLT");
     if (!q.Execute())
         return false;
@@ -207,7 +214,7 @@ TMode_Reglt* TModes_Reglt::Items(int index) const {
 
 bool TServices::Load() {
     Labels.clear();
-    TRequete q;
+    TRequete q(Connexion());
     q.SetSql("Select LIB_S from RG_SERVICE");
     if (!q.Execute())
         return false;
@@ -218,12 +225,12 @@ bool TServices::Load() {
 
 void TParam::Load() {
     {
-        TRequete q;
+        TRequete q(Connexion());
         q.ShowErrors = false;
         q.SetSql("Select COMMUNE_V from RG_VUE");
         Municipality = q.ExecuteShowErrors(false) && !q.Eof() ? Text(q, "COMMUNE_V") : QString();
     }
-    TRequete q;
+    TRequete q(Connexion());
     q.SetSql("Select CODE_P, VALEUR_P from RG_PARAM where CODE_P in ('BRD_TRI_ESP', "
              "'BRD_TRI_CHQ')");
     if (!q.Execute())
@@ -238,15 +245,15 @@ void TParam::Load() {
 }
 
 bool TParam::Save() {
-    auto* cnx = database::Connexion;
+    auto* cnx = &Connexion();
     cnx->BeginTransaction();
-    TRequete d;
+    TRequete d(Connexion());
     d.SetSql("Delete from RG_PARAM where CODE_P in ('BRD_TRI_ESP', 'BRD_TRI_CHQ')");
     bool ok = d.Execute();
     for (const auto& [code, value] : {std::pair{"BRD_TRI_ESP", CashOrder}, std::pair{"BRD_TRI_CHQ", ChequeOrder}}) {
         if (!ok)
             break;
-        TRequete i;
+        TRequete i(Connexion());
         i.SetSql("Insert into RG_PARAM (CODE_P, VALEUR_P) values (:Code, :Valeur)");
         i.SetParam("Code", QString::fromLatin1(code));
         i.SetParam("Valeur", QString::number(value));
@@ -273,18 +280,17 @@ void TParam::SetChequeOrder(quint8 order) {
     }
 }
 
-QString TParam::ReadDatabaseVersion() {
+QString TParam::ReadDatabaseVersion(const database::cConnexion& cnx) {
     QString version;
-    auto* cnx = database::Connexion;
-    if (cnx && cnx->TableExists("VQ_APPLI")) {
-        TRequete q;
+    if (cnx.TableExists("VQ_APPLI")) {
+        TRequete q(cnx);
         q.SetSql("select VERSION_BD from VQ_APPLI where CODE = :pCODE");
         q.SetParam("pCODE", "REG");
         if (q.Execute() && !q.Eof())
             version = Text(q, "VERSION_BD");
     }
-    if (cnx && cnx->TableExists("APPLI")) {
-        TRequete q;
+    if (cnx.TableExists("APPLI")) {
+        TRequete q(cnx);
         q.SetSql("select VERSION_BD from APPLI where APPLI_AP = :pAPPLI_AP");
         q.SetParam("pAPPLI_AP", "REG");
         if (q.Execute() && !q.Eof())
@@ -297,7 +303,7 @@ QString TParam::ReadDatabaseVersion() {
 
 bool TPaiement::AssignToSlip(int slipKey, bool* taken) const {
     // Only while it waits: two slips loaded from the same payments never both get one.
-    TRequete q;
+    TRequete q(Connexion());
     q.SetSql("Update RG_PAIEMENT set ID_BO = :ID_BO where ID_P = :ID_P and ID_BO is null");
     q.SetParam("ID_BO", slipKey);
     q.SetParam("ID_P", Key);
@@ -306,7 +312,7 @@ bool TPaiement::AssignToSlip(int slipKey, bool* taken) const {
     if (!taken)
         return true;
     // Ours only if the update above made it so (a payment already ours is no longer waiting).
-    TRequete c;
+    TRequete c(Connexion());
     c.SetSql("select ID_BO from RG_PAIEMENT where ID_P = :ID_P");
     c.SetParam("ID_P", Key);
     const auto holder = Scalar(c);
@@ -360,7 +366,7 @@ bool TPaiements::Load(int slipKey, const TZuzov* zuzov, const QString* service,
     else if (mode && mode->Kind == 2 && Reference)
         order = Reference->Param.CashOrder;
 
-    TRequete q;
+    TRequete q(Connexion());
     q.SetSql("Select * from RG_PAIEMENT" + cond + PaymentOrderClause(order));
     if (zuzov)
         q.SetParam("pID_R", zuzov->Key);
@@ -494,7 +500,7 @@ QString TBordereau::DateTimeText() const {
 
 int TBordereau::NextNumber(bool ask) const {
     const int year = (When.isValid() ? When.date() : QDate::currentDate()).year();
-    TRequete q;
+    TRequete q(Connexion());
     q.SetSql(QStringLiteral("Select MAX(NUM_BO) from RG_BORDEREAU where DT_BO between :pD1 and "
                             ":pD2 and ID_M = :pID_M") +
              (Zuzov.Key > 0 ? " and ID_R = :pID_R" : ""));
@@ -508,7 +514,7 @@ int TBordereau::NextNumber(bool ask) const {
         return ask ? 1 : -1;
     if (*found > 0)
         return int(*found) + 1;
-    TRequete c;
+    TRequete c(Connexion());
     c.SetSql("Select count(*) from RG_BORDEREAU where ID_R = :id_r and ID_M = :id_m");
     c.SetParam("id_r", Zuzov.Key);
     c.SetParam("id_m", Mode.Key);
@@ -540,7 +546,7 @@ void TBordereau::Prepare() {
 }
 
 TBordereau::SaveResult TBordereau::Save() {
-    auto* cnx = database::Connexion;
+    auto* cnx = &Connexion();
     Prepare();
     // A lost key (another workstation inserted the same one first) is tried once more.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -556,7 +562,7 @@ TBordereau::SaveResult TBordereau::Save() {
             Number = number;
             return SaveResult::NumberChanged;
         }
-        TRequete k;
+        TRequete k(Connexion());
         k.SetSql("select max(ID_BO) from RG_BORDEREAU");
         const auto maxKey = Scalar(k);
         if (!maxKey) {
@@ -591,7 +597,7 @@ TBordereau::SaveResult TBordereau::Save() {
             cols += ", DETAIL_ESP_" + c + "_BO";
             params += ", :pDETAIL_ESP_" + c + "_BO";
         }
-        TRequete q;
+        TRequete q(Connexion());
         q.SetSql("insert into RG_BORDEREAU (ID_BO, NUM_BO, DT_BO, HR_BO, NB_ELEM_BO, TOTAL_BO, "
                  "SGN_ID_BO, SGN_NOM_BO, SERVICE_BO" + cols + ", ID_M, ID_R) values (:pID_BO, "
                  ":pNUM_BO, :pDT_BO, :pHR_BO, :pNB_ELEM_BO, :pTOTAL_BO, :pSGN_ID_BO, "
@@ -621,11 +627,11 @@ TBordereau::SaveResult TBordereau::Save() {
 }
 
 bool TBordereau::Delete() {
-    auto* cnx = database::Connexion;
+    auto* cnx = &Connexion();
     cnx->BeginTransaction();
     // Keys of cancelled slips are given again: the row under this one's key must still be this
     // slip (its number, date, time and régie), or another station's new slip would go.
-    TRequete same;
+    TRequete same(Connexion());
     same.SetSql("select count(*) from RG_BORDEREAU where ID_BO = :pID_BO and NUM_BO = :pNUM_BO "
                 "and DT_BO = :pDT_BO and HR_BO = :pHR_BO and ID_R = :pID_R");
     same.SetParam("pID_BO", Key);
@@ -641,10 +647,10 @@ bool TBordereau::Delete() {
                       " a déjà été annulé sur un autre poste : il n'est pas annulé ici.");
         return false;
     }
-    TRequete a;
+    TRequete a(Connexion());
     a.SetSql("Update RG_PAIEMENT set ID_BO = null where ID_BO = :pID_BO");
     a.SetParam("pID_BO", Key);
-    TRequete b;
+    TRequete b(Connexion());
     b.SetSql("Delete from RG_BORDEREAU where ID_BO = :pID_BO");
     b.SetParam("pID_BO", Key);
     if (a.Execute() && b.Execute()) {
@@ -742,7 +748,7 @@ bool TBordereaux::Load(int slipKey, const TZuzov* zuzov, const QString* service,
         cond += " and b.DT_BO <= :pTO";
     if (mode)
         cond += " and m.ID_M = :pID_M";
-    TRequete q;
+    TRequete q(Connexion());
     q.SetSql("Select b.*, m.LIB_M, m.TYPE_M from RG_BORDEREAU b, RG_MODE_REGLT m where m.ID_M = "
              "b.ID_M" + cond + " order by b.DT_BO, b.HR_BO");
     if (slipKey)
@@ -852,8 +858,8 @@ bool TJournal::Load(const TZuzov* zuzov, const QString* service, const QDate& fi
     first_ = first;
     last_ = last;
     mode_ = mode ? *mode : TMode_Reglt();
-    const int kind = database::Connexion ? int(database::Connexion->TypeBase) : 0;
-    TRequete q;
+    const int kind = Reference && Reference->Connexion ? int(Reference->Connexion->TypeBase) : 0;
+    TRequete q(Connexion());
     q.SetSql(SelectSql(kind, zuzov, service, first.isValid(), last.isValid(), mode));
     for (const char* tag : {"1", "2"}) {
         const QString t = QString::fromLatin1(tag);
@@ -974,7 +980,7 @@ bool TCompte::LoadPrevious(int month, int year, int zuzovKey) {
     Previous = 0;
     const int m = month == 1 ? 12 : month - 1;
     const int y = month == 1 ? year - 1 : year;
-    TRequete q;
+    TRequete q(Connexion());
     // Kept to the office: another office's balance of that month is not this one's past.
     q.SetSql(QString("Select bd.CUMUL_PREC_BD + bd.CUMUL_BD from RG_BALANCE_DETAIL bd, RG_BALANCE b "
                      "where bd.ID_BA = b.ID_BA and b.PERIODE_BA = :pPERIODE and bd.ID_M = :pID_M") +
@@ -1054,7 +1060,7 @@ bool TBalance::Close(const TZuzov* zuzov, const QString* service, int month, int
     const QDate firstDay(year, month, 1);
     if (!firstDay.isValid())
         return false;
-    TRequete q;
+    TRequete q(Connexion());
     q.SetSql(QString("Select ID_P, MONTANT_P, ID_M from RG_PAIEMENT where DT_PAIE_P between :pD1 "
                      "and :pD2") +
              (Zuzov.Key ? " and ID_R = :pID_R" : "") + (Service.isEmpty() ? "" : " and SERVICE_P = :pSERVICE"));
@@ -1085,20 +1091,20 @@ bool TBalance::Close(const TZuzov* zuzov, const QString* service, int month, int
 }
 
 bool TBalance::save() {
-    auto* cnx = database::Connexion;
+    auto* cnx = &Connexion();
     cnx->BeginTransaction();
     auto fail = [&] {
         cnx->RollbackTransaction();
         Key = 0;
         return false;
     };
-    TRequete k;
+    TRequete k(Connexion());
     k.SetSql("Select max(ID_BA) from RG_BALANCE");
     const auto maxKey = Scalar(k);
     if (!maxKey)
         return fail();
     Key = int(*maxKey) + 1;
-    TRequete q;
+    TRequete q(Connexion());
     q.SetSql("Insert into RG_BALANCE (ID_BA, DT_BA, HR_BA, PERIODE_BA, MONTANT_BA, CUMUL_PREC_BA, "
              "SGN_NOM_BA, SGN_TYPE_BA, SERVICE_BA, ID_R) values (:ID_BA, :DT_BA, :HR_BA, "
              ":PERIODE_BA, :MONTANT_BA, :CUMUL_PREC_BA, :SGN_NOM_BA, :SGN_TYPE_BA, :SERVICE_BA, :ID_R)");
@@ -1116,7 +1122,7 @@ bool TBalance::save() {
         return fail();
     for (int i = 0; i < Accounts.Count(); ++i) {
         const TCompte* c = Accounts.Items(i);
-        TRequete d;
+        TRequete d(Connexion());
         d.SetSql("Insert into RG_BALANCE_DETAIL (ID_BA, ID_M, CUMUL_PREC_BD, CUMUL_BD) values "
                  "(:ID_BA, :ID_M, :CUMUL_PREC_BD, :CUMUL_BD)");
         d.SetParam("ID_BA", Key);
@@ -1130,7 +1136,7 @@ bool TBalance::save() {
     // list of places there is searched once per statement), a few hundred a statement elsewhere,
     // not one statement each.
     if (cnx->TypeBase == ado::tbPostGre && !CountedPayments.isEmpty()) {
-        TRequete u;
+        TRequete u(Connexion());
         u.SetSql("Update RG_PAIEMENT set ID_BA = :ID_BA where ID_P = ANY (CAST(:ID_P AS NUMERIC[]))");
         u.SetParam("ID_BA", Key);
         u.SetParam("ID_P", u'{' + CountedPayments.join(u',') + u'}');
@@ -1145,7 +1151,7 @@ bool TBalance::save() {
         QStringList places;
         for (qsizetype i = 0; i < slice.size(); ++i)
             places << ":ID_P" + QString::number(i);
-        TRequete u;
+        TRequete u(Connexion());
         u.SetSql("Update RG_PAIEMENT set ID_BA = :ID_BA where ID_P in (" + places.join(", ") + ")");
         u.SetParam("ID_BA", Key);
         for (qsizetype i = 0; i < slice.size(); ++i)
@@ -1171,7 +1177,7 @@ static void ReadBalanceHeader(const TRequete& q, TBalance& b) {
 
 bool TBalance::Load(int key) {
     Clear();
-    TRequete q;
+    TRequete q(Connexion());
     q.SetSql("Select * from RG_BALANCE where ID_BA = :pID_BA");
     q.SetParam("pID_BA", key);
     if (!q.Execute())
@@ -1184,7 +1190,7 @@ bool TBalance::Load(int key) {
     const int zuzovKey = Int(q, "ID_R");
     if (zuzovKey)
         Zuzov.Load(zuzovKey);
-    TRequete d;
+    TRequete d(Connexion());
     d.SetSql("Select bd.ID_M, m.TYPE_M, m.LIB_M, bd.CUMUL_PREC_BD, bd.CUMUL_BD from "
              "RG_BALANCE_DETAIL bd, RG_MODE_REGLT m where m.ID_M = bd.ID_M and bd.ID_BA = :pID_BA "
              "order by m.ID_M");
@@ -1206,11 +1212,11 @@ bool TBalance::Load(int key) {
 }
 
 bool TBalance::Delete() {
-    auto* cnx = database::Connexion;
+    auto* cnx = &Connexion();
     cnx->BeginTransaction();
     // Keys of cancelled balances are given again: the row under this one's key must still be
     // this balance (its period, date, time and régie), or another station's new balance would go.
-    TRequete same;
+    TRequete same(Connexion());
     same.SetSql("select count(*) from RG_BALANCE where ID_BA = :pID_BA and PERIODE_BA = "
                 ":pPERIODE_BA and DT_BA = :pDT_BA and HR_BA = :pHR_BA and ID_R = :pID_R");
     same.SetParam("pID_BA", Key);
@@ -1229,7 +1235,7 @@ bool TBalance::Delete() {
     for (const char* sql : {"Update RG_PAIEMENT set ID_BA = null where ID_BA = :pID_BA",
                             "Delete from RG_BALANCE_DETAIL where ID_BA = :pID_BA",
                             "Delete from RG_BALANCE where ID_BA = :pID_BA"}) {
-        TRequete q;
+        TRequete q(Connexion());
         q.SetSql(QString::fromLatin1(sql));
         q.SetParam("pID_BA", Key);
         if (!q.Execute()) {
@@ -1315,7 +1321,7 @@ bool TBalances::Load(int key, const TZuzov* zuzov, const QString* service, const
         cond += month <= 0 ? " and PERIODE_BA like :pPERIODE" : " and PERIODE_BA = :pPERIODE";
     if (!cond.isEmpty())
         cond.replace(0, 5, " where ");
-    TRequete q;
+    TRequete q(Connexion());
     q.SetSql("Select * from RG_BALANCE" + cond + " order by PERIODE_BA desc");
     if (key)
         q.SetParam("pID_BA", key);

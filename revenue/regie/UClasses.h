@@ -12,6 +12,9 @@
 #include <memory>
 #include <vector>
 
+namespace database {
+class cConnexion;
+}
 namespace commun {
 class TReportgen;
 }
@@ -92,7 +95,7 @@ public:
     bool Save();
     void SetCashOrder(quint8 order);
     void SetChequeOrder(quint8 order);
-    static QString ReadDatabaseVersion();
+    static QString ReadDatabaseVersion(const database::cConnexion& cnx);
 };
 
 class TPaiement {
@@ -318,8 +321,10 @@ private:
     std::vector<std::unique_ptr<TBalance>> items_;
 };
 
-// The program-wide reference lists (null outside the program's and the tests' lifetime).
+// The program-wide reference lists and the connection object they are read on (null outside
+// the program's and the tests' lifetime).
 struct TReferenceData {
+    database::cConnexion* Connexion = nullptr; // set by the start with the lists
     TRegies Regies;
     TModes_Reglt Modes;
     TServices Services;
@@ -328,6 +333,8 @@ struct TReferenceData {
     QString ReportFolder;                 // the layouts' folder; empty: the program's folder
 };
 extern TReferenceData* Reference;
+// The reference data's connection object; throws std::logic_error when there is none.
+database::cConnexion& Connexion();
 
 // The layout's path in the layouts' folder.
 QString ReportPath(const QString& layout);

@@ -1,5 +1,6 @@
 #include "UDroits.h"
 
+#include "UClasses.h"
 #include "UFonctions.h"
 #include "URequete.h"
 
@@ -14,7 +15,7 @@ bool TDroits::Load() {
     Group.clear();
     QString pairs;
     {
-        database::TRequete q;
+        database::TRequete q(Connexion());
         q.SetSql("Select DR_UT from UTILIS where N_UT = :pN_UT");
         q.SetParam("pN_UT", User);
         if (q.Execute() && !q.Eof())
@@ -35,7 +36,7 @@ bool TDroits::Load() {
         ShowError("\r\n\r\nLe groupe de l'utilisateur \"" + User + "\"\r\nn'a pas été trouvé.");
         return false;
     }
-    database::TRequete q;
+    database::TRequete q(Connexion());
     q.SetSql("Select EL_GR from GROUPES where GR_GR = :pGR_GR");
     q.SetParam("pGR_GR", Module + "_" + Group);
     if (q.Execute())

@@ -7,6 +7,7 @@
 #include "UData.h"
 #include "UDroits.h"
 #include "UFonctions.h"
+#include "ULogin.h"
 #include "UProgramArgs.h"
 
 #include <memory>
@@ -29,23 +30,22 @@ void TakePasswordsFromEnvironment(commun::TAdoCnx& c) {
     static QString user, base;
     const QString fromUser = takeFromEnvironment("REGIE_PASSWORD", user);
     const QString fromBase = takeFromEnvironment("REGIE_DB_PASSWORD", base);
-    if (c.Pwd.isEmpty())
-        c.Pwd = fromUser;
+    if (c.Login.Pwd.isEmpty())
+        c.Login.Pwd = fromUser;
     if (c.CnxPwd.isEmpty())
         c.CnxPwd = fromBase;
 }
 
-TStartSteps DefaultStartSteps(const QString& commandLine) {
+TStartSteps DefaultStartSteps(database::cConnexion& cnx, const QString& commandLine) {
     TStartSteps s;
     // Only the first connection takes the whole command line. After a refused login the
     // connection is made again through the dialog, the connection just used chosen there and the
     // user's field to correct: the same arguments would only be refused again.
     auto used = std::make_shared<QString>();
-    s.Connect = [first = true, used, commandLine]() mutable {
+    s.Connect = [&cnx, first = true, used, commandLine]() mutable {
         const bool fromCommandLine = first;
         first = false;
-        database::Connexion->ReadArguments = [fromCommandLine, used,
-                                              commandLine](commun::TAdoCnx& c) {
+        cnx.ReadArguments = [fromCommandLine, used, commandLine](commun::TAdoCnx& c) {
             if (!fromCommandLine) {
                 c.Source = *used;
                 c.DialogFirst = true;
@@ -55,18 +55,18 @@ TStartSteps DefaultStartSteps(const QString& commandLine) {
             TakePasswordsFromEnvironment(c);
             *used = c.Source;
         };
-        return database::Connexion->Execute();
+        return cnx.Execute();
     };
-    s.CheckUser = [] { return database::Connexion->CheckUserPassword(); };
+    s.CheckUser = [&cnx] { return cnx.CheckUserPassword(); };
     // Disconnecting forgets the source: the one chosen in the dialog is kept first.
-    s.Disconnect = [used] {
-        if (const QString& source = database::Connexion->Component()->Source; !source.isEmpty())
+    s.Disconnect = [&cnx, used] {
+        if (const QString& source = cnx.Component()->Source; !source.isEmpty())
             *used = source;
-        database::Connexion->Disconnect();
+        cnx.Disconnect();
     };
-    s.Kind = [] { return database::Connexion->TypeBase; };
-    s.UserCode = [] { return database::Connexion->User; };
-    s.DatabaseVersion = [] { return TParam::ReadDatabaseVersion(); };
+    s.Kind = [&cnx] { return cnx.TypeBase; };
+    s.UserCode = [&cnx] { return cnx.Login().User; };
+    s.DatabaseVersion = [&cnx] { return TParam::ReadDatabaseVersion(cnx); };
     // Off screen no one can answer: trying again would read the same command line for ever.
     s.AskReconnect = [] {
         return !commun::NoOneAtScreen() &&
@@ -77,21 +77,17 @@ TStartSteps DefaultStartSteps(const QString& commandLine) {
 }
 
 bool RunStartup(const TStartSteps& steps, TDroits& rights, QString& version) {
-    for (;;) {
-        if (!steps.Connect())
-            return false;
-        // Oracle logins are checked against the user table too: the database account alone
-        // says nothing about the application user.
-        if (steps.CheckUser())
-            break;
-        steps.Disconnect();
-        const bool again = steps.AskReconnect
-                               ? steps.AskReconnect()
-                               : Ask(QStringLiteral("\r\n\r\nVoulez-vous vous reconnecter ?"),
-                                     QStringLiteral("Question"));
-        if (!again)
-            return false;
-    }
+    // Oracle logins are checked against the user table too: the database account alone says
+    // nothing about the application user.
+    const database::TLoginSteps login{
+        steps.Connect, steps.CheckUser, steps.Disconnect, [&steps] {
+            return steps.AskReconnect
+                       ? steps.AskReconnect()
+                       : Ask(QStringLiteral("\r\n\r\nVoulez-vous vous reconnecter ?"),
+                             QStringLiteral("Question"));
+        }};
+    if (database::RunLogin(login) != database::TLoginEnd::Admitted)
+        return false;
     version = steps.DatabaseVersion();
     rights.SetUser(steps.UserCode());
     rights.Load();

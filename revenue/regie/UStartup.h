@@ -11,6 +11,9 @@
 namespace commun {
 class TAdoCnx;
 }
+namespace database {
+class cConnexion;
+}
 
 namespace regie {
 
@@ -29,9 +32,9 @@ struct TStartSteps {
     std::function<bool()> AskReconnect;
 };
 
-// The steps on the program's connection object and data module; the connection arguments
-// are the command line's unless given.
-TStartSteps DefaultStartSteps(const QString& commandLine = {});
+// The steps on this connection object (which outlives them); the connection arguments are the
+// command line's unless given.
+TStartSteps DefaultStartSteps(database::cConnexion& cnx, const QString& commandLine = {});
 
 // True when the main window may open; every refusal has shown its message.
 bool RunStartup(const TStartSteps& steps, TDroits& rights, QString& version);

@@ -48,15 +48,14 @@ int main(int argc, char** argv) {
     trace.Write(QString(80, u'*'));
     trace.Write(QStringLiteral("**** Démarrage de la régie ****"));
     database::TData data;
-    database::Data = &data;
     data.AdoCnxV41 = std::make_unique<commun::TAdoCnx>(commun::TAdoCnxOptions{.OdbcFirstMatch = true});
     data.AdoCnxV41->ADOConnection = &data.ADOCnx;
     data.AdoCnxV41->AppReg = QStringLiteral("Zavid");
     data.AdoCnxV41->Caption = QStringLiteral("Connexion à l'application Zavid de recettes");
     data.AdoCnxV41->UseAppRegInfo = database::UnderDebugger();
     database::cConnexion connexion(data, *data.AdoCnxV41);
-    database::Connexion = &connexion;
     regie::TReferenceData reference;
+    reference.Connexion = &connexion;
     regie::Reference = &reference;
     commun::TReportgen report(QCoreApplication::applicationDirPath(), QDir::tempPath(), "RG");
     reference.Report = &report;
@@ -65,7 +64,7 @@ int main(int argc, char** argv) {
 
     int rc = 0;
     QString version;
-    if (regie::RunStartup(regie::DefaultStartSteps(), rights, version)) {
+    if (regie::RunStartup(regie::DefaultStartSteps(connexion), rights, version)) {
         regie::TFMain main;
         main.LoadRegies();
         main.show();
@@ -77,7 +76,5 @@ int main(int argc, char** argv) {
     }
     regie::Droits = nullptr;
     regie::Reference = nullptr;
-    database::Connexion = nullptr;
-    database::Data = nullptr;
     return rc;
 }

@@ -18,6 +18,7 @@
 #include "UProgram.h"
 #include "URangeProducts.h"
 #include "UReportgen.h"
+#include "URunConnexion.h"
 #include "maj_UpdaterGlobals.h"
 
 #include <QTemporaryDir>
@@ -74,7 +75,7 @@ protected:
         Data->ADOCnx.open();
         for (const QString& s : statements)
             Data->ADOCnx.execute(s);
-        Connexion->AdoptConnection("agent", "", "", ado::tbSQLite);
+        Connexion->AdoptConnection({"agent", ""}, "", ado::tbSQLite);
         DeclareRangeProducts();
         RegisterApplications(*Applications, testMode);
         main = std::make_unique<TFMain>();

@@ -1,3 +1,4 @@
+#include "URunConnexion.h"
 #include "app_fixture.h"
 
 #include "Cp1252.h"

@@ -70,7 +70,7 @@ protected:
               "INSERT INTO VQ_UTILIS VALUES ('MARTIN ', 'Martin')",
               "INSERT INTO VQ_UTILIS VALUES ('X; DROP USER SYSTEM', 'Piège')"})
             data->ADOCnx.execute(sql);
-        cnx->AdoptConnection("agent", "", "", ado::tbSQLite);
+        cnx->AdoptConnection({"agent", ""}, "", ado::tbSQLite);
         cnx->Owner = "OWNER";
         cnx->ConnectionString = "Provider=OraOLEDB.Oracle;Data Source=ORCL;User ID=agent";
         scoped = std::make_unique<dialogs::ScopedResponder>(&answers);

@@ -10,6 +10,7 @@
 #include "UData.h"
 #include "UDbServices.h"
 #include "UMaj.h"
+#include "URunConnexion.h"
 
 #include <QElapsedTimer>
 #include <QFile>

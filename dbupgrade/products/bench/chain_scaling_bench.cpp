@@ -400,7 +400,7 @@ TMeasure measure(const TProduct& product, bool postgres, int scale, QString& err
     if (!product.Base(run.Data.ADOCnx, error))
         return m;
     if (product.First) {
-        run.Cnx.AdoptConnection("agent", "", postgres ? "public" : "",
+        run.Cnx.AdoptConnection({"agent", ""}, postgres ? "public" : "",
                                 postgres ? ado::tbPostGre : ado::tbSQLite);
         detect(catalogue, run.Data.ADOCnx, run.Cnx);
         TDbupgradeApplication* record = catalogue.FindByCode(product.Code);
@@ -416,7 +416,7 @@ TMeasure measure(const TProduct& product, bool postgres, int scale, QString& err
         return m;
     }
     ::sync();
-    run.Cnx.AdoptConnection("agent", "", postgres ? "public" : "",
+    run.Cnx.AdoptConnection({"agent", ""}, postgres ? "public" : "",
                             postgres ? ado::tbPostGre : ado::tbSQLite);
     detect(catalogue, run.Data.ADOCnx, run.Cnx);
     TDbupgradeApplication* record = catalogue.FindByCode(product.Code);

@@ -9,6 +9,7 @@
 #include "UFonctionsSql.h"
 #include "UMaj.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UStatementGuard.h"
 #include "UTable.h"
 

@@ -4,8 +4,9 @@
 // transaction of a whole step (as savepoints), traces, and the statement texts that differ by
 // kind of database.
 
-#include "UStepTransaction.h"
 #include "AdoKinds.h"
+#include "URunConnexion.h"
+#include "UStepTransaction.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,13 +17,8 @@
 #include <utility>
 #include <vector>
 
-namespace database {
-class TRequete;
-}
-
 namespace dbupgrade {
 
-using database::TRequete;
 class TMaj;
 
 namespace cim {

@@ -8,6 +8,7 @@
 #include "UDbServices.h"
 #include "UMaj.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UStatementGuard.h"
 
 #include <QRegularExpression>

@@ -4,19 +4,15 @@
 
 #include "UInh.h"
 #include "UPaiement.h"
+#include "URunConnexion.h"
 
 #include <QVariant>
 #include <memory>
 #include <utility>
 #include <vector>
 
-namespace database {
-class TRequete;
-}
-
 namespace dbupgrade {
 
-using database::TRequete;
 class TMaj;
 namespace cim {
 class GroupedWrites;

@@ -3,6 +3,7 @@
 #include "UCimSql.h"
 #include "UExh.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 
 namespace dbupgrade {
 

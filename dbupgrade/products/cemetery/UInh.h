@@ -4,17 +4,12 @@
 // to one burial.
 
 #include "UPaiement.h"
+#include "URunConnexion.h"
 
 #include <QStringList>
 #include <set>
 
-namespace database {
-class TRequete;
-}
-
 namespace dbupgrade {
-
-using database::TRequete;
 
 // What refers to burials, read once before a pass: a burial none of these name has no link to
 // move, and its reads are left out. Works are named inside key lists: their texts are kept.

@@ -3,6 +3,7 @@
 #include "UCimSql.h"
 #include "UMaj.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 
 #include <algorithm>
 #include <map>

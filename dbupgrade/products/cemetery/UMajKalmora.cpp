@@ -8,6 +8,7 @@
 #include "UMajFrame.h"
 #include "UMajRegistry.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UTableList.h"
 
 #include <QDate>

@@ -5,6 +5,7 @@
 #include "UKalmoraTraiteInhAndExh.h"
 #include "UMajKalmora.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 
 namespace dbupgrade {
 

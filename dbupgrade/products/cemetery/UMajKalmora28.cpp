@@ -6,6 +6,7 @@
 #include "UFonctionsSql.h"
 #include "UMajKalmora.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 
 #include "RtlStrings.h"
 

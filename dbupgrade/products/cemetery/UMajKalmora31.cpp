@@ -6,6 +6,7 @@
 #include "UMajKalmora.h"
 #include "UMajMainMenu.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UTable.h"
 #include "UTableList.h"
 

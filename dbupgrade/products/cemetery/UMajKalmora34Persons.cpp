@@ -6,6 +6,7 @@
 #include "UConnexion.h"
 #include "UMajKalmora.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "soundkey32/PhoneticKey.h"
 
 #include <unicode/coll.h>

@@ -10,6 +10,7 @@
 #include "UDbType.h"
 #include "UFonctionsSql.h"
 #include "UMajKalmora.h"
+#include "URunConnexion.h"
 
 #include "UMajMainMenu.h"
 #include "URequete.h"

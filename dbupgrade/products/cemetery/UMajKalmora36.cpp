@@ -8,6 +8,7 @@
 #include "UMajKalmora.h"
 #include "UMajMainMenu.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 
 namespace dbupgrade {
 

@@ -12,6 +12,7 @@
 #include "UMajKalmora.h"
 #include "UMajMainMenu.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UTable.h"
 
 #include <optional>

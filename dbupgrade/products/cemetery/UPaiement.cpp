@@ -2,6 +2,7 @@
 
 #include "UCimSql.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 
 namespace dbupgrade {
 

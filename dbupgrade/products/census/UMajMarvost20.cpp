@@ -5,6 +5,7 @@
 #include "UDbServices.h"
 #include "UDbType.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UStatementGuard.h"
 #include "UStepTransaction.h"
 #include "UTable.h"

@@ -9,6 +9,7 @@
 #include "UMajCommunes.h"
 #include "UMajMainMenu.h"
 #include "UMajQuerydesk.h"
+#include "URunConnexion.h"
 #include "UTable.h"
 #include "UTableList.h"
 

@@ -8,6 +8,7 @@
 #include "UMaj.h"
 #include "UMajJorvaneV4.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UStatementGuard.h"
 #include "UTableList.h"
 

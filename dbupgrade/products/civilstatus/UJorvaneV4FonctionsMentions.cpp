@@ -5,6 +5,7 @@
 #include "UMaj.h"
 #include "UMajRows.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UStatementGuard.h"
 
 #include <map>

@@ -5,6 +5,7 @@
 #include "UMaj.h"
 #include "UMajJorvaneV4.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 
 #include <QFile>
 #include <QFileInfo>

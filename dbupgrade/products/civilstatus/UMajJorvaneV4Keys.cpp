@@ -4,6 +4,7 @@
 #include "UKeyTable.h"
 #include "UMajJorvaneV4.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UStatementGuard.h"
 
 namespace dbupgrade {

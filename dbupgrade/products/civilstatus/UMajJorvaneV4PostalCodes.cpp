@@ -2,6 +2,7 @@
 
 #include "UMaj.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UStepTransaction.h"
 
 #include <QString>

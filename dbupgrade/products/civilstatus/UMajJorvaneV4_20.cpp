@@ -4,6 +4,7 @@
 #include "UJorvaneV4Fonctions.h"
 #include "UMajJorvaneV4.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UTable.h"
 #include "UTableList.h"
 

@@ -6,6 +6,7 @@
 #include "UJorvaneV4Fonctions.h"
 #include "UMajJorvaneV4.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UStatementGuard.h"
 #include "UTableList.h"
 

@@ -9,6 +9,7 @@
 #include "UMajFrame.h"
 #include "UMajJorvaneV4.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UStatementGuard.h"
 #include "UTable.h"
 #include "UTableList.h"

@@ -11,6 +11,7 @@
 #include "UMajJorvaneV4.h"
 #include "UMajMainMenu.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UStatementGuard.h"
 #include "UTable.h"
 #include "UTableList.h"

@@ -10,6 +10,7 @@
 #include "UMajJorvaneV4.h"
 #include "UObjectLocks.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UStatementGuard.h"
 #include "UTable.h"
 

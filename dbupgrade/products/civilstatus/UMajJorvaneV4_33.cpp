@@ -3,6 +3,7 @@
 // conversion of the older partial acts), the acts to update after an act, request columns,
 // notary references, birth-project rights, the desk and the communes merged in 2017.
 #include "UConnexion.h"
+#include "UDbServices.h"
 #include "UDbType.h"
 #include "UFonctionsSql.h"
 #include "UJorvaneV4Fonctions.h"
@@ -12,7 +13,7 @@
 #include "UMajJorvaneV4.h"
 #include "UMajMainMenu.h"
 #include "URequete.h"
-#include "UDbServices.h"
+#include "URunConnexion.h"
 #include "UStatementGuard.h"
 #include "UTable.h"
 #include "UTableList.h"

@@ -5,10 +5,11 @@
 #include "UDbServices.h"
 #include "UDbType.h"
 #include "UJorvaneV4Fonctions.h"
-#include "UMajJorvaneV4.h"
 #include "UMajFrame.h"
+#include "UMajJorvaneV4.h"
 #include "UMajMainMenu.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UTable.h"
 
 #include <QDate>

@@ -13,6 +13,7 @@
 #include "UMajJorvaneV4Steps.h"
 #include "UMajMainMenu.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UTableList.h"
 
 #include <QDate>

@@ -7,6 +7,7 @@
 #include "UMajJorvaneV4PostalCodes.h"
 #include "UMajJorvaneV4Steps.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UTable.h"
 
 namespace dbupgrade::jorvanev4 {

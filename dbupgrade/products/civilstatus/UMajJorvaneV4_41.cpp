@@ -7,6 +7,7 @@
 #include "UMajJorvaneV4Steps.h"
 #include "UMajMainMenu.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UTable.h"
 
 namespace dbupgrade::jorvanev4 {

@@ -7,6 +7,7 @@
 #include "UMajAccessRights.h"
 #include "UObjectLocks.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UTable.h"
 
 static void initDogsResources() {

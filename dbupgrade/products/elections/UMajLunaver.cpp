@@ -8,6 +8,7 @@
 #include "UMajReports.h"
 #include "UMajVarnost.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UStatementGuard.h"
 
 namespace dbupgrade {

@@ -4,6 +4,7 @@
 #include "PhoneticKey.h"
 #include "UDbType.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UStatementGuard.h"
 
 #include <QByteArray>

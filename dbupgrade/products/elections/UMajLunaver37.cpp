@@ -6,6 +6,7 @@
 #include "UDbType.h"
 #include "UMajCommunes.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UStatementGuard.h"
 #include "UTable.h"
 

@@ -6,6 +6,7 @@
 #include "UMajReports.h"
 #include "UMajVarnost.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UStatementGuard.h"
 
 #include <QDir>

@@ -6,6 +6,7 @@
 #include "UMajQuerydesk.h"
 #include "UMajReports.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UStatementGuard.h"
 #include "UTable.h"
 

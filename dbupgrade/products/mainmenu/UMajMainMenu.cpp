@@ -2,6 +2,7 @@
 
 #include "UDbType.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UStatementGuard.h"
 #include "UTable.h"
 

@@ -6,6 +6,7 @@
 #include "UMajUlvera.h"
 #include "UMajZuzov.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UTable.h"
 
 #include <QMap>

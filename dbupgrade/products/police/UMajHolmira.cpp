@@ -7,6 +7,7 @@
 #include "UDbType.h"
 #include "UFonctionsSql.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UStatementGuard.h"
 
 #include <algorithm>

@@ -7,6 +7,7 @@
 // parameters.
 
 #include "UMajFrame.h"
+#include "URunConnexion.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,6 +4,7 @@
 
 #include "UDbType.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UStatementGuard.h"
 
 #include <QDate>

@@ -8,6 +8,7 @@
 #include "UMajMainMenu.h"
 #include "UObjectLocks.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UStatementGuard.h"
 #include "UTable.h"
 

@@ -11,6 +11,7 @@
 #include "UMajCommunes.h"
 #include "UObjectLocks.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UStatementGuard.h"
 #include "UTable.h"
 

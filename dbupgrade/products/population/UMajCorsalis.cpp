@@ -6,6 +6,7 @@
 #include "UFonctionsSql.h"
 #include "UMajQuerydesk.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UStatementGuard.h"
 #include "UTable.h"
 

@@ -3,6 +3,7 @@
 #include "UApplications.h"
 #include "UDbType.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UStatementGuard.h"
 #include "UTable.h"
 #include "UTableList.h"

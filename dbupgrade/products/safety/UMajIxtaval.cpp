@@ -4,6 +4,7 @@
 #include "UDbType.h"
 #include "UFonctionsSql.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UTable.h"
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 #include "UDbType.h"
 #include "UFonctionsSql.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UTable.h"
 
 namespace dbupgrade {

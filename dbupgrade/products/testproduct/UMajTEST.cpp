@@ -4,6 +4,7 @@
 #include "UDbServices.h"
 #include "UMajFrame.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 
 #include "Registry.h"
 

@@ -118,7 +118,7 @@ protected:
             data->ADOCnx.setConnectionString("Provider=SQLite;Data Source=" + path);
             data->ADOCnx.open();
             exec(setupSql);
-            cnx->AdoptConnection("agent", "", "", ado::tbSQLite);
+            cnx->AdoptConnection({"agent", ""}, "", ado::tbSQLite);
         } else {
             auto server = kalmora::test::postgresSettings();
             if (!server)
@@ -132,7 +132,7 @@ protected:
                     .arg(db.port));
             data->ADOCnx.open(db.user, db.password);
             exec(setupSql);
-            cnx->AdoptConnection("agent", "", "public", ado::tbPostGre);
+            cnx->AdoptConnection({"agent", ""}, "public", ado::tbPostGre);
         }
         if (seenAs != ado::tbNone)
             cnx->TypeBase = seenAs;

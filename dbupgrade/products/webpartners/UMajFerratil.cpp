@@ -6,6 +6,7 @@
 #include "UDbType.h"
 #include "UFonctionsSql.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 #include "UStatementGuard.h"
 
 namespace dbupgrade {

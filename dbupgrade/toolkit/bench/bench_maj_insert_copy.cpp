@@ -12,6 +12,7 @@
 #include "UData.h"
 #include "UDbServices.h"
 #include "UMaj.h"
+#include "URunConnexion.h"
 
 #include <QElapsedTimer>
 #include <QSqlDatabase>
@@ -108,7 +109,7 @@ void insertAgainstCopy(benchmark::State& state, bool together) {
         data.ADOCnx.execute("CREATE TABLE DEFUNT (ID_DEF NUMERIC(10) PRIMARY KEY, NOM "
                             "VARCHAR(60), PRENOM VARCHAR(60), DATE_DECES VARCHAR(8), COMMUNE "
                             "VARCHAR(60))");
-        cnx.AdoptConnection("agent", "", "public", ado::tbPostGre);
+        cnx.AdoptConnection({"agent", ""}, "public", ado::tbPostGre);
         TDbupgradeApplication app;
         app.Code = "TST";
         app.Name = "Produit";

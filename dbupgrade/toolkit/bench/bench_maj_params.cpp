@@ -10,6 +10,7 @@
 #include "UData.h"
 #include "UDbServices.h"
 #include "UMaj.h"
+#include "URunConnexion.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -44,7 +45,7 @@ struct Site {
         Data.ADOCnx.setConnectionString("Provider=SQLite;Data Source=" + path);
         Data.ADOCnx.open();
         Data.ADOCnx.execute("CREATE TABLE P (K INTEGER, V VARCHAR(40))");
-        Cnx.AdoptConnection("agent", "", "", ado::tbSQLite);
+        Cnx.AdoptConnection({"agent", ""}, "", ado::tbSQLite);
     }
     ~Site() {
         Connexion = nullptr;

@@ -6,6 +6,7 @@
 #include "UData.h"
 #include "UDbServices.h"
 #include "UMaj.h"
+#include "URunConnexion.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -48,7 +49,7 @@ static void BM_SqliteTableRebuild(benchmark::State& state) {
     data.ADOCnx.setConnectionString("Provider=SQLite;Data Source=" + path);
     data.ADOCnx.open();
     fill(data.ADOCnx);
-    cnx.AdoptConnection("agent", "", "", ado::tbSQLite);
+    cnx.AdoptConnection({"agent", ""}, "", ado::tbSQLite);
     TDbupgradeApplication app;
     app.Code = "B";
     app.DbVersion = "01";

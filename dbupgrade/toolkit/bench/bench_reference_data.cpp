@@ -11,6 +11,7 @@
 #include "UFonctionsSql.h"
 #include "UMaj.h"
 #include "UMajCommunes.h"
+#include "URunConnexion.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -80,7 +81,7 @@ void run(benchmark::State& state, ado::Connection& c, ado::TTypeBase kind,
     Connexion = &cnx;
     TMajRowList log;
     TMaj::SetLogList(&log);
-    cnx.AdoptConnection("bench", "", kind == ado::tbPostGre ? "public" : "", kind);
+    cnx.AdoptConnection({"bench", ""}, kind == ado::tbPostGre ? "public" : "", kind);
     TDbupgradeApplication app;
     app.Code = "REF";
     Probe maj(app);

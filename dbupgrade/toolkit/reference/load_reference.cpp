@@ -10,6 +10,7 @@
 #include "UMaj.h"
 #include "UMajCommunes.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 
 #include "UProgramArgs.h"
 
@@ -29,7 +30,7 @@ public:
 };
 
 QVariant scalar(const QString& sql) {
-    TRequete q;
+    dbupgrade::TRequete q;
     q.SetSql(sql);
     return q.ExecuteShowErrors(false) && !q.Eof() ? q.FieldValueAt(0) : QVariant();
 }
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
     }
-    cnx.AdoptConnection(QStringLiteral("reference"), {}, {}, ado::tbSQLite);
+    cnx.AdoptConnection({QStringLiteral("reference"), {}}, {}, ado::tbSQLite);
     TDbupgradeApplication product;
     product.Code = QStringLiteral("REF");
     product.Name = QStringLiteral("Référentiel");

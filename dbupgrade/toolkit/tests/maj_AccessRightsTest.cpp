@@ -2,6 +2,7 @@
 // base-schema scripts of the test product kept in step with the creation.
 #include "UDbType.h"
 #include "UMajAccessRights.h"
+#include "URunConnexion.h"
 #include "UTableList.h"
 #include "maj_Fixture.h"
 

@@ -66,7 +66,7 @@ protected:
         data->ADOCnx.setConnectionString("Provider=SQLite;Data Source=" + path);
         data->ADOCnx.open();
         exec(setupSql);
-        cnx->AdoptConnection("agent", "", "", ado::tbSQLite);
+        cnx->AdoptConnection({"agent", ""}, "", ado::tbSQLite);
         cnx->TypeBase = kind;
         maj = std::make_unique<TMajProbe>(app);
     }

@@ -20,7 +20,7 @@ TEST_F(MajFixture, MariadbColumnsIndexesAndRights) {
     openMariadb(*this, server);
     exec("CREATE TABLE T (ID INTEGER NOT NULL, NOM VARCHAR(10));INSERT INTO T VALUES (1, 'a');"
          "CREATE TABLE VQ_GROUPES (ID_GROUP INTEGER, CODE VARCHAR(20))");
-    cnx->AdoptConnection("agent", "", "", ado::tbMySql);
+    cnx->AdoptConnection({"agent", ""}, "", ado::tbMySql);
     app.Code = "T_1";
     maj = std::make_unique<TMajProbe>(app);
     EXPECT_TRUE(TMaj::TableExists("T"));
@@ -54,7 +54,7 @@ TEST_F(MajFixture, MariadbColumnsIndexesAndRights) {
 TEST_F(MajFixture, MariadbSeveralColumnsOfOneTableChangeTogether) {
     KALMORA_REQUIRE_MARIADB(server);
     openMariadb(*this, server);
-    cnx->AdoptConnection("agent", "", "", ado::tbMySql);
+    cnx->AdoptConnection({"agent", ""}, "", ado::tbMySql);
     maj = std::make_unique<TMajProbe>(app);
     changeSeveralColumnsOfOneTable(true);
 }

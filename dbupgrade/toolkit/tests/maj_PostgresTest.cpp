@@ -1,6 +1,7 @@
 // The toolkit live on PostgreSQL, each test on a database of its own.
 #include "KalmoraTestSupport.h"
 #include "UKeyTable.h"
+#include "URunConnexion.h"
 #include "UTable.h"
 #include "UTableList.h"
 #include "UTableStatistics.h"
@@ -29,7 +30,7 @@ protected:
         data->ADOCnx.setConnectionString(pgString(db));
         data->ADOCnx.open(db.user, db.password);
         exec(setupSql);
-        cnx->AdoptConnection("agent", "", "public", ado::tbPostGre);
+        cnx->AdoptConnection({"agent", ""}, "public", ado::tbPostGre);
         maj = std::make_unique<TMajProbe>(app);
         return true;
     }

@@ -23,7 +23,7 @@ protected:
                 .arg(db.port));
         data->ADOCnx.open(db.user, db.password);
         exec(setupSql);
-        cnx->AdoptConnection("agent", "", "public", ado::tbPostGre);
+        cnx->AdoptConnection({"agent", ""}, "public", ado::tbPostGre);
         maj = std::make_unique<TMajProbe>(app);
         return true;
     }

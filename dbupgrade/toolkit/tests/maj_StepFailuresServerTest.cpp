@@ -39,7 +39,7 @@ protected:
              "INSERT INTO vq_appli VALUES (1, 'TST', 'Produit', '', '01.00.00', '01');"
              "CREATE TABLE t (id INTEGER PRIMARY KEY);"
              "CREATE TABLE r (id INTEGER REFERENCES t (id) DEFERRABLE INITIALLY DEFERRED)");
-        cnx->AdoptConnection("agent", "", "public", ado::tbPostGre);
+        cnx->AdoptConnection({"agent", ""}, "public", ado::tbPostGre);
         maj = std::make_unique<TMajProbe>(app);
     }
     // Read on a connection of its own: the step's may be gone.

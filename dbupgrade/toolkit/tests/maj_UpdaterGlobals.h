@@ -11,6 +11,7 @@
 #include "UDbServices.h"
 #include "UMaj.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 
 #include <QString>
 
@@ -81,8 +82,8 @@ public:
 
 private:
     static void bind() {
-        if (database::Data && database::Connexion)
-            database::Connexion->Bind(*database::Data, *database::Data->AdoCnxV41);
+        if (dbupgrade::Data && dbupgrade::Connexion)
+            dbupgrade::Connexion->Bind(*dbupgrade::Data, *dbupgrade::Data->AdoCnxV41);
     }
     bool registry;
     bool dataSet = false;

@@ -2,6 +2,7 @@
 // at its default once the guard goes, and a guard without a registry folder leaves the registry
 // files where they were.
 #include "maj_UpdaterGlobals.h"
+#include "URunConnexion.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // Results, rows, the version loop and the step transaction.
 #include "UApplications.h"
 #include "UMajRegistry.h"
+#include "URunConnexion.h"
 #include "UTable.h"
 #include "maj_Fixture.h"
 
@@ -304,7 +305,7 @@ TEST_F(MajFixture, ScriptOnlyReadsOfWhatEarlierScriptsCreateAreSkipped) {
     int counted = -2;
     quint8 changed = 9;
     m.Bodies[3] = [&](TMaj& u) {
-        TRequete q("SELECT ID, RANG FROM T ORDER BY RANG");
+        dbupgrade::TRequete q("SELECT ID, RANG FROM T ORDER BY RANG");
         q.ShowErrors = false;
         if (!q.Execute())
             return quint8(2);
@@ -329,12 +330,12 @@ TEST_F(MajFixture, ScriptOnlyReadsOfWhatEarlierScriptsCreateAreSkipped) {
     EXPECT_TRUE(script.contains("UPDATE T SET RANG = 0")) << script.join('\n').toStdString();
     EXPECT_FALSE(TMaj::ColumnExists("T", "RANG"));
 
-    TRequete outside("SELECT RANG FROM T");
+    dbupgrade::TRequete outside("SELECT RANG FROM T");
     outside.ShowErrors = false;
     EXPECT_FALSE(outside.Execute());
     scriptOnly = false;
     EXPECT_EQ(m.RunStep([&] {
-        TRequete q("SELECT RANG FROM T");
+        dbupgrade::TRequete q("SELECT RANG FROM T");
         q.ShowErrors = false;
         return q.Execute() ? quint8(0) : quint8(2);
     }),

@@ -77,7 +77,7 @@ void run(benchmark::State& state, bool postgres) {
         }
         for (const QString& s : QString(rights).split(';'))
             site.Data.ADOCnx.execute(s);
-        site.Cnx.AdoptConnection("agent", "", postgres ? "public" : "",
+        site.Cnx.AdoptConnection({"agent", ""}, postgres ? "public" : "",
                                  postgres ? ado::tbPostGre : ado::tbSQLite);
         TDbupgradeApplication app;
         app.Code = "REG";
@@ -104,6 +104,7 @@ void run(benchmark::State& state, bool postgres) {
         fill(site.Data.ADOCnx);
         site.Cnx.RefreshTables();
         regie::TReferenceData reference;
+        reference.Connexion = &site.Cnx;
         regie::Reference = &reference;
         reference.ReportFolder = QStringLiteral(KALMORA_BIN_DIR);
         reference.Regies.Load();

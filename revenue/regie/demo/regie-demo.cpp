@@ -68,15 +68,13 @@ int main(int argc, char** argv) {
     dialogs::ScopedResponder scope(&cashier);
 
     database::TData data;
-    database::Data = &data;
     data.AdoCnxV41 =
         std::make_unique<commun::TAdoCnx>(commun::TAdoCnxOptions{.OdbcFirstMatch = true});
     data.AdoCnxV41->ADOConnection = &data.ADOCnx;
     database::cConnexion connexion(data, *data.AdoCnxV41);
-    database::Connexion = &connexion;
     database::cConnexion::TLogin login;
     login.ConnectionString = QStringLiteral("Provider=SQLite;Data Source=") + given[0];
-    login.User = QStringLiteral("DEMO");
+    login.Login.User = QStringLiteral("DEMO");
     int rc = 0;
     if (!connexion.Execute(login)) {
         commun::PrintError(QStringLiteral("regie-demo : l'office ") + given[0] +
@@ -84,6 +82,7 @@ int main(int argc, char** argv) {
         rc = 1;
     } else {
         regie::TReferenceData reference;
+        reference.Connexion = &connexion;
         regie::Reference = &reference;
         regie::Droits = nullptr; // every right: the demonstration has no login
         regie::TFMain main;
@@ -135,7 +134,5 @@ int main(int argc, char** argv) {
             rc = 1; // nothing remitted: the office had no payment waiting
         regie::Reference = nullptr;
     }
-    database::Connexion = nullptr;
-    database::Data = nullptr;
     return rc;
 }

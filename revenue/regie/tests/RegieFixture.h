@@ -39,8 +39,9 @@ protected:
              "INSERT INTO RG_MODE_REGLT (ID_M, LIB_M, TYPE_M) VALUES (2, 'Espèces', 2);"
              "INSERT INTO RG_SERVICE (ID_S, LIB_S) VALUES (1, 'Cimetière');"
              "INSERT INTO RG_SERVICE (ID_S, LIB_S) VALUES (2, 'Salle d''accueil')");
-        cnx->User = "AGENT";
-        cnx->Pwd = "secret";
+        cnx->Login().User = "AGENT";
+        cnx->Login().Pwd = "secret";
+        reference.Connexion = cnx.get();
         regie::Reference = &reference;
         regie::Droits = nullptr;
         reference.Regies.Load();

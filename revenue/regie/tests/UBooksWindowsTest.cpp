@@ -32,7 +32,7 @@ protected:
         return out;
     }
     int balances() {
-        database::TRequete q;
+        database::TRequete q(*cnx);
         q.SetSql("Select count(*) from RG_BALANCE");
         return q.Execute() && !q.Eof() ? q.FieldValueAt(0).toInt() : -1;
     }

@@ -36,7 +36,7 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
     }
     int count(const QString& sql) {
-        database::TRequete q;
+        database::TRequete q(*cnx);
         q.SetSql(sql);
         return q.Execute() && !q.Eof() ? q.FieldValueAt(0).toInt() : -1;
     }

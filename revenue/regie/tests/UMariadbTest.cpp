@@ -33,8 +33,9 @@ TEST(RegieMariadb, JournalSlipNumberAsTextOnTheMysqlBranch) {
           "'Concession', 1, 1, NULL, NULL)",
           "INSERT INTO RG_BORDEREAU VALUES (1, 7, '20100303', 100.10, 'Cimetière', 2, 1)"})
         run.Data.ADOCnx.execute(QString::fromUtf8(sql));
-    run.Cnx.AdoptConnection("agent", "", "", ado::tbMySql);
+    run.Cnx.AdoptConnection({"agent", ""}, "", ado::tbMySql);
     TReferenceData reference;
+    reference.Connexion = &run.Cnx;
     Reference = &reference;
     ASSERT_TRUE(reference.Regies.Load());
     ASSERT_TRUE(reference.Modes.Load());

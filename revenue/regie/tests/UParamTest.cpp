@@ -17,7 +17,7 @@ using namespace regie;
 class RegieOptions : public RegieFixture {
 protected:
     QString text(const QString& sql) {
-        database::TRequete q;
+        database::TRequete q(*cnx);
         q.SetSql(sql);
         return q.Execute() && !q.Eof() ? q.FieldValueAt(0).toString().trimmed() : QStringLiteral("?");
     }

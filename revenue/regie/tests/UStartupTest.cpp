@@ -13,7 +13,7 @@ using namespace regie;
 class RegieStartup : public RegieFixture {
 protected:
     TStartSteps steps() {
-        TStartSteps s = DefaultStartSteps();
+        TStartSteps s = DefaultStartSteps(*cnx);
         connects = 0;
         s.Connect = [this] { return ++connects < 4; }; // a retry loop cannot run away
         s.Disconnect = [] {};
@@ -57,13 +57,13 @@ TEST_P(RegieStartup, RefusalsOfUserAndRights) {
     TDroits rights;
     QString version;
     // A wrong password: retry refused ends the start.
-    cnx->Pwd = "wrong";
+    cnx->Login().Pwd = "wrong";
     answers.push(dialogs::mrNo);
     EXPECT_FALSE(RunStartup(steps(), rights, version));
     EXPECT_TRUE(answers.texts().contains("\r\n\r\nVoulez-vous vous reconnecter ?"))
         << answers.texts().join("|").toStdString() << messages.join("|").toStdString();
     EXPECT_EQ(connects, 1);
-    cnx->Pwd = "secret";
+    cnx->Login().Pwd = "secret";
     connects = 0;
 
     // The right list is read as typed: another case is another user.
@@ -168,8 +168,8 @@ TEST_P(RegieStartup, CommandLineConnectionReachesTheChecks) {
 // command line's connection.
 TEST_P(RegieStartup, OnlyTheFirstConnectionTakesTheCommandLine) {
     qputenv("REGIE_PASSWORD", "depuis-l-environnement");
-    TStartSteps s = DefaultStartSteps("Valbrune");
-    auto& component = *database::Data->AdoCnxV41;
+    TStartSteps s = DefaultStartSteps(*cnx, "Valbrune");
+    auto& component = *data->AdoCnxV41;
     QStringList read;
     for (int round = 0; round < 2; ++round) {
         // Off screen the dialog gives up at once; on a real display the user cancels it.
@@ -181,11 +181,11 @@ TEST_P(RegieStartup, OnlyTheFirstConnectionTakesTheCommandLine) {
             });
         s.Connect();
         EXPECT_EQ(asked, dialogs::onScreen());
-        ASSERT_TRUE(database::Connexion->ReadArguments);
-        component.Pwd.clear();
+        ASSERT_TRUE(cnx->ReadArguments);
+        component.Login.Pwd.clear();
         component.Source.clear();
-        database::Connexion->ReadArguments(component);
-        read << component.Pwd << component.Source;
+        cnx->ReadArguments(component);
+        read << component.Login.Pwd << component.Source;
         EXPECT_FALSE(qEnvironmentVariableIsSet("REGIE_PASSWORD"))
             << "programs it starts inherit it";
     }
@@ -204,7 +204,7 @@ TEST_P(RegieStartup, ARefusedLoginOpensTheDialogOnTheConnectionUsed) {
         entry.Schema = "public";
     }
     entry.Save("Caisse regie");
-    auto& component = *database::Data->AdoCnxV41;
+    auto& component = *data->AdoCnxV41;
     const auto realDialog = commun::TAdoCnxBase::DialogRunner;
     struct Case {
         const char* what;
@@ -222,7 +222,7 @@ TEST_P(RegieStartup, ARefusedLoginOpensTheDialogOnTheConnectionUsed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         answers.clear();
-        component.User.clear();
+        component.Login.User.clear();
         component.Source.clear();
         int dialogs = 0;
         QString shownSource, shownUser;
@@ -232,12 +232,12 @@ TEST_P(RegieStartup, ARefusedLoginOpensTheDialogOnTheConnectionUsed) {
             const bool confirm = ++dialogs == 1 && c.dialogs == 2;
             if (!dialogs::onScreen()) {
                 shownSource = cnxBase.Source;
-                shownUser = cnxBase.User;
+                shownUser = cnxBase.Login.User;
                 if (!confirm)
                     return int(dialogs::mrCancel);
                 cnxBase.Source = "Caisse regie";
-                cnxBase.User = "PERSONNE";
-                cnxBase.Pwd = "secret";
+                cnxBase.Login.User = "PERSONNE";
+                cnxBase.Login.Pwd = "secret";
                 // What the dialog copies from the chosen connection's details.
                 cnxBase.CnxUser = entry.User;
                 cnxBase.CnxPwd = entry.Pwd;
@@ -260,7 +260,7 @@ TEST_P(RegieStartup, ARefusedLoginOpensTheDialogOnTheConnectionUsed) {
                 });
             return realDialog(cnxBase);
         };
-        TStartSteps s = DefaultStartSteps(c.commandLine);
+        TStartSteps s = DefaultStartSteps(*cnx, c.commandLine);
         s.AskReconnect = nullptr;
         // A loop that never asks would run away: the fourth connection gives up.
         int connects = 0;

@@ -25,6 +25,7 @@
 #include "UData.h"
 #include "UDbServices.h"
 #include "UMajKalmora.h"
+#include "URunConnexion.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -61,7 +62,7 @@ struct Rows {
     void add(QVariantList row) { Values.push_back(std::move(row)); }
     void load() {
         QString error;
-        if (!BatchInsert(Table, Columns, Values, &error)) {
+        if (!BatchInsert(*Connexion, Table, Columns, Values, &error)) {
             std::fprintf(stderr, "chargement de %s : %s\n", qPrintable(Table), qPrintable(error));
             throw ado::Error(error);
         }
@@ -172,7 +173,7 @@ void BM_CemeteryChain(benchmark::State& state) {
         data.ADOCnx.setConnectionString("Provider=SQLite;Data Source=" + path);
         data.ADOCnx.open();
         fillSite(data.ADOCnx);
-        cnx.AdoptConnection("agent", "", "", ado::tbSQLite);
+        cnx.AdoptConnection({"agent", ""}, "", ado::tbSQLite);
         TDbupgradeApplication app;
         app.Code = "CIM";
         app.Name = "Kalmora";
@@ -359,7 +360,7 @@ void step34(benchmark::State& state, bool postgres) {
         building.start();
         fillSite(data.ADOCnx);
         const double loaded = building.elapsed() / 1000.0;
-        cnx.AdoptConnection("agent", "", postgres ? "public" : "",
+        cnx.AdoptConnection({"agent", ""}, postgres ? "public" : "",
                             postgres ? ado::tbPostGre : ado::tbSQLite);
         TDbupgradeApplication app;
         app.Code = "CIM";
@@ -580,7 +581,7 @@ bool buildSite34(Site34& s, bool postgres, QString& error) {
                         .arg(s.db.host, s.db.database)
                         .arg(s.db.port));
                 s.data.ADOCnx.open(s.db.user, s.db.password);
-                s.cnx.AdoptConnection("agent", "", "public", ado::tbPostGre);
+                s.cnx.AdoptConnection({"agent", ""}, "public", ado::tbPostGre);
                 s.app.Code = "CIM";
                 s.app.Name = "Kalmora";
                 s.app.DbVersion = "34";
@@ -614,7 +615,7 @@ bool buildSite34(Site34& s, bool postgres, QString& error) {
     fillSite(s.data.ADOCnx);
     std::fprintf(stderr, "site (%s): loaded in %.1f s\n", postgres ? "PostgreSQL" : "SQLite",
                  building.elapsed() / 1000.0);
-    s.cnx.AdoptConnection("agent", "", postgres ? "public" : "",
+    s.cnx.AdoptConnection({"agent", ""}, postgres ? "public" : "",
                           postgres ? ado::tbPostGre : ado::tbSQLite);
     s.app.Code = "CIM";
     s.app.Name = "Kalmora";
@@ -678,7 +679,7 @@ void steps35To38(benchmark::State& state, bool postgres) {
             psql(s.db, "postgres",
                  {"-c", QString("CREATE DATABASE %1 TEMPLATE %2").arg(copy, s.db.database)});
             s.data.ADOCnx.open(s.db.user, s.db.password);
-            s.cnx.AdoptConnection("agent", "", "public", ado::tbPostGre);
+            s.cnx.AdoptConnection({"agent", ""}, "public", ado::tbPostGre);
         }
         double total = 0;
         for (int v = 35; v <= 38; ++v) {

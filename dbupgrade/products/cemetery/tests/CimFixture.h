@@ -49,7 +49,7 @@ protected:
     void adopt(ado::TTypeBase kind, const QString& schema) {
         QString error;
         ASSERT_TRUE(dbupgrade::cim::ApplyBaseSchema(data->ADOCnx, error)) << error.toStdString();
-        cnx->AdoptConnection("agent", "", schema, kind);
+        cnx->AdoptConnection({"agent", ""}, schema, kind);
         maj = std::make_unique<dbupgrade::TMajKalmora>(app);
     }
     void openSqlite() {

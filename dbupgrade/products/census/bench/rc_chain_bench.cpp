@@ -165,7 +165,7 @@ void chain(benchmark::State& state, bool postgres) {
             data.ADOCnx.open();
         }
         fillTown(data.ADOCnx, postgres);
-        cnx.AdoptConnection("agent", "", postgres ? "public" : "",
+        cnx.AdoptConnection({"agent", ""}, postgres ? "public" : "",
                             postgres ? ado::tbPostGre : ado::tbSQLite);
         TDbupgradeApplication app;
         app.Code = "RC";

@@ -482,7 +482,7 @@ TEST_P(RcChain, OnSqlServerTheStreetKeyIsFilledBeforeItBecomesNotNullAndTheKey) 
     siteAt19(*u);
     step(*u, 20, &TMajMarvost::UpdateToVersion20);
     // The texts of SQL Server, written beside the site.
-    cnx->AdoptConnection("agent", "", "", ado::tbSQLServer);
+    cnx->AdoptConnection({"agent", ""}, "", ado::tbSQLServer);
     scriptOnly = true;
     u->RunStep([&] { return u->UpdateToVersion21(); });
     scriptOnly = false;
@@ -631,7 +631,7 @@ TEST_P(RcChain, AMemberOfTheOwnersRoleCreatesTablesTheOwnerOwns) {
     auto login = [&](const QString& user, const QString& password) {
         data->ADOCnx.close();
         data->ADOCnx.open(user, password);
-        cnx->AdoptConnection(user, password, "public", ado::tbPostGre);
+        cnx->AdoptConnection({user, password}, "public", ado::tbPostGre);
         cnx->RefreshTables();
     };
     login(first, "membre-1");

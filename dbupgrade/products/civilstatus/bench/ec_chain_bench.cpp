@@ -16,6 +16,7 @@
 #include "UEcBaseSchema.h"
 #include "UMajJorvaneV4.h"
 #include "UMajMainMenu.h"
+#include "URunConnexion.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -214,7 +215,7 @@ void chain(benchmark::State& state, bool postgres) {
             data.ADOCnx.open();
         }
         fillTown(data.ADOCnx, postgres);
-        cnx.AdoptConnection("agent", "", postgres ? "public" : "",
+        cnx.AdoptConnection({"agent", ""}, postgres ? "public" : "",
                             postgres ? ado::tbPostGre : ado::tbSQLite);
         TDbupgradeApplication app;
         app.Code = "EC";

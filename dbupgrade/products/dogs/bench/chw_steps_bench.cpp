@@ -49,7 +49,7 @@ void runChain(benchmark::State& state, bool postgres) {
             return;
         }
         fill(run.Data.ADOCnx);
-        run.Cnx.AdoptConnection("agent", "", postgres ? "public" : "",
+        run.Cnx.AdoptConnection({"agent", ""}, postgres ? "public" : "",
                                 postgres ? ado::tbPostGre : ado::tbSQLite);
         TDbupgradeApplication app;
         app.Code = "CHW";

@@ -14,6 +14,7 @@
 #include "UMajMainMenu.h"
 #include "UMajNerolan.h"
 #include "UMajRows.h"
+#include "URunConnexion.h"
 
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
@@ -112,7 +113,7 @@ struct TSite : bench::TBenchRun {
         return e.isEmpty();
     }
     void adopt(bool postgres) {
-        cnx.AdoptConnection("agent", "", postgres ? "public" : "",
+        cnx.AdoptConnection({"agent", ""}, postgres ? "public" : "",
                             postgres ? ado::tbPostGre : ado::tbSQLite);
     }
 };

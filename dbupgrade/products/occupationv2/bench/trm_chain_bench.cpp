@@ -10,6 +10,7 @@
 #include "UMajRegistry.h"
 #include "UMajSLV_V2.h"
 #include "URequete.h"
+#include "URunConnexion.h"
 
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
@@ -41,7 +42,7 @@ void fill(ado::Connection& c) {
 void detect(TApplications& catalogue, cConnexion& cnx) {
     catalogue.Items.clear();
     RegisterApplications(catalogue, false);
-    TRequete q;
+    dbupgrade::TRequete q;
     q.SetSql(QStringLiteral("SELECT APPLI_AP, VERSION_PRG, VERSION_BD FROM APPLI"));
     if (q.Execute())
         for (; !q.Eof(); q.Next())
@@ -67,7 +68,7 @@ void runChain(benchmark::State& state, bool postgres) {
             return;
         }
         fill(run.Data.ADOCnx);
-        run.Cnx.AdoptConnection("agent", "", postgres ? "public" : "",
+        run.Cnx.AdoptConnection({"agent", ""}, postgres ? "public" : "",
                                 postgres ? ado::tbPostGre : ado::tbSQLite);
         TApplications catalogue;
         Applications = &catalogue;

@@ -73,7 +73,7 @@ void runSteps(benchmark::State& state, bool postgres, bool overLink = false) {
             }
         }
         const QString where = postgres ? " " + kalmora::bench::linkLabel() : QString();
-        run.Cnx.AdoptConnection("agent", "", postgres ? "public" : "",
+        run.Cnx.AdoptConnection({"agent", ""}, postgres ? "public" : "",
                                 postgres ? ado::tbPostGre : ado::tbSQLite);
         TDbupgradeApplication app;
         app.Code = "ZU";

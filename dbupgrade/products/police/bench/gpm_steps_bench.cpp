@@ -93,7 +93,7 @@ double replay(bool postgres, int v) {
         std::fprintf(stderr, "step %d again: %s\n", v, qPrintable(opened));
         return -1;
     }
-    run.Cnx.AdoptConnection("agent", "", postgres ? "public" : "",
+    run.Cnx.AdoptConnection({"agent", ""}, postgres ? "public" : "",
                             postgres ? ado::tbPostGre : ado::tbSQLite);
     TDbupgradeApplication app = policeApplication();
     TMajHolmira gpm(app);
@@ -370,7 +370,7 @@ void runSteps(benchmark::State& state, bool postgres) {
             return;
         }
         fill(data.ADOCnx);
-        cnx.AdoptConnection("agent", "", postgres ? "public" : "",
+        cnx.AdoptConnection({"agent", ""}, postgres ? "public" : "",
                             postgres ? ado::tbPostGre : ado::tbSQLite);
         double yardstick = -1;
         if (!postgres) {
@@ -418,7 +418,7 @@ void runSteps(benchmark::State& state, bool postgres) {
                     snapshots[postgres].erase(v);
                     std::fprintf(stderr, "copy before step %d: %s\n", v, qPrintable(kept));
                 } else if (postgres) {
-                    cnx.AdoptConnection("agent", "", "public", ado::tbPostGre);
+                    cnx.AdoptConnection({"agent", ""}, "public", ado::tbPostGre);
                 }
             }
             QElapsedTimer t;

@@ -2,6 +2,7 @@
 // copies and their reruns, the equipment group written once, the found-object defaults and the
 // journal group that never hides an earlier error.
 #include "GpmFixture.h"
+#include "URunConnexion.h"
 
 using namespace dbupgrade;
 
@@ -32,7 +33,7 @@ protected:
     }
     QString vehicles(const QString& table) {
         QStringList out;
-        TRequete q;
+        dbupgrade::TRequete q;
         q.SetSql("SELECT ID_VEH, ID_OBJ, NORDER, VEH_MARK, VEH_MODEL, VEH_IMMAT FROM " + table +
                  " ORDER BY ID_VEH");
         EXPECT_TRUE(q.ExecuteShowErrors(false));

@@ -3,6 +3,7 @@
 // filters rewritten, the NATINF codes classified, the export history and the renamed rights of
 // 54; a failure half-way, reruns, script-only runs and the text of the other servers.
 #include "GpmFixture.h"
+#include "URunConnexion.h"
 
 #include "UDbType.h"
 #include "UMajAccessRights.h"
@@ -93,7 +94,7 @@ protected:
         for (const char* t : {"VQ_APPLI", "VQ_ELEMENTS", "VQ_DRT_GROUPES", "VQ_UTILIS",
                               "GPM_NATINF", "MJ_NOM", "DROPED_MJ_NOM", "MJ_FILTRE"})
             parts << QString("%1=%2").arg(t).arg(hasTable(t) ? count(t) : -1);
-        TRequete q;
+        dbupgrade::TRequete q;
         q.SetSql("SELECT D.ID_D, D.ID_N, L.CODE_LIB FROM MJ_DETAIL D LEFT JOIN GPM_LIB L ON "
                  "L.ID_LIB = D.ID_T ORDER BY D.ID_D");
         EXPECT_TRUE(q.ExecuteShowErrors(false));

@@ -54,7 +54,7 @@ void runSteps(benchmark::State& state, bool postgres) {
         }
         for (const QString& s : QString(rights).split(';'))
             data.ADOCnx.execute(s);
-        cnx.AdoptConnection("agent", "", postgres ? "public" : "",
+        cnx.AdoptConnection({"agent", ""}, postgres ? "public" : "",
                             postgres ? ado::tbPostGre : ado::tbSQLite);
         TDbupgradeApplication app;
         app.Code = "REG";

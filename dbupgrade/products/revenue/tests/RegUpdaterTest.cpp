@@ -3,6 +3,7 @@
 // view, reruns, and the demo's revenue office script against what step 1 makes.
 #include "ProductFixture.h"
 #include "UMajZuzov.h"
+#include "URunConnexion.h"
 
 using namespace dbupgrade;
 
@@ -24,7 +25,7 @@ protected:
         return reg;
     }
     void addSlip(int id, const QString& number, const QVariant& cash) {
-        TRequete q;
+        dbupgrade::TRequete q;
         q.SetSql("INSERT INTO RG_BORDEREAU (ID_BO, ID_R, NUM_BO, DETAIL_ESP_BO) VALUES (:pA, 1, "
                  ":pB, :pC)");
         q.SetParam("pA", id);
@@ -319,7 +320,7 @@ TEST(RegOfficeScript, HoldsTheTablesOfStepOne) {
     d.ADOCnx.open();
     for (const QString& s : QString(OlderRightsLayout).split(';'))
         d.ADOCnx.execute(s);
-    cn.AdoptConnection("agent", "", "", ado::tbSQLite);
+    cn.AdoptConnection({"agent", ""}, "", ado::tbSQLite);
     TDbupgradeApplication record;
     record.Code = "REG";
     record.Name = "Zavid";

@@ -100,7 +100,7 @@ void runSteps(benchmark::State& state, bool postgres, bool overLink = false) {
             }
         }
         const QString where = postgres ? " " + kalmora::bench::linkLabel() : QString();
-        run.Cnx.AdoptConnection("agent", "", postgres ? "public" : "",
+        run.Cnx.AdoptConnection({"agent", ""}, postgres ? "public" : "",
                                 postgres ? ado::tbPostGre : ado::tbSQLite);
         const double floor = copyFloor(run.Data.ADOCnx);
         run.Cnx.RefreshTables();
