@@ -48,7 +48,7 @@ bool TPaiement::LoadFromDB(int reference, const QString& referenceType) {
     return ok;
 }
 
-void TPaiement::LoadFromRow(const TRequete& q, bool row) {
+void TPaiement::LoadFromRow(const database::TRequete& q, bool row) {
     Lines.clear();
     Found = row;
     for (int i = 0; i < q.FieldCount(); ++i)

@@ -514,7 +514,7 @@ TEST_P(GpmSteps53, AgentMatchingGrowsWithTheAgentsOnly) {
         for (int run = 0; run < 3; ++run) {
             QElapsedTimer t;
             t.start();
-            TRequete q;
+            dbupgrade::TRequete q;
             q.SetSql(TMajHolmira::AgentMatchByKeysQuery(withDates));
             EXPECT_TRUE(q.ExecuteShowErrors(false));
             int rows = 0;
