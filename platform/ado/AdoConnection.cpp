@@ -291,8 +291,10 @@ void Connection::releaseSavepointLater(const QString& name) {
         execute(QStringLiteral("RELEASE SAVEPOINT ") + name);
         return;
     }
-    flushRelease();
-    pendingRelease_ = name;
+    // A savepoint waiting goes before the release, which may be its own.
+    if (!pendingOpened_.isEmpty() || !pendingSavepoint_.isEmpty())
+        flushRelease();
+    pendingRelease_ << name;
 }
 
 // Whatever reaches the server goes through database(): the release and savepoint waiting are
@@ -333,8 +335,8 @@ void Connection::flushRelease() const {
 
 QList<QByteArray> Connection::pendingCommands() const {
     QList<QByteArray> out;
-    if (!pendingRelease_.isEmpty())
-        out << "RELEASE SAVEPOINT " + pendingRelease_.toUtf8();
+    for (const QString& name : pendingRelease_)
+        out << "RELEASE SAVEPOINT " + name.toUtf8();
     if (!pendingOpened_.isEmpty())
         out << "SAVEPOINT " + pendingOpened_.toUtf8();
     if (!pendingSavepoint_.isEmpty())
@@ -785,7 +787,8 @@ int Connection::executeBatch(const QString& sql, const std::vector<QVariantList>
     // caller's), then the rows run one by one: the failing row raises its own error, after the
     // rows before it, as it would have alone.
     static const QString savepoint = QStringLiteral("kalmora_batch");
-    int open = detail::sessionInTransaction(database());
+    // The engine's own state, read without a round trip: what waits goes with the savepoint.
+    int open = detail::sessionInTransaction(openDatabase());
     if (open < 0 && engine_ == tbMySql) {
         QSqlQuery q(database());
         if (q.exec(QStringLiteral("SELECT @@in_transaction")) && q.next())

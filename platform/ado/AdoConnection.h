@@ -130,7 +130,8 @@ public:
                          std::vector<QVariantList>* rows);
 
     // Releases a savepoint. On PostgreSQL inside a transaction the release waits for what is
-    // sent next: a new savepoint goes with it in one round trip, anything else after it.
+    // sent next: a new savepoint goes with it in one round trip, anything else after it. Several
+    // releases wait together, in their order.
     void releaseSavepointLater(const QString& name);
 
     // The savepoint of one statement that must not fail the transaction. On PostgreSQL inside
@@ -164,7 +165,7 @@ private:
     bool inTransaction_ = false;
     bool jetRegistered_ = false;
     mutable QString lastError_;
-    mutable QString pendingRelease_; // a savepoint released but not yet told to the server
+    mutable QStringList pendingRelease_; // savepoints released, not yet told to the server
     mutable QString pendingOpened_;  // a savepoint execute() opened, not yet told to the server
     mutable QString pendingSavepoint_; // a statement's savepoint not yet told to the server
     enum class StatementSavepoint { None, Waiting, Set, Refused };

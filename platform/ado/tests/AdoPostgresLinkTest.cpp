@@ -232,3 +232,69 @@ TEST(AdoPostgresLink, ASavepointOpenedByTextGoesWithTheNextStatement) {
     }
     cnx.rollbackTrans();
 }
+
+// Bound statements under the updater's savepoint, a batch by COPY among them: each statement
+// takes one round trip, the savepoint and the releases before it included, and the batch no
+// more than its savepoint and COPY's two (its release goes with the next statement). A statement
+// refused in the middle is undone alone (the rollback to its savepoint a round trip of its own,
+// so that the session is live again at once), in the engine's words, and the transaction goes on.
+TEST(AdoPostgresLink, BoundStatementsAndABatchTakeOneRoundTripEach) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    kalmora::bench::Link link(0.0); // outlives the connection, which frees its statements
+    Connection cnx;
+    openOverLink(cnx, server, link);
+    cnx.execute("CREATE TABLE actes (id_acte INTEGER PRIMARY KEY, etat INTEGER)");
+    cnx.beginTrans();
+    const QString insert = "INSERT INTO actes (id_acte, etat) VALUES (?, ?)";
+    const QString pair = "INSERT INTO actes (id_acte, etat) VALUES (?, ?), (?, ?)";
+    const QString update = "UPDATE actes SET etat = ? WHERE id_acte = ?";
+    std::vector<QVariantList> batch;
+    for (int i = 10; i < 60; ++i)
+        batch.push_back({i, 1});
+    const struct {
+        const QString& sql;
+        QVariantList values; // none: the batch's rows
+        int rows;
+        const char* refusal; // the engine's words, when refused
+        quint64 trips;
+    } cases[] = {
+        {insert, {1, 0}, 1, nullptr, 1},
+        {insert, {2, 0}, 1, nullptr, 1},
+        {pair, {3, 0, 4, 0}, 2, nullptr, 1},
+        {pair, {5, 0, 1, 0}, 0, "actes_pkey", 2},
+        {update, {2, 2}, 1, nullptr, 1},
+        {insert, {}, 50, nullptr, 3},
+        {update, {3, 10}, 1, nullptr, 1},
+        {update, {QVariant(), 11}, 1, nullptr, 1},
+        {pair, {60, 0, 59, 0}, 0, "actes_pkey", 2},
+        {update, {4, 3}, 1, nullptr, 1},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const auto& c = cases[i];
+        const quint64 before = link.roundTrips();
+        cnx.beginStatementSavepoint("maj_statement");
+        int rows = -1;
+        std::string words;
+        try {
+            rows = c.values.isEmpty() ? cnx.executeBatch(c.sql, batch)
+                                      : cnx.executePrepared(c.sql, c.values);
+        } catch (const Error& e) {
+            words = e.message().toStdString();
+        }
+        cnx.endStatementSavepoint(words.empty());
+        if (c.refusal) {
+            EXPECT_THAT(words, testing::HasSubstr(c.refusal));
+        } else {
+            EXPECT_EQ(words, "");
+            EXPECT_EQ(rows, c.rows);
+        }
+        EXPECT_LE(link.roundTrips() - before, c.trips);
+        EXPECT_FALSE(cnx.transactionAborted());
+    }
+    EXPECT_TRUE(cnx.inTransaction());
+    cnx.commitTrans();
+    EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM actes").toInt(), 54); // neither 5 nor 60 kept
+    EXPECT_EQ(cell(cnx, "SELECT SUM(etat) FROM actes").toInt(), 2 + 4 + 3 + 48);
+    EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM actes WHERE etat IS NULL").toInt(), 1);
+}
