@@ -255,6 +255,13 @@ public:
     // A code as a LIKE prefix that matches itself literally ("_" and "%" escaped with "\").
     static QString LikePrefix(const QString& code);
     static QString LikeEscapeClause(); // " ESCAPE '\'" where the kind needs it
+    // The condition like ("COLUMN LIKE …" or its NOT LIKE form, pattern the value it matches,
+    // "\" escaping) telling letter case apart on every kind, as PostgreSQL's LIKE does.
+    static QString CaseSensitiveLike(const QString& like, const QString& column,
+                                     const QString& pattern, bool negated = false);
+    // "COLUMN LIKE :param" with the escape clause, case-sensitive as above.
+    static QString CaseSensitiveLikeParam(const QString& column, const QString& param,
+                                          const QString& pattern);
 
     // ---- statements, scripts, resource scripts, packages ----
     using TStreams = std::vector<std::unique_ptr<QIODevice>>;

@@ -461,9 +461,12 @@ quint8 ConvertApplicationRights() {
             continue;
         }
         // "_" is a wildcard of LIKE: escaped, so that KMB does not also match KMBP_ rights.
-        Reader rights(QStringLiteral("SELECT * FROM ELEMENTS WHERE APPLI_NI LIKE :pParam0") +
-                          TMaj::LikeEscapeClause() + QStringLiteral(" ORDER BY APPLI_NI"),
-                      {TMaj::LikePrefix(code + u'_') + u'%'});
+        const QString pattern = TMaj::LikePrefix(code + u'_') + u'%';
+        Reader rights(QStringLiteral("SELECT * FROM ELEMENTS WHERE ") +
+                          TMaj::CaseSensitiveLikeParam(QStringLiteral("APPLI_NI"),
+                                                       QStringLiteral("pParam0"), pattern) +
+                          QStringLiteral(" ORDER BY APPLI_NI"),
+                      {pattern});
         if (!rights.ok) {
             result = LogErrorWithHint(
                 row, QStringLiteral("Erreur lors de la récupération de la liste des droits."));
@@ -532,10 +535,12 @@ int CreateGroupFromOldRights(const QString& groupCode, QString& error) {
                 QStringLiteral("'.");
         return -1;
     }
-    Reader r(QStringLiteral("SELECT DISTINCT EL_GR FROM GROUPES WHERE GR_GR = :pParam0 AND EL_GR "
-                            "LIKE :pParam1") +
-                 TMaj::LikeEscapeClause() + QStringLiteral(" ORDER BY EL_GR"),
-             {groupCode, TMaj::LikePrefix(product + u'_') + u'%'});
+    const QString pattern = TMaj::LikePrefix(product + u'_') + u'%';
+    Reader r(QStringLiteral("SELECT DISTINCT EL_GR FROM GROUPES WHERE GR_GR = :pParam0 AND ") +
+                 TMaj::CaseSensitiveLikeParam(QStringLiteral("EL_GR"), QStringLiteral("pParam1"),
+                                              pattern) +
+                 QStringLiteral(" ORDER BY EL_GR"),
+             {groupCode, pattern});
     if (!r.ok) {
         error = QStringLiteral("Erreur lors de la récupération des droits pour le groupe '") +
                 groupCode + QStringLiteral("'.");

@@ -100,6 +100,38 @@ QString TMaj::LikeEscapeClause() {
     }
 }
 
+QString TMaj::CaseSensitiveLike(const QString& like, const QString& column, const QString& pattern,
+                                bool negated) {
+    if (Kind() != tbSQLite)
+        return like;
+    // SQLite's LIKE ignores ASCII case and its GLOB does not: the same pattern as a GLOB too.
+    QString glob;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        QChar c = pattern.at(i);
+        if (c == u'\\' && i + 1 < pattern.size())
+            c = pattern.at(++i);
+        else if (c == u'%' || c == u'_') {
+            glob += c == u'%' ? u'*' : u'?';
+            continue;
+        }
+        if (c == u'*' || c == u'?' || c == u'[')
+            glob += u'[' + QString(c) + u']';
+        else
+            glob += c;
+    }
+    const QString quoted = cFonctionsSql::QuotedSqlFor(tbSQLite, glob);
+    return negated ? u'(' + like + QStringLiteral(" OR ") + column + QStringLiteral(" NOT GLOB ") +
+                         quoted + u')'
+                   : u'(' + like + QStringLiteral(" AND ") + column + QStringLiteral(" GLOB ") +
+                         quoted + u')';
+}
+
+QString TMaj::CaseSensitiveLikeParam(const QString& column, const QString& param,
+                                     const QString& pattern) {
+    return CaseSensitiveLike(column + QStringLiteral(" LIKE :") + param + LikeEscapeClause(),
+                             column, pattern);
+}
+
 // ---- application rows ----
 
 int TMaj::GetApplicationId(const QString& code) {
@@ -205,9 +237,11 @@ quint8 TMaj::DeleteApplicationRights(const QString& code) {
                     result = CombineResults(result, DeleteRight(c, code));
             }
         }
-    } else if (!Execute(QStringLiteral("DELETE FROM ELEMENTS WHERE APPLI_NI LIKE :pParam0") +
-                            LikeEscapeClause(),
-                        {LikePrefix(code + u'_') + u'%'})) {
+    } else if (const QString pattern = LikePrefix(code + u'_') + u'%';
+               !Execute(QStringLiteral("DELETE FROM ELEMENTS WHERE ") +
+                            CaseSensitiveLikeParam(QStringLiteral("APPLI_NI"),
+                                                   QStringLiteral("pParam0"), pattern),
+                        {pattern})) {
         AddErrorDetails(row);
         result = 2;
     }
@@ -238,9 +272,11 @@ quint8 TMaj::DeleteAllGroups(const QString& code) {
     if (has("VQ_GROUPES")) {
         Services().ShowMessage(QStringLiteral("Function DeleteAllGroups interdite"), QString());
         result = 2;
-    } else if (!Execute(QStringLiteral("DELETE FROM GROUPES WHERE GR_GR LIKE :pParam0") +
-                            LikeEscapeClause(),
-                        {LikePrefix(code + u'_') + u'%'})) {
+    } else if (const QString pattern = LikePrefix(code + u'_') + u'%';
+               !Execute(QStringLiteral("DELETE FROM GROUPES WHERE ") +
+                            CaseSensitiveLikeParam(QStringLiteral("GR_GR"),
+                                                   QStringLiteral("pParam0"), pattern),
+                        {pattern})) {
         AddErrorDetails(row);
         result = 2;
     }
@@ -259,9 +295,11 @@ quint8 TMaj::DeleteAllGroupsFromUser(const QString& code) {
         return 2;
     }
     TRequete q;
-    q.SetSql(QStringLiteral("SELECT N_UT, DR_UT FROM UTILIS WHERE DR_UT LIKE :pParam0") +
-             LikeEscapeClause() + QStringLiteral(" AND N_UT <> '@SYS_USER'"));
-    q.SetParam(QStringLiteral("pParam0"), u'%' + LikePrefix(code + u'=') + u'%');
+    const QString pattern = u'%' + LikePrefix(code + u'=') + u'%';
+    q.SetSql(QStringLiteral("SELECT N_UT, DR_UT FROM UTILIS WHERE ") +
+             CaseSensitiveLikeParam(QStringLiteral("DR_UT"), QStringLiteral("pParam0"), pattern) +
+             QStringLiteral(" AND N_UT <> '@SYS_USER'"));
+    q.SetParam(QStringLiteral("pParam0"), pattern);
     if (!q.ExecuteShowErrors(false)) {
         AddErrorDetails(row);
         SetRowResult(row, 2);
@@ -276,7 +314,7 @@ quint8 TMaj::DeleteAllGroupsFromUser(const QString& code) {
         QStringList kept;
         // Only the entries of this product: another code ending with this one is not touched.
         for (const QString& entry : rights.split(u','))
-            if (!entry.trimmed().startsWith(mine, Qt::CaseInsensitive))
+            if (!entry.trimmed().startsWith(mine))
                 kept << entry;
         const QString joined = kept.join(u',');
         if (!joined.isEmpty() && joined != rights &&
@@ -641,9 +679,11 @@ quint8 TMaj::AddRightToGroupList(const QString& groupCode, const QString& rightC
         QList<int> groups;
         {
             TRequete q;
-            q.SetSql(QStringLiteral("SELECT ID_GROUP FROM VQ_GROUPES WHERE CODE LIKE :pParam0") +
-                     LikeEscapeClause());
-            q.SetParam(QStringLiteral("pParam0"), LikePrefix(groupCode) + u'%');
+            const QString pattern = LikePrefix(groupCode) + u'%';
+            q.SetSql(
+                QStringLiteral("SELECT ID_GROUP FROM VQ_GROUPES WHERE ") +
+                CaseSensitiveLikeParam(QStringLiteral("CODE"), QStringLiteral("pParam0"), pattern));
+            q.SetParam(QStringLiteral("pParam0"), pattern);
             if (!q.ExecuteShowErrors(false)) {
                 AddRowDetail(row, QStringLiteral("Erreur lors de la récupération de groupes."));
                 result = 1;
@@ -743,10 +783,10 @@ quint8 TMaj::AddRightToAllGroupsOfApplicationId(const QString& rightCode, int ap
     QStringList codes;
     {
         TRequete q;
-        q.SetSql((shared ? QStringLiteral("SELECT CODE FROM VQ_GROUPES WHERE CODE LIKE :pCodeAppli")
-                         : QStringLiteral("SELECT DISTINCT GR_GR FROM GROUPES WHERE GR_GR LIKE "
-                                          ":pCodeAppli")) +
-                 LikeEscapeClause());
+        const QString column = shared ? QStringLiteral("CODE") : QStringLiteral("GR_GR");
+        q.SetSql((shared ? QStringLiteral("SELECT CODE FROM VQ_GROUPES WHERE ")
+                         : QStringLiteral("SELECT DISTINCT GR_GR FROM GROUPES WHERE ")) +
+                 CaseSensitiveLikeParam(column, QStringLiteral("pCodeAppli"), pattern));
         q.SetParam(QStringLiteral("pCodeAppli"), pattern);
         if (!q.ExecuteShowErrors(false)) {
             AddErrorDetails(row);
@@ -805,11 +845,13 @@ quint8 TMaj::AddGroupeToAllUsers(const QString& product, const QString& groupCod
     } else if (has("UTILIS")) {
         const QString concat = MajServices().Fonctions->SqlConcat(QStringLiteral("Rtrim(DR_UT)"),
                                                                   QStringLiteral(":pParam0"));
-        if (!Execute(
-                QStringLiteral("UPDATE UTILIS set DR_UT = ") + concat +
-                    QStringLiteral(" WHERE N_UT <> '@SYS_USER' AND DR_UT not like :pParam1") +
-                    LikeEscapeClause(),
-                {u',' + product + u'=' + groupCode, u'%' + LikePrefix(product + u'=') + u'%'})) {
+        const QString pattern = u'%' + LikePrefix(product + u'=') + u'%';
+        if (!Execute(QStringLiteral("UPDATE UTILIS set DR_UT = ") + concat +
+                         QStringLiteral(" WHERE N_UT <> '@SYS_USER' AND ") +
+                         CaseSensitiveLike(QStringLiteral("DR_UT not like :pParam1") +
+                                               LikeEscapeClause(),
+                                           QStringLiteral("DR_UT"), pattern, true),
+                     {u',' + product + u'=' + groupCode, pattern})) {
             AddErrorDetails(row);
             result = 1;
         }

@@ -399,10 +399,16 @@ quint8 TMajIxtaval::UpdateToVersion4() {
 
     row = AddStatusRow(
         QStringLiteral(" Modification des Lieux de Réunion dans les paramètres du logiciel"));
+    auto like = [](const QString& column, const QString& pattern) {
+        return CaseSensitiveLike(column + QStringLiteral(" LIKE '") + pattern + u'\'', column,
+                                 pattern);
+    };
     for (const char* key : {"NOM", "RUE1", "RUE2", "RUE3", "CP", "VILLE", "DEFAUT"})
-        if (!ExecuteSql(QStringLiteral("UPDATE XG_INFOGENE SET NBRE_PARA=1 WHERE FAM_PARA LIKE "
-                                       "'REUNION' AND TYPE_PARA LIKE 'ADR' AND CLE_PARA LIKE '") +
-                        QLatin1String(key) + u'\''))
+        if (!ExecuteSql(
+                QStringLiteral("UPDATE XG_INFOGENE SET NBRE_PARA=1 WHERE ") +
+                like(QStringLiteral("FAM_PARA"), QStringLiteral("REUNION")) +
+                QStringLiteral(" AND ") + like(QStringLiteral("TYPE_PARA"), QStringLiteral("ADR")) +
+                QStringLiteral(" AND ") + like(QStringLiteral("CLE_PARA"), QLatin1String(key))))
             result = CombineResults(result, 1);
     SetRowResult(row, result);
     return EndStep(heading, result, QStringLiteral("01.04.00"), 4);
@@ -447,8 +453,10 @@ quint8 TMajIxtaval::UpdateToVersion6() {
 
     row = AddStatusRow(QStringLiteral(" Modification dans les paramètres du logiciel"));
     quint8 settings = 0;
-    if (!ExecuteSql(QStringLiteral("UPDATE XG_FAM_LIB SET SSLIB_FAM=1 WHERE CODE_FAM LIKE "
-                                   "'IN_TYPEINC%' ")))
+    if (!ExecuteSql(QStringLiteral("UPDATE XG_FAM_LIB SET SSLIB_FAM=1 WHERE ") +
+                    CaseSensitiveLike(QStringLiteral("CODE_FAM LIKE 'IN_TYPEINC%'"),
+                                      QStringLiteral("CODE_FAM"), QStringLiteral("IN_TYPEINC%")) +
+                    u' '))
         settings = 1;
     AddProgress(5);
     // Only this product's stored queries make way for its package: the site's others stay.

@@ -1,11 +1,13 @@
 // The toolkit live on PostgreSQL, each test on a database of its own.
 #include "KalmoraTestSupport.h"
 #include "UKeyTable.h"
+#include "UMajAccessRights.h"
 #include "URunConnexion.h"
 #include "UTable.h"
 #include "UTableList.h"
 #include "UTableStatistics.h"
 #include "maj_Fixture.h"
+#include "maj_OldRightsFixture.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -534,4 +536,111 @@ TEST_F(MajPostgres, AStepStartsWithItsLoadedTablesAnalysed) {
     EXPECT_FALSE(data->ADOCnx.transactionAborted());
     data->ADOCnx.commitTrans();
     EXPECT_EQ(estimated("fresh"), 20000);
+}
+
+// Codes differing only by case: a right, group or user entry of the product's code in capitals
+// is touched, one in lowercase or of another product is left alone, and the same rows stay on
+// SQLite, whose LIKE ignores case, as on PostgreSQL.
+TEST_F(MajPostgres, CodesOfAnotherCaseAreLeftAloneOnEveryEngine) {
+    const QString older =
+        "CREATE TABLE ELEMENTS (APPLI_NI VARCHAR(20), DES_NI VARCHAR(100), DESC_NI VARCHAR(255));"
+        "CREATE TABLE GROUPES (GR_GR VARCHAR(20), EL_GR VARCHAR(20));"
+        "CREATE TABLE UTILIS (N_UT VARCHAR(20), NM_UT VARCHAR(50), DR_UT VARCHAR(255));"
+        "INSERT INTO ELEMENTS VALUES ('KMB_0001', 'a', '');"
+        "INSERT INTO ELEMENTS VALUES ('kmb_0002', 'b', '');"
+        "INSERT INTO ELEMENTS VALUES ('KMBX0003', 'c', '');"
+        "INSERT INTO GROUPES VALUES ('KMB_ADM', 'KMB_0001');"
+        "INSERT INTO GROUPES VALUES ('kmb_usr', 'kmb_0002');"
+        "INSERT INTO GROUPES VALUES ('KMBXADM', 'KMB_0001');"
+        "INSERT INTO UTILIS VALUES ('U1', 'un', 'KMB=KMB_ADM,CIM=CIM_ADM');"
+        "INSERT INTO UTILIS VALUES ('U2', 'deux', 'kmb=kmb_usr,CIM=CIM_X');"
+        "INSERT INTO UTILIS VALUES ('U3', 'trois', 'KMB=KMB_ADM,kmb=kmb_usr')";
+    const QString shared =
+        "CREATE TABLE VQ_APPLI (ID_APPLI INTEGER, CODE VARCHAR(10), NOM VARCHAR(50), PROG "
+        "VARCHAR(50), VERSION_PRG VARCHAR(10), VERSION_BD VARCHAR(5));"
+        "CREATE TABLE VQ_ELEMENTS (ID_ELEMENT INTEGER, ID_APPLI INTEGER, NOM VARCHAR(100), TYPE "
+        "VARCHAR(5), CODE VARCHAR(20), FONCTION VARCHAR(255));"
+        "CREATE TABLE VQ_GROUPES (ID_GROUP INTEGER, CODE VARCHAR(20));"
+        "CREATE TABLE VQ_DRT_GROUPES (ID_ELEMENT INTEGER, ID_GROUP INTEGER);"
+        "INSERT INTO VQ_APPLI VALUES (1, 'KMB', 'Borne', '', '01.00.00', '01');"
+        "INSERT INTO VQ_ELEMENTS VALUES (5, 1, 'Droit', '', 'KMB_0001', '');"
+        "INSERT INTO VQ_GROUPES VALUES (10, 'KMB_ADM');INSERT INTO VQ_GROUPES VALUES (11, "
+        "'kmb_adm');INSERT INTO VQ_GROUPES VALUES (12, 'KMBXADM');INSERT INTO VQ_GROUPES VALUES "
+        "(13, 'KMB_AUTRE')";
+    const QString oldPolice = QString(kOldPoliceLayout) +
+                              ";INSERT INTO ELEMENTS VALUES ('gpm_0300', 'Minuscules', 'x');"
+                              "INSERT INTO GROUPES VALUES ('GPM_ADMIN', 'gpm_0300')";
+    struct Case {
+        const char* what;
+        QString setup;
+        std::function<quint8(TMaj&)> act;
+        const char* rows; // one text per row
+        QStringList left; // in code order
+    };
+    const Case cases[] = {
+        {"groupes supprimés",
+         older,
+         [](TMaj& m) { return m.DeleteAllGroups("KMB"); },
+         "SELECT GR_GR FROM GROUPES",
+         {"KMBXADM", "kmb_usr"}},
+        {"droits supprimés",
+         older,
+         [](TMaj& m) { return m.DeleteApplicationRights("KMB"); },
+         "SELECT APPLI_NI FROM ELEMENTS",
+         {"KMBX0003", "kmb_0002"}},
+        {"droit donné aux groupes (ancienne forme)",
+         older,
+         [](TMaj& m) { return m.AddRightToAllGroupsOfApplication("KMB_0009"); },
+         "SELECT GR_GR || '=' || EL_GR FROM GROUPES",
+         {"KMBXADM=KMB_0001", "KMB_ADM=KMB_0001", "KMB_ADM=KMB_0009", "kmb_usr=kmb_0002"}},
+        {"groupes retirés aux utilisateurs",
+         older,
+         [](TMaj& m) { return m.DeleteAllGroupsFromUser("KMB"); },
+         "SELECT N_UT || ':' || DR_UT FROM UTILIS",
+         {"U1:CIM=CIM_ADM", "U2:kmb=kmb_usr,CIM=CIM_X", "U3:kmb=kmb_usr"}},
+        {"groupe donné aux utilisateurs",
+         older,
+         [](TMaj& m) { return m.AddGroupeToAllUsers("KMB", "KMB_NEW"); },
+         "SELECT N_UT || ':' || DR_UT FROM UTILIS",
+         {"U1:KMB=KMB_ADM,CIM=CIM_ADM", "U2:kmb=kmb_usr,CIM=CIM_X,KMB=KMB_NEW",
+          "U3:KMB=KMB_ADM,kmb=kmb_usr"}},
+        {"droit donné aux groupes",
+         shared,
+         [](TMaj& m) { return m.AddRightToAllGroupsOfApplication("KMB_0001"); },
+         "SELECT CAST(ID_GROUP AS VARCHAR(5)) FROM VQ_DRT_GROUPES",
+         {"10", "13"}},
+        {"droit donné aux groupes d'un préfixe",
+         shared,
+         [](TMaj& m) { return m.AddRightToGroups("KMB_A", "KMB_0001", "KMB"); },
+         "SELECT CAST(ID_GROUP AS VARCHAR(5)) FROM VQ_DRT_GROUPES",
+         {"10", "13"}},
+        {"droits convertis",
+         oldPolice,
+         [](TMaj& m) { return UpdateAccessRightsTables(m, "GPM", 0); },
+         "SELECT E.CODE FROM VQ_ELEMENTS E, VQ_APPLI A WHERE E.ID_APPLI = A.ID_APPLI AND A.CODE "
+         "= 'GPM'",
+         {"0100", "0200"}},
+    };
+    KALMORA_REQUIRE_POSTGRES(pg_);
+    (void)pg_;
+    app.Code = "KMB";
+    for (const Case& c : cases)
+        for (const bool postgres : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (postgres ? " (PostgreSQL)" : " (SQLite)"));
+            if (data->ADOCnx.isOpen())
+                data->ADOCnx.close();
+            if (postgres)
+                ASSERT_TRUE(openPostgres(c.setup));
+            else
+                openSqlite(c.setup);
+            EXPECT_EQ(c.act(*maj), 0) << log.Rows.back().Details.join(" ").toStdString();
+            QStringList left;
+            ado::Query q(data->ADOCnx);
+            q.setSql(c.rows);
+            q.open();
+            for (; !q.eof(); q.next())
+                left << q.field(0).asString();
+            left.sort();
+            EXPECT_EQ(left, c.left);
+        }
 }

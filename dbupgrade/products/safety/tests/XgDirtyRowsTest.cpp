@@ -39,6 +39,15 @@ const std::vector<DirtyCase> dirtyCases = {
     {"réunion sans numéro", "INSERT INTO XG_REUNION (CD_R, NUM_R, OBS_R) VALUES (2, NULL, NULL)",
      "SELECT count(*) FROM XG_REUNION r JOIN XG_LIB l ON l.ID_LIB = r.CD_TYPE_REU_R WHERE r.CD_R "
      "= 2 AND l.CODE_LIB = 'INC'"},
+    // Settings and a family whose codes differ only by case are left alone on every engine.
+    {"paramètres et famille en minuscules",
+     "INSERT INTO XG_INFOGENE VALUES ('reunion', 'ADR', 'RUE1', 0, 'Salle');\n"
+     "INSERT INTO XG_INFOGENE VALUES ('REUNION', 'adr', 'RUE2', 0, 'Cour');\n"
+     "INSERT INTO XG_INFOGENE VALUES ('REUNION', 'ADR', 'cp', 0, '01000');\n"
+     "INSERT INTO XG_FAM_LIB VALUES (90, 'in_typeinc', 'Type', 0, 0)",
+     "SELECT CASE WHEN (SELECT count(*) FROM XG_INFOGENE WHERE NBRE_PARA = 0 AND VAL_PARA IN "
+     "('Salle', 'Cour', '01000')) = 3 AND (SELECT SSLIB_FAM FROM XG_FAM_LIB WHERE ID_FAM = 90) = "
+     "0 THEN 1 ELSE 0 END"},
     // The right renamed when another already holds its new code, or shares its label: the
     // site is refused, keeps both and names both.
     {"droit déjà présent sous le nouveau code",
