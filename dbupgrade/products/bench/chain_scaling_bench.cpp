@@ -1,10 +1,13 @@
 // Every product chain with a base script (or, for the query and revenue products, the older
 // rights tables and the product's first step), run whole by the program on a site filled at 1, 4
 // and 16 times a set of rows (every table the same number of rows, each with new keys; settings
-// tables and the lists of other tables left as the base wrote them), on SQLite and, when
-// KALMORA_PG_HOST and KALMORA_PG_PORT name a server, on PostgreSQL. It prints the time per row
-// at each size, the time of the empty base taken off so that fixed costs do not hide growth, the
-// 16x/1x and 16x/4x ratios marked when above 1.3, and the time of each step at each size.
+// tables, the lists of other tables and the reference lists a site does not grow, such as
+// departments, reports and questions, left as the base wrote them; code columns within their
+// short list), on SQLite and, when KALMORA_PG_HOST and KALMORA_PG_PORT name a server, on
+// PostgreSQL. It prints the time per row at each size, the time of the empty base taken off so
+// that fixed costs do not hide growth, the 16x/1x and 16x/4x ratios marked when above 1.3, and the
+// time of each step at each size. A chain that stops short of its last version at any size fails
+// its benchmark and the program's exit.
 // KALMORA_BENCH_ROWS sets the rows per table at 1x (200), KALMORA_BENCH_BUDGET the seconds one
 // product may take on one engine (600): a size that would go past it is left out and said so.
 // KALMORA_BENCH_SLOW names the statements slower than that many milliseconds.
@@ -34,6 +37,7 @@
 #include "UWpBaseSchema.h"
 
 #include "AdoQuery.h"
+#include "BenchSupport.h"
 #include "UBaseSchema.h"
 
 #include <QElapsedTimer>
@@ -57,9 +61,16 @@ using TFirstStep = std::function<quint8(TDbupgradeApplication&)>;
 struct TProduct {
     const char* Code;
     TBaseBuilder Base;
-    QStringList Kept = {}; // tables left as the base wrote them
+    // Tables left as the base wrote them: reference lists whose keys and widths the chain
+    // copies into narrower columns, as a real site holds them.
+    QStringList Kept = {};
     TFirstStep First = {};
+    // Parts of the names of columns holding a code of a short list (one digit on real sites).
+    QStringList Codes = {};
 };
+
+// Set when a chain stopped short of its last version, so that the program ends in failure.
+bool chainStopped = false;
 
 // The access-rights tables of the older layout, an administrator and a system user: what the
 // products without a base script start from.
@@ -133,10 +144,15 @@ const std::vector<TProduct>& products() {
         {"EP", lunaver::ApplyBaseSchema, {"SIMU"}},
         {"ZU", scripts(TMajBrevantis::BaseSchema())},
         {"XG", scripts(TMajIxtaval::BaseSchema())},
-        {"RC", marvost::ApplyBaseSchema},
+        {"RC", marvost::ApplyBaseSchema, {"DEPART", "RM_ETATS", "NATION", "PAYS"}},
         {"GPM", holmira::ApplyBaseSchema},
         {"EC", jorvane::ApplyBaseSchema},
-        {"CIM", cim::ApplyBaseSchema},
+        {"CIM",
+         cim::ApplyBaseSchema,
+         {"KM_ETATS", "KM_DOC", "KM_QUAL", "Q_QUESTION", "Q_GENERAL", "Q_INHUMATION",
+          "Q_EXHUMATION", "DEPART"},
+         {},
+         {"SITFAM", "CD_DENO", "TX_TVA"}},
     };
     return list;
 }
@@ -237,8 +253,15 @@ QString postgresExpression(const QString& column, const QString& type, int lengt
 
 // The tables of the base and how to fill their columns; the product lists stay as the base
 // wrote them, or the program would see other products.
-std::map<QString, std::vector<TColumn>> tablesOf(ado::Connection& c, bool postgres) {
+std::map<QString, std::vector<TColumn>> tablesOf(ado::Connection& c, bool postgres,
+                                                 const QStringList& codes) {
     std::map<QString, std::vector<TColumn>> tables;
+    auto code = [&codes](const QString& column, QString expression) {
+        for (const QString& part : codes)
+            if (column.toUpper().contains(part))
+                return QString("(k % 10)");
+        return expression;
+    };
     auto skipped = [](const QString& t) {
         const QString u = t.toUpper();
         return u == "APPLI" || u == "VQ_APPLI";
@@ -260,8 +283,9 @@ std::map<QString, std::vector<TColumn>> tablesOf(ado::Connection& c, bool postgr
             const QString column = q.field(1).asString();
             tables[table].push_back(
                 {column,
-                 postgresExpression(column, q.field(2).asString(), q.field(3).value().toInt(),
-                                    q.field(4).value().toInt(), q.field(5).value().toInt())});
+                 code(column,
+                      postgresExpression(column, q.field(2).asString(), q.field(3).value().toInt(),
+                                         q.field(4).value().toInt(), q.field(5).value().toInt()))});
         }
         return tables;
     }
@@ -281,7 +305,8 @@ std::map<QString, std::vector<TColumn>> tablesOf(ado::Connection& c, bool postgr
         for (; !info.eof(); info.next())
             tables[table].push_back(
                 {info.field(0).asString(),
-                 sqliteExpression(info.field(0).asString(), info.field(1).asString())});
+                 code(info.field(0).asString(),
+                      sqliteExpression(info.field(0).asString(), info.field(1).asString()))});
     }
     return tables;
 }
@@ -307,12 +332,12 @@ QString fillStatement(bool postgres, const QString& table, const std::vector<TCo
 // Fills every table with the rows; a table refused (a foreign key to a table not filled yet) is
 // tried again after the others. Returns the rows of the site, and the tables left empty.
 qlonglong fill(ado::Connection& c, bool postgres, int rows, const QStringList& also,
-               QStringList& unfilled) {
+               const QStringList& codes, QStringList& unfilled) {
     // A site has one row of settings, and the tables a chain reads as lists of other tables.
     auto kept = [&also](const QString& t) {
         return t.toUpper().contains("PARAM") || also.contains(t.toUpper());
     };
-    auto tables = tablesOf(c, postgres);
+    auto tables = tablesOf(c, postgres, codes);
     std::vector<QString> pending;
     for (const auto& [t, _] : tables)
         if (!kept(t))
@@ -351,6 +376,7 @@ struct TMeasure {
     double Seconds = 0;
     int Result = -1;
     QString Reached;
+    QString Target; // the version the catalogue names as the chain's last
     std::vector<std::pair<QString, double>> Steps; // heading, seconds, in order
     QStringList Unfilled;
     QStringList Failed;
@@ -410,7 +436,8 @@ TMeasure measure(const TProduct& product, bool postgres, int scale, QString& err
         }
     }
     try {
-        m.Rows = fill(run.Data.ADOCnx, postgres, rowsPerTable() * scale, product.Kept, m.Unfilled);
+        m.Rows = fill(run.Data.ADOCnx, postgres, rowsPerTable() * scale, product.Kept,
+                      product.Codes, m.Unfilled);
     } catch (const ado::Error& e) {
         error = e.message();
         return m;
@@ -424,6 +451,7 @@ TMeasure measure(const TProduct& product, bool postgres, int scale, QString& err
         error = QString("pas de produit %1 au catalogue").arg(product.Code);
         return m;
     }
+    m.Target = record->TargetDbVersion;
     std::unique_ptr<TMaj> updater = CreateUpdater(*record);
     if (!updater) {
         error = QString("pas de programme de mise à jour pour %1").arg(product.Code);
@@ -559,8 +587,24 @@ void runProduct(benchmark::State& state, const TProduct& product, bool postgres)
             }
             std::printf("  %s\n", qPrintable(heading.left(70)));
         }
-        std::fflush(stdout);
         state.counters["s16"] = last.Seconds;
+        // A chain that stops short measures only part of its steps: no figure of it holds.
+        QStringList stopped;
+        for (const TMeasure& m : done)
+            if (m.Result == 2 || m.Reached != m.Target)
+                stopped << QString("×%1 : état %2, version %3 au lieu de %4")
+                               .arg(m.Scale)
+                               .arg(m.Result)
+                               .arg(m.Reached, m.Target);
+        if (!stopped.isEmpty()) {
+            std::printf("  CHAÎNE INCOMPLÈTE : %s\n", qPrintable(stopped.join(" ; ")));
+            chainStopped = true;
+            state.SkipWithError(QString("%1 %2 : chaîne incomplète (%3)")
+                                    .arg(product.Code, engine, stopped.join(" ; "))
+                                    .toStdString()
+                                    .c_str());
+        }
+        std::fflush(stdout);
     }
 }
 
@@ -581,4 +625,10 @@ const bool registered = [] {
 
 } // namespace
 
-// Run by the benchmarks' shared main, which also answers -h and --help.
+// The shared main's run, ending 1 when a chain stopped short of its last version.
+int main(int argc, char** argv) {
+    if (const auto status = kalmora::bench::start(argc, argv, kalmora::bench::Reads::nothing))
+        return *status;
+    const int status = kalmora::bench::runBenchmarks(argc, argv);
+    return status != 0 ? status : chainStopped ? 1 : 0;
+}
