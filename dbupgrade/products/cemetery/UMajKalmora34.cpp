@@ -1548,17 +1548,23 @@ quint8 TMajKalmora::CheckRowsForVersion34() {
         const char* Why;
     };
     // Cemetery mnemonics and subdivision keys compared as the step matches them: blanks
-    // around a text and an empty text for a null one make no difference.
-    const auto same = [this](const char* column) {
-        const QString c = QString::fromLatin1(column);
-        return QStringLiteral("coalesce(") + SqlTrim(QStringLiteral("b.") + c) +
-               QStringLiteral(", '') = coalesce(") + SqlTrim(QStringLiteral("KM_SUBDIV.") + c) +
-               QStringLiteral(", '')");
+    // around a text and an empty text for a null one make no difference. The keys are grouped
+    // once and each row matched against the duplicated ones: a count per row grew as a square.
+    const auto subdivisionKeys = [this](const QString& prefix) {
+        QStringList keys{QStringLiteral("coalesce(") + prefix + QStringLiteral("TYPE_C, -1)")};
+        for (const char* c : {"CD_CIM_S", "CLE1_S", "CLE2_S", "CLE3_S", "CLE4_S", "CLE5_S"})
+            keys << QStringLiteral("coalesce(") + SqlTrim(prefix + QString::fromLatin1(c)) +
+                        QStringLiteral(", '')");
+        return keys;
     };
-    QStringList sameSubdivision{
-        QStringLiteral("coalesce(b.TYPE_C, -1) = coalesce(KM_SUBDIV.TYPE_C, -1)")};
-    for (const char* c : {"CD_CIM_S", "CLE1_S", "CLE2_S", "CLE3_S", "CLE4_S", "CLE5_S"})
-        sameSubdivision << same(c);
+    const QStringList groupKeys = subdivisionKeys(QString());
+    const QStringList rowKeys = subdivisionKeys(QStringLiteral("KM_SUBDIV."));
+    QStringList keyNames, sameSubdivision;
+    for (int i = 0; i < groupKeys.size(); ++i) {
+        const QString k = QStringLiteral("K") + QString::number(i);
+        keyNames << groupKeys[i] + QStringLiteral(" as ") + k;
+        sameSubdivision << QStringLiteral("d.") + k + QStringLiteral(" = ") + rowKeys[i];
+    }
     const QString cemetery = SqlTrim(QStringLiteral("MNEMO_A"));
     const Check checks[] = {
         {"KM_COMPL", "CD_CPL, NOM_CPL, PREN_CPL",
@@ -1579,8 +1585,10 @@ quint8 TMajKalmora::CheckRowsForVersion34() {
              QStringLiteral(" HAVING COUNT(*) > 1)"),
          "mnémonique de cimetière en double"},
         {"KM_SUBDIV", "CD_CIM_S, CLE1_S, CLE2_S, CLE3_S, CLE4_S, CLE5_S, TYPE_C, LIB_S",
-         QStringLiteral("(SELECT COUNT(*) FROM KM_SUBDIV b WHERE ") +
-             sameSubdivision.join(QStringLiteral(" AND ")) + QStringLiteral(") > 1"),
+         QStringLiteral("EXISTS (SELECT 1 FROM (SELECT ") + keyNames.join(QStringLiteral(", ")) +
+             QStringLiteral(" FROM KM_SUBDIV GROUP BY ") +
+             groupKeys.join(QStringLiteral(", ")) + QStringLiteral(" HAVING COUNT(*) > 1) d WHERE ") +
+             sameSubdivision.join(QStringLiteral(" AND ")) + u')',
          "clé de subdivision en double"},
         {"KM_DOC", "CLE",
          "CLE IS NULL OR CLE IN (SELECT CLE FROM KM_DOC GROUP BY CLE HAVING COUNT(*) > 1)",

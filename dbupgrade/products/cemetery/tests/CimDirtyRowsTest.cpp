@@ -189,6 +189,15 @@ const std::vector<DirtyCase> dirtyCases = {
      "INSERT INTO KM_SUBDIV (CD_CIM_S, CLE1_S, CLE2_S, TYPE_C, LIB_S) VALUES ('CIM1', 'Z', NULL, "
      "1, 'Carré Z bis')",
      nullptr, "CD_CIM_S = CIM1, CLE1_S = Z", "33"},
+    // Blanks around a key make no difference; another concession type makes another key.
+    {"subdivisions en double aux blancs près, pas celle d'un autre type",
+     "INSERT INTO KM_SUBDIV (CD_CIM_S, CLE1_S, CLE2_S, TYPE_C, LIB_S) VALUES ('CIM1', 'Y', '', 1, "
+     "'Carré Y');\n"
+     "INSERT INTO KM_SUBDIV (CD_CIM_S, CLE1_S, CLE2_S, TYPE_C, LIB_S) VALUES (' CIM1', 'Y ', "
+     "NULL, 1, 'Carré Y bis');\n"
+     "INSERT INTO KM_SUBDIV (CD_CIM_S, CLE1_S, CLE2_S, TYPE_C, LIB_S) VALUES ('CIM1', 'Y', '', 2, "
+     "'Carré Y autre type')",
+     nullptr, "2 ligne(s) à corriger", "33"},
     {"ligne d'un article absent de la nomenclature",
      "INSERT INTO KM_FACT (CD_F, CD_C, CD_I, DT_ENREG_F, DEB_NOM_F) VALUES (63, 10, 0, "
      "'20150101', 'GOLF');\n"
