@@ -599,7 +599,9 @@ quint8 TMajKalmora::CreateInvoiceLinkTables() {
 quint8 TMajKalmora::UpdateEuroPrices() {
     const int row = AddStatusRow(QStringLiteral("Mise à jour des prix en Euros"));
     // An old invoice without lines is still the record of a debt: it goes into the new model
-    // as a header alone, and the report names it.
+    // as a header alone, and the report names it. Without an index on the lines' invoice, each
+    // invoice reads every line.
+    const cim::WorkIndexes work(*this, {{"IDX_CIM35_FACT_ART_CD_F", "KM_FACT_ART", "CD_F"}});
     quint8 r = 0;
     const int alone = ListOldInvoices(
         row,

@@ -527,6 +527,8 @@ protected:
             EXPECT_TRUE(hasColumn(t, c)) << t << "." << c;
         EXPECT_EQ(count("KM_DIV", "CODE IN ('TVA_1', 'TVA_2', 'TVA_3', 'TVA_10', 'TVA_X')"), 5);
         EXPECT_EQ(count("KM_CONC_PERS", "CD_CONC_PERS = 9004"), 1);
+        // The lookup's work index does not stay on the old lines.
+        EXPECT_FALSE(dbupgrade::TMaj::IndexExists("KM_FACT_ART", "IDX_CIM35_FACT_ART_CD_F"));
 
         app.DbVersion = "34";
         maj = std::make_unique<TMajKalmora>(app);
