@@ -1586,8 +1586,8 @@ quint8 TMajKalmora::CheckRowsForVersion34() {
          "mnémonique de cimetière en double"},
         {"KM_SUBDIV", "CD_CIM_S, CLE1_S, CLE2_S, CLE3_S, CLE4_S, CLE5_S, TYPE_C, LIB_S",
          QStringLiteral("EXISTS (SELECT 1 FROM (SELECT ") + keyNames.join(QStringLiteral(", ")) +
-             QStringLiteral(" FROM KM_SUBDIV GROUP BY ") +
-             groupKeys.join(QStringLiteral(", ")) + QStringLiteral(" HAVING COUNT(*) > 1) d WHERE ") +
+             QStringLiteral(" FROM KM_SUBDIV GROUP BY ") + groupKeys.join(QStringLiteral(", ")) +
+             QStringLiteral(" HAVING COUNT(*) > 1) d WHERE ") +
              sameSubdivision.join(QStringLiteral(" AND ")) + u')',
          "clé de subdivision en double"},
         {"KM_DOC", "CLE",
