@@ -239,28 +239,35 @@ quint8 TMajSLV_V2::UpdateToVersion2() {
                 removed << table.toUpper() + QStringLiteral(" : ") + r;
         statement(QStringLiteral("delete from ") + table + QStringLiteral(" where ") + where);
     };
+    // Products whose code differs only by case are left alone on every engine.
+    const auto product = [](const QString& pattern) {
+        return CaseSensitiveLike(QStringLiteral("APPLI_AP like '") + pattern + u'\'',
+                                 QStringLiteral("APPLI_AP"), pattern);
+    };
     if (!police)
         remove(QStringLiteral("appli"), {QStringLiteral("APPLI_AP")},
-               QStringLiteral("APPLI_AP like 'GPM%'"));
+               product(QStringLiteral("GPM%")));
     if (!scheduling)
         remove(QStringLiteral("appli"), {QStringLiteral("APPLI_AP")},
-               QStringLiteral("APPLI_AP like 'MJ%'"));
+               product(QStringLiteral("MJ%")));
     const QStringList moves = RightsMoveStatements(Kind());
     for (int i = 0; i < 4; ++i)
         statement(moves[i]);
     QStringList gone;
     if (!streets)
-        gone << QStringLiteral("'Ulvera_%'");
+        gone << QStringLiteral("Ulvera_%");
     if (!scheduling)
-        gone << QStringLiteral("'MJ_%'");
+        gone << QStringLiteral("MJ_%");
     if (!police)
-        gone << QStringLiteral("'GPM_%'");
+        gone << QStringLiteral("GPM_%");
     if (!gone.isEmpty()) {
         for (const auto& [table, column] :
              {std::pair{"groupes", "GR_GR"}, std::pair{"elements", "APPLI_NI"}}) {
             QStringList tests;
             for (const QString& g : gone)
-                tests << QLatin1String(column) + QStringLiteral(" like ") + g;
+                tests << CaseSensitiveLike(QLatin1String(column) + QStringLiteral(" like '") + g +
+                                               u'\'',
+                                           QLatin1String(column), g);
             remove(QLatin1String(table),
                    QLatin1String(table) == QLatin1String("groupes")
                        ? QStringList{QStringLiteral("GR_GR"), QStringLiteral("EL_GR")}
