@@ -90,11 +90,13 @@ QStringList TMajSLV_V2::RightsMoveStatements(TTypeBase kind) {
     auto move = [kind](const char* table, const char* column, const char* from, const char* to,
                        const char* like) {
         const QString c = QLatin1String(column);
+        // Codes of another letter case are left alone on every engine, as on PostgreSQL.
+        const QString where = c + QStringLiteral(" like '") + QLatin1String(like) + u'\'';
         return QStringLiteral("update ") + QLatin1String(table) + QStringLiteral(" set ") + c +
                QStringLiteral(" = replace(") + rtrimBlanks(kind, c) + QStringLiteral(", '") +
                QLatin1String(from) + QStringLiteral("', '") + QLatin1String(to) +
-               QStringLiteral("')where ") + c + QStringLiteral(" like '") + QLatin1String(like) +
-               u'\'';
+               QStringLiteral("')where ") +
+               (kind == tbSQLite ? CaseSensitiveLike(where, c, QLatin1String(like)) : where);
     };
     // Only Oracle takes a table-qualified column in SET.
     const QString article = kind == tbOracle ? QStringLiteral("oc_article.") : QString();
@@ -138,7 +140,8 @@ quint8 TMajSLV_V2::CheckRightsMove(int row) {
     }
     // The code each right has once the move is made, as the statement computes it.
     const Qt::CaseSensitivity like =
-        Kind() == tbPostGre || Kind() == tbOracle ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        Kind() == tbPostGre || Kind() == tbOracle || Kind() == tbSQLite ? Qt::CaseSensitive
+                                                                        : Qt::CaseInsensitive;
     QMap<QString, QStringList> byTarget;
     for (; !q.Eof(); q.Next()) {
         const QString code = q.FieldValueAt(0).toString();

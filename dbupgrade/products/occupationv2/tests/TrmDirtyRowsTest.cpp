@@ -27,6 +27,11 @@ const std::vector<DirtyCase> dirtyCases = {
      "SELECT CASE WHEN (SELECT count(*) FROM APPLI WHERE APPLI_AP IN ('gpm', 'mj')) = 2 AND "
      "(SELECT count(*) FROM ELEMENTS WHERE APPLI_NI = 'gpm_0100') = 1 AND (SELECT count(*) FROM "
      "GROUPES WHERE GR_GR IN ('mj_chef', 'ulvera_chef')) = 2 THEN 1 ELSE 0 END"},
+    {"droits en minuscules qu'un blanc final distingue",
+     "INSERT INTO ELEMENTS (APPLI_NI, DES_NI) VALUES ('slv_0400', 'Perso');\n"
+     "INSERT INTO ELEMENTS (APPLI_NI, DES_NI) VALUES ('slv_0400 ', 'Perso (blanc)')",
+     "SELECT CASE WHEN count(*) = 2 THEN 1 ELSE 0 END FROM ELEMENTS WHERE APPLI_NI IN "
+     "('slv_0400', 'slv_0400 ')"},
     {"groupe de l'ancien découpage des rues",
      "INSERT INTO GROUPES (GR_GR, EL_GR) VALUES ('Ulvera_ADMIN', 'Ulvera_0100')", nullptr,
      "GROUPES : GR_GR = « Ulvera_ADMIN », EL_GR = « Ulvera_0100 »"},
