@@ -139,9 +139,9 @@ quint8 TMajSLV_V2::CheckRightsMove(int row) {
         return 2;
     }
     // The code each right has once the move is made, as the statement computes it.
-    const Qt::CaseSensitivity like =
-        Kind() == tbPostGre || Kind() == tbOracle || Kind() == tbSQLite ? Qt::CaseSensitive
-                                                                        : Qt::CaseInsensitive;
+    const Qt::CaseSensitivity like = Kind() == tbPostGre || Kind() == tbOracle || Kind() == tbSQLite
+                                         ? Qt::CaseSensitive
+                                         : Qt::CaseInsensitive;
     QMap<QString, QStringList> byTarget;
     for (; !q.Eof(); q.Next()) {
         const QString code = q.FieldValueAt(0).toString();

@@ -906,8 +906,8 @@ quint8 TMajHolmira::ConvertSchedulingRights53(int heading, quint8& result) {
     {
         TRequete q;
         q.ShowErrors = false;
-        q.SetSql(QStringLiteral("SELECT APPLI_NI FROM ELEMENTS WHERE ") + mine(QStringLiteral("APPLI_NI")) +
-                 u' ');
+        q.SetSql(QStringLiteral("SELECT APPLI_NI FROM ELEMENTS WHERE ") +
+                 mine(QStringLiteral("APPLI_NI")) + u' ');
         StatementGuard guard;
         const bool ok = q.ExecuteShowErrors(false);
         guard.Done(ok);
