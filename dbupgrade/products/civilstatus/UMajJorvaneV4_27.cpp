@@ -266,9 +266,11 @@ quint8 TMajJorvaneV4::SetEditionSpecifics() {
         return 2;
     const int row = AddStatusRow(QStringLiteral(" Mise à jour des éditions spécifiques"));
     quint8 result = 0;
-    if (!ExecuteSql(QStringLiteral("update EC_EDITIONS set EDT_SPECIF = 'LF_PRN' where CODE like "
-                                   "'LF_%' and CODE not in ('LF_ACCOMP', 'LF_CONVOC', "
-                                   "'LF_DEMAND')")))
+    // Editions whose code differs only by case are left alone on every engine.
+    if (!ExecuteSql(QStringLiteral("update EC_EDITIONS set EDT_SPECIF = 'LF_PRN' where ") +
+                    CaseSensitiveLike(QStringLiteral("CODE like 'LF_%'"), QStringLiteral("CODE"),
+                                      QStringLiteral("LF_%")) +
+                    QStringLiteral(" and CODE not in ('LF_ACCOMP', 'LF_CONVOC', 'LF_DEMAND')")))
         result = 2;
     TRequete read;
     read.SetSql(QStringLiteral("select CODE from EC_EDITIONS where CODE like '%_EXT' or CODE like "

@@ -309,13 +309,17 @@ quint8 TMajSLV::UpdateToVersion5() {
     ModifyColumnType(QStringLiteral("OC_DETAIL_TARIF"), QStringLiteral("QTE"), dec(10, 2));
     SetProgress(55);
 
-    // Only Oracle takes a table-qualified column in SET.
+    // Only Oracle takes a table-qualified column in SET. Editions whose code differs only by
+    // case are left alone on every engine.
     statement(QStringLiteral(" Editions du produit"),
-              Kind() == tbOracle ? QStringLiteral("UPDATE GPM_ETATS SET APPLI='SLV', "
-                                                  "GPM_ETATS.TYPE='DOCUMENT' where code like "
-                                                  "'SLV%'")
-                                 : QStringLiteral("UPDATE GPM_ETATS SET APPLI='SLV', "
-                                                  "TYPE='DOCUMENT' where code like 'SLV%'"));
+              Kind() == tbOracle
+                  ? QStringLiteral("UPDATE GPM_ETATS SET APPLI='SLV', "
+                                   "GPM_ETATS.TYPE='DOCUMENT' where code like "
+                                   "'SLV%'")
+                  : QStringLiteral("UPDATE GPM_ETATS SET APPLI='SLV', "
+                                   "TYPE='DOCUMENT' where ") +
+                        CaseSensitiveLike(QStringLiteral("code like 'SLV%'"),
+                                          QStringLiteral("code"), QStringLiteral("SLV%")));
     // One key read; the three rows follow it.
     const int first = TMaj::NextKey(QStringLiteral("GPM_ETATS"), QStringLiteral("NUM_ED"));
     for (int i = 0; i < 3; ++i) {

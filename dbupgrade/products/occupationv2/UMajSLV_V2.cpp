@@ -90,11 +90,13 @@ QStringList TMajSLV_V2::RightsMoveStatements(TTypeBase kind) {
     auto move = [kind](const char* table, const char* column, const char* from, const char* to,
                        const char* like) {
         const QString c = QLatin1String(column);
+        // Codes of another letter case are left alone on every engine, as on PostgreSQL.
+        const QString where = c + QStringLiteral(" like '") + QLatin1String(like) + u'\'';
         return QStringLiteral("update ") + QLatin1String(table) + QStringLiteral(" set ") + c +
                QStringLiteral(" = replace(") + rtrimBlanks(kind, c) + QStringLiteral(", '") +
                QLatin1String(from) + QStringLiteral("', '") + QLatin1String(to) +
-               QStringLiteral("')where ") + c + QStringLiteral(" like '") + QLatin1String(like) +
-               u'\'';
+               QStringLiteral("')where ") +
+               (kind == tbSQLite ? CaseSensitiveLike(where, c, QLatin1String(like)) : where);
     };
     // Only Oracle takes a table-qualified column in SET.
     const QString article = kind == tbOracle ? QStringLiteral("oc_article.") : QString();
@@ -137,8 +139,9 @@ quint8 TMajSLV_V2::CheckRightsMove(int row) {
         return 2;
     }
     // The code each right has once the move is made, as the statement computes it.
-    const Qt::CaseSensitivity like =
-        Kind() == tbPostGre || Kind() == tbOracle ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const Qt::CaseSensitivity like = Kind() == tbPostGre || Kind() == tbOracle || Kind() == tbSQLite
+                                         ? Qt::CaseSensitive
+                                         : Qt::CaseInsensitive;
     QMap<QString, QStringList> byTarget;
     for (; !q.Eof(); q.Next()) {
         const QString code = q.FieldValueAt(0).toString();
@@ -239,28 +242,35 @@ quint8 TMajSLV_V2::UpdateToVersion2() {
                 removed << table.toUpper() + QStringLiteral(" : ") + r;
         statement(QStringLiteral("delete from ") + table + QStringLiteral(" where ") + where);
     };
+    // Products whose code differs only by case are left alone on every engine.
+    const auto product = [](const QString& pattern) {
+        return CaseSensitiveLike(QStringLiteral("APPLI_AP like '") + pattern + u'\'',
+                                 QStringLiteral("APPLI_AP"), pattern);
+    };
     if (!police)
         remove(QStringLiteral("appli"), {QStringLiteral("APPLI_AP")},
-               QStringLiteral("APPLI_AP like 'GPM%'"));
+               product(QStringLiteral("GPM%")));
     if (!scheduling)
         remove(QStringLiteral("appli"), {QStringLiteral("APPLI_AP")},
-               QStringLiteral("APPLI_AP like 'MJ%'"));
+               product(QStringLiteral("MJ%")));
     const QStringList moves = RightsMoveStatements(Kind());
     for (int i = 0; i < 4; ++i)
         statement(moves[i]);
     QStringList gone;
     if (!streets)
-        gone << QStringLiteral("'Ulvera_%'");
+        gone << QStringLiteral("Ulvera_%");
     if (!scheduling)
-        gone << QStringLiteral("'MJ_%'");
+        gone << QStringLiteral("MJ_%");
     if (!police)
-        gone << QStringLiteral("'GPM_%'");
+        gone << QStringLiteral("GPM_%");
     if (!gone.isEmpty()) {
         for (const auto& [table, column] :
              {std::pair{"groupes", "GR_GR"}, std::pair{"elements", "APPLI_NI"}}) {
             QStringList tests;
             for (const QString& g : gone)
-                tests << QLatin1String(column) + QStringLiteral(" like ") + g;
+                tests << CaseSensitiveLike(QLatin1String(column) + QStringLiteral(" like '") + g +
+                                               u'\'',
+                                           QLatin1String(column), g);
             remove(QLatin1String(table),
                    QLatin1String(table) == QLatin1String("groupes")
                        ? QStringList{QStringLiteral("GR_GR"), QStringLiteral("EL_GR")}

@@ -56,16 +56,23 @@ quint8 TMajHolmira::UpdateToVersion47() {
     const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 47"), 47);
     quint8 result = 0;
     const QString obsolete = inList(holmira::ObsoleteRights47());
+    // Codes of another letter case are left alone on every engine, as on PostgreSQL.
+    auto like = [](const char* column, const char* pattern) {
+        const QString c = QLatin1String(column), p = QLatin1String(pattern);
+        return CaseSensitiveLike(c + QStringLiteral(" like '") + p + u'\'', c, p);
+    };
     // The "_" of these patterns is the one-character wildcard: a code must go on after it.
     const std::pair<QString, quint8> cleanUp[] = {
-        {QStringLiteral("Delete from ELEMENTS where APPLI_NI like 'GA_%' "), 1},
+        {QStringLiteral("Delete from ELEMENTS where ") + like("APPLI_NI", "GA_%") + u' ', 1},
         {QStringLiteral("Delete from ELEMENTS where APPLI_NI in (") + obsolete + u')', 1},
         {QStringLiteral("Delete from GROUPES where EL_GR in (") + obsolete + u')', 1},
         {QStringLiteral("Delete from ELEMENTS where APPLI_NI between 'GPM_0650' and 'GPM_0671' OR "
                         "APPLI_NI='GPM_0286' "),
          2},
         {QStringLiteral("Delete from APPLI where APPLI_AP ='REQ' or APPLI_AP ='GA' "), 1},
-        {QStringLiteral("Delete from GROUPES where GR_GR like 'REQ_%' or GR_GR like 'GA_%' "), 1},
+        {QStringLiteral("Delete from GROUPES where ") + like("GR_GR", "REQ_%") +
+             QStringLiteral(" or ") + like("GR_GR", "GA_%") + u' ',
+         1},
         {QStringLiteral("Update APPLI set DESAPPLI_AP = 'Configuration de la commune' where "
                         "APPLI_AP = 'CFG' "),
          1},
@@ -112,8 +119,8 @@ quint8 TMajHolmira::UpdateToVersion47() {
     if (!ExecuteSql(Kind() == tbPostGre
                         ? QStringLiteral("delete from GPM_INFOGENE where RTRIM(RUBRIQUE) like "
                                          "'ETATFOUR_%' ")
-                        : QStringLiteral("delete from GPM_INFOGENE where RUBRIQUE like "
-                                         "'ETATFOUR_%' ")))
+                        : QStringLiteral("delete from GPM_INFOGENE where ") +
+                              like("RUBRIQUE", "ETATFOUR_%") + u' '))
         Combine(result, 2);
     int number = 0;
     for (const TDocument& d : documents)

@@ -897,11 +897,17 @@ namespace dbupgrade {
 quint8 TMajHolmira::ConvertSchedulingRights53(int heading, quint8& result) {
     Combine(result, ModifyColumnType(QStringLiteral("ELEMENTS"), QStringLiteral("DES_NI"),
                                      TdbType::VarCharType(100)));
+    // The scheduling codes in their own letter case only, on every engine.
+    auto mine = [](const QString& column) {
+        return CaseSensitiveLike(column + QStringLiteral(" like 'MJ_%'"), column,
+                                 QStringLiteral("MJ_%"));
+    };
     QStringList kept;
     {
         TRequete q;
         q.ShowErrors = false;
-        q.SetSql(QStringLiteral("SELECT APPLI_NI FROM ELEMENTS WHERE APPLI_NI like 'MJ_%' "));
+        q.SetSql(QStringLiteral("SELECT APPLI_NI FROM ELEMENTS WHERE ") +
+                 mine(QStringLiteral("APPLI_NI")) + u' ');
         StatementGuard guard;
         const bool ok = q.ExecuteShowErrors(false);
         guard.Done(ok);
@@ -936,7 +942,8 @@ quint8 TMajHolmira::ConvertSchedulingRights53(int heading, quint8& result) {
     }
     for (const QString& code : kept)
         Combine(result, AddRightToOwnGroups(QStringLiteral("GPM_ADMIN"), code));
-    if (!ExecuteSql(QStringLiteral("DELETE FROM GROUPES WHERE GR_GR like 'MJ_%' ")))
+    if (!ExecuteSql(QStringLiteral("DELETE FROM GROUPES WHERE ") + mine(QStringLiteral("GR_GR")) +
+                    u' '))
         Combine(result, 1);
     return result;
 }

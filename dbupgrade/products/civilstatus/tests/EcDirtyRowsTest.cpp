@@ -49,6 +49,9 @@ const std::vector<DirtyCase> dirtyCases = {
      "INSERT INTO EC_LIB (ID_LIB, ID_FAMILLE, CODE, LIBELLE, NUM_ORD, SYSTEM, HIDE, ID_SITE) "
      "VALUES (901, 1, 'gref1', 'Hélène', 4, 1, 0, 0)",
      "SELECT count(*) FROM EC_LIB WHERE ID_LIB = 901"},
+    {"édition au code en minuscules",
+     "INSERT INTO EC_EDITIONS (ID_EDT, CODE, NOM) VALUES (900, 'lf_perso', 'Livret')",
+     "SELECT count(*) FROM EC_EDITIONS WHERE ID_EDT = 900 AND EDT_SPECIF IS NULL"},
     {"libellé au code suivi de blancs",
      "INSERT INTO EC_LIB (ID_LIB, ID_FAMILLE, CODE, LIBELLE, NUM_ORD, SYSTEM, HIDE, ID_SITE) "
      "VALUES (902, 1, 'GREF1  ', '  ', 5, 1, 0, 0)",

@@ -48,6 +48,10 @@ const std::vector<DirtyCase> dirtyCases = {
      "INSERT INTO GPM_ETATS (NUM_ED, CODE, NM_ED, NM_ETAT, TYPE) VALUES (8, 'SLV_AUTRE', "
      "'Autre', 'autre.rtm', 'LISTE')",
      "SELECT count(*) FROM GPM_ETATS WHERE NUM_ED = 8 AND APPLI = 'SLV' AND NM_ED = 'Autre'"},
+    {"édition au code en minuscules",
+     "INSERT INTO GPM_ETATS (NUM_ED, CODE, NM_ED, NM_ETAT, TYPE) VALUES (9, 'slv_perso', "
+     "'Perso', 'perso.rtm', 'LISTE')",
+     "SELECT count(*) FROM GPM_ETATS WHERE NUM_ED = 9 AND APPLI IS NULL AND TYPE = 'LISTE'"},
 };
 
 class SlvDirtyRows : public ProductFixture {

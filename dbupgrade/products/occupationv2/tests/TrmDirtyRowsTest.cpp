@@ -17,6 +17,21 @@ const std::vector<DirtyCase> dirtyCases = {
     {"lien de groupe d'un produit absent", "", nullptr,
      "GROUPES : GR_GR = « MJ_ADMIN », EL_GR = « MJ_0100 »"},
     {"produit absent", "", nullptr, "APPLI : APPLI_AP = « GPM »"},
+    // Products, rights and groups whose codes differ only by case are left alone on every engine.
+    {"produits, droits et groupes en minuscules",
+     "INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP) VALUES ('gpm', 'Autre');\n"
+     "INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP) VALUES ('mj', 'Autre');\n"
+     "INSERT INTO ELEMENTS (APPLI_NI, DES_NI) VALUES ('gpm_0100', 'Autre');\n"
+     "INSERT INTO GROUPES (GR_GR, EL_GR) VALUES ('mj_chef', 'gpm_0100');\n"
+     "INSERT INTO GROUPES (GR_GR, EL_GR) VALUES ('ulvera_chef', 'gpm_0100')",
+     "SELECT CASE WHEN (SELECT count(*) FROM APPLI WHERE APPLI_AP IN ('gpm', 'mj')) = 2 AND "
+     "(SELECT count(*) FROM ELEMENTS WHERE APPLI_NI = 'gpm_0100') = 1 AND (SELECT count(*) FROM "
+     "GROUPES WHERE GR_GR IN ('mj_chef', 'ulvera_chef')) = 2 THEN 1 ELSE 0 END"},
+    {"droits en minuscules qu'un blanc final distingue",
+     "INSERT INTO ELEMENTS (APPLI_NI, DES_NI) VALUES ('slv_0400', 'Perso');\n"
+     "INSERT INTO ELEMENTS (APPLI_NI, DES_NI) VALUES ('slv_0400 ', 'Perso (blanc)')",
+     "SELECT CASE WHEN count(*) = 2 THEN 1 ELSE 0 END FROM ELEMENTS WHERE APPLI_NI IN "
+     "('slv_0400', 'slv_0400 ')"},
     {"groupe de l'ancien découpage des rues",
      "INSERT INTO GROUPES (GR_GR, EL_GR) VALUES ('Ulvera_ADMIN', 'Ulvera_0100')", nullptr,
      "GROUPES : GR_GR = « Ulvera_ADMIN », EL_GR = « Ulvera_0100 »"},

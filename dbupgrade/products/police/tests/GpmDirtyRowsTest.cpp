@@ -104,6 +104,19 @@ const std::vector<DirtyCase> dirtyCases = {
      "COMPL_LIB IS NULL AND COULEUR_LIB IS NULL"},
     {"document de fourrière sans année", "",
      "SELECT 1 - count(*) FROM GPM_INFOGENE WHERE RUBRIQUE = 'ETATFOUR' AND ANNEE IS NOT NULL"},
+    // Rights, groups and settings whose codes differ only by case are left alone on every engine.
+    {"droits, groupes et paramètres en minuscules",
+     "INSERT INTO ELEMENTS (APPLI_NI, DES_NI) VALUES ('ga_0001', 'Ancien');\n"
+     "INSERT INTO ELEMENTS (APPLI_NI, DES_NI) VALUES ('mj_0001', 'Planning');\n"
+     "INSERT INTO GROUPES (GR_GR, EL_GR) VALUES ('ga_chef', 'ga_0001');\n"
+     "INSERT INTO GROUPES (GR_GR, EL_GR) VALUES ('req_chef', 'ga_0001');\n"
+     "INSERT INTO GROUPES (GR_GR, EL_GR) VALUES ('mj_chef', 'mj_0001');\n"
+     "INSERT INTO GPM_INFOGENE (RUBRIQUE, DER_ENREG) VALUES ('etatfour_x', 'Modèle')",
+     "SELECT CASE WHEN (SELECT count(*) FROM ELEMENTS WHERE APPLI_NI = 'ga_0001') = 1 AND "
+     "(SELECT count(*) FROM ELEMENTS WHERE APPLI_NI = 'mj_0001' AND DES_NI = 'Planning') = 1 AND "
+     "(SELECT count(*) FROM GROUPES WHERE GR_GR IN ('ga_chef', 'req_chef', 'mj_chef')) = 3 AND "
+     "(SELECT count(*) FROM GPM_INFOGENE WHERE RUBRIQUE LIKE 'etatfour_x%') = 1 THEN 1 ELSE 0 "
+     "END"},
     {"site sans ligne de paramètres : l'utilisateur",
      "INSERT INTO UTILIS (N_UT, NOM_UT, GR_UT, DR_UT) VALUES ('CHEF', 'Chef de poste', "
      "'GPM_ADMIN', 'GPM=GPM_ADMIN')",
