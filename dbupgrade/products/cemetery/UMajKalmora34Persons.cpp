@@ -443,8 +443,8 @@ namespace {
 // Work indexes for the lookups the import and the passes after it make for every row (the
 // concessionaire of a concession, the links of a person, the kinship pairs of two persons, the
 // burials of a deceased, the persons of a name or of an address code, the locations of a
-// concession). They are dropped once these passes are done, so the schema the step leaves is
-// the one it describes.
+// concession, the additional holders given their person). They are dropped once these passes are
+// done, so the schema the step leaves is the one it describes.
 const char* const workIndexes[][3] = {
     {"IDX_IMPORT_CONC_PERS", "KM_CONC_PERS", "CD_C, CD_STATUT_PERS_CONC"},
     {"IDX_IMPORT_CONC_PERS_E", "KM_CONC_PERS", "CD_E"},
@@ -455,7 +455,8 @@ const char* const workIndexes[][3] = {
     {"IDX_IMPORT_PERS_USA", "KM_PERSSUP", "NOM_USA_E"},
     {"IDX_IMPORT_EMPL_CD_C", "KM_EMPL", "CD_C"},
     {"IDX_IMPORT_ADR_MNEMO", "KM_ADR", "MNEMO_A"},
-    {"IDX_IMPORT_PERS_ADR", "KM_PERSSUP", "ID_ADR_E"}};
+    {"IDX_IMPORT_PERS_ADR", "KM_PERSSUP", "ID_ADR_E"},
+    {"IDX_IMPORT_TIT_MULT", "KM_TIT_MULT", "CD_MULT"}};
 
 } // namespace
 

@@ -348,7 +348,8 @@ protected:
         for (const auto& [table, index] : {std::pair{"KM_INH", "IDX_IMPORT_INH_DEF"},
                                            {"KM_CONC_PERS", "IDX_IMPORT_CONC_PERS_E"},
                                            {"KM_ADR", "IDX_IMPORT_ADR_MNEMO"},
-                                           {"KM_PERSSUP", "IDX_IMPORT_PERS_ADR"}})
+                                           {"KM_PERSSUP", "IDX_IMPORT_PERS_ADR"},
+                                           {"KM_TIT_MULT", "IDX_IMPORT_TIT_MULT"}})
             EXPECT_FALSE(dbupgrade::TMaj::IndexExists(table, index)) << index;
     }
 
