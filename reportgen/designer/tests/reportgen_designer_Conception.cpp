@@ -7,6 +7,7 @@
 #include "UConception.h"
 #include "UDocument.h"
 #include "UDonnees.h"
+#include "UEngineServices.h"
 #include "UEdit.h"
 #include "UEtaFile.h"
 #include "UFBiblio.h"
@@ -22,6 +23,7 @@
 #include "ULocalizer.h"
 #include "UObjControls.h"
 #include "UObjectActions.h"
+#include "UObjetKinds.h"
 #include "UObjetProps.h"
 #include "UOptions.h"
 #include "UPageFus.h"
@@ -54,6 +56,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -1481,6 +1484,45 @@ TEST(DesignerRules, TableColumnsAreCopiedAsFarAsBothTablesGo) {
     EXPECT_FALSE(CopyTableColumns(plain, to, &control));
 }
 
+// Only text objects share their table's columns; an image never holds a text, and a kind number
+// no kind knows (7) is left alone.
+TEST(DesignerRules, TableColumnsAreCopiedBetweenTextObjectsOnly) {
+    richtext::TRichText table;
+    QTextCursor(&table.Document()).insertTable(1, 2);
+    const QByteArray tableText = table.Rtf();
+    QWidget panel;
+    const auto make = [&](TObjet& o, int kind, bool image) {
+        o.Kind = kind;
+        o.Image = image;
+        o.Width = 3.0;
+        o.Height = 1.0;
+        if (!image)
+            o.Content = tableText;
+        return KindOf(o).CreateControl(o, &panel, false, true);
+    };
+    const struct {
+        int kind;
+        bool image, copied;
+    } cases[] = {
+        {okText, false, true},         {okText, true, false},    {okRtfDocument, false, false},
+        {okRtfDocument, true, false},  {okBarCode, false, false}, {okBarCode, true, false},
+        {okScript, false, false},      {okScript, true, false},   {7, false, false},
+        {7, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << (c.image ? " image" : ""));
+        TObjet text, other;
+        ASSERT_TRUE(make(text, okText, false));
+        ASSERT_TRUE(make(other, c.kind, c.image));
+        EXPECT_EQ(CopyTableColumns(other, text, qobject_cast<QWidget*>(text.DesignerControl)),
+                  c.copied);
+        EXPECT_EQ(CopyTableColumns(text, other, qobject_cast<QWidget*>(other.DesignerControl)),
+                  c.copied);
+        delete text.DesignerControl;
+        delete other.DesignerControl;
+    }
+}
+
 namespace {
 
 // A menu as rows: "path/caption=name" for an item, "path/-" for a separator and "path/caption>"
@@ -1554,4 +1596,90 @@ TEST_F(Designer, BothWindowsInstallTheObjectMenuOfTheTable) {
     EXPECT_EQ(Document().Objets[Document().Objets.size() - 2]->Name, QStringLiteral("Nom"));
     window->ObjectMenu.Action(QStringLiteral("Al_Hauts"))->trigger();
     EXPECT_DOUBLE_EQ(Document().FindObjetByName(QStringLiteral("Prenom"))->Top, 1.0);
+}
+
+namespace {
+
+// What a designer control draws: "texte", "image", "code" or "script".
+QString ControlDrawing(const TObjet& objet) {
+    QObject* control = objet.DesignerControl;
+    if (qobject_cast<QTextEdit*>(control))
+        return QStringLiteral("texte");
+    auto* panel = qobject_cast<TObjImagePanel*>(control);
+    if (!panel)
+        return QStringLiteral("aucun");
+    if (panel->Picture() == LibraryPicture(QStringLiteral("BARCODE")))
+        return QStringLiteral("code");
+    if (panel->Picture() == LibraryPicture(QStringLiteral("OBJSCRIPT")))
+        return QStringLiteral("script");
+    return QStringLiteral("image");
+}
+
+bool NamedOn(const QString& name, const char* base) {
+    return QRegularExpression(QStringLiteral("^%1\\d+$").arg(QString::fromUtf8(base)))
+        .match(name)
+        .hasMatch();
+}
+
+} // namespace
+
+// Copies follow the image flag for their names and, on the designer page, their control, while
+// the list window draws a pasted object as its kind does; a damaged file may set the image flag
+// on a bar code or a script, or carry a kind number no kind knows (7).
+TEST_F(Designer, CopiesAreNamedAndDrawnFromTheirKindNumberAndImageFlag) {
+    const struct {
+        int kind;
+        bool image;
+        const char* base;      // name of every copy: pasted in either window, duplicated page
+        const char* designer;  // control of a paste on the designer page
+        const char* list;      // control of a paste in the list window
+    } cases[] = {
+        {okText, false, "Objet", "texte", "texte"},
+        {okText, true, "Image", "image", "image"},
+        {okRtfDocument, false, "Objet", "texte", "texte"},
+        {okRtfDocument, true, "Image", "image", "image"},
+        {okBarCode, false, "Objet", "texte", "code"},
+        {okBarCode, true, "Image", "image", "code"},
+        {okScript, false, "Objet", "texte", "script"},
+        {okScript, true, "Image", "image", "script"},
+        {7, false, "Objet", "texte", "texte"},
+        {7, true, "Image", "image", "image"},
+    };
+    AddListSection(Document());
+    TFListe list(window, Document(), *Globals().Param, Options(), 0, 3);
+    auto& clip = Globals().Clipboard;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << (c.image ? " image" : ""));
+        const QString source = QStringLiteral("K%1%2").arg(c.kind).arg(c.image ? "i" : "");
+        TObjet* original = AddObjet(Document(), source, 1, 0, 1.0, 5.0, 2.0, 0.5);
+        original->Kind = c.kind;
+        original->Image = c.image;
+        clip = std::make_unique<TObjet>();
+        clip->Assign(*original);
+
+        TObjet* pasted = window->PasteObjectAt(QPoint(10, CmToPixels(DesignerDpi(), 4.0)));
+        ASSERT_TRUE(pasted);
+        EXPECT_EQ(pasted->Kind, c.kind);
+        EXPECT_EQ(pasted->Image, c.image);
+        EXPECT_TRUE(NamedOn(pasted->Identifier, c.base)) << pasted->Identifier.toStdString();
+        EXPECT_EQ(pasted->Name, source + QStringLiteral(" (1)"));
+        EXPECT_EQ(ControlDrawing(*pasted), QString::fromUtf8(c.designer));
+
+        TObjet* inList = list.PasteObjectAt(QPoint(10, 10));
+        ASSERT_TRUE(inList);
+        EXPECT_TRUE(NamedOn(inList->Identifier, c.base)) << inList->Identifier.toStdString();
+        EXPECT_TRUE(inList->Name.startsWith(QString::fromUtf8(c.base) + QLatin1Char(' ')))
+            << inList->Name.toStdString();
+        EXPECT_EQ(ControlDrawing(*inList), QString::fromUtf8(c.list));
+    }
+    answers.push(dialogs::mrYes);
+    window->DuplicatePage();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << (c.image ? " image" : ""));
+        const QString source = QStringLiteral("K%1%2").arg(c.kind).arg(c.image ? "i" : "");
+        const TObjet* copy = Document().FindObjetByName(source + QStringLiteral(" (2)"));
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->PageIndex, 1);
+        EXPECT_TRUE(NamedOn(copy->Identifier, c.base)) << copy->Identifier.toStdString();
+    }
 }

@@ -121,6 +121,22 @@ TEST_F(ServicesFixture, FieldPictureShowsTheFieldName) {
     EXPECT_TRUE(LibraryPicture(QStringLiteral("AUTRE")).isNull());
 }
 
+// The placeholder of a picture from a field goes to an image object of any kind number, and to
+// no other object.
+TEST_F(ServicesFixture, OnlyAnImageObjectGetsTheFieldPlaceholder) {
+    for (int kind : {int(okText), int(okRtfDocument), int(okBarCode), int(okScript), 9}) {
+        for (bool image : {false, true}) {
+            SCOPED_TRACE(testing::Message() << kind << (image ? " image" : ""));
+            TObjet objet(kind);
+            objet.Image = image;
+            objet.ImageSource = isField;
+            objet.ImageFile = QStringLiteral("Photo");
+            ReportServices().LoadObjetPicture(objet);
+            EXPECT_EQ(objet.Picture.isNull(), !image);
+        }
+    }
+}
+
 TEST_F(ServicesFixture, OpenRebuildsTheGlobalListCopy) {
     auto liste = std::make_unique<TListe>();
     liste->Name = QStringLiteral("Defunts");

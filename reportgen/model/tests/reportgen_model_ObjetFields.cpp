@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <gtest/gtest.h>
 
 using namespace reportgen;
@@ -107,4 +108,33 @@ TEST(ObjetFields, EmbeddedPictureStaysInTheTemporaryFolderAndSurvivesItsFile) {
     TDocument changed;
     ReadReport(changed, WriteReport(doc));
     EXPECT_EQ(changed.FindObjetByName(QStringLiteral("Logo"))->EmbeddedBytes, QByteArray("BMnew"));
+}
+
+// Beyond the file: a field rename reaches the content of every object but an image, and only an
+// image loads its picture for the designer; the image flag decides whatever the kind number.
+TEST(ObjetFields, RenamesReachTheContentKindsAndPicturesTheImageKind) {
+    RecordingServices services;
+    const QString picturePath = services.temp.filePath(QStringLiteral("photo.png"));
+    QImage photo(4, 3, QImage::Format_RGB32);
+    photo.fill(Qt::red);
+    ASSERT_TRUE(photo.save(picturePath));
+    const QByteArray field = "{\\field{\\*\\fldinst{MERGEFIELD \"[Nom]\" }}{Nom}}";
+    for (int kind : {int(okText), int(okRtfDocument), int(okBarCode), int(okScript), 9}) {
+        for (bool image : {false, true}) {
+            SCOPED_TRACE(testing::Message() << kind << (image ? " image" : ""));
+            TDocument doc;
+            doc.NewReport(QString());
+            doc.Objets.push_back(std::make_unique<TObjet>(kind));
+            TObjet& objet = *doc.Objets.back();
+            objet.Image = image;
+            objet.Content = field;
+            ASSERT_TRUE(TModNomChamp(QStringLiteral("Nom=Défunt")).Apply(doc));
+            EXPECT_EQ(objet.Content != field, !image);
+
+            objet.ImageSource = isFileLink;
+            objet.ImageFile = picturePath;
+            services.LoadObjetPicture(objet);
+            EXPECT_EQ(objet.Picture.isNull(), !image);
+        }
+    }
 }

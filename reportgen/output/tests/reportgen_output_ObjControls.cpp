@@ -268,3 +268,25 @@ TEST_F(ObjControls, CentredTextIsMovedDownAndCut) {
     EXPECT_GT(drawn, 0);
     EXPECT_LT(drawn, text.size());
 }
+
+// Only an image object sets up its picture panel, whatever its kind number: the panel of a bar
+// code or a script keeps its stock picture.
+TEST_F(ObjControls, OnlyAnImageObjectLoadsItsPicture) {
+    for (int kind : {int(okText), int(okRtfDocument), int(okBarCode), int(okScript), 9}) {
+        for (bool image : {false, true}) {
+            SCOPED_TRACE(testing::Message() << kind << (image ? " image" : ""));
+            objet->Kind = kind;
+            objet->Image = image;
+            objet->ImageSource = isFileLink;
+            objet->ImageFile = QStringLiteral("/nulle/part/photo.png");
+            ASSERT_TRUE(CreateScriptControl(*objet, &panel, false, true));
+            auto* control = qobject_cast<TObjImagePanel*>(objet->DesignerControl);
+            ASSERT_NE(control, nullptr);
+            LoadObjetImage(*objet);
+            EXPECT_EQ(control->TextMode(), image);
+            EXPECT_EQ(control->Picture().isNull(), image);
+            delete control;
+            objet->DesignerControl = nullptr;
+        }
+    }
+}
