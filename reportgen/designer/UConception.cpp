@@ -1162,7 +1162,11 @@ void TFConception::DeleteActiveSection() {
 
 bool CopyTableColumns(const TObjet& from, TObjet& to, QWidget* toControl) {
     auto* edit = qobject_cast<QTextEdit*>(toControl);
-    if (!edit || from.Kind != okText || to.Kind != okText)
+    const auto shares = [](const TObjet& o) {
+        const TObjetKind& kind = KindOf(o);
+        return kind.Holds(o) && kind.SharesTableColumns();
+    };
+    if (!edit || !shares(from) || !shares(to))
         return false;
     richtext::TRichText source, target;
     source.SetRtf(from.Content);
@@ -1696,9 +1700,9 @@ TObjet* TFConception::PasteObjectAt(const QPoint& point) {
     r = FitInBand(r, band);
     auto objet = std::make_unique<TObjet>();
     objet->Assign(*clip);
+    const TObjetKind& kind = CopyKindOf(*clip);
     objet->Name = MakeCopyCaption(m_document, clip->Name);
-    objet->Identifier =
-        NewObjetName(m_document, clip->Image ? QStringLiteral("Image") : QStringLiteral("Objet"));
+    objet->Identifier = NewObjetName(m_document, kind.BaseName());
     objet->Anchor = kNoAnchor;
     objet->AnchorDistance = 0;
     objet->Left = Cm(r.x());
@@ -1709,9 +1713,7 @@ TObjet* TFConception::PasteObjectAt(const QPoint& point) {
     objet->SectionIndex = s;
     objet->BandIndex = b;
     Poignee1->DecrocheTout();
-    const bool ok = objet->Image ? CreateImageControl(*objet, Pnl_ZUtil, false, true)
-                                 : CreateTexteControl(*objet, Pnl_ZUtil, false, true);
-    if (!ok)
+    if (!kind.CreateControl(*objet, Pnl_ZUtil, false, true))
         return nullptr;
     BindControl(*objet);
     TObjet* o = objet.get();
@@ -2798,8 +2800,7 @@ void TFConception::DuplicatePage() {
             continue;
         auto o = std::make_unique<TObjet>();
         o->Assign(source);
-        o->Identifier = NewObjetName(m_document, source.Image ? QStringLiteral("Image")
-                                                              : QStringLiteral("Objet"));
+        o->Identifier = NewObjetName(m_document, CopyKindOf(source).BaseName());
         o->Name = MakeCopyCaption(m_document, source.Name);
         o->PageIndex = target;
         copies.emplace_back(o.get(), source.Name);

@@ -543,7 +543,7 @@ TObjet* TFListe::PasteObjectAt(const QPoint& point) {
         r.moveTop(std::max(Px(bandTop), bottom - r.height()));
     auto o = std::make_unique<TObjet>();
     o->Assign(*clip);
-    const QString base = clip->Image ? QStringLiteral("Image") : QStringLiteral("Objet");
+    const QString base = CopyKindOf(*clip).BaseName();
     o->Name = NewObjetCaption(m_document, base);
     o->Identifier = NewObjetName(m_document, base);
     o->Anchor = kNoAnchor;

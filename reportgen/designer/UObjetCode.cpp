@@ -2,6 +2,7 @@
 
 #include "UDocument.h"
 #include "UObjControls.h"
+#include "UObjetImage.h"
 #include "UObjetKinds.h"
 #include "UObjetProps.h"
 
@@ -27,6 +28,10 @@ public:
     }
     bool ShowsTextFlags() const override { return false; }
     bool TakesRtfField() const override { return false; }
+    // A copy is named, and drawn on the designer page, as an image or a text by its image flag.
+    const TObjetKind& CopyKind(const TObjet& objet) const override {
+        return ImageOrTextKind(objet);
+    }
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "UObjControls.h"
 #include "UObjetKinds.h"
 #include "UObjetProps.h"
+#include "UObjetTexte.h"
 
 namespace reportgen {
 
@@ -47,6 +48,10 @@ public:
 const TObjetKind& ObjetImageKind() {
     static const TImageKind kind;
     return kind;
+}
+
+const TObjetKind& ImageOrTextKind(const TObjet& objet) {
+    return objet.Image ? ObjetImageKind() : ObjetTexteKind();
 }
 
 } // namespace reportgen

@@ -3,8 +3,11 @@
 
 namespace reportgen {
 
+class TObjet;
 class TObjetKind;
 
 const TObjetKind& ObjetImageKind();
+// The kind the image flag alone names: the image's when set, else the text's.
+const TObjetKind& ImageOrTextKind(const TObjet& objet);
 
 } // namespace reportgen

@@ -20,4 +20,8 @@ const TObjetKind* KindOfTool(int tool) {
     return nullptr;
 }
 
+const TObjetKind& CopyKindOf(const TObjet& objet) {
+    return KindOf(objet).CopyKind(objet);
+}
+
 } // namespace reportgen

@@ -56,6 +56,11 @@ public:
     virtual bool ShowsTextFlags() const { return true; }
     // The properties page's RTF field may turn the object into an RTF document and back.
     virtual bool TakesRtfField() const { return true; }
+    // The kind a copy of the object (pasted, or on a duplicated page) is named after and, on the
+    // designer page, drawn as: its own.
+    virtual const TObjetKind& CopyKind(const TObjet&) const { return *this; }
+    // Its first table's column widths may go to another object of this kind.
+    virtual bool SharesTableColumns() const { return false; }
 };
 
 // Every kind, in the order objects are matched: scripts and bar codes first, an image whose RTF
@@ -65,5 +70,7 @@ const std::vector<const TObjetKind*>& ObjetKinds();
 const TObjetKind& KindOf(const TObjet& objet);
 // The kind a creation tool makes; null for an unknown tool.
 const TObjetKind* KindOfTool(int tool);
+// The kind a copy of the object is named after and drawn as on the designer page.
+const TObjetKind& CopyKindOf(const TObjet& objet);
 
 } // namespace reportgen

@@ -3,6 +3,7 @@
 #include "UDocument.h"
 #include "UFScriptGlobal.h"
 #include "UObjControls.h"
+#include "UObjetImage.h"
 #include "UObjetKinds.h"
 
 namespace reportgen {
@@ -30,6 +31,10 @@ public:
     bool Resizable() const override { return false; }
     int IconType() const override { return 3; }
     bool TakesRtfField() const override { return false; }
+    // A copy is named, and drawn on the designer page, as an image or a text by its image flag.
+    const TObjetKind& CopyKind(const TObjet& objet) const override {
+        return ImageOrTextKind(objet);
+    }
 };
 
 } // namespace

@@ -27,6 +27,7 @@ public:
             *context.ActiveSection = context.Section;
         EditTexteObjet(objet, context.Section, context.Parent);
     }
+    bool SharesTableColumns() const override { return true; }
 };
 
 } // namespace

@@ -7,8 +7,8 @@
 #include "UConception.h"
 #include "UDocument.h"
 #include "UDonnees.h"
-#include "UEngineServices.h"
 #include "UEdit.h"
+#include "UEngineServices.h"
 #include "UEtaFile.h"
 #include "UFBiblio.h"
 #include "UFCondi.h"
@@ -36,9 +36,9 @@
 #include "RichText.h"
 #include "UFPlume.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -1504,9 +1504,15 @@ TEST(DesignerRules, TableColumnsAreCopiedBetweenTextObjectsOnly) {
         int kind;
         bool image, copied;
     } cases[] = {
-        {okText, false, true},         {okText, true, false},    {okRtfDocument, false, false},
-        {okRtfDocument, true, false},  {okBarCode, false, false}, {okBarCode, true, false},
-        {okScript, false, false},      {okScript, true, false},   {7, false, false},
+        {okText, false, true},
+        {okText, true, false},
+        {okRtfDocument, false, false},
+        {okRtfDocument, true, false},
+        {okBarCode, false, false},
+        {okBarCode, true, false},
+        {okScript, false, false},
+        {okScript, true, false},
+        {7, false, false},
         {7, true, false},
     };
     for (const auto& c : cases) {
@@ -1630,9 +1636,9 @@ TEST_F(Designer, CopiesAreNamedAndDrawnFromTheirKindNumberAndImageFlag) {
     const struct {
         int kind;
         bool image;
-        const char* base;      // name of every copy: pasted in either window, duplicated page
-        const char* designer;  // control of a paste on the designer page
-        const char* list;      // control of a paste in the list window
+        const char* base;     // name of every copy: pasted in either window, duplicated page
+        const char* designer; // control of a paste on the designer page
+        const char* list;     // control of a paste in the list window
     } cases[] = {
         {okText, false, "Objet", "texte", "texte"},
         {okText, true, "Image", "image", "image"},
