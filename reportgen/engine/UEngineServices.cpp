@@ -2,6 +2,7 @@
 
 #include "UDocument.h"
 #include "UGlobals.h"
+#include "UObjetFields.h"
 #include "URoutines.h"
 #include "URuptures.h"
 #include "UStatus.h"
@@ -58,7 +59,7 @@ QString TEngineServices::LibraryFolder() const {
 }
 
 void TEngineServices::LoadObjetPicture(TObjet& objet) {
-    if (!objet.Image)
+    if (!FieldsOf(objet).ShowsPicture())
         return;
     if (objet.ImageSource == isField) {
         QImage picture = LibraryPicture(QStringLiteral("CHAMPIMG"));

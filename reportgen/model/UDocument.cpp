@@ -1,6 +1,7 @@
 #include "UDocument.h"
 
 #include "UEtaText_p.h"
+#include "UObjetFields.h"
 #include "UParam.h"
 #include "UReportError.h"
 #include "UReportServices.h"
@@ -661,7 +662,7 @@ QByteArray TModNomChamp::ApplyToContent(const QByteArray& content) const {
 bool TModNomChamp::Apply(TDocument& document) const {
     try {
         for (auto& objet : document.Objets) {
-            if (!objet->Image)
+            if (FieldsOf(*objet).HoldsContent())
                 objet->Content = ApplyToContent(objet->Content);
         }
         return true;

@@ -28,6 +28,10 @@ public:
     // Appends the part after the record to out and returns the record's length field; throws
     // EEtaWriteError when the part cannot be written.
     virtual quint32 Write(const TObjet& objet, QByteArray& out) const = 0;
+    // Its part is the object's content bytes, which name the report's fields.
+    virtual bool HoldsContent() const { return false; }
+    // It shows a picture: the designer's (TObjet::Picture) and its picture panel's.
+    virtual bool ShowsPicture() const { return false; }
 };
 
 // The kinds whose part is the object's content bytes (TObjet::Content) with no image flag set:
@@ -39,6 +43,7 @@ public:
     void Read(TObjet& objet, TEtaStream& stream, quint32 length,
               const TEtaReadOptions& options) const override;
     quint32 Write(const TObjet& objet, QByteArray& out) const override;
+    bool HoldsContent() const override { return true; }
 
 private:
     int m_kind;

@@ -51,6 +51,7 @@ public:
             return 0;
         return WriteEmbedded(objet, out);
     }
+    bool ShowsPicture() const override { return true; }
 
 private:
     static void ReadEmbedded(TObjet& objet, TEtaStream& stream, quint32 length,

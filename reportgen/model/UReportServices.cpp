@@ -4,6 +4,7 @@
 #include "RtlPicture.h"
 
 #include "UDocument.h"
+#include "UObjetFields.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,7 +50,7 @@ QString IReportServices::LibraryFolder() const {
 }
 
 void IReportServices::LoadObjetPicture(TObjet& objet) {
-    if (!objet.Image || objet.ImageSource == isField)
+    if (!FieldsOf(objet).ShowsPicture() || objet.ImageSource == isField)
         return;
     // Only regular files: a link that names a device or a folder is not a picture.
     const QFileInfo info(objet.ImageFile);

@@ -3,6 +3,7 @@
 #include "UDocument.h"
 #include "UEngineServices.h"
 #include "UGlobals.h"
+#include "UObjetFields.h"
 #include "UOptions.h"
 #include "URoutines.h"
 
@@ -147,7 +148,7 @@ TObjetImageFile ObjetImageFile(const TObjet& objet, const TReportData& data) {
 }
 
 void LoadObjetImage(TObjet& objet) {
-    if (!objet.Image)
+    if (!FieldsOf(objet).ShowsPicture())
         return;
     auto* control = qobject_cast<TObjImagePanel*>(objet.DesignerControl);
     if (!control)
