@@ -21,6 +21,16 @@ QString sqlAsciiSite(const kalmora::test::ServerSettings& server) {
         .arg(site.port);
 }
 
+// The engine's words refusing a statement.
+QString message(const std::function<void()>& statement) {
+    try {
+        statement();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return QString("no error");
+}
+
 } // namespace
 
 TEST(AdoSiteText, SqlAsciiPostgresTextsReadWithAccentsAndBoundBackAsStored) {
@@ -187,14 +197,6 @@ TEST(AdoSiteText, SqlAsciiPostgresMessagesNameOldTextsWithTheirAccents) {
                 "'SQL_ASCII') || 'U')");
     const QStringList read = readAll(cnx, "SELECT code FROM lieu", {});
     ASSERT_EQ(read, QStringList{"CHÂTEAU"});
-    auto message = [&](const std::function<void()>& statement) {
-        try {
-            statement();
-        } catch (const Error& e) {
-            return e.message();
-        }
-        return QString("no error");
-    };
     const QStringList messages = {
         message([&] { cnx.execute("INSERT INTO lieu (id, code) VALUES (2, 'CHÂTEAU')"); }),
         message([&] {
@@ -242,14 +244,6 @@ TEST(AdoSiteText, SqlAsciiPostgresDateTimesBoundBesideTextsFindTheirRows) {
                       "(id = 2 AND octet_length(code) = 5 OR id = 1 AND heure = '08:15')",
                       {}),
               QStringList{"2"});
-    auto message = [&](const std::function<void()>& statement) {
-        try {
-            statement();
-        } catch (const Error& e) {
-            return e.message();
-        }
-        return QString("no error");
-    };
     const QStringList messages = {
         message([&] {
             cnx.executePrepared("INSERT INTO ev (id, code, quand) VALUES (?, ?, ?)",
