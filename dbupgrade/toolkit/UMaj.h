@@ -262,6 +262,10 @@ public:
     // "COLUMN LIKE :param" with the escape clause, case-sensitive as above.
     static QString CaseSensitiveLikeParam(const QString& column, const QString& param,
                                           const QString& pattern);
+    // "COLUMN op 'pattern'" (op "like", "not like" in either case, kept as written for the
+    // statement's text), case-sensitive as above; "_" and "%" keep their LIKE meaning.
+    static QString CaseSensitiveLikeText(const QString& column, const QString& op,
+                                         const QString& pattern);
 
     // ---- statements, scripts, resource scripts, packages ----
     using TStreams = std::vector<std::unique_ptr<QIODevice>>;

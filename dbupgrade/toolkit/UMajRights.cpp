@@ -132,6 +132,13 @@ QString TMaj::CaseSensitiveLikeParam(const QString& column, const QString& param
                              column, pattern);
 }
 
+QString TMaj::CaseSensitiveLikeText(const QString& column, const QString& op,
+                                    const QString& pattern) {
+    return CaseSensitiveLike(
+        column + u' ' + op + u' ' + cFonctionsSql::QuotedSqlFor(Kind(), pattern), column, pattern,
+        op.startsWith(QLatin1String("not"), Qt::CaseInsensitive));
+}
+
 // ---- application rows ----
 
 int TMaj::GetApplicationId(const QString& code) {

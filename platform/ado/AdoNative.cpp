@@ -362,11 +362,37 @@ void pgClearToSync(PGconn* c) {
     }
 }
 
+// Whether the session writes Windows-1252 (see writeWindowsTexts).
+bool windowsSession(quintptr session) {
+    SiteTexts& t = siteTexts();
+    if (t.sessions.load(std::memory_order_relaxed) == 0)
+        return false;
+    QMutexLocker lock(&t.mutex);
+    return t.windows.contains(session);
+}
+
 // The text the server reads for a value, or false for values left to the driver (times and
 // date-times, which it sends with their time zone, and numbers it sends as typed literals).
-// numbers: any double goes as its shortest text too (see numbersAsText).
+// numbers: any double goes as its shortest text too (see numbersAsText). Date-times and times
+// go as texts on a session that writes Windows-1252, or with such texts (numbers): the driver
+// would send the statement's texts as UTF-8 and read its messages as UTF-8 alone.
 bool pgText(const QVariant& v, QByteArray* out, quintptr session = 0, bool numbers = false) {
     switch (v.metaType().id()) {
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (!dt.isValid() || (!numbers && !windowsSession(session)))
+            return false;
+        // As the statements' parameters write it: the wall-clock time with its offset.
+        *out = dt.toOffsetFromUtc(dt.offsetFromUtc()).toString(Qt::ISODateWithMs).toLatin1();
+        return true;
+    }
+    case QMetaType::QTime: {
+        const QTime t = v.toTime();
+        if (!t.isValid() || (!numbers && !windowsSession(session)))
+            return false;
+        *out = t.toString(QStringLiteral("hh:mm:ss.zzz")).toLatin1();
+        return true;
+    }
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = v.toDouble();

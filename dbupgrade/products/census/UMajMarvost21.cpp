@@ -237,10 +237,14 @@ quint8 TMajMarvost::JournalApplication() {
         }
     }
     if (result != 2 &&
-        !ExecuteSql(
-            QStringLiteral("UPDATE UTILIS SET DR_UT = ") +
-            SqlConcat(SqlTrim(QStringLiteral("DR_UT")), QStringLiteral("',JA=ADMIN'")) +
-            QStringLiteral(" WHERE DR_UT like '%ADMIN%' AND DR_UT not like '%JA_ADMIN%'"))) {
+        !ExecuteSql(QStringLiteral("UPDATE UTILIS SET DR_UT = ") +
+                    SqlConcat(SqlTrim(QStringLiteral("DR_UT")), QStringLiteral("',JA=ADMIN'")) +
+                    QStringLiteral(" WHERE ") +
+                    CaseSensitiveLikeText(QStringLiteral("DR_UT"), QStringLiteral("like"),
+                                          QStringLiteral("%ADMIN%")) +
+                    QStringLiteral(" AND ") +
+                    CaseSensitiveLikeText(QStringLiteral("DR_UT"), QStringLiteral("not like"),
+                                          QStringLiteral("%JA_ADMIN%")))) {
         AddErrorDetails(row);
         result = 2;
     }

@@ -272,9 +272,14 @@ QString TMajJorvaneV4::PacsAnnulmentTemplate() {
 
 quint8 TMajJorvaneV4::ReviseMentionSubTypes() {
     TRequete read;
-    read.SetSql(QStringLiteral("select * from EC_SSTYPE where (CODE like 'MN_%' or CODE like "
-                               "'MM_%' or CODE like 'MD_%') and CODE not like '%_DIVERS' order by "
-                               "ID_STYPE"));
+    const auto code = [](const char* op, const char* pattern) {
+        return CaseSensitiveLikeText(QStringLiteral("CODE"), QString::fromLatin1(op),
+                                     QString::fromLatin1(pattern));
+    };
+    read.SetSql(QStringLiteral("select * from EC_SSTYPE where (") + code("like", "MN_%") +
+                QStringLiteral(" or ") + code("like", "MM_%") + QStringLiteral(" or ") +
+                code("like", "MD_%") + QStringLiteral(") and ") + code("not like", "%_DIVERS") +
+                QStringLiteral(" order by ID_STYPE"));
     read.ShowErrors = false;
     bool ok = false;
     {

@@ -193,8 +193,11 @@ quint8 TMajJorvaneV4::ConvertMentionStreetTypes(const QStringList& list) {
     jorvanev4::TTransaction tx;
     quint8 result = 0;
     TRequete read;
-    read.SetSql(QStringLiteral("select ID_COLUMN, CD_COLUMN from EC_MENT_CDEF where CD_COLUMN like "
-                               "'%TYPE_VOIE' order by ID_COLUMN"));
+    // A column named in other letters is not renamed, nor are its values converted.
+    read.SetSql(QStringLiteral("select ID_COLUMN, CD_COLUMN from EC_MENT_CDEF where ") +
+                CaseSensitiveLikeText(QStringLiteral("CD_COLUMN"), QStringLiteral("like"),
+                                      QStringLiteral("%TYPE_VOIE")) +
+                QStringLiteral(" order by ID_COLUMN"));
     read.ShowErrors = false;
     bool ok = false;
     {
@@ -273,8 +276,13 @@ quint8 TMajJorvaneV4::SetEditionSpecifics() {
                     QStringLiteral(" and CODE not in ('LF_ACCOMP', 'LF_CONVOC', 'LF_DEMAND')")))
         result = 2;
     TRequete read;
-    read.SetSql(QStringLiteral("select CODE from EC_EDITIONS where CODE like '%_EXT' or CODE like "
-                               "'%_EXTS' or CODE in ('D_BUDC', 'D_BUDC1') or CODE like '%_CINT'"));
+    const auto code = [](const char* pattern) {
+        return CaseSensitiveLikeText(QStringLiteral("CODE"), QStringLiteral("like"),
+                                     QString::fromLatin1(pattern));
+    };
+    read.SetSql(QStringLiteral("select CODE from EC_EDITIONS where ") + code("%_EXT") +
+                QStringLiteral(" or ") + code("%_EXTS") +
+                QStringLiteral(" or CODE in ('D_BUDC', 'D_BUDC1') or ") + code("%_CINT"));
     read.ShowErrors = false;
     bool ok = false;
     {

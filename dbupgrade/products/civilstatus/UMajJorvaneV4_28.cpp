@@ -15,6 +15,7 @@
 #include "UStatementGuard.h"
 #include "UTable.h"
 #include "UTableList.h"
+#include "UValueTooLong.h"
 
 namespace dbupgrade {
 
@@ -458,12 +459,9 @@ quint8 TMajJorvaneV4::FillSiteHistory() {
                 if (value.size() <= widths[k])
                     continue;
                 ++found;
-                AddRowDetail(row, QStringLiteral("VQ_SITE ID_SITE = ") + s[0] +
-                                      QStringLiteral(" : ") + QLatin1String(narrowed[k].second) +
-                                      QStringLiteral(" = '") + value + QStringLiteral("' (") +
-                                      QString::number(value.size()) +
-                                      QStringLiteral(" caractères, ") + QString::number(widths[k]) +
-                                      QStringLiteral(" au plus)"));
+                AddRowDetail(row, ValueTooLongDetail(
+                                      QStringLiteral("VQ_SITE"), QStringLiteral("ID_SITE"), s[0],
+                                      QLatin1String(narrowed[k].second), value, widths[k]));
             }
         if (found > 0) {
             AddRowDetail(row, QStringLiteral("Ces valeurs sont trop longues pour l'historique des "

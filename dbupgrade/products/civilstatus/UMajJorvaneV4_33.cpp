@@ -962,9 +962,14 @@ quint8 TMajJorvaneV4::AddFirstNameChangeDocuments(TStepResult& r) {
     // 5. The system documents, old and new.
     r.Guarded([&] {
         const int row = AddStatusRow(QStringLiteral(" Mise à jour des éditions système"));
-        const bool done = ExecuteSql(QStringLiteral(
-            "UPDATE EC_EDITIONS SET SYSTEM = 1 WHERE CODE LIKE '%_CREATE' OR CODE LIKE "
-            "'%_REGISTRE' OR CODE LIKE '%_BROUILLON'"));
+        const auto code = [](const char* pattern) {
+            return CaseSensitiveLikeText(QStringLiteral("CODE"), QStringLiteral("LIKE"),
+                                         QString::fromLatin1(pattern));
+        };
+        const bool done =
+            ExecuteSql(QStringLiteral("UPDATE EC_EDITIONS SET SYSTEM = 1 WHERE ") +
+                       code("%_CREATE") + QStringLiteral(" OR ") + code("%_REGISTRE") +
+                       QStringLiteral(" OR ") + code("%_BROUILLON"));
         if (!done)
             AddErrorDetails(row);
         SetRowResult(row, done ? 0 : 2);

@@ -14,6 +14,7 @@
 #include "URunConnexion.h"
 #include "UStatementGuard.h"
 #include "UTable.h"
+#include "UValueTooLong.h"
 
 #include <set>
 #include <tuple>
@@ -88,11 +89,8 @@ quint8 TMajHolmira::CheckNarrowedColumns54() {
             if (++found > shown)
                 continue;
             const QString value = q.FieldValueAt(1).toString();
-            AddRowDetail(row, table + u' ' + key + QStringLiteral(" = ") +
-                                  q.FieldValueAt(0).toString().trimmed() + QStringLiteral(" : ") +
-                                  column + QStringLiteral(" = '") + value + QStringLiteral("' (") +
-                                  QString::number(value.size()) + QStringLiteral(" caractères, ") +
-                                  QLatin1String(c[2]) + QStringLiteral(" au plus)"));
+            AddRowDetail(row, ValueTooLongDetail(table, key, q.FieldValueAt(0).toString().trimmed(),
+                                                 column, value, QByteArray(c[2]).toInt()));
         }
     }
     if (found > shown)

@@ -21,6 +21,16 @@ QString sqlAsciiSite(const kalmora::test::ServerSettings& server) {
         .arg(site.port);
 }
 
+// The engine's words refusing a statement.
+QString message(const std::function<void()>& statement) {
+    try {
+        statement();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return QString("no error");
+}
+
 } // namespace
 
 TEST(AdoSiteText, SqlAsciiPostgresTextsReadWithAccentsAndBoundBackAsStored) {
@@ -187,14 +197,6 @@ TEST(AdoSiteText, SqlAsciiPostgresMessagesNameOldTextsWithTheirAccents) {
                 "'SQL_ASCII') || 'U')");
     const QStringList read = readAll(cnx, "SELECT code FROM lieu", {});
     ASSERT_EQ(read, QStringList{"CHÂTEAU"});
-    auto message = [&](const std::function<void()>& statement) {
-        try {
-            statement();
-        } catch (const Error& e) {
-            return e.message();
-        }
-        return QString("no error");
-    };
     const QStringList messages = {
         message([&] { cnx.execute("INSERT INTO lieu (id, code) VALUES (2, 'CHÂTEAU')"); }),
         message([&] {
@@ -203,6 +205,58 @@ TEST(AdoSiteText, SqlAsciiPostgresMessagesNameOldTextsWithTheirAccents) {
         message([&] {
             cnx.beginTrans();
             cnx.executeBatch("INSERT INTO lieu (id, code) VALUES (?, ?)", {{4, read.at(0)}});
+        }),
+    };
+    cnx.rollbackTrans();
+    for (const QString& m : messages)
+        EXPECT_TRUE(m.contains("(code)=(CHÂTEAU)")) << m.toStdString();
+}
+
+// A statement that binds a date-time beside an old text, or beside the program's own accented
+// text, finds its row, writes the texts as the site holds them and the wall-clock time given,
+// and its refusal names the old text with its accents, whichever path it takes.
+TEST(AdoSiteText, SqlAsciiPostgresDateTimesBoundBesideTextsFindTheirRows) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    Connection cnx(sqlAsciiSite(server));
+    cnx.open(server.user, server.password);
+    cnx.execute("CREATE TABLE ev (id INTEGER PRIMARY KEY, code VARCHAR(30) UNIQUE, quand "
+                "TIMESTAMP, heure TIME)");
+    cnx.execute("INSERT INTO ev (id, code) VALUES (1, convert_from('\\x4348C2544541'::bytea, "
+                "'SQL_ASCII') || 'U')");
+    const QStringList read = readAll(cnx, "SELECT code FROM ev", {});
+    ASSERT_EQ(read, QStringList{"CHÂTEAU"});
+    const QString code = read.at(0);
+    const QDateTime when(QDate(2026, 3, 2), QTime(11, 5, 30));
+    // Twice each: first sight, then the statement kept prepared.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(cnx.executePrepared("UPDATE ev SET quand = ?, heure = ? WHERE code = ?",
+                                      {when, QTime(8, 15), code}),
+                  1);
+        int found = 0;
+        cnx.selectPrepared("SELECT id FROM ev WHERE code = ? AND quand = ?", {code, when}, {},
+                           [&](const QVariantList&) { ++found; });
+        EXPECT_EQ(found, 1);
+    }
+    cnx.executePrepared("INSERT INTO ev (id, code, quand) VALUES (?, ?, ?)",
+                        {2, QStringLiteral("Élise"), when});
+    EXPECT_EQ(readAll(cnx,
+                      "SELECT count(*) FROM ev WHERE quand = '2026-03-02 11:05:30' AND "
+                      "(id = 2 AND octet_length(code) = 5 OR id = 1 AND heure = '08:15')",
+                      {}),
+              QStringList{"2"});
+    const QStringList messages = {
+        message([&] {
+            cnx.executePrepared("INSERT INTO ev (id, code, quand) VALUES (?, ?, ?)",
+                                {3, code, when});
+        }),
+        message([&] {
+            cnx.executePrepared("INSERT INTO ev (id, code, quand) VALUES (?, ?, ?)",
+                                {4, code, when});
+        }),
+        message([&] {
+            cnx.beginTrans();
+            cnx.executeBatch("INSERT INTO ev (id, code, quand) VALUES (?, ?, ?)",
+                             {{5, code, when}});
         }),
     };
     cnx.rollbackTrans();

@@ -53,6 +53,20 @@ const std::vector<DirtyCase> dirtyCases = {
      "INSERT INTO UTILIS (N_UT, NOM_UT, NM_UT, DR_UT) VALUES ('AGENT  ', 'Agent bis', 'Agent', "
      "'RC=AGENT')",
      "SELECT CASE WHEN count(*) >= 1 THEN 1 ELSE 0 END FROM UTILIS2 WHERE N_UT = 'AGENT'"},
+    // Rights told apart by their letters' case on every engine, as PostgreSQL's LIKE does.
+    {"droits d'administrateur en minuscules",
+     "INSERT INTO UTILIS (N_UT, NOM_UT, NM_UT, DR_UT) VALUES ('MINUS', 'Minus', 'Minus', "
+     "'RC=admin')",
+     "SELECT count(*) FROM UTILIS WHERE N_UT = 'MINUS' AND DR_UT = 'RC=admin'"},
+    {"journal d'administrateur en minuscules",
+     "INSERT INTO UTILIS (N_UT, NOM_UT, NM_UT, DR_UT) VALUES ('MIXTE', 'Mixte', 'Mixte', "
+     "'RC=ADMIN,ja=admin')",
+     "SELECT count(*) FROM UTILIS WHERE N_UT = 'MIXTE' AND DR_UT = 'RC=ADMIN,ja=admin,JA=ADMIN'"},
+    // "_" stays the one-character wildcard: a journal right already there is not added twice.
+    {"journal d'administrateur déjà présent",
+     "INSERT INTO UTILIS (N_UT, NOM_UT, NM_UT, DR_UT) VALUES ('DEJA', 'Deja', 'Deja', "
+     "'RC=ADMIN,JA=ADMIN')",
+     "SELECT count(*) FROM UTILIS WHERE N_UT = 'DEJA' AND DR_UT = 'RC=ADMIN,JA=ADMIN'"},
 };
 
 class RcDirtyRows : public ProductFixture {

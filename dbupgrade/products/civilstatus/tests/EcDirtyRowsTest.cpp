@@ -52,6 +52,28 @@ const std::vector<DirtyCase> dirtyCases = {
     {"édition au code en minuscules",
      "INSERT INTO EC_EDITIONS (ID_EDT, CODE, NOM) VALUES (900, 'lf_perso', 'Livret')",
      "SELECT count(*) FROM EC_EDITIONS WHERE ID_EDT = 900 AND EDT_SPECIF IS NULL"},
+    // Codes told apart by their letters' case on every engine, as PostgreSQL's LIKE does.
+    {"éditions système aux suffixes en minuscules",
+     "INSERT INTO EC_EDITIONS (ID_EDT, CODE, NOM) VALUES (901, 'N_registre', 'Registre');\n"
+     "INSERT INTO EC_EDITIONS (ID_EDT, CODE, NOM) VALUES (902, 'M1_create', 'Création');\n"
+     "INSERT INTO EC_EDITIONS (ID_EDT, CODE, NOM) VALUES (903, 'D_Brouillon', 'Brouillon')",
+     "SELECT CASE WHEN count(*) = 3 THEN 1 ELSE 0 END FROM EC_EDITIONS WHERE ID_EDT IN (901, "
+     "902, 903) AND SYSTEM IS NULL"},
+    {"sous-type de mention au code en minuscules",
+     "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, SSTYPE) VALUES (9001, 1, "
+     "'mn_autre', 'Dissolution du P.A.C.S.')",
+     "SELECT count(*) FROM EC_SSTYPE WHERE ID_STYPE = 9001 AND SSTYPE = 'Dissolution du "
+     "P.A.C.S.'"},
+    {"sous-type de mention au suffixe divers en minuscules",
+     "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, SSTYPE) VALUES (9002, 1, "
+     "'MN_AUTRE_divers', 'Rupture du P.A.C.S.')",
+     "SELECT count(*) FROM EC_SSTYPE WHERE ID_STYPE = 9002 AND SSTYPE = 'Rupture du PACS'"},
+    {"donnée d'une colonne de type de voie en minuscules",
+     "INSERT INTO EC_MENT_CDEF (ID_COLUMN, CD_COLUMN) VALUES (9001, 'ADR_type_voie');\n"
+     "INSERT INTO EC_MENT_CDATA (ID_CDATA, ID_COLUMN, V_NUM) VALUES (9001, 9001, 1)",
+     "SELECT count(*) FROM EC_MENT_CDATA C JOIN EC_MENT_CDEF D ON D.ID_COLUMN = C.ID_COLUMN "
+     "WHERE C.ID_CDATA = 9001 AND C.V_NUM = 1 AND C.V_STR IS NULL AND D.CD_COLUMN = "
+     "'ADR_type_voie'"},
     {"libellé au code suivi de blancs",
      "INSERT INTO EC_LIB (ID_LIB, ID_FAMILLE, CODE, LIBELLE, NUM_ORD, SYSTEM, HIDE, ID_SITE) "
      "VALUES (902, 1, 'GREF1  ', '  ', 5, 1, 0, 0)",

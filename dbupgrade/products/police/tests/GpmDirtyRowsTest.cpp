@@ -137,6 +137,22 @@ TEST_P(GpmDirtyRows, EveryOldRowIsCarriedOrNamed) {
     EXPECT_EQ(::kalmora::test::UnmetDirtyCases(dirtyCases, dirtyRun()), QStringList());
 }
 
+// A duty-sheet key longer than the 20 characters 54 leaves it: named with its length, and the
+// site stays at 53.
+TEST_P(GpmDirtyRows, AKeyTooLongForItsNarrowedColumnStopsStep54) {
+    OPEN_POLICE(false);
+    const QString key = "BS-" + QString(19, u'é');
+    exec("INSERT INTO GPM_BS (ID_BS) VALUES ('" + key + "')");
+    EXPECT_EQ(run("GPM"), 2);
+    EXPECT_EQ(versions("GPM").section('/', 1), "53");
+    const TMajRow* check = findRow(" Vérification des valeurs des colonnes réduites");
+    ASSERT_NE(check, nullptr);
+    const QString details = check->Details.join("\n");
+    EXPECT_TRUE(details.contains("GPM_BS ID_BS = " + key + " : ID_BS = '" + key +
+                                 "' (22 caractères, 20 au plus)"))
+        << details.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, GpmDirtyRows, KALMORA_ENGINES);
 
 } // namespace
