@@ -41,7 +41,7 @@ public:
     void previousExtent() override {}
     void setModePan(bool on) override { pan = on; }
     bool modePanOn() const override { return pan; }
-    bool miniMapShown() const override { return false; }
+    bool miniMapShown() const override { return miniMap; }
     int indexLayer() const override { return -1; }
     TCartoEditor* cartoEditor() const override { return mapObjectEditor; }
     WorkManager* workManager() const override { return works; }
@@ -66,7 +66,7 @@ public:
     gis::TGIS_Editor mapEditor;
     std::vector<std::unique_ptr<QVLayerCarto>> carto;
     int active = 0, selected = 0;
-    bool pan = false, drawingWork = false;
+    bool pan = false, drawingWork = false, miniMap = false;
     TCartoEditor* mapObjectEditor = nullptr;
     WorkManager* works = nullptr;
     QStringList notices;

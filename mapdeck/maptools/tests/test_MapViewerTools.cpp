@@ -209,7 +209,7 @@ TEST(MapPopupMenu, TheItemsFollowTheSelectionTheWorkModeAndTheEditor) {
     cartoServices().faceEditor = faceEditor;
 }
 
-TEST(MapPopupMenu, ARightPressNamesTheLocationAndOpensUnlessTheMapTakesNoCommand) {
+TEST(MapPopupMenu, ARightPressNamesTheLocationChecksTheMiniMapAndOpensUnlessTheMapTakesNoCommand) {
     SilentHost host;
     auto layer = addLayer(host, 0, QStringLiteral("EMPL"));
     layer->AddField(QStringLiteral("OCCUPATION"), gis::gisFieldTypeNumber, 5);
@@ -217,6 +217,9 @@ TEST(MapPopupMenu, ARightPressNamesTheLocationAndOpensUnlessTheMapTakesNoCommand
     square(*layer, 50, 50)->SetField(QStringLiteral("OCCUPATION"), 0);
     QMenu menu;
     menu.addAction(QStringLiteral("Ouvrir..."))->setObjectName(QStringLiteral("open_entity"));
+    QAction* miniMap = menu.addAction(QStringLiteral("Mini carte"));
+    miniMap->setObjectName(QStringLiteral("mini_map"));
+    miniMap->setCheckable(true);
     TMapPopupMenu popup(host);
     EXPECT_EQ(popup.findItem(QStringLiteral("open_entity")), nullptr);
     popup.rightPress(QPoint(1, 1)); // without a menu: nothing
@@ -228,11 +231,14 @@ TEST(MapPopupMenu, ARightPressNamesTheLocationAndOpensUnlessTheMapTakesNoCommand
     popup.rightPress(free);
     EXPECT_FALSE(menu.isVisible());
     EXPECT_EQ(menu.actions().first()->text(), QStringLiteral("Créer..."));
+    EXPECT_FALSE(miniMap->isChecked());
     host.active = 0;
+    host.miniMap = true;
     popup.rightPress(occupied);
     EXPECT_TRUE(menu.isVisible());
     EXPECT_EQ(popup.openedAt(), occupied);
     EXPECT_EQ(menu.actions().first()->text(), QStringLiteral("Ouvrir..."));
+    EXPECT_TRUE(miniMap->isChecked()) << "the mini map shows";
     menu.hide();
 }
 
