@@ -183,8 +183,8 @@ bool TQrvMainControl::CreateMainControl(HWND hwnd, HWND msgHandle) {
         GIS->Selection.width = -1;
         GIS->Selection.transparency = 0;
         registerMapCursors();
-        mnuPopUp = new QMenu(panelcarto);
-        mnuPopUp->setObjectName(QStringLiteral("mnuPopUp"));
+        _popup.setMenu(new QMenu(panelcarto));
+        _popup.menu()->setObjectName(QStringLiteral("mnuPopUp"));
         mapCtrl = new TMapControl(GIS);
         mapCtrl->setParentCanvas(GIS);
         buildSideWindows();
@@ -207,8 +207,8 @@ bool TQrvMainControl::CreateMainControl(HWND hwnd, HWND msgHandle) {
 }
 
 TQrvMainControl::~TQrvMainControl() {
-    if (bayManager)
-        bayManager->Close();
+    if (_bays.manager())
+        _bays.manager()->Close();
     if (bldMgr)
         bldMgr->closeManager();
     bldMgr.reset();
@@ -231,12 +231,7 @@ TQrvMainControl::~TQrvMainControl() {
         GIS->Close();
     lstCemeteryExtent.clear();
     miniMapLayers.clear();
-    layerTemp.reset();
-    layerSelection.reset();
-    layerSelectionBati.reset();
-    LayerCircleEntity.reset();
-    layerBounding.reset();
-    layerExcludedWork.reset();
+    overlays.reset();
     // The side windows belong to the host's window, which outlives the control.
     for (QWidget* w : std::initializer_list<QWidget*>{frmMiniMap, frmHelp, frmRotate, frmDate, frmLevel, frmTools})
         delete w;
@@ -362,8 +357,8 @@ bool TQrvMainControl::ChargeCarto(const QString& lstParams) {
     symbCarto.initSymbCarto(ParamDict);
     fillStatisticFields();
 
-    mnuPopUp->clear();
-    qDeleteAll(mnuPopUp->findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
+    _popup.menu()->clear();
+    qDeleteAll(_popup.menu()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
     addFixedMenuItems();
     placeNavigationWidget();
     LoadHTTPSLayers(project);
@@ -400,7 +395,7 @@ bool TQrvMainControl::ChargeCarto(const QString& lstParams) {
     if (!met.contains(80) && !addWorksLayerFromDatabase())
         return false;
     computeZoomThreshold();
-    prepareOverlay(QStringLiteral("Excl_empl"));
+    overlays.prepareOverlay(*GIS, QStringLiteral("Excl_empl"), LEVEL_ZOOM1);
     addSubmenus();
     // Another database makes a new join.
     if (jointure && joinConnection != connectionText)
@@ -418,19 +413,19 @@ bool TQrvMainControl::ChargeCarto(const QString& lstParams) {
         jointure->setWorkZoneMgr(workZone.get());
     if (!jointure || !connectJoin())
         return loadFail(QStringLiteral("Connexion à la base de données impossible"));
-    prepareOverlay(QStringLiteral("BoundingBoxBuilding"));
+    overlays.prepareOverlay(*GIS, QStringLiteral("BoundingBoxBuilding"), LEVEL_ZOOM1);
     mapOrientation = 0;
     const QString orientation = ParamDict.value(QStringLiteral("ZAZ_MAPORIENTATION"));
     if (!orientation.isEmpty())
         mapOrientation =
             qvcarto::strToFloatAnySep(QString(orientation).replace(QLatin1Char(','), QLatin1Char('.')));
-    prepareOverlay(QStringLiteral("Symbologie"));
+    overlays.prepareOverlay(*GIS, QStringLiteral("Symbologie"), LEVEL_ZOOM1);
     QString cemeteries;
     getCemeteryList(cemeteries);
     userContext->initCemeteryList(lstCemeteryExtent.keys());
     ZoomToCemeteryLayer();
-    prepareOverlay(QStringLiteral("Selection"));
-    prepareOverlay(QStringLiteral("SelectionBati"));
+    overlays.prepareOverlay(*GIS, QStringLiteral("Selection"), LEVEL_ZOOM1);
+    overlays.prepareOverlay(*GIS, QStringLiteral("SelectionBati"), LEVEL_ZOOM1);
 
     const gis::TGIS_Extent remembered =
         GIS->RotationAngle() > 0 ? GIS->UnrotatedVisibleExtent() : GIS->VisibleExtent();
@@ -470,9 +465,9 @@ bool TQrvMainControl::ChargeCarto(const QString& lstParams) {
             locations->setRequestColumb(_requestColumb.get());
         BuildingManager::Setup setup;
         setup.layers = &ListLayersCarto;
-        setup.bounding = layerBounding.get();
-        setup.temporary = layerTemp.get();
-        setup.selectionBati = layerSelectionBati.get();
+        setup.bounding = overlays.layerBounding.get();
+        setup.temporary = overlays.layerTemp.get();
+        setup.selectionBati = overlays.layerSelectionBati.get();
         setup.connection = connectionText;
         setup.joinField = getLayerByType(0)->champJointureCouche();
         setup.schema = schemaPrefix(ParamDict);
@@ -480,11 +475,11 @@ bool TQrvMainControl::ChargeCarto(const QString& lstParams) {
         setup.params = &ParamDict;
         setup.panel = panelcarto;
         setup.context = userContext.get();
-        setup.bays = bayManager.get();
+        setup.bays = _bays.manager();
         setup.columbRequests = _requestColumb.get();
         setup.symbols = &symbCarto;
         bldMgr->initBuildingManager(setup);
-        if (!bayManager)
+        if (!_bays.manager())
             bldMgr->calculateBuildings(nullptr);
         bldMgr->loadAllColumbarium();
         bldMgr->updateDataBase();
@@ -846,17 +841,18 @@ void TQrvMainControl::addBaysAndBuildings(bool baysMet) {
             buildings->setMapPosition(bays->getMapPosition());
             ListLayersCarto.push_back(std::move(buildings));
         }
-        bayManager = cartoServices().bayManager([this](const QString& t) { WriteToLog(t); });
-        bayManager->init(userContext.get(), &ParamDict, bays, GIS);
-        bayManager->calculateEmpl();
+        _bays.setManager(cartoServices().bayManager([this](const QString& t) { WriteToLog(t); }));
+        _bays.manager()->init(userContext.get(), &ParamDict, bays, GIS);
+        _bays.manager()->calculateEmpl();
     }
     if (getLayerByType(50)) {
-        prepareOverlay(QStringLiteral("BuildingLayer"));
+        overlays.prepareOverlay(*GIS, QStringLiteral("BuildingLayer"), LEVEL_ZOOM1);
         ParamDict.setValue(QStringLiteral("ZAZ_COLOMBARIUM_NOM_JOINT_COUCHE"), QStringLiteral("ID_CARTO"));
         ParamDict.setValue(QStringLiteral("ZAZ_COLOMBARIUM_NOM_JOINT_BASE"), QStringLiteral("ID_CARTO_EMPL"));
         ParamDict.setValue(QStringLiteral("ZAZ_COLOMBARIUM_NOM_VIEW_BDD"), QStringLiteral("KM_CARTO_EMPL"));
         auto columbarium = std::make_unique<QVLayerCarto>();
-        columbarium->initLayer(1, QStringLiteral("COLOMBARIUM"), overlayLayer(QStringLiteral("BuildingLayer")),
+        columbarium->initLayer(1, QStringLiteral("COLOMBARIUM"),
+                               TMapOverlays::overlayLayer(*GIS, QStringLiteral("BuildingLayer")),
                                ParamDict, true, nullptr, userContext.get());
         columbarium->setStoredLegend();
         ListLayersCarto.push_back(std::move(columbarium));
@@ -1094,37 +1090,32 @@ QAction* TQrvMainControl::addItem(QMenu* menu, const QString& name, const QStrin
 }
 
 QMenu* TQrvMainControl::addSubmenu(const QString& name, const QString& caption) {
-    QMenu* sub = new QMenu(caption, mnuPopUp);
+    QMenu* sub = new QMenu(caption, _popup.menu());
     sub->setObjectName(name);
     sub->menuAction()->setObjectName(name);
-    mnuPopUp->addMenu(sub);
+    _popup.menu()->addMenu(sub);
     return sub;
 }
 
-QAction* TQrvMainControl::findItem(const QString& name) const {
-    if (!mnuPopUp)
-        return nullptr;
-    for (QAction* a : mnuPopUp->findChildren<QAction*>())
-        if (a->objectName() == name)
-            return a;
-    return nullptr;
-}
-
-QMenu* TQrvMainControl::findMenu(const QString& name) const {
-    return mnuPopUp ? mnuPopUp->findChild<QMenu*>(name) : nullptr;
-}
-
 void TQrvMainControl::addFixedMenuItems() {
-    addItem(mnuPopUp, QStringLiteral("deselect_all"), QStringLiteral("Désélectionner tout"), 0, false, true);
-    addItem(mnuPopUp, QStringLiteral("open_entity"), QStringLiteral("Ouvrir..."), 0, false, true);
-    addItem(mnuPopUp, QStringLiteral("zoom_to_entity"), QStringLiteral("Cadrer"), 0, false, true);
-    addItem(mnuPopUp, QStringLiteral("view_all"), QStringLiteral("Tout voir"), 0, true, true);
-    addItem(mnuPopUp, QStringLiteral("edit_entity"), QStringLiteral("Editer"), 0, false, false);
-    addItem(mnuPopUp, QStringLiteral("edit_face_col"), QStringLiteral("Faces du columbarium..."), 0, false, false);
-    addItem(mnuPopUp, QStringLiteral("copy_entity"), QStringLiteral("Copier"), 0, false, false);
-    addItem(mnuPopUp, QStringLiteral("paste_entity"), QStringLiteral("Coller"), 0, false, false);
-    addItem(mnuPopUp, QStringLiteral("delete_entity"), QStringLiteral("Supprimer"), 0, false, false);
-    addItem(mnuPopUp, QStringLiteral("mini_map"), QStringLiteral("Mini carte"), 0, true, true);
+    addItem(_popup.menu(), QStringLiteral("deselect_all"), QStringLiteral("Désélectionner tout"), 0,
+            false, true);
+    addItem(_popup.menu(), QStringLiteral("open_entity"), QStringLiteral("Ouvrir..."), 0, false,
+            true);
+    addItem(_popup.menu(), QStringLiteral("zoom_to_entity"), QStringLiteral("Cadrer"), 0, false,
+            true);
+    addItem(_popup.menu(), QStringLiteral("view_all"), QStringLiteral("Tout voir"), 0, true, true);
+    addItem(_popup.menu(), QStringLiteral("edit_entity"), QStringLiteral("Editer"), 0, false,
+            false);
+    addItem(_popup.menu(), QStringLiteral("edit_face_col"),
+            QStringLiteral("Faces du columbarium..."), 0, false, false);
+    addItem(_popup.menu(), QStringLiteral("copy_entity"), QStringLiteral("Copier"), 0, false,
+            false);
+    addItem(_popup.menu(), QStringLiteral("paste_entity"), QStringLiteral("Coller"), 0, false,
+            false);
+    addItem(_popup.menu(), QStringLiteral("delete_entity"), QStringLiteral("Supprimer"), 0, false,
+            false);
+    addItem(_popup.menu(), QStringLiteral("mini_map"), QStringLiteral("Mini carte"), 0, true, true);
     addSubmenu(QStringLiteral("layers"), QStringLiteral("Couches"));
 }
 
@@ -1270,7 +1261,7 @@ void TQrvMainControl::addSubmenus() {
         if (it.tag == selectedLabel)
             selectedLabelItem = a;
     }
-    mnuPopUp->addSeparator();
+    _popup.menu()->addSeparator();
 
     QMenu* options = addSubmenu(QStringLiteral("options"), QStringLiteral("Options"));
     QAction* smooth = addItem(options, QStringLiteral("smooth"), QStringLiteral("Lisser à l'écran"), 0, true, true);
@@ -1357,72 +1348,6 @@ void TQrvMainControl::refreshMap() {
             face->refreshColumbFace();
             WriteToLog(QStringLiteral("[refreshMap] refresh columbarium"));
         }
-    }
-}
-
-std::shared_ptr<gis::TGIS_LayerVector> TQrvMainControl::overlayLayer(const QString& name) {
-    if (auto existing = std::dynamic_pointer_cast<gis::TGIS_LayerVector>(GIS->GetExact(name)))
-        return existing;
-    auto layer = std::make_shared<gis::TGIS_LayerVector>();
-    layer->Name = name;
-    layer->HideFromLegend = true;
-    layer->SetExtent(GIS->VisibleExtent());
-    GIS->Add(layer);
-    return layer;
-}
-
-void TQrvMainControl::prepareOverlay(const QString& name) {
-    auto layer = overlayLayer(name);
-    gis::TGIS_ParamsSection& p = layer->Params();
-    const QColor blue(0, 0, 255);
-    if (name == QLatin1String("Excl_empl")) {
-        layer->Caption = QStringLiteral("Emplacements Exclus");
-        p.Area.OutlineWidth = 2;
-        p.Area.OutlineColor = Qt::black;
-        p.MinScale = LEVEL_ZOOM1;
-        layerExcludedWork = layer;
-    } else if (name == QLatin1String("BoundingBoxBuilding")) {
-        p.Area.OutlineWidth = 1;
-        p.Area.OutlineColor = Qt::black;
-        p.Area.Color = QColor(0xFF, 0xFF, 0xCC);
-        if (layer->FindField(QStringLiteral("TYPE")) < 0)
-            layer->AddField(QStringLiteral("TYPE"), gis::gisFieldTypeString, 30);
-        layerBounding = layer;
-    } else if (name == QLatin1String("Symbologie")) {
-        p.Area.OutlineWidth = -5;
-        p.Area.OutlineColor = Qt::yellow;
-        p.Area.Pattern = gis::gisBsClear;
-        p.Area.Color = QColor(0x00, 0x80, 0x40);
-        p.MinScale = LEVEL_ZOOM1;
-        layerTemp = layer;
-    } else if (name == QLatin1String("Selection")) {
-        p.Area.OutlineWidth = -3;
-        p.Area.OutlineColor = blue;
-        p.Area.Pattern = gis::gisBsFDiagonal;
-        p.Area.Color = blue;
-        p.Marker.Pattern = gis::gisBsClear;
-        p.Marker.OutlineWidth = -2;
-        p.Marker.OutlineColor = blue;
-        p.Marker.Size = -40;
-        p.MinScale = LEVEL_ZOOM1;
-        layerSelection = layer;
-    } else if (name == QLatin1String("SelectionBati")) {
-        p.Area.OutlineWidth = 1;
-        p.Area.OutlineColor = blue;
-        p.Area.Color = blue;
-        p.Transparency = 50;
-        p.MinScale = LEVEL_ZOOM1;
-        layerSelectionBati = layer;
-    } else if (name == QLatin1String("BuildingLayer")) {
-        layer->Caption = QStringLiteral("BuildingLayer");
-        p.Area.OutlineWidth = 1;
-        p.Area.OutlineColor = blue;
-        p.Area.Color = Qt::green;
-        p.Visible = false;
-        for (const char* f : {"ID_CARTO", "NUMERO_CONCATENE"})
-            if (layer->FindField(QString::fromLatin1(f)) < 0)
-                layer->AddField(QString::fromLatin1(f), gis::gisFieldTypeString, 50);
-        layer->UseRTree = true;
     }
 }
 
@@ -1710,8 +1635,8 @@ TDataByIdCarto joinedDataOfView(gis::TGIS_LayerVector& copy, const gis::TGIS_Ext
 } // namespace
 
 bool TQrvMainControl::loadChartInternal(int pnType, int pnLevel, int pnChartMode) {
-    if (layerExcludedWork)
-        layerExcludedWork->SetVisible(true);
+    if (overlays.layerExcludedWork)
+        overlays.layerExcludedWork->SetVisible(true);
     currentTheme = pnChartMode;
     if (QMenu* theme = findMenu(QStringLiteral("theme")))
         for (QAction* a : theme->actions())
@@ -1748,8 +1673,8 @@ void TQrvMainControl::loadAllCharts(int idTheme) {
         const bool shown = idTheme == 6;
         if (auto layer = works->getLayer())
             layer->SetVisible(shown);
-        if (layerExcludedWork)
-            layerExcludedWork->SetVisible(shown);
+        if (overlays.layerExcludedWork)
+            overlays.layerExcludedWork->SetVisible(shown);
         if (QMenu* layers = findMenu(QStringLiteral("layers")))
             for (QAction* a : layers->actions())
                 if (QString(a->text()).remove(QLatin1Char('&')).compare(QLatin1String("Travaux"),
@@ -1857,8 +1782,8 @@ void TQrvMainControl::GISExtentChange() {
     ++rebuilds;
     joinFailed = false;
     const double scale = GIS->ScaleAsFloat();
-    if (layerSelection)
-        layerSelection->RevertAll();
+    if (overlays.layerSelection)
+        overlays.layerSelection->RevertAll();
     QVLayerCarto* locations = getLayerByType(0);
     const bool worksShown = worksLayerShown();
     for (const auto& wp : ListLayersCarto) {
@@ -1962,8 +1887,8 @@ void TQrvMainControl::GISExtentChange() {
     if (QVLayerCarto* buildings = getLayerByType(50))
         if (auto l = buildings->getLayer())
             GIS->SetZOrder(l.get(), 0);
-    if (layerSelection)
-        GIS->SetZOrder(layerSelection.get(), 0);
+    if (overlays.layerSelection)
+        GIS->SetZOrder(overlays.layerSelection.get(), 0);
     if (QVLayerCarto* works = worksWrapper()) {
         auto zoneHook = [this](gis::TGIS_LayerVector* l, gis::TGIS_Shape* s) {
             LayerPaintShapeWorkZone(l, s);
@@ -1983,10 +1908,10 @@ void TQrvMainControl::GISExtentChange() {
         }
     }
     // temporary drawings stay on top
-    if (layerExcludedWork)
-        GIS->SetZOrder(layerExcludedWork.get(), 0);
-    if (layerTemp)
-        GIS->SetZOrder(layerTemp.get(), 0);
+    if (overlays.layerExcludedWork)
+        GIS->SetZOrder(overlays.layerExcludedWork.get(), 0);
+    if (overlays.layerTemp)
+        GIS->SetZOrder(overlays.layerTemp.get(), 0);
     reloadWebRaster(active);
     if (locations && locations->getLayer())
         if (const auto kept = GIS->GetExact(locations->getLayer()->Name)) {
@@ -2030,23 +1955,23 @@ void TQrvMainControl::selectKeptIds(QVLayerCarto& w, gis::TGIS_LayerVector& copy
     for (const QString& id : selected)
         if (gis::TGIS_Shape* s = first.value(id)) {
             s->SetIsSelected(true);
-            if (layerSelection)
-                layerSelection->AddShape(*s);
+            if (overlays.layerSelection)
+                overlays.layerSelection->AddShape(*s);
         }
 }
 
 void TQrvMainControl::overlaySelectedZones(gis::TGIS_LayerVector& zones) {
-    if (!layerSelection)
+    if (!overlays.layerSelection)
         return;
     for (gis::TGIS_Shape* s : zones.Loop(gis::GisWholeWorld(), QStringLiteral("GIS_SELECTED=True")))
         if (s->ShapeType() == gis::gisShapeTypePolygon)
-            layerSelection->AddShape(*s, false);
+            overlays.layerSelection->AddShape(*s, false);
 }
 
 void TQrvMainControl::redoSelectionOverlay() {
-    if (!layerSelection)
+    if (!overlays.layerSelection)
         return;
-    layerSelection->RevertAll();
+    overlays.layerSelection->RevertAll();
     for (const auto& wp : ListLayersCarto)
         if (const auto copy = wp->getMemLayer())
             selectKeptIds(*wp, *copy);
@@ -2180,7 +2105,7 @@ bool TQrvMainControl::worksLayerShown() const {
 void TQrvMainControl::dressLocationsOfView(QVLayerCarto& w,
                                            const std::shared_ptr<gis::TGIS_LayerVector>& copy,
                                            const gis::TGIS_Extent& active, bool worksShown) {
-    if (layerExcludedWork && worksShown)
+    if (overlays.layerExcludedWork && worksShown)
         copyExcludedLocations(*copy, active);
     if (_labelCodeMode >= 0 && w.getLabeler()) {
         // Only the current theme's class colours a label.
@@ -2195,15 +2120,15 @@ void TQrvMainControl::dressLocationsOfView(QVLayerCarto& w,
 
 void TQrvMainControl::copyExcludedLocations(gis::TGIS_LayerVector& copy,
                                             const gis::TGIS_Extent& active) {
-    layerExcludedWork->RevertAll();
+    overlays.layerExcludedWork->RevertAll();
     if (!_modes.worksShownAsExcluded())
         return;
-    WriteToLog(QStringLiteral("[GISExtentChange] start copy to layerExcludedWork"));
+    WriteToLog(QStringLiteral("[GISExtentChange] start copy to overlays.layerExcludedWork"));
     const QString themeField = currentTheme >= 0 && currentTheme < FIELDS_CARTO.size()
                                    ? FIELDS_CARTO.at(currentTheme)
                                    : QString();
     for (gis::TGIS_Shape* s : copy.Loop(active, QStringLiteral("EXCLUS=0"))) {
-        gis::TGIS_Shape* kept = layerExcludedWork->AddShape(*s, false);
+        gis::TGIS_Shape* kept = overlays.layerExcludedWork->AddShape(*s, false);
         if (!kept)
             continue;
         gis::TGIS_ParamsSection& p = kept->Params();
@@ -2219,7 +2144,7 @@ void TQrvMainControl::copyExcludedLocations(gis::TGIS_LayerVector& copy,
             p.Area.OutlineColor = colorOfBgr(sp.getOutlineColor());
         }
     }
-    WriteToLog(QStringLiteral("[GISExtentChange] stop copy to layerExcludedWork"));
+    WriteToLog(QStringLiteral("[GISExtentChange] stop copy to overlays.layerExcludedWork"));
 }
 
 void TQrvMainControl::reloadWebRaster(const gis::TGIS_Extent& active) {

@@ -4,7 +4,7 @@
 // by QVLayerCarto, and it reports to the host by window messages (7026 for a failure, the text
 // then read through getErrorMessage). Construction, destruction and the log; loading a map from
 // the map parameter string; opening, checking and updating a project; the context menu, the
-// overlay layers and the layer lists.
+// overlay layers (UMapOverlays.h) and the layer lists.
 //
 // Failures inside the control are texts in the error buffer and notice 7026; no exception leaves
 // an operation that a host calls. The control owns its wrappers, the user context and the
@@ -14,10 +14,13 @@
 #include "UJoinLayer.h"
 #include "ULayerCarto.h"
 #include "UMapBand.h"
+#include "UMapBayStoreys.h"
 #include "UMapControl.h"
 #include "UMapGesture.h"
 #include "UMapModes.h"
+#include "UMapOverlays.h"
 #include "UMapParams.h"
+#include "UMapPopupMenu.h"
 #include "UMapTool.h"
 #include "UMsgHandleManager.h"
 #include "USymbologyCarto.h"
@@ -200,7 +203,7 @@ public:
     const TParamDict& params() const override { return ParamDict; }
     gis::TGIS_ViewerWnd* viewer() const override { return GIS; }
     QWidget* panel() const override { return panelcarto; }
-    QMenu* popupMenu() const { return mnuPopUp; }
+    QMenu* popupMenu() const { return _popup.menu(); }
     TMapControl* navigationWidget() const { return mapCtrl; }
     const std::vector<std::unique_ptr<QVLayerCarto>>& layers() const override {
         return ListLayersCarto;
@@ -216,7 +219,7 @@ public:
     void SendSelectedShapes() override;
     void SendOpenShape(gis::TGIS_Shape* shape, QVLayerCarto* wrapper) override;
     bool isShapeEnabled(const gis::TGIS_Shape* shape) const override;
-    int getSelectedCount() const;
+    int getSelectedCount() const override;
     void setActive(int mode);
     int getActive() const override { return modeInactif; }
     void deselectAll();
@@ -299,6 +302,7 @@ public:
     void MoveDown();
     void MoveLeft();
     void MoveRight();
+    // A notch of the wheel: the current map tool zooms about the point.
     void onMouseWheelDown(Qt::KeyboardModifiers shift, const QPoint& point, bool& handled);
     void onMouseWheelUp(Qt::KeyboardModifiers shift, const QPoint& point, bool& handled);
     void previousExtent() override;
@@ -316,8 +320,8 @@ public:
     int maxZoomCursor() const { return _maxZoomCursor; }
 
     // ---- Mouse and keyboard
-    // The viewer's events: the popup menu is kept here; the gesture (maptools) hands the rest to
-    // the current map tool.
+    // The viewer's events: a right press opens the popup menu (TMapPopupMenu); the gesture
+    // (maptools) hands the rest to the current map tool, and the wheel too.
     void GISMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void GISMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void GISMouseMove(Qt::KeyboardModifiers shift, int x, int y);
@@ -333,7 +337,7 @@ public:
     // Runs a modal form and gives its result (tests answer without showing).
     std::function<int(QDialog*)> modalRunner;
     // Sets the popup menu's items for a right press at (x, y), as before it opens.
-    void popupStates(int x, int y);
+    void popupStates(int x, int y) { _popup.states(QPoint(x, y)); }
 
     // ---- On-map controls and menu commands
     void setControl(int idButton, bool isVisible);
@@ -392,12 +396,10 @@ private:
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption, int tag,
                      bool enabled, bool visible);
     QMenu* addSubmenu(const QString& name, const QString& caption);
-    QAction* findItem(const QString& name) const;
-    QMenu* findMenu(const QString& name) const;
+    QAction* findItem(const QString& name) const { return _popup.findItem(name); }
+    QMenu* findMenu(const QString& name) const { return _popup.findMenu(name); }
     void addLayerMenuItem(gis::TGIS_Layer* layer, const QString& name, bool atTop,
                           bool sectionsToo);
-    std::shared_ptr<gis::TGIS_LayerVector> overlayLayer(const QString& name);
-    void prepareOverlay(const QString& name);
     void styleEditingLayer(gis::TGIS_LayerVector& layer);
     void themeMenuClick(QAction* item);
     void checkOnly(QMenu* menu, QAction* item);
@@ -412,14 +414,11 @@ private:
     QPointer<gis::TGIS_ViewerWnd> GIS;
     QPointer<gis::TGIS_ControlScale> GIS_Scale;
     QPointer<QWidget> panelcarto;
-    QPointer<QMenu> mnuPopUp;
     QPointer<TMapControl> mapCtrl;
     HWND FMsgHandle = 0;
     HWND handleKalmora = 0;
 
-    // Overlay layers
-    std::shared_ptr<gis::TGIS_LayerVector> layerTemp, layerSelection, layerSelectionBati,
-        LayerCircleEntity, layerBounding, layerExcludedWork;
+    TMapOverlays overlays;
 
     std::vector<std::unique_ptr<QVLayerCarto>> ListLayersCarto;
     std::vector<std::unique_ptr<QVLayerCarto>> ListLayersRaster;
@@ -475,7 +474,6 @@ private:
     QString lastLayerSetPath;
 
     std::unique_ptr<BuildingManager> bldMgr;
-    std::unique_ptr<TManageBay> bayManager;
     std::unique_ptr<TCartoEditor> _cartoEditor;
     std::unique_ptr<Routing> calcRoute;
     double coordXBorne = 0, coordYBorne = 0, angleBorne = 0;
@@ -504,7 +502,7 @@ private:
     void placeWidgets(int w, int h);
     void applySize(int w, int h, int left, int top);
     gis::TGIS_Shape* locate(gis::TGIS_LayerVector& layer, const gis::TGIS_Point& p) const;
-    void clearBayEmpl();
+    QString chooseBayLevel(const QStringList& levels, const QPoint& at);
     int runModal(QDialog* dialog);
     gis::TGIS_Extent rotatedIfNeeded(const gis::TGIS_Extent& e) const;
     void refreshMiniMapNow();
@@ -520,12 +518,13 @@ private:
     bool openBuildingView(gis::TGIS_Shape* building, int x, int y) override;
     void redrawExtent() override;
     bool modePanOn() const override { return modePan; }
+    bool miniMapShown() const override;
     bool exclusionMode() const override { return _modes.exclusion(); }
     bool worksShownAsExcluded() const override { return _modes.worksShownAsExcluded(); }
     bool reshapingZone() const override { return _modes.reshaping(); }
     void setReshapingZone(bool on) override { _modes.setReshaping(on); }
     void revertSelectionOverlay() override;
-    void storeMovedZone(gis::TGIS_Shape& zone) override;
+    void movedZoneStored() override;
     // The viewer draws (its edit mode) or selects; the modes install the tool of a zone drawn.
     void setViewerDrawing(bool drawing) override;
     void sessionZone(qint64 id, bool drawnHere) override;
@@ -535,9 +534,10 @@ private:
     TMapModes _modes{*this};
     TMapGesture _gesture{*this, _modes};
     TMapBand _band;
+    TMapPopupMenu _popup{*this};
+    TMapBayStoreys _bays{*this}; // owns the bay manager
     QString oldIsHint;
     int oldZoomPos = 0;
-    QPoint popupAt;
     std::optional<QRect> pendingSize;
     QPointer<TMapSpeedButton> speedBtnReduce, speedBtnExpand, speedBtnPrint, speedBtnHelp,
         speedBtnTip, speedBtnEdit;

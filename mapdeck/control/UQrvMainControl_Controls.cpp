@@ -146,7 +146,8 @@ void TQrvMainControl::bindMenusAndViews() {
     command(QStringLiteral("smooth"), [this](QAction* a) { smoothMenuClick(a); });
     command(QStringLiteral("scale_visibility"), [this](QAction* a) { scaleBarMenuClick(a); });
     command(QStringLiteral("rotate"), [this](QAction*) { rotateMenuClick(); });
-    command(QStringLiteral("date"), [this](QAction*) { referenceDateMenuClick(popupAt); });
+    command(QStringLiteral("date"),
+            [this](QAction*) { referenceDateMenuClick(_popup.openedAt()); });
     if (QAction* m = findItem(QStringLiteral("mini_map")))
         m->setCheckable(true);
     if (QMenu* layers = findMenu(QStringLiteral("layers")))
@@ -414,8 +415,8 @@ void TQrvMainControl::layerMenuClick(QAction* item) {
             for (int s = 0; s < layer->ParamsList.Count(); ++s)
                 layer->ParamsList[s].Visible = !hide;
         if (caption.compare(QLatin1String("Travaux"), Qt::CaseInsensitive) == 0 &&
-            layerExcludedWork)
-            layerExcludedWork->SetVisible(!hide);
+            overlays.layerExcludedWork)
+            overlays.layerExcludedWork->SetVisible(!hide);
         if (userContext)
             hide ? userContext->setMaskedLayer(caption) : userContext->setVisibleLayer(caption);
     }
@@ -520,8 +521,8 @@ void TQrvMainControl::refreshMiniMapNow() {
     if (!frmMiniMap || !frmMiniMap->isVisible() || !GIS)
         return;
     std::vector<const gis::TGIS_Shape*> shapes;
-    if (layerSelection)
-        for (const auto& s : layerSelection->Items())
+    if (overlays.layerSelection)
+        for (const auto& s : overlays.layerSelection->Items())
             if (!s->IsDeleted())
                 shapes.push_back(s.get());
     frmMiniMap->refreshMiniMap(GIS->VisibleExtent(), shapes.empty() ? nullptr : &shapes);
@@ -548,11 +549,11 @@ bool TQrvMainControl::setHintValues(const QString& psListEmpl, int pnMode) {
         oldIsHint.clear();
     }
     int deleted = 0;
-    if (layerTemp) {
-        for (const auto& s : layerTemp->Items())
+    if (overlays.layerTemp) {
+        for (const auto& s : overlays.layerTemp->Items())
             if (!s->IsDeleted())
                 ++deleted;
-        layerTemp->RevertAll();
+        overlays.layerTemp->RevertAll();
     }
     if (entries.isEmpty() && deleted == 0)
         return true;
@@ -573,8 +574,8 @@ bool TQrvMainControl::setHintValues(const QString& psListEmpl, int pnMode) {
         GIS->Lock();
         for (const QString& e : entries)
             if (const auto s = niches->getdictUids().value(e)) {
-                if (layerTemp)
-                    layerTemp->AddShape(*s, false);
+                if (overlays.layerTemp)
+                    overlays.layerTemp->AddShape(*s, false);
                 found << e;
             }
         GIS->Unlock();
@@ -596,8 +597,8 @@ bool TQrvMainControl::setHintValues(const QString& psListEmpl, int pnMode) {
         if (niches && niches->getdictUids().contains(e))
             continue;
         if (const auto s = locations->getdictUids().value(e)) {
-            if (layerTemp)
-                layerTemp->AddShape(*s, false);
+            if (overlays.layerTemp)
+                overlays.layerTemp->AddShape(*s, false);
             any = true;
         }
     }

@@ -96,16 +96,16 @@ bool TQrvMainControl::affEmpl(const QString& psListEmpl, const QString& pnMode, 
         ids.removeAll(QString());
         if (ids.isEmpty()) {
             GIS->Lock();
-            if (layerSelection)
-                layerSelection->RevertAll();
+            if (overlays.layerSelection)
+                overlays.layerSelection->RevertAll();
             GIS->Unlock();
             GIS->InvalidateWholeMap();
             return true;
         }
         GIS->Lock();
         locked = true;
-        if (layerSelection)
-            layerSelection->RevertAll();
+        if (overlays.layerSelection)
+            overlays.layerSelection->RevertAll();
         QVLayerCarto* columbarium = getLayerByType(1);
         QVLayerCarto* bays = getLayerByType(90);
         if (columbarium && bays) {
@@ -171,13 +171,13 @@ bool TQrvMainControl::affEmpl(const QString& psListEmpl, const QString& pnMode, 
                     buildingList << id;
                     col->SetIsSelected(true);
                     col->Invalidate();
-                    if (layerSelection)
-                        layerSelection->AddShape(*col, false);
+                    if (overlays.layerSelection)
+                        overlays.layerSelection->AddShape(*col, false);
                 } else {
                     shape->SetIsSelected(true);
                     shape->Invalidate();
-                    if (layerSelection)
-                        layerSelection->AddShape(*shape, false);
+                    if (overlays.layerSelection)
+                        overlays.layerSelection->AddShape(*shape, false);
                     found << id;
                 }
                 highlighted = true;
@@ -345,8 +345,8 @@ void TQrvMainControl::setValueForTest(const QString& fonctionName, const QString
 bool TQrvMainControl::indexEmpl(const QString& idCim) {
     if (!GIS)
         return true;
-    if (layerTemp)
-        layerTemp->RevertAll();
+    if (overlays.layerTemp)
+        overlays.layerTemp->RevertAll();
     gis::TGIS_Extent e = gis::GisWholeWorld();
     if (QVLayerCarto* cemeteries = getLayerByType(30);
         cemeteries && cemeteries->getOriginalLayer()) {
@@ -404,8 +404,8 @@ bool TQrvMainControl::validateIDCarto(const QString& ids, bool isIndexed, int la
 
 void TQrvMainControl::setIndexMode(int layerType) {
     if (layerType < 0) {
-        if (layerSelection)
-            layerSelection->Params().MinScale = LEVEL_ZOOM1;
+        if (overlays.layerSelection)
+            overlays.layerSelection->Params().MinScale = LEVEL_ZOOM1;
         for (const auto& w : ListLayersCarto)
             if (w->typeLayerKalmora() == 20 || w->typeLayerKalmora() == 30)
                 clearWrapper(*w);
@@ -419,8 +419,8 @@ void TQrvMainControl::setIndexMode(int layerType) {
     if (layerType == 0 && bldMgr)
         WriteToLog(QStringLiteral("<setIndexMode>indexMode for Bati = True"));
     if (layerType == 20) {
-        if (layerSelection)
-            layerSelection->Params().MinScale = 0;
+        if (overlays.layerSelection)
+            overlays.layerSelection->Params().MinScale = 0;
         symbCarto.setDecoupIndexMode(true);
         if (GIS)
             GIS->InvalidateWholeMap();
@@ -480,14 +480,14 @@ QString TQrvMainControl::hostPicture(const QString& name, const QString& fallbac
 }
 
 void TQrvMainControl::drawKioskSign() {
-    if (!layerTemp)
+    if (!overlays.layerTemp)
         return;
     for (const char* f : {"X", "Y", "X1", "Y1"})
-        if (layerTemp->FindField(QString::fromLatin1(f)) < 0)
-            layerTemp->AddField(QString::fromLatin1(f), gis::gisFieldTypeFloat, 20, 6);
-    const gis::TGIS_Point p = layerTemp->Project({coordXBorne, coordYBorne});
+        if (overlays.layerTemp->FindField(QString::fromLatin1(f)) < 0)
+            overlays.layerTemp->AddField(QString::fromLatin1(f), gis::gisFieldTypeFloat, 20, 6);
+    const gis::TGIS_Point p = overlays.layerTemp->Project({coordXBorne, coordYBorne});
     auto place = [&](const gis::TGIS_Point& at) {
-        gis::TGIS_Shape* s = layerTemp->CreateShape(gis::gisShapeTypePoint);
+        gis::TGIS_Shape* s = overlays.layerTemp->CreateShape(gis::gisShapeTypePoint);
         s->AddPart();
         s->AddPoint(at);
         s->SetField(QStringLiteral("X"), p.X);
@@ -523,8 +523,8 @@ bool TQrvMainControl::calculateRoute(int transpMode, const QString& idCarto, boo
     const bool result = calcRoute->calculateRoute(transpMode, idCarto, withFlowDirection, nbType, borneConnected);
     QVLayerCarto* works = getLayerByType(80);
     QVLayerCarto* paths = getLayerByType(40);
-    if (works && paths && layerTemp) {
-        layerTemp->RevertAll();
+    if (works && paths && overlays.layerTemp) {
+        overlays.layerTemp->RevertAll();
         const auto closes = [transpMode](int mask) { return (mask & transpMode) == transpMode; };
         const QMap<QString, int> arcs = calcRoute->getDUidAccessArc();
         if (const auto stored = paths->getOriginalLayer())
@@ -534,7 +534,7 @@ bool TQrvMainControl::calculateRoute(int transpMode, const QString& idCarto, boo
                 const auto it = arcs.constFind(QString::number(arc->Uid()));
                 if (it == arcs.constEnd() || !closes(it.value()))
                     continue;
-                gis::TGIS_Shape* sign = layerTemp->CreateShape(gis::gisShapeTypePoint);
+                gis::TGIS_Shape* sign = overlays.layerTemp->CreateShape(gis::gisShapeTypePoint);
                 sign->AddPart();
                 sign->AddPoint(arc->Centroid());
                 gis::TGIS_ParamsSection& p = sign->Params();
@@ -551,7 +551,7 @@ bool TQrvMainControl::calculateRoute(int transpMode, const QString& idCarto, boo
                     continue;
                 const QVariant mask = places.value(s->GetField(locations->champJointureCouche()).toString());
                 if (mask.isValid() && !mask.isNull() && closes(mask.toInt()))
-                    layerTemp->AddShape(*s, false);
+                    overlays.layerTemp->AddShape(*s, false);
             }
         drawKioskSign();
     }
@@ -564,8 +564,8 @@ void TQrvMainControl::clearRoute() {
     if (!calcRoute)
         return;
     calcRoute->clearRoute();
-    if (layerTemp)
-        layerTemp->RevertAll();
+    if (overlays.layerTemp)
+        overlays.layerTemp->RevertAll();
     drawKioskSign();
     if (GIS)
         GIS->InvalidateWholeMap();

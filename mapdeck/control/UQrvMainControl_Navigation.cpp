@@ -82,19 +82,13 @@ void TQrvMainControl::MoveRight() {
 }
 
 void TQrvMainControl::onMouseWheelDown(Qt::KeyboardModifiers, const QPoint& point, bool& handled) {
-    if (!GIS || GIS->IsEmpty() || GIS->IsBusy())
-        return;
-    modePan = false;
-    GIS->ZoomBy(0.8, point);
-    handled = true;
+    if (GIS && _modes.tool().wheel(false, point))
+        handled = true;
 }
 
 void TQrvMainControl::onMouseWheelUp(Qt::KeyboardModifiers, const QPoint& point, bool& handled) {
-    if (!GIS || GIS->IsEmpty() || GIS->IsBusy())
-        return;
-    modePan = false;
-    GIS->ZoomBy(1.25, point);
-    handled = true;
+    if (GIS && _modes.tool().wheel(true, point))
+        handled = true;
 }
 
 // ---------------------------------------------------------------- history
@@ -144,9 +138,10 @@ void TQrvMainControl::afterCemeteryFramed(double previousAngle) {
             }
     }
     // The one site whose bays are laid out by the rotation of its plan.
-    if (bayManager && currentCimetery.compare(QLatin1String("STP"), Qt::CaseInsensitive) == 0 &&
+    if (_bays.manager() &&
+        currentCimetery.compare(QLatin1String("STP"), Qt::CaseInsensitive) == 0 &&
         std::abs(GIS->RotationAngle() - previousAngle) > 0.01)
-        bayManager->calculateEmpl();
+        _bays.manager()->calculateEmpl();
 }
 
 void TQrvMainControl::ZoomToEntity(bool withTerminal) {

@@ -45,10 +45,10 @@ QString joinValueText(const gis::TGIS_Shape& s, const QString& field) {
 void TQrvMainControl::SendSelectedShapes() {
     if (_modes.workMode())
         return;
-    if (layerSelection)
-        layerSelection->RevertAll();
-    if (layerSelectionBati)
-        layerSelectionBati->RevertAll();
+    if (overlays.layerSelection)
+        overlays.layerSelection->RevertAll();
+    if (overlays.layerSelectionBati)
+        overlays.layerSelectionBati->RevertAll();
     QString text;
     if (_modes.indexLayer() < 0) {
         for (std::size_t pos = 0; pos < ListLayersCarto.size(); ++pos) {
@@ -61,8 +61,8 @@ void TQrvMainControl::SendSelectedShapes() {
             for (const QString& id : w.getSelectedIds()) {
                 text += id + QLatin1Char(';');
                 const auto shape = w.getdictUids().value(id);
-                if (shape && layerSelection) {
-                    layerSelection->AddShape(*shape, false);
+                if (shape && overlays.layerSelection) {
+                    overlays.layerSelection->AddShape(*shape, false);
                     WriteToLog(QStringLiteral("<SendSelectedShapes> dicoID Ok") + text);
                 } else {
                     WriteToLog(QStringLiteral("<SendSelectedShapes> dicoID NotOk") + text);
@@ -103,8 +103,9 @@ void TQrvMainControl::SendSelectedShapes() {
             } else {
                 for (const QString& id : ids) {
                     text += id + QLatin1Char(';');
-                    if (const auto shape = w->getdictUids().value(id); shape && layerSelection)
-                        layerSelection->AddShape(*shape, false);
+                    if (const auto shape = w->getdictUids().value(id);
+                        shape && overlays.layerSelection)
+                        overlays.layerSelection->AddShape(*shape, false);
                 }
                 text.chop(1);
             }

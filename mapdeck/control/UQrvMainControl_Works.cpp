@@ -41,9 +41,9 @@ QList<gis::TGIS_Shape*> rawList(const std::vector<std::unique_ptr<gis::TGIS_Shap
 
 void TQrvMainControl::setDrawWorkMode(bool b) {
     _modes.setWorkMode(b);
-    if (!layerSelection)
+    if (!overlays.layerSelection)
         return;
-    gis::TGIS_ParamsSection& p = layerSelection->Params();
+    gis::TGIS_ParamsSection& p = overlays.layerSelection->Params();
     if (b) {
         p.Area.OutlineWidth = 0;
         p.Transparency = 50;
@@ -294,8 +294,8 @@ void TQrvMainControl::removeWorkZones(bool askFirst,
             sessionZones.remove(cdOf(*z, QStringLiteral("ID")));
         }
         layer->SaveData();
-        if (layerSelection)
-            layerSelection->RevertAll();
+        if (overlays.layerSelection)
+            overlays.layerSelection->RevertAll();
         workZone->addZoneToDelete(std::move(zones));
         workZone->setEditingZone(nullptr);
         winmsg::SendMessage(FMsgHandle, kMsgWorkZone, 0, 0);
@@ -332,34 +332,24 @@ void TQrvMainControl::getWorkEditingSelectionValues(QString& added, QString& rem
 void TQrvMainControl::highlightZone(gis::TGIS_Shape& zone) {
     zone.SetIsSelected(true);
     zone.Invalidate();
-    if (!layerSelection)
+    if (!overlays.layerSelection)
         return;
-    gis::TGIS_Shape* copy = layerSelection->AddShape(zone, false);
+    gis::TGIS_Shape* copy = overlays.layerSelection->AddShape(zone, false);
     copy->Params().Area.Pattern = gis::gisBsFDiagonal;
     copy->Params().Area.Color = QColor(0, 0, 255);
 }
 
 void TQrvMainControl::copySelectedZones() {
     QVLayerCarto* w = worksWrapper();
-    if (!w || !layerSelection)
+    if (!w || !overlays.layerSelection)
         return;
     for (gis::TGIS_Shape* s : w->getLayer()->Loop())
         if (!s->IsDeleted() && s->IsSelected())
-            layerSelection->AddShape(*s, false);
+            overlays.layerSelection->AddShape(*s, false);
     GIS->InvalidateWholeMap();
 }
 
-void TQrvMainControl::storeMovedZone(gis::TGIS_Shape& zone) {
-    QVLayerCarto* w = worksWrapper();
-    if (!w || !workZone)
-        return;
-    stampZoneBox(zone);
-    // The moved outline is written as well, or the move would be lost at the next load.
-    if (const auto store = w->getExternalLayer())
-        store->modifyEntity({&zone}, zoneBoxFields());
-    const auto copy = zone.CreateCopy();
-    workZone->setEditingZone(copy.get());
-    notifyWorkZone();
+void TQrvMainControl::movedZoneStored() {
     refreshLocationsOfDeletedZones();
     // the moved zone's outline in the overlay, where it now lies
     if (viewJoinIsCurrent())

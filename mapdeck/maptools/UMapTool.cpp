@@ -69,6 +69,15 @@ void TMapTool::keyUp(quint16, Qt::KeyboardModifiers) {
     host.viewer()->SetCursorId(16);
 }
 
+bool TMapTool::wheel(bool up, const QPoint& at) {
+    gis::TGIS_ViewerWnd* gis = host.viewer();
+    if (!gis || gis->IsEmpty() || gis->IsBusy())
+        return false;
+    host.setModePan(false);
+    gis->ZoomBy(up ? 1.25 : 0.8, at);
+    return true;
+}
+
 gis::TGIS_Shape* TMapTool::locate(gis::TGIS_LayerVector& layer, const gis::TGIS_Point& p) const {
     return locateOnViewer(host.viewer(), layer, p);
 }

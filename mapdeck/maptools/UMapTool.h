@@ -39,6 +39,8 @@ public:
     virtual bool keyLayoutSelect() const = 0;
     // 0 active, 1 no drag, 2 and 3 no selection nor opening.
     virtual int getActive() const = 0;
+    // The locations selected on the map.
+    virtual int getSelectedCount() const = 0;
     virtual bool isShapeEnabled(const gis::TGIS_Shape* shape) const = 0;
     virtual void WriteToLog(const QString& text) const = 0;
 
@@ -62,6 +64,7 @@ public:
     virtual void previousExtent() = 0;
     virtual void setModePan(bool on) = 0;
     virtual bool modePanOn() const = 0;
+    virtual bool miniMapShown() const = 0;
     virtual int indexLayer() const = 0;
     virtual TCartoEditor* cartoEditor() const = 0;
 
@@ -79,8 +82,8 @@ public:
     virtual void setViewerDrawing(bool drawing) = 0;
     virtual void revertSelectionOverlay() = 0;
     virtual void copySelectedZones() = 0;
-    // A zone dropped at its new place: stored, and the host told.
-    virtual void storeMovedZone(gis::TGIS_Shape& zone) = 0;
+    // A zone moved and stored: the locations it left and the selection overlay follow it.
+    virtual void movedZoneStored() = 0;
     // A zone stored from here (drawnHere) or dropped: only those drawn here since the load are
     // stamped with the work's code later.
     virtual void sessionZone(qint64 id, bool drawnHere) = 0;
@@ -137,6 +140,9 @@ public:
     // key let go: the plain cursor again.
     virtual void keyDown(quint16 key, Qt::KeyboardModifiers modifiers);
     virtual void keyUp(quint16 key, Qt::KeyboardModifiers modifiers);
+    // A wheel notch zooms about the point under the cursor (up by 5/4, down by 4/5) and ends a
+    // pan; false while the viewer is empty or drawing, the notch then left to it.
+    virtual bool wheel(bool up, const QPoint& at);
 
 protected:
     // The shape within five pixels of the point; none while the viewer has no scale.

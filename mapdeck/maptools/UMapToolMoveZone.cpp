@@ -3,6 +3,7 @@
 #include "GisLayerVector.h"
 #include "GisShape.h"
 #include "GisViewerWnd.h"
+#include "UExternalLayer.h"
 #include "ULayerCarto.h"
 #include "UWorkManager.h"
 
@@ -74,8 +75,22 @@ void TMapToolMoveZone::zoneDrop() {
     hasMoved = false;
     QVLayerCarto* w = host.getLayerByType(80);
     if (gis::TGIS_Shape* zone = w ? w->getOriginalLayer()->GetShape(shapeTranslate) : nullptr)
-        host.storeMovedZone(*zone);
+        storeMoved(*w, *zone);
     shapeTranslate = -1;
+}
+
+void TMapToolMoveZone::storeMoved(QVLayerCarto& works, gis::TGIS_Shape& zone) {
+    WorkManager* work = host.workManager();
+    if (!work)
+        return;
+    stampZoneBox(zone);
+    // The moved outline is written as well, or the move would be lost at the next load.
+    if (const auto store = works.getExternalLayer())
+        store->modifyEntity({&zone}, zoneBoxFields());
+    const auto copy = zone.CreateCopy();
+    work->setEditingZone(copy.get());
+    host.notifyWorkZone();
+    host.movedZoneStored();
 }
 
 } // namespace mapdeck

@@ -1,7 +1,9 @@
 #pragma once
 // Moving a selected work zone by a drag in the work mode: a press inside the selected zone grabs
-// it, the drag carries it, the release stores it where it lies. A zone of another work is never
-// grabbed, and a press on it ends the gesture.
+// it (its old place kept by the work, for the locations it leaves), the drag carries it, the
+// release stores it where it lies: its box and outline written to the works' store, the work's zone
+// under edit set to it and the host told (7037). A press and release that moved nothing store
+// nothing. A zone of another work is never grabbed, and a press on it ends the gesture.
 
 #include "UMapTool.h"
 
@@ -26,6 +28,8 @@ public:
     void zoneDrop();
 
 private:
+    void storeMoved(QVLayerCarto& works, gis::TGIS_Shape& zone);
+
     qint64 shapeTranslate = -1; // uid of the grabbed zone on the stored layer
     gis::TGIS_Point ptTranslate;
     double DeltaTranslateX = 0, DeltaTranslateY = 0;

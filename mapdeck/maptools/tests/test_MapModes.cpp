@@ -1,9 +1,9 @@
 // The mode holder on its own, over a host that answers nothing but its bare viewer: which tool the
 // modes install and when, where the releases go, the modes as the build lists them, and what the
 // gesture hands the installed tool.
-#include "GisEditor.h"
+#include "SilentMapHost.h"
+
 #include "GisViewerWnd.h"
-#include "UMapBand.h"
 #include "UMapGesture.h"
 #include "UMapModes.h"
 #include "UMapToolDisplay.h"
@@ -21,57 +21,6 @@
 using namespace mapdeck;
 
 namespace {
-
-class SilentHost : public MapToolHost {
-public:
-    gis::TGIS_ViewerWnd* viewer() const override { return &view; }
-    const std::vector<std::unique_ptr<QVLayerCarto>>& layers() const override {
-        static const auto* none = new std::vector<std::unique_ptr<QVLayerCarto>>(); // never freed
-        return *none;
-    }
-    QVLayerCarto* getLayerByType(int) const override { return nullptr; }
-    TMapBand& band() override { return rubber; }
-    bool keyLayoutSelect() const override { return true; }
-    int getActive() const override { return 0; }
-    bool isShapeEnabled(const gis::TGIS_Shape*) const override { return true; }
-    void WriteToLog(const QString&) const override {}
-    void SendSelectedShapes() override {}
-    void SendOpenShape(gis::TGIS_Shape*, QVLayerCarto*) override {}
-    void notifyExclusion() override {}
-    const QString& resultHint() const override { return hint; }
-    void setHoverHint(const QString&) override {}
-    bool buildingViewShown() const override { return false; }
-    bool openBuildingView(gis::TGIS_Shape*, int, int) override { return false; }
-    void visibilityLabel(bool) override {}
-    void refreshMap() override {}
-    void GISExtentChange() override {}
-    void redrawExtent() override {}
-    void previousExtent() override {}
-    void setModePan(bool) override {}
-    bool modePanOn() const override { return false; }
-    int indexLayer() const override { return -1; }
-    TCartoEditor* cartoEditor() const override { return nullptr; }
-    WorkManager* workManager() const override { return nullptr; }
-    bool exclusionMode() const override { return false; }
-    bool isDrawingWork() const override { return false; }
-    bool worksShownAsExcluded() const override { return true; }
-    gis::TGIS_Editor& editor() override { return mapEditor; }
-    bool reshapingZone() const override { return false; }
-    void revertSelectionOverlay() override {}
-    void copySelectedZones() override {}
-    void storeMovedZone(gis::TGIS_Shape&) override {}
-    void setReshapingZone(bool) override {}
-    void setViewerDrawing(bool) override {}
-    void sessionZone(qint64, bool) override {}
-    void notifyWorkZone() override {}
-    void zoneToolsBack(bool) override {}
-    bool deleteWorkZone() override { return false; }
-
-    mutable gis::TGIS_ViewerWnd view;
-    TMapBand rubber;
-    QString hint;
-    gis::TGIS_Editor mapEditor;
-};
 
 // Tools that write down their activations and the events they get; Claim claims the releases.
 QStringList seen;
