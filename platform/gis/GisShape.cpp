@@ -141,6 +141,132 @@ struct TGIS_ShapeValues::Block {
     }
 };
 
+// ---- parts ----
+
+static_assert(sizeof(TGIS_Point3D) == 4 * sizeof(double), "a vertex read as four doubles");
+
+struct TGIS_ShapeParts::Unpacked : Block {
+    Parts parts;
+};
+
+namespace {
+// Packed: the header, count + 1 vertex indexes, then the vertices' doubles.
+size_t startsOffset() {
+    return (sizeof(std::atomic<int>) + 2 * sizeof(quint32) + 7) & ~size_t(7);
+}
+size_t pointsOffset(quint32 count) {
+    return (startsOffset() + sizeof(quint32) * (count + 1) + 7) & ~size_t(7);
+}
+bool zero(double v) {
+    return std::bit_cast<quint64>(v) == 0; // -0.0 kept as it was
+}
+} // namespace
+
+const quint32* TGIS_ShapeParts::starts(const Block* b) {
+    return reinterpret_cast<const quint32*>(reinterpret_cast<const char*>(b) + startsOffset());
+}
+
+const double* TGIS_ShapeParts::points(const Block* b) {
+    return reinterpret_cast<const double*>(reinterpret_cast<const char*>(b) +
+                                           pointsOffset(b->count));
+}
+
+void TGIS_ShapeParts::release() {
+    if (d_ && d_->ref.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        if (d_->packed) {
+            d_->~Block();
+            ::operator delete(d_);
+        } else {
+            delete static_cast<Unpacked*>(d_);
+        }
+    }
+    d_ = nullptr;
+}
+
+size_t TGIS_ShapeParts::size() const {
+    if (!d_)
+        return 0;
+    return d_->packed ? d_->count : static_cast<const Unpacked*>(d_)->parts.size();
+}
+
+TGIS_PartView TGIS_ShapeParts::operator[](size_t i) const {
+    if (!d_->packed) {
+        const auto& part = static_cast<const Unpacked*>(d_)->parts[i];
+        return {reinterpret_cast<const double*>(part.data()), part.size(), 4};
+    }
+    const quint32* at = starts(d_);
+    return {points(d_) + size_t(at[i]) * d_->stride, size_t(at[i + 1] - at[i]), d_->stride};
+}
+
+TGIS_ShapeParts::Parts& TGIS_ShapeParts::edit() {
+    if (d_ && !d_->packed && d_->ref.load(std::memory_order_acquire) == 1)
+        return static_cast<Unpacked*>(d_)->parts;
+    auto* own = new Unpacked;
+    if (d_)
+        own->parts = get().toVectors();
+    release();
+    d_ = own;
+    return own->parts;
+}
+
+void TGIS_ShapeParts::assign(Parts parts) {
+    release();
+    if (parts.empty())
+        return;
+    auto* own = new Unpacked;
+    own->parts = std::move(parts);
+    d_ = own;
+    pack();
+}
+
+void TGIS_ShapeParts::pack() {
+    if (!d_ || d_->packed)
+        return;
+    const Parts& parts = static_cast<const Unpacked*>(d_)->parts;
+    size_t vertices = 0;
+    bool flat = true;
+    for (const auto& part : parts)
+        for (const TGIS_Point3D& p : part) {
+            ++vertices;
+            flat = flat && zero(p.Z) && zero(p.M);
+        }
+    if (parts.size() >= 0xFFFFFFFFu || vertices >= 0xFFFFFFFFu)
+        return; // too many to index: kept as vectors
+    const quint32 count = quint32(parts.size());
+    const quint8 stride = flat ? 2 : 4;
+    void* raw = ::operator new(pointsOffset(count) + sizeof(double) * stride * vertices);
+    Block* b = new (raw) Block;
+    b->count = count;
+    b->stride = stride;
+    b->packed = true;
+    auto* at = const_cast<quint32*>(starts(b));
+    auto* out = const_cast<double*>(points(b));
+    quint32 n = 0;
+    for (quint32 i = 0; i < count; ++i) {
+        at[i] = n;
+        for (const TGIS_Point3D& p : parts[i]) {
+            *out++ = p.X;
+            *out++ = p.Y;
+            if (!flat) {
+                *out++ = p.Z;
+                *out++ = p.M;
+            }
+            ++n;
+        }
+    }
+    at[count] = n;
+    release(); // shared unpacked parts stay with their other holders
+    d_ = b;
+}
+
+TGIS_ShapeParts::Parts TGIS_ShapeParts::View::toVectors() const {
+    Parts out;
+    out.reserve(size());
+    for (size_t i = 0; i < size(); ++i)
+        out.push_back((*this)[i].toVector());
+    return out;
+}
+
 TGIS_ShapeValues::TGIS_ShapeValues(const TGIS_ShapeValues& other) : d_(other.d_) {
     if (d_)
         d_->ref.fetch_add(1, std::memory_order_relaxed);
@@ -304,8 +430,7 @@ void TGIS_Shape::SetParts(std::vector<std::vector<TGIS_Point3D>> parts) {
 }
 
 namespace {
-template <typename F>
-double reduce(const std::vector<std::vector<TGIS_Point3D>>& parts, F value, bool wantMax) {
+template <typename F> double reduce(const TGIS_PartsView& parts, F value, bool wantMax) {
     double r = wantMax ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
     bool any = false;
     for (const auto& part : parts)

@@ -11,6 +11,9 @@
 #include <QList>
 #include <QVariant>
 #include <atomic>
+#include <compare>
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -32,11 +35,88 @@ struct GisLineProjection {
 // Bearing of the vector (dx, dy): clockwise from north (+Y), in radians within [0, 2 pi).
 double GisBearing(double dx, double dy);
 
+// The vertices of one part as a shape holds them (two or four doubles a vertex), read as
+// TGIS_Point3D values; valid while the shape's geometry is not changed.
+class TGIS_PartView {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = TGIS_Point3D;
+        using difference_type = std::ptrdiff_t;
+        using reference = TGIS_Point3D;
+        using pointer = void;
+        const_iterator() = default;
+        const_iterator(const double* p, int stride) : p_(p), stride_(stride) {}
+        TGIS_Point3D operator*() const {
+            return stride_ == 4 ? TGIS_Point3D{p_[0], p_[1], p_[2], p_[3]}
+                                : TGIS_Point3D{p_[0], p_[1], 0, 0};
+        }
+        TGIS_Point3D operator[](difference_type n) const { return *(*this + n); }
+        const_iterator& operator++() { return *this += 1; }
+        const_iterator operator++(int) {
+            const_iterator o = *this;
+            *this += 1;
+            return o;
+        }
+        const_iterator& operator--() { return *this -= 1; }
+        const_iterator operator--(int) {
+            const_iterator o = *this;
+            *this -= 1;
+            return o;
+        }
+        const_iterator& operator+=(difference_type n) {
+            p_ += n * stride_;
+            return *this;
+        }
+        const_iterator& operator-=(difference_type n) { return *this += -n; }
+        friend const_iterator operator+(const_iterator a, difference_type n) { return a += n; }
+        friend const_iterator operator+(difference_type n, const_iterator a) { return a += n; }
+        friend const_iterator operator-(const_iterator a, difference_type n) { return a -= n; }
+        friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
+            return a.stride_ ? (a.p_ - b.p_) / a.stride_ : 0;
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) {
+            return a.p_ == b.p_;
+        }
+        friend auto operator<=>(const const_iterator& a, const const_iterator& b) {
+            return a.p_ <=> b.p_;
+        }
+
+    private:
+        const double* p_ = nullptr;
+        int stride_ = 4;
+    };
+    using value_type = TGIS_Point3D;
+    using size_type = size_t;
+
+    TGIS_PartView() = default;
+    TGIS_PartView(const double* data, size_t size, int stride)
+        : d_(data), n_(size), stride_(stride) {}
+    size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    TGIS_Point3D operator[](size_t i) const { return begin()[std::ptrdiff_t(i)]; }
+    TGIS_Point3D front() const { return (*this)[0]; }
+    TGIS_Point3D back() const { return (*this)[n_ - 1]; }
+    const_iterator begin() const { return {d_, stride_}; }
+    const_iterator end() const { return {d_ + n_ * size_t(stride_), stride_}; }
+    std::vector<TGIS_Point3D> toVector() const { return {begin(), end()}; }
+    operator std::vector<TGIS_Point3D>() const { return toVector(); }
+
+private:
+    const double* d_ = nullptr;
+    size_t n_ = 0;
+    int stride_ = 4;
+};
+
 // The parts of a shape, shared by the shape and its copies until one of them changes them: a
 // layer, its theme copy and the copies kept by map id hold one set of vertices between them.
+// Once built (read, set whole, or a shape unlocked) the vertices lie in one block, two doubles
+// a vertex when no Z or M is held; a change unpacks them into vectors until the next packing.
 class TGIS_ShapeParts {
 public:
     using Parts = std::vector<std::vector<TGIS_Point3D>>;
+    class View;
     TGIS_ShapeParts() = default;
     TGIS_ShapeParts(const TGIS_ShapeParts& other) : d_(other.d_) {
         if (d_)
@@ -50,50 +130,96 @@ public:
         return *this;
     }
     ~TGIS_ShapeParts() { release(); }
-    const Parts& get() const { return d_ ? d_->parts : none(); }
-    // The parts for a change, made this shape's own first.
-    Parts& edit() {
-        if (!d_) {
-            d_ = new Shared({});
-        } else if (d_->ref.load(std::memory_order_acquire) > 1) {
-            Shared* own = new Shared(d_->parts);
-            release();
-            d_ = own;
-        }
-        return d_->parts;
-    }
-    void assign(Parts parts) {
-        release();
-        if (!parts.empty())
-            d_ = new Shared(std::move(parts));
-    }
+    View get() const;
+    // The parts for a change, made this shape's own and unpacked first.
+    Parts& edit();
+    void assign(Parts parts); // packed at once
+    void pack();              // the parts changed since into one block
     void clear() { release(); }
-    bool empty() const { return get().empty(); }
-    size_t size() const { return get().size(); }
-    const std::vector<TGIS_Point3D>& operator[](size_t i) const { return get()[i]; }
-    const std::vector<TGIS_Point3D>& front() const { return get().front(); }
-    const std::vector<TGIS_Point3D>& back() const { return get().back(); }
-    Parts::const_iterator begin() const { return get().begin(); }
-    Parts::const_iterator end() const { return get().end(); }
+    bool empty() const { return size() == 0; }
+    size_t size() const;
+    TGIS_PartView operator[](size_t i) const;
+    TGIS_PartView front() const { return (*this)[0]; }
+    TGIS_PartView back() const { return (*this)[size() - 1]; }
+    auto begin() const;
+    auto end() const;
+    // Whether the two hold one block (for the checks of sharing).
+    bool sharesWith(const TGIS_ShapeParts& other) const { return d_ && d_ == other.d_; }
 
 private:
     // Counted in the block itself: a shape holds one pointer to its parts.
-    struct Shared {
-        explicit Shared(Parts p) : parts(std::move(p)) {}
+    struct Block {
         std::atomic<int> ref{1};
-        Parts parts;
+        quint32 count = 0; // parts, when packed
+        quint8 stride = 4; // doubles a vertex, when packed
+        bool packed = false;
     };
-    static const Parts& none() {
-        static const Parts empty;
-        return empty;
-    }
-    void release() {
-        if (d_ && d_->ref.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            delete d_;
-        d_ = nullptr;
-    }
-    Shared* d_ = nullptr;
+    struct Unpacked;
+    static const quint32* starts(const Block* b); // count + 1 vertex indexes, packed only
+    static const double* points(const Block* b);
+    void release();
+    Block* d_ = nullptr;
 };
+
+// The parts of a shape as it holds them, read as TGIS_PartView values.
+class TGIS_ShapeParts::View {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = TGIS_PartView;
+        using difference_type = std::ptrdiff_t;
+        using reference = TGIS_PartView;
+        using pointer = void;
+        const_iterator() = default;
+        const_iterator(const TGIS_ShapeParts* p, size_t i) : p_(p), i_(i) {}
+        TGIS_PartView operator*() const { return (*p_)[i_]; }
+        const_iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator o = *this;
+            ++i_;
+            return o;
+        }
+        friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
+            return std::ptrdiff_t(a.i_) - std::ptrdiff_t(b.i_);
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) {
+            return a.i_ == b.i_;
+        }
+
+    private:
+        const TGIS_ShapeParts* p_ = nullptr;
+        size_t i_ = 0;
+    };
+    using value_type = TGIS_PartView;
+    explicit View(const TGIS_ShapeParts& p) : p_(&p) {}
+    size_t size() const { return p_->size(); }
+    bool empty() const { return p_->empty(); }
+    TGIS_PartView operator[](size_t i) const { return (*p_)[i]; }
+    TGIS_PartView front() const { return p_->front(); }
+    TGIS_PartView back() const { return p_->back(); }
+    const_iterator begin() const { return {p_, 0}; }
+    const_iterator end() const { return {p_, size()}; }
+    Parts toVectors() const;
+    operator Parts() const { return toVectors(); }
+
+private:
+    const TGIS_ShapeParts* p_;
+};
+
+inline TGIS_ShapeParts::View TGIS_ShapeParts::get() const {
+    return View(*this);
+}
+inline auto TGIS_ShapeParts::begin() const {
+    return View(*this).begin();
+}
+inline auto TGIS_ShapeParts::end() const {
+    return View(*this).end();
+}
+using TGIS_PartsView = TGIS_ShapeParts::View;
 
 // The attribute values of a shape, packed in one block shared by the shape and its copies until
 // one of them changes a value: a bool or a number takes a byte and a word, and only the other
@@ -153,7 +279,11 @@ public:
     void SetPoint3D(int part, int index, const TGIS_Point3D& p);
     void DeletePoint(int part, int index);
     void SetPosition(const TGIS_Point& p); // moves the whole shape so its centroid lies at p
-    const std::vector<std::vector<TGIS_Point3D>>& Parts() const { return parts_.get(); }
+    // The parts as held: a view valid while the geometry is not changed (toVectors() or a
+    // std::vector<std::vector<TGIS_Point3D>> for a copy to change).
+    TGIS_PartsView Parts() const { return parts_.get(); }
+    // Whether the two hold one set of vertices (for the checks of sharing).
+    bool SharesPartsWith(const TGIS_Shape& other) const { return parts_.sharesWith(other.parts_); }
     void SetParts(std::vector<std::vector<TGIS_Point3D>> parts);
     double GetPointsZMin() const;
     double GetPointsZMax() const;
@@ -178,9 +308,10 @@ public:
     void Invalidate();
     TGIS_Shape* MakeEditable() { return this; }
     void Lock() { ++lock_; }
+    // The vertices added while locked are packed when the last lock goes.
     void Unlock() {
-        if (lock_ > 0)
-            --lock_;
+        if (lock_ > 0 && --lock_ == 0)
+            parts_.pack();
     }
 
     // Attributes: a name that is not a field reads as an invalid QVariant; SetField on a
