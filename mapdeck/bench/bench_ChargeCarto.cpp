@@ -1,5 +1,6 @@
-// ChargeCarto of the 50,000-plot synthetic cemetery to the first painted frame: plots joined on
-// NUM_EMPL, divisions, an outline drawn round them, a SQLite database with 50,000 map rows.
+// ChargeCarto of the synthetic cemetery (50,000 plots, or the larger one --data names) to the
+// first painted frame: plots joined on NUM_EMPL, divisions, an outline drawn round them, a
+// SQLite database with one map row per plot.
 // The cemetery's folder is found by the shared main (--data=FOLDER, else KALMORA_BENCH_DATA,
 // else the one the build generated) before any benchmark runs; without it the program ends 2.
 #include "BenchSupport.h"

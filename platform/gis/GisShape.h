@@ -35,58 +35,58 @@ struct GisLineProjection {
 // Bearing of the vector (dx, dy): clockwise from north (+Y), in radians within [0, 2 pi).
 double GisBearing(double dx, double dy);
 
+// A random-access iterator over the values container[0], container[1], ... read by value.
+template <typename Container, typename Value> class GisIndexIterator {
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = Value;
+    using difference_type = std::ptrdiff_t;
+    using reference = Value;
+    using pointer = void;
+    GisIndexIterator() = default;
+    GisIndexIterator(const Container* c, size_t i) : c_(c), i_(std::ptrdiff_t(i)) {}
+    Value operator*() const { return (*c_)[size_t(i_)]; }
+    Value operator[](difference_type n) const { return (*c_)[size_t(i_ + n)]; }
+    GisIndexIterator& operator++() { return *this += 1; }
+    GisIndexIterator operator++(int) {
+        GisIndexIterator o = *this;
+        *this += 1;
+        return o;
+    }
+    GisIndexIterator& operator--() { return *this -= 1; }
+    GisIndexIterator operator--(int) {
+        GisIndexIterator o = *this;
+        *this -= 1;
+        return o;
+    }
+    GisIndexIterator& operator+=(difference_type n) {
+        i_ += n;
+        return *this;
+    }
+    GisIndexIterator& operator-=(difference_type n) { return *this += -n; }
+    friend GisIndexIterator operator+(GisIndexIterator a, difference_type n) { return a += n; }
+    friend GisIndexIterator operator+(difference_type n, GisIndexIterator a) { return a += n; }
+    friend GisIndexIterator operator-(GisIndexIterator a, difference_type n) { return a -= n; }
+    friend difference_type operator-(const GisIndexIterator& a, const GisIndexIterator& b) {
+        return a.i_ - b.i_;
+    }
+    friend bool operator==(const GisIndexIterator& a, const GisIndexIterator& b) {
+        return a.i_ == b.i_;
+    }
+    friend auto operator<=>(const GisIndexIterator& a, const GisIndexIterator& b) {
+        return a.i_ <=> b.i_;
+    }
+
+private:
+    const Container* c_ = nullptr;
+    std::ptrdiff_t i_ = 0;
+};
+
 // The vertices of one part as a shape holds them (two or four doubles a vertex), read as
 // TGIS_Point3D values; valid while the shape's geometry is not changed.
 class TGIS_PartView {
 public:
-    class const_iterator {
-    public:
-        using iterator_category = std::random_access_iterator_tag;
-        using value_type = TGIS_Point3D;
-        using difference_type = std::ptrdiff_t;
-        using reference = TGIS_Point3D;
-        using pointer = void;
-        const_iterator() = default;
-        const_iterator(const double* p, int stride) : p_(p), stride_(stride) {}
-        TGIS_Point3D operator*() const {
-            return stride_ == 4 ? TGIS_Point3D{p_[0], p_[1], p_[2], p_[3]}
-                                : TGIS_Point3D{p_[0], p_[1], 0, 0};
-        }
-        TGIS_Point3D operator[](difference_type n) const { return *(*this + n); }
-        const_iterator& operator++() { return *this += 1; }
-        const_iterator operator++(int) {
-            const_iterator o = *this;
-            *this += 1;
-            return o;
-        }
-        const_iterator& operator--() { return *this -= 1; }
-        const_iterator operator--(int) {
-            const_iterator o = *this;
-            *this -= 1;
-            return o;
-        }
-        const_iterator& operator+=(difference_type n) {
-            p_ += n * stride_;
-            return *this;
-        }
-        const_iterator& operator-=(difference_type n) { return *this += -n; }
-        friend const_iterator operator+(const_iterator a, difference_type n) { return a += n; }
-        friend const_iterator operator+(difference_type n, const_iterator a) { return a += n; }
-        friend const_iterator operator-(const_iterator a, difference_type n) { return a -= n; }
-        friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
-            return a.stride_ ? (a.p_ - b.p_) / a.stride_ : 0;
-        }
-        friend bool operator==(const const_iterator& a, const const_iterator& b) {
-            return a.p_ == b.p_;
-        }
-        friend auto operator<=>(const const_iterator& a, const const_iterator& b) {
-            return a.p_ <=> b.p_;
-        }
-
-    private:
-        const double* p_ = nullptr;
-        int stride_ = 4;
-    };
+    using const_iterator = GisIndexIterator<TGIS_PartView, TGIS_Point3D>;
     using value_type = TGIS_Point3D;
     using size_type = size_t;
 
@@ -95,11 +95,14 @@ public:
         : d_(data), n_(size), stride_(stride) {}
     size_t size() const { return n_; }
     bool empty() const { return n_ == 0; }
-    TGIS_Point3D operator[](size_t i) const { return begin()[std::ptrdiff_t(i)]; }
+    TGIS_Point3D operator[](size_t i) const {
+        const double* p = d_ + i * size_t(stride_);
+        return stride_ == 4 ? TGIS_Point3D{p[0], p[1], p[2], p[3]} : TGIS_Point3D{p[0], p[1], 0, 0};
+    }
     TGIS_Point3D front() const { return (*this)[0]; }
     TGIS_Point3D back() const { return (*this)[n_ - 1]; }
-    const_iterator begin() const { return {d_, stride_}; }
-    const_iterator end() const { return {d_ + n_ * size_t(stride_), stride_}; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, n_}; }
     std::vector<TGIS_Point3D> toVector() const { return {begin(), end()}; }
     operator std::vector<TGIS_Point3D>() const { return toVector(); }
 
@@ -164,36 +167,7 @@ private:
 // The parts of a shape as it holds them, read as TGIS_PartView values.
 class TGIS_ShapeParts::View {
 public:
-    class const_iterator {
-    public:
-        using iterator_category = std::random_access_iterator_tag;
-        using value_type = TGIS_PartView;
-        using difference_type = std::ptrdiff_t;
-        using reference = TGIS_PartView;
-        using pointer = void;
-        const_iterator() = default;
-        const_iterator(const TGIS_ShapeParts* p, size_t i) : p_(p), i_(i) {}
-        TGIS_PartView operator*() const { return (*p_)[i_]; }
-        const_iterator& operator++() {
-            ++i_;
-            return *this;
-        }
-        const_iterator operator++(int) {
-            const_iterator o = *this;
-            ++i_;
-            return o;
-        }
-        friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
-            return std::ptrdiff_t(a.i_) - std::ptrdiff_t(b.i_);
-        }
-        friend bool operator==(const const_iterator& a, const const_iterator& b) {
-            return a.i_ == b.i_;
-        }
-
-    private:
-        const TGIS_ShapeParts* p_ = nullptr;
-        size_t i_ = 0;
-    };
+    using const_iterator = GisIndexIterator<TGIS_ShapeParts, TGIS_PartView>;
     using value_type = TGIS_PartView;
     explicit View(const TGIS_ShapeParts& p) : p_(&p) {}
     size_t size() const { return p_->size(); }
@@ -222,9 +196,10 @@ inline auto TGIS_ShapeParts::end() const {
 using TGIS_PartsView = TGIS_ShapeParts::View;
 
 // The attribute values of a shape, packed in one block shared by the shape and its copies until
-// one of them changes a value: a bool or a number takes a byte and a word, and only the other
-// values (texts, dates) are held as QVariants. A value reads back as it was set, of the same type
-// and nullness; a place never set below the last one set reads as an invalid QVariant.
+// one of them changes a value: a bool or an int takes a byte and four, a 64-bit number twelve,
+// and only the other values (texts, dates) are held as QVariants. A value reads back as it was set,
+// of the same type and nullness; a place never set below the last one set reads as an invalid
+// QVariant.
 class TGIS_ShapeValues {
 public:
     TGIS_ShapeValues() = default;

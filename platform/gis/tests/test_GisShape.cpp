@@ -303,9 +303,16 @@ TEST(GisShape, PackedValuesReadBackAsSetAndCopiesShareThemUntilOneChanges) {
     }
     // A place changing between a number and a text keeps what was set last.
     TGIS_ShapeValues moving;
-    const QList<QVariant> turns = {QVariant(1), QVariant(QStringLiteral("un")), QVariant(2.0),
-                                   QVariant(QStringLiteral("deux")), QVariant(QStringLiteral("trois")),
-                                   QVariant(false)};
+    const QList<QVariant> turns = {QVariant(1),
+                                   QVariant(QStringLiteral("un")),
+                                   QVariant(2.0),
+                                   QVariant(QStringLiteral("deux")),
+                                   QVariant(QStringLiteral("trois")),
+                                   QVariant(false),
+                                   QVariant(qint64(-1) << 40),
+                                   QVariant(-7),
+                                   QVariant(-0.0),
+                                   QVariant(std::numeric_limits<int>::min())};
     for (const QVariant& v : turns) {
         moving.set(0, QStringLiteral("avant"));
         moving.set(1, v, 4);
