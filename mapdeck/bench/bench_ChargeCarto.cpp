@@ -1,5 +1,6 @@
-// ChargeCarto of the 50,000-plot synthetic cemetery to the first painted frame: plots joined on
-// NUM_EMPL, divisions, an outline drawn round them, a SQLite database with 50,000 map rows.
+// ChargeCarto of the synthetic cemetery (50,000 plots, or the larger one --data names) to the
+// first painted frame: plots joined on NUM_EMPL, divisions, an outline drawn round them, a
+// SQLite database with one map row per plot.
 // The cemetery's folder is found by the shared main (--data=FOLDER, else KALMORA_BENCH_DATA,
 // else the one the build generated) before any benchmark runs; without it the program ends 2.
 #include "BenchSupport.h"
@@ -27,7 +28,9 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <memory>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -131,6 +134,76 @@ QApplication& application() {
     return *app;
 }
 
+// The memory anchor: what a bare renderer keeps to draw the same plots filled by OCCUPATION
+// with their numbers at hand (a ring of points, a class and a label text per plot), taken from
+// an opened layer that is then dropped, and one draw of it on a 1920 x 1080 picture; the bytes
+// kept are those its release gives back.
+struct BareMap {
+    double kept = 0; // bytes of heap
+    double drawMs = 0;
+};
+
+BareMap bareMap(const gis::TGIS_LayerSHP& source) {
+    struct Plot {
+        QPolygonF ring;
+        QString label;
+        quint8 occupation;
+    };
+    const auto heap = [] {
+        malloc_trim(0);
+        return double(mallinfo2().uordblks);
+    };
+    auto plots = std::make_unique<std::vector<Plot>>();
+    {
+        gis::TGIS_LayerSHP layer;
+        layer.Path = source.Path;
+        layer.Open();
+        const int number = layer.FindField(QStringLiteral("NUM_EMPL"));
+        const int occupation = layer.FindField(QStringLiteral("OCCUPATION"));
+        plots->reserve(size_t(layer.GetShapeCount()));
+        for (const auto& s : layer.Items()) {
+            Plot p{{},
+                   s->GetFieldAt(number).toString(),
+                   quint8(std::clamp(s->GetFieldAt(occupation).toInt(), 0, 2))};
+            p.ring.reserve(s->GetPartSize(0));
+            for (int i = 0; i < s->GetPartSize(0); ++i) {
+                const gis::TGIS_Point pt = s->GetPoint(0, i);
+                p.ring << QPointF(pt.X, pt.Y);
+            }
+            plots->push_back(std::move(p));
+        }
+    }
+    BareMap out;
+    QRectF box;
+    for (const Plot& p : *plots)
+        box |= p.ring.boundingRect();
+    const double k = std::min(1920 / box.width(), 1080 / box.height());
+    const QColor colours[3] = {QColor(0x7E, 0xD1, 0x8F), QColor(0xE0, 0x40, 0x40),
+                               QColor(0x40, 0x60, 0xE0)};
+    QImage frame(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    QElapsedTimer t;
+    t.start();
+    frame.fill(Qt::white);
+    QPainter painter(&frame);
+    painter.setPen(QPen(Qt::black, 0));
+    QPolygonF screen;
+    for (const Plot& p : *plots) {
+        painter.setBrush(colours[p.occupation]);
+        screen.clear();
+        for (const QPointF& v : p.ring)
+            screen << QPointF((v.x() - box.left()) * k, 1080 - (v.y() - box.top()) * k);
+        painter.drawPolygon(screen);
+    }
+    painter.end();
+    out.drawMs = t.nsecsElapsed() / 1e6;
+    benchmark::DoNotOptimize(frame.constBits());
+    // What the plots hold is what their release gives back (whatever the layer left behind).
+    const double held = heap();
+    plots.reset();
+    out.kept = held - heap();
+    return out;
+}
+
 } // namespace
 
 static void BM_ChargeCartoToFirstFrame(benchmark::State& state) {
@@ -182,6 +255,10 @@ static void BM_ChargeCartoToFirstFrame(benchmark::State& state) {
         state.counters["kept_MiB"] = kept / (1 << 20);
         state.counters["kept_B_per_plot"] = kept / plots;
         state.counters["shp_layer_B_per_plot"] = (heap() - bare) / plots;
+        const BareMap anchor = bareMap(shp);
+        state.counters["anchor_kept_MiB"] = anchor.kept / (1 << 20);
+        state.counters["anchor_draw_ms"] = anchor.drawMs;
+        state.counters["kept_ratio_to_anchor"] = anchor.kept > 0 ? kept / anchor.kept : 0;
     }
 }
 BENCHMARK(BM_ChargeCartoToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -291,7 +291,7 @@ void TPlace::setAttributes(const QString& number, const QString& row, const QStr
     if (orient != orientation && orient >= 0) {
         const double theta = (orientation - orient) * kPi / 180;
         const gis::TGIS_Point c = shape->Centroid();
-        auto parts = shape->Parts();
+        std::vector<std::vector<gis::TGIS_Point3D>> parts = shape->Parts();
         if (!parts.empty() && parts[0].size() > 1) {
             auto& ring = parts[0];
             for (size_t i = 0; i + 1 < ring.size(); ++i) {
@@ -454,7 +454,7 @@ bool TPlace::doSave(bool applyRights, bool& opened) {
         if (std::fabs(v.Z - altitude) > 0.01 || std::fabs(v.M - height) > 0.01)
             changed = true;
     }
-    auto parts = shape->Parts();
+    std::vector<std::vector<gis::TGIS_Point3D>> parts = shape->Parts();
     for (auto& part : parts)
         for (auto& v : part) {
             v.Z = altitude;

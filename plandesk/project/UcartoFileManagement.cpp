@@ -429,7 +429,7 @@ bool TFileManagement::updateConstructFile(gis::TGIS_ViewerWnd* viewer, gis::TGIS
                     if (s->IsDeleted())
                         continue;
                     gis::TGIS_Shape* c = built.AddShape(*s, true);
-                    auto parts = c->Parts();
+                    std::vector<std::vector<gis::TGIS_Point3D>> parts = c->Parts();
                     for (auto& part : parts)
                         for (auto& v : part)
                             v.Z = 0;

@@ -698,7 +698,7 @@ void TKalmoraPlan::rotationStep(const gis::TGIS_Point& p) {
     const double delta = angle - lastAngle;
     lastAngle = angle;
     // The plot turns with the mouse about its centroid; the closing vertex follows the first.
-    auto parts = plot->Parts();
+    std::vector<std::vector<gis::TGIS_Point3D>> parts = plot->Parts();
     for (auto& part : parts) {
         for (size_t i = 0; i + 1 < part.size() || (part.size() == 1 && i == 0); ++i) {
             const double dx = part[i].X - c.X, dy = part[i].Y - c.Y;

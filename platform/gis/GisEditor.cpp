@@ -68,7 +68,7 @@ std::vector<TGIS_Point3D> TGIS_Editor::openRing() const {
 void TGIS_Editor::store(std::vector<TGIS_Point3D> ring) {
     if (closedType(shape_->ShapeType()) && ring.size() > 2)
         ring.push_back(ring.front());
-    auto parts = shape_->Parts();
+    TGIS_ShapeParts::Parts parts = shape_->Parts();
     while (int(parts.size()) <= part_)
         parts.emplace_back();
     parts[std::size_t(part_)] = std::move(ring);

@@ -9,7 +9,7 @@ namespace gis::detail {
 namespace {
 void silentHandler(const char*, ...) {}
 
-double ringArea(const std::vector<TGIS_Point3D>& r) {
+template <typename Ring> double ringArea(const Ring& r) {
     double a = 0;
     for (size_t i = 0, n = r.size(); i < n; ++i) {
         const auto& p = r[i];
@@ -19,7 +19,7 @@ double ringArea(const std::vector<TGIS_Point3D>& r) {
     return a / 2;
 }
 
-bool pointInRing(const TGIS_Point3D& p, const std::vector<TGIS_Point3D>& r) {
+template <typename Ring> bool pointInRing(const TGIS_Point3D& p, const Ring& r) {
     bool inside = false;
     for (size_t i = 0, j = r.size() - 1; i < r.size(); j = i++) {
         if (((r[i].Y > p.Y) != (r[j].Y > p.Y)) &&
@@ -29,8 +29,8 @@ bool pointInRing(const TGIS_Point3D& p, const std::vector<TGIS_Point3D>& r) {
     return inside;
 }
 
-GEOSCoordSequence* sequence(GEOSContextHandle_t ctx, const std::vector<TGIS_Point3D>& pts,
-                            bool closeRing) {
+template <typename Ring>
+GEOSCoordSequence* sequence(GEOSContextHandle_t ctx, const Ring& pts, bool closeRing) {
     size_t n = pts.size();
     const bool addClose =
         closeRing && n > 0 && (pts.front().X != pts.back().X || pts.front().Y != pts.back().Y);
@@ -166,7 +166,8 @@ GeosPtr toGeos(const TGIS_Shape& shape) {
         std::vector<GEOSGeometry*> geoms;
         for (const auto& part : parts)
             for (const auto& p : part)
-                geoms.push_back(GEOSGeom_createPoint_r(ctx, sequence(ctx, {p}, false)));
+                geoms.push_back(GEOSGeom_createPoint_r(
+                    ctx, sequence(ctx, std::vector<TGIS_Point3D>{p}, false)));
         if (geoms.size() == 1)
             return GeosPtr(geoms.front());
         return GeosPtr(GEOSGeom_createCollection_r(ctx, GEOS_MULTIPOINT, geoms.data(),

@@ -236,7 +236,7 @@ void TGIS_LayerSHP::Open() {
         TGIS_Shape* s =
             CreateShape(type == gisShapeTypeUnknown ? gisShapeTypePoint : type, DefaultDimension);
         if (read)
-            s->SetParts(read->Parts());
+            s->CopyGeometry(*read);
         for (int i = 0; i < nFields; ++i) {
             if (!OGR_F_IsFieldSetAndNotNull(f, i))
                 continue;

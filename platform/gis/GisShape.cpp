@@ -18,8 +18,9 @@ namespace gis {
 using detail::geosContext;
 using detail::toGeos;
 
-// One allocation: this header, a kind byte per value, a word per value (the number itself, or
-// the place of its QVariant), then the QVariants of the values that are no bool or number.
+// One allocation: this header, a kind byte per value, a 32-bit slot per value (a bool or an
+// int itself, else the place of its 64-bit number or of its QVariant), then the 64-bit numbers,
+// then the QVariants of the values that are no bool or number.
 struct TGIS_ShapeValues::Block {
     enum Kind : quint8 {
         Invalid,
@@ -39,21 +40,35 @@ struct TGIS_ShapeValues::Block {
     quint16 capacity = 0;
     quint16 objects = 0;
     quint16 objectCapacity = 0;
+    quint16 wides = 0;
+    quint16 wideCapacity = 0;
 
-    static size_t wordsOffset(quint32 capacity) { return (sizeof(Block) + capacity + 7) & ~size_t(7); }
-    static size_t objectsOffset(quint32 capacity) { return wordsOffset(capacity) + 8 * size_t(capacity); }
+    static bool wide(quint8 kind) { return kind == LongLong || kind == Double; }
+    size_t placesOffset() const { return (sizeof(Block) + capacity + 3) & ~size_t(3); }
+    size_t widesOffset() const { return (placesOffset() + 4 * size_t(capacity) + 7) & ~size_t(7); }
+    size_t objectsOffset() const { return widesOffset() + 8 * size_t(wideCapacity); }
     quint8* kinds() { return reinterpret_cast<quint8*>(this) + sizeof(Block); }
-    quint64* words() { return reinterpret_cast<quint64*>(reinterpret_cast<char*>(this) + wordsOffset(capacity)); }
-    QVariant* objs() { return reinterpret_cast<QVariant*>(reinterpret_cast<char*>(this) + objectsOffset(capacity)); }
+    quint32* places() {
+        return reinterpret_cast<quint32*>(reinterpret_cast<char*>(this) + placesOffset());
+    }
+    quint64* wideWords() {
+        return reinterpret_cast<quint64*>(reinterpret_cast<char*>(this) + widesOffset());
+    }
+    QVariant* objs() {
+        return reinterpret_cast<QVariant*>(reinterpret_cast<char*>(this) + objectsOffset());
+    }
 
-    static Block* make(quint32 capacity, quint32 objectCapacity) {
-        capacity = std::min(capacity, most);
-        objectCapacity = std::min(objectCapacity, capacity);
-        void* raw = ::operator new(objectsOffset(capacity) + sizeof(QVariant) * objectCapacity);
+    static Block* make(quint32 capacity, quint32 objectCapacity, quint32 wideCapacity) {
+        Block shape;
+        shape.capacity = quint16(std::min(capacity, most));
+        shape.objectCapacity = quint16(std::min<quint32>(objectCapacity, shape.capacity));
+        shape.wideCapacity = quint16(std::min<quint32>(wideCapacity, shape.capacity));
+        void* raw = ::operator new(shape.objectsOffset() + sizeof(QVariant) * shape.objectCapacity);
         Block* b = new (raw) Block;
-        b->capacity = quint16(capacity);
-        b->objectCapacity = quint16(objectCapacity);
-        std::memset(b->kinds(), Invalid, capacity);
+        b->capacity = shape.capacity;
+        b->objectCapacity = shape.objectCapacity;
+        b->wideCapacity = shape.wideCapacity;
+        std::memset(b->kinds(), Invalid, b->capacity);
         return b;
     }
     static void release(Block* b) {
@@ -64,25 +79,32 @@ struct TGIS_ShapeValues::Block {
         b->~Block();
         ::operator delete(b);
     }
-    // A copy of its own with room for capacity values and extra more QVariants; QVariants no
-    // longer read are left behind.
-    Block* clone(quint32 capacity, quint32 extra) {
-        quint32 used = 0;
-        for (quint32 i = 0; i < count; ++i)
+    // A copy of its own with room for capacity values, extra more QVariants and extraWide more
+    // 64-bit numbers; values no longer read are left behind.
+    Block* clone(quint32 capacity, quint32 extra, quint32 extraWide) {
+        quint32 used = 0, usedWide = 0;
+        for (quint32 i = 0; i < count; ++i) {
             used += kinds()[i] == Object;
-        Block* b = make(std::max<quint32>(capacity, count), used + extra);
+            usedWide += wide(kinds()[i]);
+        }
+        Block* b = make(std::max<quint32>(capacity, count), used + extra, usedWide + extraWide);
         b->count = count;
         std::memcpy(b->kinds(), kinds(), count);
         for (quint32 i = 0; i < count; ++i) {
             if (kinds()[i] == Object) {
-                new (&b->objs()[b->objects]) QVariant(objs()[words()[i]]);
-                b->words()[i] = b->objects++;
+                new (&b->objs()[b->objects]) QVariant(objs()[places()[i]]);
+                b->places()[i] = b->objects++;
+            } else if (wide(kinds()[i])) {
+                b->wideWords()[b->wides] = wideWords()[places()[i]];
+                b->places()[i] = b->wides++;
             } else {
-                b->words()[i] = words()[i];
+                b->places()[i] = places()[i];
             }
         }
         return b;
     }
+    // The 64-bit word of value i: the number itself.
+    quint64 word(quint32 i) { return wide(kinds()[i]) ? wideWords()[places()[i]] : places()[i]; }
     // A bool or number as a kind and a word; false for any other value. A null number is
     // packed only when it holds zero, as a null of its type is made.
     static bool pack(const QVariant& v, quint8& kind, quint64& slot) {
@@ -115,12 +137,12 @@ struct TGIS_ShapeValues::Block {
         return !null || slot == 0;
     }
     QVariant at(quint32 i) {
-        const quint64 slot = words()[i];
+        const quint64 slot = word(i);
         switch (kinds()[i]) {
         case Bool:
             return QVariant(slot != 0);
         case Int:
-            return QVariant(int(qint64(slot)));
+            return QVariant(int(qint32(quint32(slot))));
         case LongLong:
             return QVariant(qint64(slot));
         case Double:
@@ -134,12 +156,138 @@ struct TGIS_ShapeValues::Block {
         case NullDouble:
             return QVariant(QMetaType(QMetaType::Double));
         case Object:
-            return objs()[slot];
+            return objs()[places()[i]];
         default:
             return QVariant();
         }
     }
 };
+
+// ---- parts ----
+
+static_assert(sizeof(TGIS_Point3D) == 4 * sizeof(double), "a vertex read as four doubles");
+
+struct TGIS_ShapeParts::Unpacked : Block {
+    Parts parts;
+};
+
+namespace {
+// Packed: the header, count + 1 vertex indexes, then the vertices' doubles.
+size_t startsOffset() {
+    return (sizeof(std::atomic<int>) + 2 * sizeof(quint32) + 7) & ~size_t(7);
+}
+size_t pointsOffset(quint32 count) {
+    return (startsOffset() + sizeof(quint32) * (count + 1) + 7) & ~size_t(7);
+}
+bool zero(double v) {
+    return std::bit_cast<quint64>(v) == 0; // -0.0 kept as it was
+}
+} // namespace
+
+const quint32* TGIS_ShapeParts::starts(const Block* b) {
+    return reinterpret_cast<const quint32*>(reinterpret_cast<const char*>(b) + startsOffset());
+}
+
+const double* TGIS_ShapeParts::points(const Block* b) {
+    return reinterpret_cast<const double*>(reinterpret_cast<const char*>(b) +
+                                           pointsOffset(b->count));
+}
+
+void TGIS_ShapeParts::release() {
+    if (d_ && d_->ref.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        if (d_->packed) {
+            d_->~Block();
+            ::operator delete(d_);
+        } else {
+            delete static_cast<Unpacked*>(d_);
+        }
+    }
+    d_ = nullptr;
+}
+
+size_t TGIS_ShapeParts::size() const {
+    if (!d_)
+        return 0;
+    return d_->packed ? d_->count : static_cast<const Unpacked*>(d_)->parts.size();
+}
+
+TGIS_PartView TGIS_ShapeParts::operator[](size_t i) const {
+    if (!d_->packed) {
+        const auto& part = static_cast<const Unpacked*>(d_)->parts[i];
+        return {reinterpret_cast<const double*>(part.data()), part.size(), 4};
+    }
+    const quint32* at = starts(d_);
+    return {points(d_) + size_t(at[i]) * d_->stride, size_t(at[i + 1] - at[i]), d_->stride};
+}
+
+TGIS_ShapeParts::Parts& TGIS_ShapeParts::edit() {
+    if (d_ && !d_->packed && d_->ref.load(std::memory_order_acquire) == 1)
+        return static_cast<Unpacked*>(d_)->parts;
+    auto* own = new Unpacked;
+    if (d_)
+        own->parts = get().toVectors();
+    release();
+    d_ = own;
+    return own->parts;
+}
+
+void TGIS_ShapeParts::assign(Parts parts) {
+    release();
+    if (parts.empty())
+        return;
+    auto* own = new Unpacked;
+    own->parts = std::move(parts);
+    d_ = own;
+    pack();
+}
+
+void TGIS_ShapeParts::pack() {
+    if (!d_ || d_->packed)
+        return;
+    const Parts& parts = static_cast<const Unpacked*>(d_)->parts;
+    size_t vertices = 0;
+    bool flat = true;
+    for (const auto& part : parts)
+        for (const TGIS_Point3D& p : part) {
+            ++vertices;
+            flat = flat && zero(p.Z) && zero(p.M);
+        }
+    if (parts.size() >= 0xFFFFFFFFu || vertices >= 0xFFFFFFFFu)
+        return; // too many to index: kept as vectors
+    const quint32 count = quint32(parts.size());
+    const quint8 stride = flat ? 2 : 4;
+    void* raw = ::operator new(pointsOffset(count) + sizeof(double) * stride * vertices);
+    Block* b = new (raw) Block;
+    b->count = count;
+    b->stride = stride;
+    b->packed = true;
+    auto* at = const_cast<quint32*>(starts(b));
+    auto* out = const_cast<double*>(points(b));
+    quint32 n = 0;
+    for (quint32 i = 0; i < count; ++i) {
+        at[i] = n;
+        for (const TGIS_Point3D& p : parts[i]) {
+            *out++ = p.X;
+            *out++ = p.Y;
+            if (!flat) {
+                *out++ = p.Z;
+                *out++ = p.M;
+            }
+            ++n;
+        }
+    }
+    at[count] = n;
+    release(); // shared unpacked parts stay with their other holders
+    d_ = b;
+}
+
+TGIS_ShapeParts::Parts TGIS_ShapeParts::View::toVectors() const {
+    Parts out;
+    out.reserve(size());
+    for (size_t i = 0; i < size(); ++i)
+        out.push_back((*this)[i].toVector());
+    return out;
+}
 
 TGIS_ShapeValues::TGIS_ShapeValues(const TGIS_ShapeValues& other) : d_(other.d_) {
     if (d_)
@@ -173,31 +321,43 @@ void TGIS_ShapeValues::set(qsizetype index, const QVariant& value, qsizetype res
     quint8 kind = Block::Invalid;
     quint64 slot = 0;
     const bool packed = Block::pack(value, kind, slot);
+    const bool wide = packed && Block::wide(kind);
     const quint32 need = std::max<quint32>(i + 1, d_ ? d_->count : 0);
     const bool own = d_ && d_->ref.load(std::memory_order_acquire) == 1;
+    const quint8 was = own && i < d_->count ? d_->kinds()[i] : quint8(Block::Invalid);
     const bool fits = own && need <= d_->capacity &&
-                      (packed || (i < d_->count && d_->kinds()[i] == Block::Object) ||
-                       d_->objects < d_->objectCapacity);
+                      (!packed ? was == Block::Object || d_->objects < d_->objectCapacity
+                               : !wide || Block::wide(was) || d_->wides < d_->wideCapacity);
     if (!fits) {
         const quint32 capacity = std::max<quint32>(need, quint32(std::clamp<qsizetype>(reserve, 0, need + 4096)));
-        Block* b = d_ ? d_->clone(capacity, packed ? 0 : 1) : Block::make(capacity, packed ? 0 : 1);
+        const quint32 extra = packed ? 0 : 1, extraWide = wide ? 1 : 0;
+        Block* b =
+            d_ ? d_->clone(capacity, extra, extraWide) : Block::make(capacity, extra, extraWide);
         Block::release(d_);
         d_ = b;
     }
     Block& b = *d_;
     b.count = quint16(need);
     quint8& k = b.kinds()[i];
-    if (packed) {
-        if (k == Block::Object)
-            b.objs()[b.words()[i]] = QVariant(); // its room stays until the block is copied
-        k = kind;
-        b.words()[i] = slot;
-    } else if (k == Block::Object) {
-        b.objs()[b.words()[i]] = value;
-    } else {
-        new (&b.objs()[b.objects]) QVariant(value);
-        b.words()[i] = b.objects++;
+    quint32& place = b.places()[i];
+    if (k == Block::Object && packed)
+        b.objs()[place] = QVariant(); // its room stays until the block is copied
+    if (!packed) {
+        if (k == Block::Object) {
+            b.objs()[place] = value;
+        } else {
+            new (&b.objs()[b.objects]) QVariant(value);
+            place = b.objects++;
+        }
         k = Block::Object;
+    } else if (wide) {
+        if (!Block::wide(k))
+            place = b.wides++;
+        b.wideWords()[place] = slot;
+        k = kind;
+    } else {
+        k = kind;
+        place = quint32(slot); // a bool or an int: its low 32 bits
     }
 }
 
@@ -211,12 +371,12 @@ bool TGIS_ShapeValues::operator==(const TGIS_ShapeValues& other) const {
         if (k != other.d_->kinds()[i])
             return false;
         if (k != Block::Object) {
-            if (d_->words()[i] != other.d_->words()[i])
+            if (d_->word(i) != other.d_->word(i))
                 return false;
             continue;
         }
-        const QVariant& a = d_->objs()[d_->words()[i]];
-        const QVariant& b = other.d_->objs()[other.d_->words()[i]];
+        const QVariant& a = d_->objs()[d_->places()[i]];
+        const QVariant& b = other.d_->objs()[other.d_->places()[i]];
         if (a.metaType() != b.metaType() || a.isNull() != b.isNull() || a != b)
             return false;
     }
@@ -304,8 +464,7 @@ void TGIS_Shape::SetParts(std::vector<std::vector<TGIS_Point3D>> parts) {
 }
 
 namespace {
-template <typename F>
-double reduce(const std::vector<std::vector<TGIS_Point3D>>& parts, F value, bool wantMax) {
+template <typename F> double reduce(const TGIS_PartsView& parts, F value, bool wantMax) {
     double r = wantMax ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
     bool any = false;
     for (const auto& part : parts)

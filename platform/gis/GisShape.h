@@ -11,6 +11,9 @@
 #include <QList>
 #include <QVariant>
 #include <atomic>
+#include <compare>
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -32,11 +35,91 @@ struct GisLineProjection {
 // Bearing of the vector (dx, dy): clockwise from north (+Y), in radians within [0, 2 pi).
 double GisBearing(double dx, double dy);
 
+// A random-access iterator over the values container[0], container[1], ... read by value.
+template <typename Container, typename Value> class GisIndexIterator {
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = Value;
+    using difference_type = std::ptrdiff_t;
+    using reference = Value;
+    using pointer = void;
+    GisIndexIterator() = default;
+    GisIndexIterator(const Container* c, size_t i) : c_(c), i_(std::ptrdiff_t(i)) {}
+    Value operator*() const { return (*c_)[size_t(i_)]; }
+    Value operator[](difference_type n) const { return (*c_)[size_t(i_ + n)]; }
+    GisIndexIterator& operator++() { return *this += 1; }
+    GisIndexIterator operator++(int) {
+        GisIndexIterator o = *this;
+        *this += 1;
+        return o;
+    }
+    GisIndexIterator& operator--() { return *this -= 1; }
+    GisIndexIterator operator--(int) {
+        GisIndexIterator o = *this;
+        *this -= 1;
+        return o;
+    }
+    GisIndexIterator& operator+=(difference_type n) {
+        i_ += n;
+        return *this;
+    }
+    GisIndexIterator& operator-=(difference_type n) { return *this += -n; }
+    friend GisIndexIterator operator+(GisIndexIterator a, difference_type n) { return a += n; }
+    friend GisIndexIterator operator+(difference_type n, GisIndexIterator a) { return a += n; }
+    friend GisIndexIterator operator-(GisIndexIterator a, difference_type n) { return a -= n; }
+    friend difference_type operator-(const GisIndexIterator& a, const GisIndexIterator& b) {
+        return a.i_ - b.i_;
+    }
+    friend bool operator==(const GisIndexIterator& a, const GisIndexIterator& b) {
+        return a.i_ == b.i_;
+    }
+    friend auto operator<=>(const GisIndexIterator& a, const GisIndexIterator& b) {
+        return a.i_ <=> b.i_;
+    }
+
+private:
+    const Container* c_ = nullptr;
+    std::ptrdiff_t i_ = 0;
+};
+
+// The vertices of one part as a shape holds them (two or four doubles a vertex), read as
+// TGIS_Point3D values; valid while the shape's geometry is not changed.
+class TGIS_PartView {
+public:
+    using const_iterator = GisIndexIterator<TGIS_PartView, TGIS_Point3D>;
+    using value_type = TGIS_Point3D;
+    using size_type = size_t;
+
+    TGIS_PartView() = default;
+    TGIS_PartView(const double* data, size_t size, int stride)
+        : d_(data), n_(size), stride_(stride) {}
+    size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    TGIS_Point3D operator[](size_t i) const {
+        const double* p = d_ + i * size_t(stride_);
+        return stride_ == 4 ? TGIS_Point3D{p[0], p[1], p[2], p[3]} : TGIS_Point3D{p[0], p[1], 0, 0};
+    }
+    TGIS_Point3D front() const { return (*this)[0]; }
+    TGIS_Point3D back() const { return (*this)[n_ - 1]; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, n_}; }
+    std::vector<TGIS_Point3D> toVector() const { return {begin(), end()}; }
+    operator std::vector<TGIS_Point3D>() const { return toVector(); }
+
+private:
+    const double* d_ = nullptr;
+    size_t n_ = 0;
+    int stride_ = 4;
+};
+
 // The parts of a shape, shared by the shape and its copies until one of them changes them: a
 // layer, its theme copy and the copies kept by map id hold one set of vertices between them.
+// Once built (read, set whole, or a shape unlocked) the vertices lie in one block, two doubles
+// a vertex when no Z or M is held; a change unpacks them into vectors until the next packing.
 class TGIS_ShapeParts {
 public:
     using Parts = std::vector<std::vector<TGIS_Point3D>>;
+    class View;
     TGIS_ShapeParts() = default;
     TGIS_ShapeParts(const TGIS_ShapeParts& other) : d_(other.d_) {
         if (d_)
@@ -50,55 +133,73 @@ public:
         return *this;
     }
     ~TGIS_ShapeParts() { release(); }
-    const Parts& get() const { return d_ ? d_->parts : none(); }
-    // The parts for a change, made this shape's own first.
-    Parts& edit() {
-        if (!d_) {
-            d_ = new Shared({});
-        } else if (d_->ref.load(std::memory_order_acquire) > 1) {
-            Shared* own = new Shared(d_->parts);
-            release();
-            d_ = own;
-        }
-        return d_->parts;
-    }
-    void assign(Parts parts) {
-        release();
-        if (!parts.empty())
-            d_ = new Shared(std::move(parts));
-    }
+    View get() const;
+    // The parts for a change, made this shape's own and unpacked first.
+    Parts& edit();
+    void assign(Parts parts); // packed at once
+    void pack();              // the parts changed since into one block
     void clear() { release(); }
-    bool empty() const { return get().empty(); }
-    size_t size() const { return get().size(); }
-    const std::vector<TGIS_Point3D>& operator[](size_t i) const { return get()[i]; }
-    const std::vector<TGIS_Point3D>& front() const { return get().front(); }
-    const std::vector<TGIS_Point3D>& back() const { return get().back(); }
-    Parts::const_iterator begin() const { return get().begin(); }
-    Parts::const_iterator end() const { return get().end(); }
+    bool empty() const { return size() == 0; }
+    size_t size() const;
+    TGIS_PartView operator[](size_t i) const;
+    TGIS_PartView front() const { return (*this)[0]; }
+    TGIS_PartView back() const { return (*this)[size() - 1]; }
+    auto begin() const;
+    auto end() const;
+    // Whether the two hold one block (for the checks of sharing).
+    bool sharesWith(const TGIS_ShapeParts& other) const { return d_ && d_ == other.d_; }
 
 private:
     // Counted in the block itself: a shape holds one pointer to its parts.
-    struct Shared {
-        explicit Shared(Parts p) : parts(std::move(p)) {}
+    struct Block {
         std::atomic<int> ref{1};
-        Parts parts;
+        quint32 count = 0; // parts, when packed
+        quint8 stride = 4; // doubles a vertex, when packed
+        bool packed = false;
     };
-    static const Parts& none() {
-        static const Parts empty;
-        return empty;
-    }
-    void release() {
-        if (d_ && d_->ref.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            delete d_;
-        d_ = nullptr;
-    }
-    Shared* d_ = nullptr;
+    struct Unpacked;
+    static const quint32* starts(const Block* b); // count + 1 vertex indexes, packed only
+    static const double* points(const Block* b);
+    void release();
+    Block* d_ = nullptr;
 };
 
+// The parts of a shape as it holds them, read as TGIS_PartView values.
+class TGIS_ShapeParts::View {
+public:
+    using const_iterator = GisIndexIterator<TGIS_ShapeParts, TGIS_PartView>;
+    using value_type = TGIS_PartView;
+    explicit View(const TGIS_ShapeParts& p) : p_(&p) {}
+    size_t size() const { return p_->size(); }
+    bool empty() const { return p_->empty(); }
+    TGIS_PartView operator[](size_t i) const { return (*p_)[i]; }
+    TGIS_PartView front() const { return p_->front(); }
+    TGIS_PartView back() const { return p_->back(); }
+    const_iterator begin() const { return {p_, 0}; }
+    const_iterator end() const { return {p_, size()}; }
+    Parts toVectors() const;
+    operator Parts() const { return toVectors(); }
+
+private:
+    const TGIS_ShapeParts* p_;
+};
+
+inline TGIS_ShapeParts::View TGIS_ShapeParts::get() const {
+    return View(*this);
+}
+inline auto TGIS_ShapeParts::begin() const {
+    return View(*this).begin();
+}
+inline auto TGIS_ShapeParts::end() const {
+    return View(*this).end();
+}
+using TGIS_PartsView = TGIS_ShapeParts::View;
+
 // The attribute values of a shape, packed in one block shared by the shape and its copies until
-// one of them changes a value: a bool or a number takes a byte and a word, and only the other
-// values (texts, dates) are held as QVariants. A value reads back as it was set, of the same type
-// and nullness; a place never set below the last one set reads as an invalid QVariant.
+// one of them changes a value: a bool or an int takes a byte and four, a 64-bit number twelve,
+// and only the other values (texts, dates) are held as QVariants. A value reads back as it was set,
+// of the same type and nullness; a place never set below the last one set reads as an invalid
+// QVariant.
 class TGIS_ShapeValues {
 public:
     TGIS_ShapeValues() = default;
@@ -153,7 +254,11 @@ public:
     void SetPoint3D(int part, int index, const TGIS_Point3D& p);
     void DeletePoint(int part, int index);
     void SetPosition(const TGIS_Point& p); // moves the whole shape so its centroid lies at p
-    const std::vector<std::vector<TGIS_Point3D>>& Parts() const { return parts_.get(); }
+    // The parts as held: a view valid while the geometry is not changed (toVectors() or a
+    // std::vector<std::vector<TGIS_Point3D>> for a copy to change).
+    TGIS_PartsView Parts() const { return parts_.get(); }
+    // Whether the two hold one set of vertices (for the checks of sharing).
+    bool SharesPartsWith(const TGIS_Shape& other) const { return parts_.sharesWith(other.parts_); }
     void SetParts(std::vector<std::vector<TGIS_Point3D>> parts);
     double GetPointsZMin() const;
     double GetPointsZMax() const;
@@ -178,9 +283,10 @@ public:
     void Invalidate();
     TGIS_Shape* MakeEditable() { return this; }
     void Lock() { ++lock_; }
+    // The vertices added while locked are packed when the last lock goes.
     void Unlock() {
-        if (lock_ > 0)
-            --lock_;
+        if (lock_ > 0 && --lock_ == 0)
+            parts_.pack();
     }
 
     // Attributes: a name that is not a field reads as an invalid QVariant; SetField on a

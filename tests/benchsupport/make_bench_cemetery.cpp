@@ -6,7 +6,10 @@
 //                  2 reserved) and DUREE (the concession's years, 0 for a free plot).
 // The numbers come from a fixed seed and a generator of our own, and the DBF header carries a
 // fixed date, so every run writes the same bytes and figures compare from run to run.
-//   kalmora_bench_cemetery FOLDER     ends 0 once both layers are written, 1 on any failure
+// With --scale=N the divisions are N times as many across and down (N x N times the plots:
+// 800,000 for N = 4), laid out the same way, for the figures of a large site.
+//   kalmora_bench_cemetery [--scale=N] FOLDER     ends 0 once both layers are written, 1 on
+//   any failure
 #include <cpl_conv.h>
 #include <cpl_error.h>
 #include <gdal_priv.h>
@@ -16,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -121,7 +125,8 @@ OGRLayer* createLayer(GDALDriver* driver, const std::filesystem::path& file, con
     return dataset->CreateLayer(name, &lambert93, wkbPolygon, const_cast<char**>(options));
 }
 
-bool write(const std::filesystem::path& folder) {
+bool write(const std::filesystem::path& folder, int scale) {
+    const int divisionColumns = kDivisionColumns * scale, divisionRows = kDivisionRows * scale;
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
     if (!driver)
         return false;
@@ -145,14 +150,13 @@ bool write(const std::filesystem::path& folder) {
 
     Random random(kSeed);
     const int durations[] = {0, 5, 15, 30, 50};
-    for (int row = 0; row < kDivisionRows; ++row) {
-        for (int column = 0; column < kDivisionColumns; ++column) {
-            const std::string code = divisionCode(row * kDivisionColumns + column);
+    for (int row = 0; row < divisionRows; ++row) {
+        for (int column = 0; column < divisionColumns; ++column) {
+            const std::string code = divisionCode(row * divisionColumns + column);
             const double turn = random.between(-1.75, 1.75) * kPi / 180;
-            const Placement at{kCentreX +
-                                   (column - (kDivisionColumns - 1) / 2.0) * kDivisionPitchX +
+            const Placement at{kCentreX + (column - (divisionColumns - 1) / 2.0) * kDivisionPitchX +
                                    random.between(-0.5, 0.5),
-                               kCentreY + ((kDivisionRows - 1) / 2.0 - row) * kDivisionPitchY +
+                               kCentreY + ((divisionRows - 1) / 2.0 - row) * kDivisionPitchY +
                                    random.between(-0.5, 0.5),
                                std::cos(turn), std::sin(turn)};
             const double left = -kDivisionWidth / 2, top = kDivisionDepth / 2;
@@ -199,12 +203,25 @@ void removeLayers(const std::filesystem::path& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const char* usage = "Usage : kalmora_bench_cemetery DOSSIER\n"
-                        "Écrit le cimetière de mesure (plots.shp, divisions.shp) dans DOSSIER.\n"
+    const char* usage = "Usage : kalmora_bench_cemetery [--scale=N] DOSSIER\n"
+                        "Écrit le cimetière de mesure (plots.shp, divisions.shp) dans DOSSIER ;\n"
+                        "avec --scale=N, N x N fois ses divisions (N de 1 à 8).\n"
                         "Exemple : kalmora_bench_cemetery build/bench-data\n";
     if (argc == 2 && (!std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "--help"))) {
         std::fputs(usage, stdout);
         return 0;
+    }
+    int scale = 1;
+    if (argc == 3 && !std::strncmp(argv[1], "--scale=", 8)) {
+        char* end = nullptr;
+        const long n = std::strtol(argv[1] + 8, &end, 10);
+        if (*end || n < 1 || n > 8) {
+            std::fprintf(stderr, "Échelle invalide : %s\n%s", argv[1] + 8, usage);
+            return 2;
+        }
+        scale = int(n);
+        argv[1] = argv[2];
+        argc = 2;
     }
     // An option is never taken for the folder to write into.
     if (argc == 2 && argv[1][0] == '-') {
@@ -227,7 +244,7 @@ int main(int argc, char** argv) {
     // written for a benchmark to measure on.
     removeLayers(folder);
     GDALAllRegister();
-    if (!write(folder)) {
+    if (!write(folder, scale)) {
         std::fprintf(stderr, "Cimetière de mesure non écrit dans %s : %s\n", argv[1],
                      CPLGetLastErrorMsg());
         removeLayers(folder);

@@ -20,9 +20,9 @@ namespace {
 const QStringList kFiles = {"plots.shp",     "plots.shx",     "plots.dbf",     "plots.prj",
                             "divisions.shp", "divisions.shx", "divisions.dbf", "divisions.prj"};
 
-int generate(const QString& folder, QString* errors = nullptr) {
+int generate(const QString& folder, QString* errors = nullptr, const QStringList& options = {}) {
     QProcess p;
-    p.start(QStringLiteral(KALMORA_BENCH_CEMETERY), {folder});
+    p.start(QStringLiteral(KALMORA_BENCH_CEMETERY), options + QStringList{folder});
     if (!p.waitForFinished(120000))
         return -1;
     if (errors)
@@ -177,6 +177,33 @@ TEST_F(BenchCemetery, WithoutAFolderToWriteItEndsOne) {
     ASSERT_TRUE(bare.waitForFinished(30000));
     EXPECT_EQ(bare.exitCode(), 1);
     EXPECT_TRUE(bare.readAllStandardError().startsWith("Usage : "));
+}
+
+// A larger site: N x N times the divisions, every plot numbered once; a scale out of range or
+// not a number ends 2 and writes nothing.
+TEST_F(BenchCemetery, AScaleMultipliesTheDivisions) {
+    QTemporaryDir dir;
+    ASSERT_EQ(generate(dir.path(), nullptr, {QStringLiteral("--scale=2")}), 0);
+    const Dataset plots(dir.filePath(QStringLiteral("plots.shp")));
+    const Dataset divisions(dir.filePath(QStringLiteral("divisions.shp")));
+    ASSERT_TRUE(plots.layer() && divisions.layer());
+    EXPECT_EQ(OGR_L_GetFeatureCount(divisions.layer(), TRUE), 400);
+    EXPECT_EQ(OGR_L_GetFeatureCount(plots.layer(), TRUE), 200000);
+    QSet<QByteArray> numbers;
+    OGR_L_ResetReading(plots.layer());
+    while (OGRFeatureH f = OGR_L_GetNextFeature(plots.layer())) {
+        numbers.insert(OGR_F_GetFieldAsString(f, 0));
+        OGR_F_Destroy(f);
+    }
+    EXPECT_EQ(numbers.size(), 200000);
+
+    for (const char* bad : {"--scale=0", "--scale=9", "--scale=x", "--scale="}) {
+        QTemporaryDir empty;
+        QString errors;
+        EXPECT_EQ(generate(empty.path(), &errors, {QString::fromLatin1(bad)}), 2) << bad;
+        EXPECT_TRUE(errors.startsWith(QStringLiteral("Échelle invalide"))) << bad;
+        EXPECT_TRUE(QDir(empty.path()).isEmpty()) << bad;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "GisTopology.h"
 
 #include <QDateTime>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -184,20 +185,88 @@ TEST(GisShape, CopiesShareVerticesUntilOneChanges) {
         }
         return v;
     };
-    const auto parts = original->Parts();
+    const TGIS_ShapeParts::Parts parts = original->Parts();
     const std::vector<double> before = flat(*original);
-    for (size_t i = 0; i < changes.size(); ++i) {
+    // built point by point, then set whole (packed)
+    for (size_t i = 0; i < 2 * changes.size(); ++i) {
+        if (i == changes.size())
+            original->SetParts(parts);
+        const auto& change = changes[i % changes.size()];
         auto copy = original->CreateCopy();
         TGIS_Shape* added = layer.AddShape(*original);
-        EXPECT_EQ(&copy->Parts(), &original->Parts()) << i; // one set of vertices
-        changes[i](*copy);
+        EXPECT_TRUE(copy->SharesPartsWith(*original)) << i; // one set of vertices
+        EXPECT_TRUE(added->SharesPartsWith(*original)) << i;
+        change(*copy);
         EXPECT_EQ(flat(*original), before) << i;
         EXPECT_EQ(flat(*added), before) << i;
         EXPECT_NE(flat(*copy), before) << i;
-        changes[i](*original);
+        change(*original);
         EXPECT_EQ(flat(*added), before) << i;
         EXPECT_EQ(flat(*original), flat(*copy)) << i;
-        original->SetParts(parts);
+        if (i < changes.size()) {
+            original->Reset();
+            for (const auto& part : parts) {
+                original->AddPart();
+                for (const TGIS_Point3D& p : part)
+                    original->AddPoint3D(p);
+            }
+        } else {
+            original->SetParts(parts);
+        }
+    }
+}
+
+// However they are held (two doubles a vertex without Z and M, four with), vertices read back
+// bit for bit: a Z or an M of one vertex alone, -0.0, a NaN, an empty part between two.
+TEST(GisShape, VerticesReadBackBitForBitHoweverTheyAreHeld) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    using Parts = TGIS_ShapeParts::Parts;
+    const std::vector<Parts> cases = {
+        {{{650000.125, 6860000.5, 0, 0}, {650001.2, 6860000.5, 0, 0}, {650001.2, 6860003, 0, 0}}},
+        {{{1, 2, 0, 0}, {3, 4, 0, 0}}, {{5, 6, 7.5, 0}}},
+        {{{1, 2, 0, 0}, {3, 4, 0, -8}}},
+        {{{1, 2, -0.0, 0}}, {{3, 4, 0, -0.0}}},
+        {{{1, 2, nan, 0}, {nan, 4, 0, 0}}},
+        {{{1, 2, 0, 0}}, {}, {{3, 4, 0, 0}}},
+    };
+    auto bits = [](const TGIS_Shape& s) {
+        std::vector<quint64> v;
+        for (const auto& part : s.Parts()) {
+            v.push_back(part.size());
+            for (const TGIS_Point3D& p : part)
+                for (const double d : {p.X, p.Y, p.Z, p.M})
+                    v.push_back(std::bit_cast<quint64>(d));
+        }
+        return v;
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        TGIS_Shape built(gisShapeTypeArc, gisDimensionXYZM);
+        for (const auto& part : cases[i]) {
+            built.AddPart();
+            for (const TGIS_Point3D& p : part)
+                built.AddPoint3D(p);
+        }
+        const std::vector<quint64> expected = bits(built);
+        TGIS_Shape set(gisShapeTypeArc, gisDimensionXYZM);
+        set.SetParts(cases[i]);
+        EXPECT_EQ(bits(set), expected) << i;
+        TGIS_Shape locked(gisShapeTypeArc, gisDimensionXYZM);
+        locked.Lock();
+        for (const auto& part : cases[i]) {
+            locked.AddPart();
+            for (const TGIS_Point3D& p : part)
+                locked.AddPoint3D(p);
+        }
+        locked.Unlock();
+        EXPECT_EQ(bits(locked), expected) << i;
+        EXPECT_EQ(locked.GetNumPoints(), built.GetNumPoints()) << i;
+        // a change after packing: one more vertex at the end of the last part
+        locked.AddPoint3D(9, 9, 0, 0);
+        built.AddPoint3D(9, 9, 0, 0);
+        EXPECT_EQ(bits(locked), bits(built)) << i;
+        const TGIS_Point3D last = locked.GetPoint3D(
+            locked.GetNumParts() - 1, locked.GetPartSize(locked.GetNumParts() - 1) - 1);
+        EXPECT_EQ(last.X, 9) << i;
     }
 }
 
@@ -234,9 +303,16 @@ TEST(GisShape, PackedValuesReadBackAsSetAndCopiesShareThemUntilOneChanges) {
     }
     // A place changing between a number and a text keeps what was set last.
     TGIS_ShapeValues moving;
-    const QList<QVariant> turns = {QVariant(1), QVariant(QStringLiteral("un")), QVariant(2.0),
-                                   QVariant(QStringLiteral("deux")), QVariant(QStringLiteral("trois")),
-                                   QVariant(false)};
+    const QList<QVariant> turns = {QVariant(1),
+                                   QVariant(QStringLiteral("un")),
+                                   QVariant(2.0),
+                                   QVariant(QStringLiteral("deux")),
+                                   QVariant(QStringLiteral("trois")),
+                                   QVariant(false),
+                                   QVariant(qint64(-1) << 40),
+                                   QVariant(-7),
+                                   QVariant(-0.0),
+                                   QVariant(std::numeric_limits<int>::min())};
     for (const QVariant& v : turns) {
         moving.set(0, QStringLiteral("avant"));
         moving.set(1, v, 4);
