@@ -181,6 +181,13 @@ bool TKalmoraTraiteInhAndExh::TreatDoubleExh() {
     const bool grouped = ok && updater_ && !paddedDoubleDates_;
     if (grouped)
         ok = loadDoubleGroups(groups);
+    // Read at once, the groups' writes go by batches in one transaction: no read waits for them.
+    TRepairWrites writes(grouped && ok ? updater_ : nullptr);
+    std::optional<cim::Transaction> tx;
+    if (writes.Live()) {
+        tx.emplace();
+        writes.MakeCurrent();
+    }
     const int count = DoubleExh.Count();
     for (int i = 0; i < count; ++i) {
         TDoubleExhList group;
@@ -209,6 +216,15 @@ bool TKalmoraTraiteInhAndExh::TreatDoubleExh() {
         if (ok)
             ok = DeleteDoubleExh(group);
         trace(op, QStringLiteral("Fin boucle"));
+    }
+    if (tx) {
+        ok = ok && writes.Flush();
+        if (ok) {
+            tx->Commit();
+        } else {
+            writes.Discard();
+            tx->Rollback();
+        }
     }
     trace(op, QStringLiteral("Fin"));
     return ok;
