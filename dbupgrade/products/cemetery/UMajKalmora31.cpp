@@ -146,6 +146,25 @@ quint8 TMajKalmora::ImportProcedurePersons() {
         "M_USA_R, M_PREN_R, M_NUMRUE_R, M_RUE1_R, M_RUE2_R, M_CP_R, M_VILLE_R, M_LIEN_R from "
         "KM_REPRISE order by CD_R"));
     q.ShowErrors = false;
+    // No read waits for these rows: sent by groups before the transaction ends.
+    TRepairWrites writes(this, true);
+    // The columns are named: the import does not depend on the table's column order.
+    const QString columns = QStringLiteral(
+        "CD_E, CD_C, LIEN_E, QUAL_E, NOM_E, PREN_E, NOM_JF_E, NOM_USA_E, NUM_RUE_E, RUE1_E, "
+        "RUE2_E, CP_E, VILLE_E, ORDRE_E, MAIL_E, NUMTEL_E, NUM_MOBILE_E, REPRESENTANT_E, "
+        "AYANTDROIT_E, MANDATAIRE_E, DECEDE_E, SITFAM_E");
+    QStringList places;
+    for (int i = 0; i < 22; ++i)
+        places << QStringLiteral(":b") + n(i);
+    const QString shape = QStringLiteral("insert into KM_PERSSUP (") + columns +
+                          QStringLiteral(") values (") + places.join(QStringLiteral(", ")) + u')';
+    // The person columns emptied once imported.
+    TColumnValues cleared;
+    for (const char* who : {"AD_", "M_"})
+        for (const char* c : {"LIEN_R", "QUAL_R", "NOM_R", "PREN_R", "JF_R", "USA_R", "NUMRUE_R",
+                              "RUE1_R", "RUE2_R", "CP_R", "VILLE_R"})
+            cleared.emplace_back(QString::fromLatin1(who) + QString::fromLatin1(c),
+                                 qstrcmp(c, "QUAL_R") == 0 ? QVariant(0) : QVariant(QStringLiteral("")));
     // The person columns are dropped after this import: a read that fails must stop the drop.
     if (!cim::Run(q)) {
         r = 2;
@@ -159,50 +178,50 @@ quint8 TMajKalmora::ImportProcedurePersons() {
                 if (v("NOM_R").isEmpty())
                     continue;
                 const bool entitled = p == u"AD_";
-                // The columns are named: the import does not depend on the table's column order.
-                const bool ok =
-                    cim::Exec(QStringLiteral("insert into KM_PERSSUP (CD_E, CD_C, LIEN_E, QUAL_E, "
-                                             "NOM_E, PREN_E, NOM_JF_E, "
-                                             "NOM_USA_E, NUM_RUE_E, RUE1_E, RUE2_E, CP_E, VILLE_E, "
-                                             "ORDRE_E, MAIL_E, NUMTEL_E, "
-                                             "NUM_MOBILE_E, REPRESENTANT_E, AYANTDROIT_E, "
-                                             "MANDATAIRE_E, DECEDE_E, SITFAM_E) "
-                                             "values (") +
-                                  n(key) +
-                                  QStringLiteral(", :pCD_C, :pLIEN, :pQUAL, :pNOM, :pPREN, :pJF, "
-                                                 ":pUSA, :pNUMRUE, :pRUE1, "
-                                                 ":pRUE2, :pCP, :pVILLE, 0, '', '', '', 0, ") +
-                                  (entitled ? QStringLiteral("1, 0") : QStringLiteral("0, 1")) +
-                                  QStringLiteral(", 0, 0)"),
-                              {{"pCD_C", cim::ToInt(q.FieldValue(QStringLiteral("CD_C")))},
-                               {"pLIEN", v("LIEN_R")},
-                               {"pQUAL", cim::ToInt(v("QUAL_R"))},
-                               {"pNOM", v("NOM_R")},
-                               {"pPREN", v("PREN_R")},
-                               {"pJF", v("JF_R")},
-                               {"pUSA", v("USA_R")},
-                               {"pNUMRUE", v("NUMRUE_R")},
-                               {"pRUE1", v("RUE1_R")},
-                               {"pRUE2", v("RUE2_R")},
-                               {"pCP", v("CP_R")},
-                               {"pVILLE", v("VILLE_R")}},
-                              this);
-                if (!ok)
+                const int cdC = cim::ToInt(q.FieldValue(QStringLiteral("CD_C")));
+                const std::vector<std::pair<QString, QVariant>> params = {
+                    {"pCD_C", cdC},          {"pLIEN", v("LIEN_R")},
+                    {"pQUAL", cim::ToInt(v("QUAL_R"))},
+                    {"pNOM", v("NOM_R")},    {"pPREN", v("PREN_R")},
+                    {"pJF", v("JF_R")},      {"pUSA", v("USA_R")},
+                    {"pNUMRUE", v("NUMRUE_R")},
+                    {"pRUE1", v("RUE1_R")},  {"pRUE2", v("RUE2_R")},
+                    {"pCP", v("CP_R")},      {"pVILLE", v("VILLE_R")}};
+                QVariantList values{key};
+                for (const auto& [name, value] : params)
+                    values << value;
+                const QString none = QStringLiteral("");
+                values << 0 << none << none << none << 0 << (entitled ? 1 : 0)
+                       << (entitled ? 0 : 1) << 0 << 0;
+                if (!writes.Insert(QStringLiteral("insert into KM_PERSSUP (") + columns +
+                                       QStringLiteral(") values (") + n(key) +
+                                       QStringLiteral(", :pCD_C, :pLIEN, :pQUAL, :pNOM, :pPREN, "
+                                                      ":pJF, :pUSA, :pNUMRUE, :pRUE1, :pRUE2, "
+                                                      ":pCP, :pVILLE, 0, '', '', '', 0, ") +
+                                       (entitled ? QStringLiteral("1, 0") : QStringLiteral("0, 1")) +
+                                       QStringLiteral(", 0, 0)"),
+                                   {}, params, shape, values))
                     r = 2;
                 ++key;
             }
-            if (!ExecuteSql(QStringLiteral("update KM_REPRISE set AD_LIEN_R = '', AD_QUAL_R = 0, "
-                                           "AD_NOM_R = '', AD_PREN_R = '', AD_JF_R = '', "
-                                           "AD_USA_R = '', AD_NUMRUE_R = '', AD_RUE1_R = '', "
-                                           "AD_RUE2_R = '', AD_CP_R = '', AD_VILLE_R = '',  "
-                                           "M_LIEN_R = '', M_QUAL_R = 0, M_NOM_R = '', M_PREN_R = "
-                                           "'', M_JF_R = '', M_USA_R = '', "
-                                           "M_NUMRUE_R = '', M_RUE1_R = '', M_RUE2_R = '', M_CP_R "
-                                           "= '', M_VILLE_R = '' where CD_R = ") +
-                            n(cim::ToInt(q.FieldValue(QStringLiteral("CD_R"))))))
+            const int cdR = cim::ToInt(q.FieldValue(QStringLiteral("CD_R")));
+            if (!writes.Update(QStringLiteral("update KM_REPRISE set AD_LIEN_R = '', AD_QUAL_R = 0, "
+                                              "AD_NOM_R = '', AD_PREN_R = '', AD_JF_R = '', "
+                                              "AD_USA_R = '', AD_NUMRUE_R = '', AD_RUE1_R = '', "
+                                              "AD_RUE2_R = '', AD_CP_R = '', AD_VILLE_R = '',  "
+                                              "M_LIEN_R = '', M_QUAL_R = 0, M_NOM_R = '', "
+                                              "M_PREN_R = '', M_JF_R = '', M_USA_R = '', "
+                                              "M_NUMRUE_R = '', M_RUE1_R = '', M_RUE2_R = '', "
+                                              "M_CP_R = '', M_VILLE_R = '' where CD_R = ") +
+                                   n(cdR),
+                               {}, {}, QStringLiteral("KM_REPRISE"), QStringLiteral("CD_R"), cdR,
+                               cleared))
                 r = 2;
         }
     }
+    q.Close();
+    if (!writes.Flush())
+        r = 2;
     tx.End(r);
     return r;
 }
@@ -217,18 +236,25 @@ quint8 TMajKalmora::ConvertLetterRecipients() {
     TRequete q;
     q.SetSql(QStringLiteral("select CD_C, DEST_R from KM_REPRISE order by CD_R"));
     q.ShowErrors = false;
+    // A concession named by several procedures keeps the last one's code, as row by row.
+    TRepairWrites writes(this, true);
     if (!cim::Run(q)) {
         r = 2;
     } else {
         for (; !q.Eof(); q.Next()) {
             int code = cim::ToInt(q.FieldValue(QStringLiteral("DEST_R")));
             code = code == 1 ? 3 : code == 2 ? 1 : code;
-            if (!ExecuteSql(QStringLiteral("update KM_CO set DEST_C = ") + n(code) +
-                            QStringLiteral(" where CD_C = ") +
-                            n(cim::ToInt(q.FieldValue(QStringLiteral("CD_C"))))))
+            const int cdC = cim::ToInt(q.FieldValue(QStringLiteral("CD_C")));
+            if (!writes.Update(QStringLiteral("update KM_CO set DEST_C = ") + n(code) +
+                                   QStringLiteral(" where CD_C = ") + n(cdC),
+                               {}, {}, QStringLiteral("KM_CO"), QStringLiteral("CD_C"), cdC,
+                               {{QStringLiteral("DEST_C"), code}}))
                 r = 2;
         }
     }
+    q.Close();
+    if (!writes.Flush())
+        r = 2;
     tx.End(r);
     if (r != 2)
         Combine(r, DropColumn(QStringLiteral("KM_REPRISE"), QStringLiteral("DEST_R")));

@@ -353,6 +353,33 @@ protected:
             EXPECT_FALSE(dbupgrade::TMaj::IndexExists(table, index)) << index;
     }
 
+    // Several procedures, two on one concession: each person imported with the next key in
+    // the procedures' order, the concession keeping the recipient of its last procedure.
+    void proceduresImportedInTheirOrder() {
+        exec(site);
+        exec("INSERT INTO KM_REPRISE (CD_R, CD_PR, CD_C, AD_NOM_R, AD_PREN_R, M_NOM_R, M_PREN_R, "
+             "M_QUAL_R, DEST_R) VALUES (3, 1, 1, 'MARTIN', 'Luc', 'BLANC', 'Eve', 3, 2);\n"
+             "INSERT INTO KM_REPRISE (CD_R, CD_PR, CD_C, M_NOM_R, DEST_R) VALUES (4, 1, 2, "
+             "'NOIR', 1)");
+        for (int v = 21; v <= 31; ++v)
+            step(v);
+        auto key = [&](const char* name) {
+            return number(QString("SELECT CD_E FROM KM_PERSSUP WHERE NOM_E = '%1'").arg(name));
+        };
+        EXPECT_EQ(key("DURAND"), 6);
+        EXPECT_EQ(key("LEROY"), 7);
+        EXPECT_EQ(key("MARTIN"), 8);
+        EXPECT_EQ(key("BLANC"), 9);
+        EXPECT_EQ(key("NOIR"), 10);
+        EXPECT_EQ(number("SELECT AYANTDROIT_E FROM KM_PERSSUP WHERE NOM_E = 'MARTIN'"), 1);
+        EXPECT_EQ(number("SELECT MANDATAIRE_E FROM KM_PERSSUP WHERE NOM_E = 'BLANC'"), 1);
+        EXPECT_EQ(number("SELECT QUAL_E FROM KM_PERSSUP WHERE NOM_E = 'BLANC'"), 3);
+        EXPECT_EQ(text("SELECT PREN_E FROM KM_PERSSUP WHERE NOM_E = 'BLANC'"), "Eve");
+        EXPECT_EQ(number("SELECT CD_C FROM KM_PERSSUP WHERE NOM_E = 'NOIR'"), 2);
+        EXPECT_EQ(number("SELECT DEST_C FROM KM_CO WHERE CD_C = 1"), 1);
+        EXPECT_EQ(number("SELECT DEST_C FROM KM_CO WHERE CD_C = 2"), 3);
+    }
+
     // The persons of the take-back procedures are imported before their columns go: a read
     // that fails leaves every column, the version and the run's error.
     void personColumnsStayWhenTheirReadFails() {
@@ -775,6 +802,18 @@ TEST_F(CimChain, PostgresPersonColumnsStayWhenTheirReadFails) {
     (void)pg;
     ASSERT_TRUE(openPostgres());
     personColumnsStayWhenTheirReadFails();
+}
+
+TEST_F(CimChain, SqliteProceduresImportedInTheirOrder) {
+    openSqlite();
+    proceduresImportedInTheirOrder();
+}
+
+TEST_F(CimChain, PostgresProceduresImportedInTheirOrder) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    (void)pg;
+    ASSERT_TRUE(openPostgres());
+    proceduresImportedInTheirOrder();
 }
 
 TEST_F(CimChain, SqliteRefusedStatementStopsTheStep) {
