@@ -359,19 +359,21 @@ quint8 TMajKalmora::LinkOssuaryLocations() {
     if (!cim::Run(q)) {
         r = 2;
     } else {
-        for (; r != 2 && !q.Eof(); q.Next()) {
-            const int key = cim::ToInt(q.FieldValue(QStringLiteral("CLE_EMPL")));
-            const QString name = q.FieldValue(QStringLiteral("VALEUR")).toString();
-            if (!cim::Exec(QStringLiteral("update KM_INH set CLE_EMPL_I = :pCLE_EMPL where "
-                                          "LIEU_INH_I in ('O', 'J') and "
-                                          "CLE_EMPL_TXT = :pNomOssJS"),
-                           {{"pCLE_EMPL", key}, {"pNomOssJS", name}}, this) ||
-                !cim::Exec(QStringLiteral("update KM_DIV set CLE_EMPL = :pCLE_EMPL where TYPE in "
-                                          "('OSSUAIRE', 'JS') and "
-                                          "VALEUR = :pVALEUR"),
-                           {{"pCLE_EMPL", key}, {"pVALEUR", name}}, this))
-                r = 2;
-        }
+        // Each statement's rows in one batch, in the read's order: a name listed twice keeps
+        // its last location, as row by row.
+        std::vector<QVariantList> rows;
+        for (; !q.Eof(); q.Next())
+            rows.push_back({cim::ToInt(q.FieldValue(QStringLiteral("CLE_EMPL"))),
+                            q.FieldValue(QStringLiteral("VALEUR")).toString()});
+        q.Close();
+        if (!rows.empty() &&
+            (!ExecuteRows(QStringLiteral("update KM_INH set CLE_EMPL_I = :pParam0 where "
+                                         "LIEU_INH_I in ('O', 'J') and CLE_EMPL_TXT = :pParam1"),
+                          rows) ||
+             !ExecuteRows(QStringLiteral("update KM_DIV set CLE_EMPL = :pParam0 where TYPE in "
+                                         "('OSSUAIRE', 'JS') and VALEUR = :pParam1"),
+                          rows)))
+            r = 2;
     }
     tx.End(r);
     return r;

@@ -354,13 +354,16 @@ protected:
     }
 
     // Several procedures, two on one concession: each person imported with the next key in
-    // the procedures' order, the concession keeping the recipient of its last procedure.
+    // the procedures' order, the concession keeping the recipient of its last procedure; a
+    // burial in a garden given the garden's location.
     void proceduresImportedInTheirOrder() {
         exec(site);
         exec("INSERT INTO KM_REPRISE (CD_R, CD_PR, CD_C, AD_NOM_R, AD_PREN_R, M_NOM_R, M_PREN_R, "
              "M_QUAL_R, DEST_R) VALUES (3, 1, 1, 'MARTIN', 'Luc', 'BLANC', 'Eve', 3, 2);\n"
              "INSERT INTO KM_REPRISE (CD_R, CD_PR, CD_C, M_NOM_R, DEST_R) VALUES (4, 1, 2, "
-             "'NOIR', 1)");
+             "'NOIR', 1);\n"
+             "INSERT INTO KM_INH (CD_I, CD_C, NUM_INH_I, CD_I_ORIG, CD_I_DEST, CLE_EMPL_I, "
+             "LIEU_INH_I, CLE_EMPL_TXT, NOM_I) VALUES (70, 0, 1, 0, 0, 0, 'J', 'Jardin A', 'VERT')");
         for (int v = 21; v <= 31; ++v)
             step(v);
         auto key = [&](const char* name) {
@@ -378,6 +381,9 @@ protected:
         EXPECT_EQ(number("SELECT CD_C FROM KM_PERSSUP WHERE NOM_E = 'NOIR'"), 2);
         EXPECT_EQ(number("SELECT DEST_C FROM KM_CO WHERE CD_C = 1"), 1);
         EXPECT_EQ(number("SELECT DEST_C FROM KM_CO WHERE CD_C = 2"), 3);
+        const int garden = number("SELECT CLE_EMPL FROM KM_DIV WHERE VALEUR = 'Jardin A'");
+        EXPECT_NE(garden, 0);
+        EXPECT_EQ(number("SELECT CLE_EMPL_I FROM KM_INH WHERE CD_I = 70"), garden);
     }
 
     // The persons of the take-back procedures are imported before their columns go: a read
