@@ -479,11 +479,12 @@ bool TExh::DeleteFromDB(const TExh& retained) {
         const QString rFlag = retained.LoadedObsAdm;
         const QString myFlag = LoadedObsAdm;
         if (rFlag == u"0" && myFlag == u"1") {
-            ok = batched(QStringLiteral(
-                             "update KM_OBS_ADM set NUM_EXH_E = :pRETAINED where NUM_EXH_E = :pNUM"),
-                         QStringLiteral("[TExh][UpdateExternLinksInKM_OBS_ADM_1] "), move) &&
-                 exec(QStringLiteral("update KM_EXH set CD_OBS_ADM_E = '1' where NUM_EXH_E = ") + r,
-                      QStringLiteral("[TExh][UpdateExternLinksInKM_OBS_ADM_2] "));
+            ok =
+                batched(QStringLiteral(
+                            "update KM_OBS_ADM set NUM_EXH_E = :pRETAINED where NUM_EXH_E = :pNUM"),
+                        QStringLiteral("[TExh][UpdateExternLinksInKM_OBS_ADM_1] "), move) &&
+                exec(QStringLiteral("update KM_EXH set CD_OBS_ADM_E = '1' where NUM_EXH_E = ") + r,
+                     QStringLiteral("[TExh][UpdateExternLinksInKM_OBS_ADM_2] "));
         } else if (rFlag != u"0") {
             ok = batched(QStringLiteral("delete from KM_OBS_ADM where NUM_EXH_E = :pNUM"),
                          QStringLiteral("[TExh][UpdateExternLinksInKM_OBS_ADM_3] "), me);

@@ -23,8 +23,8 @@ bool rewriteSchemaCodes(TMaj& maj, const QString& table, const QString& column,
         bool ok = true;
         for (const auto& [old, code] : codes)
             ok = maj.Execute(head + QStringLiteral(" = :pParam0 where ") + column +
-                             QStringLiteral(" = :pParam1"),
-                         {code, old}) &&
+                                 QStringLiteral(" = :pParam1"),
+                             {code, old}) &&
                  ok;
         return ok;
     }
@@ -48,9 +48,9 @@ bool rewriteSchemaCodes(TMaj& maj, const QString& table, const QString& column,
             values << codes[i].first;
         }
         ok = maj.Execute(head + QStringLiteral(" = case ") + column + cases +
-                         QStringLiteral(" end where ") + column + QStringLiteral(" in (") +
-                         places.join(QStringLiteral(", ")) + u')',
-                     values) &&
+                             QStringLiteral(" end where ") + column + QStringLiteral(" in (") +
+                             places.join(QStringLiteral(", ")) + u')',
+                         values) &&
              ok;
     }
     return ok;
@@ -302,7 +302,8 @@ quint8 TMajKalmora::ConvertSchemaCodes() {
                     codes.emplace_back(old, SchemaCharToCode(old, 1) + SchemaCharToCode(old, 2));
             }
             q.Close();
-            if (!rewriteSchemaCodes(*this, QStringLiteral("KM_INH"), QStringLiteral("SCHEMA_I"), codes))
+            if (!rewriteSchemaCodes(*this, QStringLiteral("KM_INH"), QStringLiteral("SCHEMA_I"),
+                                    codes))
                 r = 2;
         }
         Progress(r, 4);

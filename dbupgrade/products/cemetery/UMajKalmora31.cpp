@@ -164,7 +164,8 @@ quint8 TMajKalmora::ImportProcedurePersons() {
         for (const char* c : {"LIEN_R", "QUAL_R", "NOM_R", "PREN_R", "JF_R", "USA_R", "NUMRUE_R",
                               "RUE1_R", "RUE2_R", "CP_R", "VILLE_R"})
             cleared.emplace_back(QString::fromLatin1(who) + QString::fromLatin1(c),
-                                 qstrcmp(c, "QUAL_R") == 0 ? QVariant(0) : QVariant(QStringLiteral("")));
+                                 qstrcmp(c, "QUAL_R") == 0 ? QVariant(0)
+                                                           : QVariant(QStringLiteral("")));
     // The person columns are dropped after this import: a read that fails must stop the drop.
     if (!cim::Run(q)) {
         r = 2;
@@ -180,42 +181,48 @@ quint8 TMajKalmora::ImportProcedurePersons() {
                 const bool entitled = p == u"AD_";
                 const int cdC = cim::ToInt(q.FieldValue(QStringLiteral("CD_C")));
                 const std::vector<std::pair<QString, QVariant>> params = {
-                    {"pCD_C", cdC},          {"pLIEN", v("LIEN_R")},
+                    {"pCD_C", cdC},
+                    {"pLIEN", v("LIEN_R")},
                     {"pQUAL", cim::ToInt(v("QUAL_R"))},
-                    {"pNOM", v("NOM_R")},    {"pPREN", v("PREN_R")},
-                    {"pJF", v("JF_R")},      {"pUSA", v("USA_R")},
+                    {"pNOM", v("NOM_R")},
+                    {"pPREN", v("PREN_R")},
+                    {"pJF", v("JF_R")},
+                    {"pUSA", v("USA_R")},
                     {"pNUMRUE", v("NUMRUE_R")},
-                    {"pRUE1", v("RUE1_R")},  {"pRUE2", v("RUE2_R")},
-                    {"pCP", v("CP_R")},      {"pVILLE", v("VILLE_R")}};
+                    {"pRUE1", v("RUE1_R")},
+                    {"pRUE2", v("RUE2_R")},
+                    {"pCP", v("CP_R")},
+                    {"pVILLE", v("VILLE_R")}};
                 QVariantList values{key};
                 for (const auto& [name, value] : params)
                     values << value;
                 const QString none = QStringLiteral("");
-                values << 0 << none << none << none << 0 << (entitled ? 1 : 0)
-                       << (entitled ? 0 : 1) << 0 << 0;
-                if (!writes.Insert(QStringLiteral("insert into KM_PERSSUP (") + columns +
-                                       QStringLiteral(") values (") + n(key) +
-                                       QStringLiteral(", :pCD_C, :pLIEN, :pQUAL, :pNOM, :pPREN, "
-                                                      ":pJF, :pUSA, :pNUMRUE, :pRUE1, :pRUE2, "
-                                                      ":pCP, :pVILLE, 0, '', '', '', 0, ") +
-                                       (entitled ? QStringLiteral("1, 0") : QStringLiteral("0, 1")) +
-                                       QStringLiteral(", 0, 0)"),
-                                   {}, params, shape, values))
+                values << 0 << none << none << none << 0 << (entitled ? 1 : 0) << (entitled ? 0 : 1)
+                       << 0 << 0;
+                if (!writes.Insert(
+                        QStringLiteral("insert into KM_PERSSUP (") + columns +
+                            QStringLiteral(") values (") + n(key) +
+                            QStringLiteral(", :pCD_C, :pLIEN, :pQUAL, :pNOM, :pPREN, "
+                                           ":pJF, :pUSA, :pNUMRUE, :pRUE1, :pRUE2, "
+                                           ":pCP, :pVILLE, 0, '', '', '', 0, ") +
+                            (entitled ? QStringLiteral("1, 0") : QStringLiteral("0, 1")) +
+                            QStringLiteral(", 0, 0)"),
+                        {}, params, shape, values))
                     r = 2;
                 ++key;
             }
             const int cdR = cim::ToInt(q.FieldValue(QStringLiteral("CD_R")));
-            if (!writes.Update(QStringLiteral("update KM_REPRISE set AD_LIEN_R = '', AD_QUAL_R = 0, "
-                                              "AD_NOM_R = '', AD_PREN_R = '', AD_JF_R = '', "
-                                              "AD_USA_R = '', AD_NUMRUE_R = '', AD_RUE1_R = '', "
-                                              "AD_RUE2_R = '', AD_CP_R = '', AD_VILLE_R = '',  "
-                                              "M_LIEN_R = '', M_QUAL_R = 0, M_NOM_R = '', "
-                                              "M_PREN_R = '', M_JF_R = '', M_USA_R = '', "
-                                              "M_NUMRUE_R = '', M_RUE1_R = '', M_RUE2_R = '', "
-                                              "M_CP_R = '', M_VILLE_R = '' where CD_R = ") +
-                                   n(cdR),
-                               {}, {}, QStringLiteral("KM_REPRISE"), QStringLiteral("CD_R"), cdR,
-                               cleared))
+            if (!writes.Update(
+                    QStringLiteral("update KM_REPRISE set AD_LIEN_R = '', AD_QUAL_R = 0, "
+                                   "AD_NOM_R = '', AD_PREN_R = '', AD_JF_R = '', "
+                                   "AD_USA_R = '', AD_NUMRUE_R = '', AD_RUE1_R = '', "
+                                   "AD_RUE2_R = '', AD_CP_R = '', AD_VILLE_R = '',  "
+                                   "M_LIEN_R = '', M_QUAL_R = 0, M_NOM_R = '', "
+                                   "M_PREN_R = '', M_JF_R = '', M_USA_R = '', "
+                                   "M_NUMRUE_R = '', M_RUE1_R = '', M_RUE2_R = '', "
+                                   "M_CP_R = '', M_VILLE_R = '' where CD_R = ") +
+                        n(cdR),
+                    {}, {}, QStringLiteral("KM_REPRISE"), QStringLiteral("CD_R"), cdR, cleared))
                 r = 2;
         }
     }

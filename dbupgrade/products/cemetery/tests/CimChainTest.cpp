@@ -358,12 +358,13 @@ protected:
     // burial in a garden given the garden's location.
     void proceduresImportedInTheirOrder() {
         exec(site);
-        exec("INSERT INTO KM_REPRISE (CD_R, CD_PR, CD_C, AD_NOM_R, AD_PREN_R, M_NOM_R, M_PREN_R, "
-             "M_QUAL_R, DEST_R) VALUES (3, 1, 1, 'MARTIN', 'Luc', 'BLANC', 'Eve', 3, 2);\n"
-             "INSERT INTO KM_REPRISE (CD_R, CD_PR, CD_C, M_NOM_R, DEST_R) VALUES (4, 1, 2, "
-             "'NOIR', 1);\n"
-             "INSERT INTO KM_INH (CD_I, CD_C, NUM_INH_I, CD_I_ORIG, CD_I_DEST, CLE_EMPL_I, "
-             "LIEU_INH_I, CLE_EMPL_TXT, NOM_I) VALUES (70, 0, 1, 0, 0, 0, 'J', 'Jardin A', 'VERT')");
+        exec(
+            "INSERT INTO KM_REPRISE (CD_R, CD_PR, CD_C, AD_NOM_R, AD_PREN_R, M_NOM_R, M_PREN_R, "
+            "M_QUAL_R, DEST_R) VALUES (3, 1, 1, 'MARTIN', 'Luc', 'BLANC', 'Eve', 3, 2);\n"
+            "INSERT INTO KM_REPRISE (CD_R, CD_PR, CD_C, M_NOM_R, DEST_R) VALUES (4, 1, 2, "
+            "'NOIR', 1);\n"
+            "INSERT INTO KM_INH (CD_I, CD_C, NUM_INH_I, CD_I_ORIG, CD_I_DEST, CLE_EMPL_I, "
+            "LIEU_INH_I, CLE_EMPL_TXT, NOM_I) VALUES (70, 0, 1, 0, 0, 0, 'J', 'Jardin A', 'VERT')");
         for (int v = 21; v <= 31; ++v)
             step(v);
         auto key = [&](const char* name) {
