@@ -10,6 +10,8 @@
 #include "UTable.h"
 #include "UTableList.h"
 
+#include <unordered_map>
+
 namespace dbupgrade {
 
 namespace {
@@ -393,8 +395,11 @@ quint8 TMajKalmora::CreateDeceasedRecords() {
     q.SetSql(QStringLiteral("select CD_I, CD_I_ORIG, CD_I_DEST from KM_INH order by CD_I"));
     q.ShowErrors = false;
     quint8 r = 0;
-    // Sent by groups: a burial named by several rows keeps the last row's deceased, as row by row.
+    // Sent by groups: a burial named by several rows keeps the last row's deceased, as row by row,
+    // and is written once with it.
     TRepairWrites writes(this, true);
+    std::vector<qint64> named;
+    std::unordered_map<qint64, int> deceased;
     if (!cim::Run(q)) {
         r = 2;
     } else {
@@ -409,20 +414,27 @@ quint8 TMajKalmora::CreateDeceasedRecords() {
                 if (k != 0)
                     keys.push_back(k);
             }
-            QStringList list;
-            for (const qint64 k : keys)
-                list << QString::number(k);
-            if (!writes.UpdateKeys(
-                    QStringLiteral("update KM_INH set CD_DEF = :pCD_DEF where CD_I in (") +
-                        list.join(u',') + u')',
-                    {}, {{"pCD_DEF", counter}}, QStringLiteral("KM_INH"), QStringLiteral("CD_I"),
-                    keys, {{QStringLiteral("CD_DEF"), counter}}) ||
-                !writes.Insert(QStringLiteral("insert into KM_DEFUNT (CD_DEF) values (:pCD_DEF)"),
+            for (const qint64 k : keys) {
+                const auto [at, first] = deceased.try_emplace(k, counter);
+                if (first)
+                    named.push_back(k);
+                else
+                    at->second = counter;
+            }
+            if (!writes.Insert(QStringLiteral("insert into KM_DEFUNT (CD_DEF) values (:pCD_DEF)"),
                                {}, {{"pCD_DEF", counter}},
                                QStringLiteral("insert into KM_DEFUNT (CD_DEF) values (:b0)"),
                                {counter}))
                 r = 2;
         }
+        q.Close();
+        for (const qint64 k : named)
+            if (r != 2 && !writes.Update(QStringLiteral("update KM_INH set CD_DEF = ") +
+                                             n(deceased[k]) + QStringLiteral(" where CD_I = ") +
+                                             QString::number(k),
+                                         {}, {}, QStringLiteral("KM_INH"), QStringLiteral("CD_I"),
+                                         k, {{QStringLiteral("CD_DEF"), deceased[k]}}))
+                r = 2;
     }
     if (!writes.Flush())
         r = 2;

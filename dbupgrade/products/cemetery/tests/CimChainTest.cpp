@@ -355,7 +355,7 @@ protected:
 
     // Several procedures, two on one concession: each person imported with the next key in
     // the procedures' order, the concession keeping the recipient of its last procedure; a
-    // burial in a garden given the garden's location.
+    // burial in a garden given the garden's location; linked burials given their deceased.
     void proceduresImportedInTheirOrder() {
         exec(site);
         exec(
@@ -365,6 +365,11 @@ protected:
             "'NOIR', 1);\n"
             "INSERT INTO KM_INH (CD_I, CD_C, NUM_INH_I, CD_I_ORIG, CD_I_DEST, CLE_EMPL_I, "
             "LIEU_INH_I, CLE_EMPL_TXT, NOM_I) VALUES (70, 0, 1, 0, 0, 0, 'J', 'Jardin A', 'VERT')");
+        // Burials named by later ones: each keeps the deceased of the last row naming it.
+        for (const char* b : {"81, 0, 82", "82, 0, 0", "85, 81, 0"})
+            exec(QString("INSERT INTO KM_INH (CD_I, CD_I_ORIG, CD_I_DEST, CD_C, NUM_INH_I, "
+                         "CLE_EMPL_I, LIEU_INH_I, NOM_I) VALUES (%1, 0, 1, 0, 'C', 'LIE')")
+                     .arg(b));
         for (int v = 21; v <= 31; ++v)
             step(v);
         auto key = [&](const char* name) {
@@ -385,6 +390,13 @@ protected:
         const int garden = number("SELECT CLE_EMPL FROM KM_DIV WHERE VALEUR = 'Jardin A'");
         EXPECT_NE(garden, 0);
         EXPECT_EQ(number("SELECT CLE_EMPL_I FROM KM_INH WHERE CD_I = 70"), garden);
+        auto deceased = [&](int burial) {
+            return number(QString("SELECT CD_DEF FROM KM_INH WHERE CD_I = %1").arg(burial));
+        };
+        EXPECT_EQ(deceased(81), deceased(85));
+        EXPECT_LT(deceased(82), deceased(81));
+        EXPECT_LT(deceased(70), deceased(82));
+        EXPECT_EQ(count("KM_DEFUNT"), count("KM_INH"));
     }
 
     // The persons of the take-back procedures are imported before their columns go: a read
