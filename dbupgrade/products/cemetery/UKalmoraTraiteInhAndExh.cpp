@@ -446,8 +446,11 @@ bool TKalmoraTraiteInhAndExh::cleanCodes(bool cremation) {
     const int type = cremation ? 2 : 5;
     const int base = cremation ? 51 : 65;
     const int span = cremation ? 13 : 15;
+    // Rows already at 0 are left as they are: PostgreSQL would write each again.
     bool ok = exec(QStringLiteral("update KM_EXH set ") + column +
-                       QStringLiteral(" = 0 where TYPE_EXH_E <> ") + n(type),
+                       QStringLiteral(" = 0 where TYPE_EXH_E <> ") + n(type) +
+                       QStringLiteral(" and (") + column + QStringLiteral(" is null or ") +
+                       column + QStringLiteral(" <> 0)"),
                    op + (cremation ? QStringLiteral("_1") : QStringLiteral("_2")));
     SetProgress(base);
     // Each exhumation with the burials made from its own (the first by key tells the place),
@@ -522,15 +525,18 @@ bool TKalmoraTraiteInhAndExh::CleanExh() {
 }
 
 bool TKalmoraTraiteInhAndExh::RestoreLieuInh() {
+    // Burials already in their place are not written again.
     const bool first =
         exec(QStringLiteral("update KM_INH set LIEU_INH_I = 'C' where CD_C <> 0 and CD_C in "
-                            "(select CD_C from KM_CO where TYPE_CO = 'C')"),
+                            "(select CD_C from KM_CO where TYPE_CO = 'C') and (LIEU_INH_I is null "
+                            "or LIEU_INH_I <> 'C')"),
              QStringLiteral("RestoreLieuInh_1"));
     if (first)
         SetProgress(82);
     const bool second =
         exec(QStringLiteral("update KM_INH set LIEU_INH_I = 'T' where CD_C <> 0 and CD_C in "
-                            "(select CD_C from KM_CO where TYPE_CO = 'T')"),
+                            "(select CD_C from KM_CO where TYPE_CO = 'T') and (LIEU_INH_I is null "
+                            "or LIEU_INH_I <> 'T')"),
              QStringLiteral("RestoreLieuInh_2"));
     if (second)
         SetProgress(85);
