@@ -447,11 +447,11 @@ bool TKalmoraTraiteInhAndExh::cleanCodes(bool cremation) {
     const int base = cremation ? 51 : 65;
     const int span = cremation ? 13 : 15;
     // Rows already at 0 are left as they are: PostgreSQL would write each again.
-    bool ok = exec(QStringLiteral("update KM_EXH set ") + column +
-                       QStringLiteral(" = 0 where TYPE_EXH_E <> ") + n(type) +
-                       QStringLiteral(" and (") + column + QStringLiteral(" is null or ") +
-                       column + QStringLiteral(" <> 0)"),
-                   op + (cremation ? QStringLiteral("_1") : QStringLiteral("_2")));
+    bool ok =
+        exec(QStringLiteral("update KM_EXH set ") + column +
+                 QStringLiteral(" = 0 where TYPE_EXH_E <> ") + n(type) + QStringLiteral(" and (") +
+                 column + QStringLiteral(" is null or ") + column + QStringLiteral(" <> 0)"),
+             op + (cremation ? QStringLiteral("_1") : QStringLiteral("_2")));
     SetProgress(base);
     // Each exhumation with the burials made from its own (the first by key tells the place),
     // read at once: a read per exhumation would cost a round trip each.

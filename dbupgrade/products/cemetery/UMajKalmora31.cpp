@@ -429,11 +429,11 @@ quint8 TMajKalmora::CreateDeceasedRecords() {
         }
         q.Close();
         for (const qint64 k : named)
-            if (r != 2 && !writes.Update(QStringLiteral("update KM_INH set CD_DEF = ") +
-                                             n(deceased[k]) + QStringLiteral(" where CD_I = ") +
-                                             QString::number(k),
-                                         {}, {}, QStringLiteral("KM_INH"), QStringLiteral("CD_I"),
-                                         k, {{QStringLiteral("CD_DEF"), deceased[k]}}))
+            if (r != 2 &&
+                !writes.Update(QStringLiteral("update KM_INH set CD_DEF = ") + n(deceased[k]) +
+                                   QStringLiteral(" where CD_I = ") + QString::number(k),
+                               {}, {}, QStringLiteral("KM_INH"), QStringLiteral("CD_I"), k,
+                               {{QStringLiteral("CD_DEF"), deceased[k]}}))
                 r = 2;
     }
     if (!writes.Flush())
