@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace dbupgrade {
 
@@ -38,6 +39,13 @@ bool execNow(const QString& sql, const QString& label, const Params& params = {}
 bool exec(const QString& sql, const QString& label, const Params& params = {}) {
     if (TRepairWrites* w = TRepairWrites::Current())
         return w->Run(sql, label, params);
+    return execNow(sql, label, params);
+}
+
+// Kept for the current writes' batch of its text when there are some, else run now.
+bool batched(const QString& sql, const QString& label, const Params& params) {
+    if (TRepairWrites* w = TRepairWrites::Current())
+        return w->Batch(sql, label, params);
     return execNow(sql, label, params);
 }
 
@@ -108,6 +116,24 @@ bool groupable(const TColumnValues& values) {
         if (!v.isNull() && id != QMetaType::Int && id != QMetaType::LongLong &&
             id != QMetaType::QString)
             return false;
+    }
+    return true;
+}
+// The first values of rows all integers or all texts (nulls aside): a list of values joined on
+// PostgreSQL takes its column's type from them.
+bool oneKind(const std::vector<QVariantList>& rows) {
+    int kind = 0;
+    for (const QVariantList& row : rows) {
+        const QVariant& v = row.at(0);
+        if (v.isNull())
+            continue;
+        const int id = v.metaType().id();
+        const int k = id == QMetaType::Int || id == QMetaType::LongLong ? 1
+                      : id == QMetaType::QString                        ? 2
+                                                                        : 3;
+        if (k == 3 || (kind != 0 && k != kind))
+            return false;
+        kind = k;
     }
     return true;
 }
@@ -206,7 +232,7 @@ bool TRepairWrites::Run(const QString& sql, const QString& label, const Params& 
 
 bool TRepairWrites::Flush() {
     kept_ = 0;
-    if (!updater_ || (inserts_.empty() && updates_.empty()))
+    if (!updater_ || (inserts_.empty() && updates_.empty() && batches_.empty()))
         return true;
     bool ok = true;
     if (!inserts_.empty()) {
@@ -227,6 +253,7 @@ bool TRepairWrites::Flush() {
     std::vector<Kind> kinds;
     std::map<QString, size_t> kindOf;
     std::map<std::pair<qint64, QString>, size_t> lastKind;
+    std::map<std::pair<size_t, qint64>, size_t> rowOf;
     bool ordered = true;
     for (const Kept& k : updates_) {
         QStringList columns;
@@ -242,7 +269,12 @@ bool TRepairWrites::Flush() {
             it = kindOf.emplace(name, kinds.size()).first;
             kinds.push_back({k.Table, k.KeyColumn, columns, {}});
         }
-        kinds[it->second].Rows.push_back(row);
+        // A key set again by the same kind needs only its last values, where its first was.
+        auto [at, fresh] = rowOf.try_emplace({it->second, k.Key}, kinds[it->second].Rows.size());
+        if (fresh)
+            kinds[it->second].Rows.push_back(row);
+        else
+            kinds[it->second].Rows[at->second] = row;
         for (const QString& c : columns) {
             auto& last = lastKind[{k.Key, k.Table + u'.' + c}];
             if (last > it->second + 1)
@@ -250,11 +282,23 @@ bool TRepairWrites::Flush() {
             last = it->second + 1;
         }
     }
-    if (!ordered || !Data)
-        return flushByColumn() && ok;
+    if (!ordered || !Data) {
+        ok = flushByColumn() && ok;
+        return flushBatches(ok);
+    }
     updates_.clear();
     const QString prefix = Connexion ? Connexion->SchemaPrefix() : QString();
     for (const Kind& kind : kinds) {
+        if (cim::IsPostgres() && kind.Columns.size() == 1 && oneKind(kind.Rows)) {
+            // A few hundred keys joined in one statement: PostgreSQL takes them faster than a
+            // statement a row, pipelined or not.
+            cim::GroupedWrites writes(*updater_);
+            for (const QVariantList& row : kind.Rows)
+                writes.QueueUpdate(kind.Table, kind.Columns.first(), kind.KeyColumn, row.at(1),
+                                   row.at(0));
+            ok = writes.Flush() && ok;
+            continue;
+        }
         QStringList sets;
         for (const QString& c : kind.Columns)
             sets << c + QStringLiteral(" = ?");
@@ -272,7 +316,48 @@ bool TRepairWrites::Flush() {
             ok = false;
         }
     }
-    return ok;
+    return flushBatches(ok);
+}
+
+bool TRepairWrites::Batch(const QString& sql, const QString& label, const Params& params) {
+    if (!updater_)
+        return execNow(sql, label, params);
+    if (!check(sql, label, params))
+        return false;
+    auto it = std::find_if(batches_.begin(), batches_.end(),
+                           [&](const auto& b) { return b.first == sql; });
+    if (it == batches_.end())
+        it = batches_.insert(batches_.end(), {sql, {}});
+    it->second.push_back(params);
+    return keptFew();
+}
+
+bool TRepairWrites::flushBatches(bool send) {
+    auto batches = std::move(batches_);
+    batches_.clear();
+    for (const auto& [sql, runs] : batches) {
+        if (!send)
+            break;
+        // Traced when they came: the runs go straight to the connection, in one batch.
+        TRequete q;
+        q.SetSql(sql);
+        for (const Params& params : runs) {
+            q.ClearParams();
+            for (const auto& [name, value] : params)
+                q.SetParam(name, value);
+            q.Query->addBatch();
+        }
+        StatementGuard guard;
+        try {
+            q.Query->execBatch();
+            guard.Done(true);
+        } catch (const ado::Error& e) {
+            cim::LogError(e.message(), q.Sql);
+            guard.Done(false);
+            send = false;
+        }
+    }
+    return send;
 }
 
 bool TRepairWrites::flushByColumn() {
@@ -287,6 +372,7 @@ bool TRepairWrites::flushByColumn() {
 void TRepairWrites::Discard() {
     inserts_.clear();
     updates_.clear();
+    batches_.clear();
     kept_ = 0;
 }
 
@@ -372,50 +458,57 @@ bool TExh::FusionWith(const TExh& duplicate) {
 }
 
 bool TExh::DeleteFromDB(const TExh& retained) {
-    cim::Transaction tx;
-    const QString r = n(retained.Number), me = n(Number);
-    bool ok = exec(QStringLiteral("delete from KM_EXH where NUM_EXH_E = ") + me,
-                   QStringLiteral("[TExh][DeleteFromDB] "));
+    // Under the current writes of a pass its statements go by batches, in the pass's
+    // transaction; alone, in a transaction of its own.
+    std::optional<cim::Transaction> tx;
+    if (!TRepairWrites::Current())
+        tx.emplace();
+    const QString r = n(retained.Number);
+    const Params me = {{QStringLiteral("pNUM"), Number}};
+    const Params move = {{QStringLiteral("pRETAINED"), retained.Number},
+                         {QStringLiteral("pNUM"), Number}};
+    bool ok = batched(QStringLiteral("delete from KM_EXH where NUM_EXH_E = :pNUM"),
+                      QStringLiteral("[TExh][DeleteFromDB] "), me);
     if (ok)
-        ok = exec(QStringLiteral("update KM_SUIVI set REF_DOSSIER_S = ") + r +
-                      QStringLiteral(" where REF_DOSSIER_S = ") + me +
-                      QStringLiteral(" and REF_TYPE_S = 'E'"),
-                  QStringLiteral("[TExh][UpdateExternLinksInKM_SUIVI] "));
+        ok = batched(QStringLiteral("update KM_SUIVI set REF_DOSSIER_S = :pRETAINED where "
+                                    "REF_DOSSIER_S = :pNUM and REF_TYPE_S = 'E'"),
+                     QStringLiteral("[TExh][UpdateExternLinksInKM_SUIVI] "), move);
     if (ok) {
         // The flags as read: the merge may already have copied this one's flag to the retained
         // exhumation, which would have its observation deleted instead of moved.
         const QString rFlag = retained.LoadedObsAdm;
         const QString myFlag = LoadedObsAdm;
         if (rFlag == u"0" && myFlag == u"1") {
-            ok = exec(QStringLiteral("update KM_OBS_ADM set NUM_EXH_E = ") + r +
-                          QStringLiteral(" where NUM_EXH_E = ") + me,
-                      QStringLiteral("[TExh][UpdateExternLinksInKM_OBS_ADM_1] ")) &&
-                 exec(QStringLiteral("update KM_EXH set CD_OBS_ADM_E = '1' where NUM_EXH_E = ") + r,
-                      QStringLiteral("[TExh][UpdateExternLinksInKM_OBS_ADM_2] "));
+            ok =
+                batched(QStringLiteral(
+                            "update KM_OBS_ADM set NUM_EXH_E = :pRETAINED where NUM_EXH_E = :pNUM"),
+                        QStringLiteral("[TExh][UpdateExternLinksInKM_OBS_ADM_1] "), move) &&
+                exec(QStringLiteral("update KM_EXH set CD_OBS_ADM_E = '1' where NUM_EXH_E = ") + r,
+                     QStringLiteral("[TExh][UpdateExternLinksInKM_OBS_ADM_2] "));
         } else if (rFlag != u"0") {
-            ok = exec(QStringLiteral("delete from KM_OBS_ADM where NUM_EXH_E = ") + me,
-                      QStringLiteral("[TExh][UpdateExternLinksInKM_OBS_ADM_3] "));
+            ok = batched(QStringLiteral("delete from KM_OBS_ADM where NUM_EXH_E = :pNUM"),
+                         QStringLiteral("[TExh][UpdateExternLinksInKM_OBS_ADM_3] "), me);
         }
     }
     if (ok)
-        ok = exec(QStringLiteral("update KM_COMPL set CD_LIEN_CPL = ") + r +
-                      QStringLiteral(
-                          " where DISTING_LIEN_CPL in ('DEB_EXH', 'DEM_EXH') and CD_LIEN_CPL = ") +
-                      me,
-                  QStringLiteral("[TExh][UpdateExternLinksInKM_COMPL] "));
+        ok = batched(QStringLiteral("update KM_COMPL set CD_LIEN_CPL = :pRETAINED where "
+                                    "DISTING_LIEN_CPL in ('DEB_EXH', 'DEM_EXH') and CD_LIEN_CPL = "
+                                    ":pNUM"),
+                     QStringLiteral("[TExh][UpdateExternLinksInKM_COMPL] "), move);
     if (ok) {
         // When the retained exhumation has no payment row its duplicate's payments are given to
         // it rather than deleted: nothing merged them anywhere.
         const bool retainedHasPayment = retained.Payment.Found;
-        ok = retainedHasPayment ? exec(QStringLiteral("delete from RG_PAIEMENT where REF_P = ") +
-                                           me + QStringLiteral(" and REF_TYPE_P = 'EXH'"),
-                                       QStringLiteral("[TExh][UpdateExternLinksInRG_PAIEMENT] "))
-                                : exec(QStringLiteral("update RG_PAIEMENT set REF_P = ") + r +
-                                           QStringLiteral(" where REF_P = ") + me +
-                                           QStringLiteral(" and REF_TYPE_P = 'EXH'"),
-                                       QStringLiteral("[TExh][UpdateExternLinksInRG_PAIEMENT] "));
+        ok = retainedHasPayment
+                 ? batched(QStringLiteral("delete from RG_PAIEMENT where REF_P = :pNUM and "
+                                          "REF_TYPE_P = 'EXH'"),
+                           QStringLiteral("[TExh][UpdateExternLinksInRG_PAIEMENT] "), me)
+                 : batched(QStringLiteral("update RG_PAIEMENT set REF_P = :pRETAINED where REF_P = "
+                                          ":pNUM and REF_TYPE_P = 'EXH'"),
+                           QStringLiteral("[TExh][UpdateExternLinksInRG_PAIEMENT] "), move);
     }
-    ok ? tx.Commit() : tx.Rollback();
+    if (tx)
+        ok ? tx->Commit() : tx->Rollback();
     return ok;
 }
 

@@ -51,6 +51,10 @@ public:
     // its key, else run after what is kept.
     bool Run(const QString& sql, const QString& label,
              const std::vector<std::pair<QString, QVariant>>& params);
+    // A statement of named places writing rows that nothing kept writes: kept with the runs of
+    // the same text and sent at Flush(), after the inserts and updates, as one batch a text.
+    bool Batch(const QString& sql, const QString& label,
+               const std::vector<std::pair<QString, QVariant>>& params);
     bool Flush();
     void Discard(); // a failed pass: nothing kept is sent
 
@@ -68,12 +72,15 @@ private:
         TColumnValues Values;
     };
     bool flushByColumn();
+    bool flushBatches(bool send); // false when not sent or failed
     bool runNow(const QString& sql, const QString& label,
                 const std::vector<std::pair<QString, QVariant>>& params);
     TMaj* updater_ = nullptr;
     TMaj* scriptOf_ = nullptr;
     std::vector<std::pair<QString, QVariantList>> inserts_;
     std::vector<Kept> updates_;
+    std::vector<std::pair<QString, std::vector<std::vector<std::pair<QString, QVariant>>>>>
+        batches_;
     int kept_ = 0;
     bool current_ = false;
     TRepairWrites* previous_ = nullptr;

@@ -181,6 +181,13 @@ bool TKalmoraTraiteInhAndExh::TreatDoubleExh() {
     const bool grouped = ok && updater_ && !paddedDoubleDates_;
     if (grouped)
         ok = loadDoubleGroups(groups);
+    // Read at once, the groups' writes go by batches in one transaction: no read waits for them.
+    TRepairWrites writes(grouped && ok ? updater_ : nullptr);
+    std::optional<cim::Transaction> tx;
+    if (writes.Live()) {
+        tx.emplace();
+        writes.MakeCurrent();
+    }
     const int count = DoubleExh.Count();
     for (int i = 0; i < count; ++i) {
         TDoubleExhList group;
@@ -209,6 +216,15 @@ bool TKalmoraTraiteInhAndExh::TreatDoubleExh() {
         if (ok)
             ok = DeleteDoubleExh(group);
         trace(op, QStringLiteral("Fin boucle"));
+    }
+    if (tx) {
+        ok = ok && writes.Flush();
+        if (ok) {
+            tx->Commit();
+        } else {
+            writes.Discard();
+            tx->Rollback();
+        }
     }
     trace(op, QStringLiteral("Fin"));
     return ok;
@@ -430,9 +446,12 @@ bool TKalmoraTraiteInhAndExh::cleanCodes(bool cremation) {
     const int type = cremation ? 2 : 5;
     const int base = cremation ? 51 : 65;
     const int span = cremation ? 13 : 15;
-    bool ok = exec(QStringLiteral("update KM_EXH set ") + column +
-                       QStringLiteral(" = 0 where TYPE_EXH_E <> ") + n(type),
-                   op + (cremation ? QStringLiteral("_1") : QStringLiteral("_2")));
+    // Rows already at 0 are left as they are: PostgreSQL would write each again.
+    bool ok =
+        exec(QStringLiteral("update KM_EXH set ") + column +
+                 QStringLiteral(" = 0 where TYPE_EXH_E <> ") + n(type) + QStringLiteral(" and (") +
+                 column + QStringLiteral(" is null or ") + column + QStringLiteral(" <> 0)"),
+             op + (cremation ? QStringLiteral("_1") : QStringLiteral("_2")));
     SetProgress(base);
     // Each exhumation with the burials made from its own (the first by key tells the place),
     // read at once: a read per exhumation would cost a round trip each.
@@ -506,15 +525,18 @@ bool TKalmoraTraiteInhAndExh::CleanExh() {
 }
 
 bool TKalmoraTraiteInhAndExh::RestoreLieuInh() {
+    // Burials already in their place are not written again.
     const bool first =
         exec(QStringLiteral("update KM_INH set LIEU_INH_I = 'C' where CD_C <> 0 and CD_C in "
-                            "(select CD_C from KM_CO where TYPE_CO = 'C')"),
+                            "(select CD_C from KM_CO where TYPE_CO = 'C') and (LIEU_INH_I is null "
+                            "or LIEU_INH_I <> 'C')"),
              QStringLiteral("RestoreLieuInh_1"));
     if (first)
         SetProgress(82);
     const bool second =
         exec(QStringLiteral("update KM_INH set LIEU_INH_I = 'T' where CD_C <> 0 and CD_C in "
-                            "(select CD_C from KM_CO where TYPE_CO = 'T')"),
+                            "(select CD_C from KM_CO where TYPE_CO = 'T') and (LIEU_INH_I is null "
+                            "or LIEU_INH_I <> 'T')"),
              QStringLiteral("RestoreLieuInh_2"));
     if (second)
         SetProgress(85);

@@ -7,11 +7,54 @@
 #include "URequete.h"
 #include "URunConnexion.h"
 
+#include <algorithm>
+
 namespace dbupgrade {
 
 namespace {
 const QString printer = QStringLiteral("Imprimante par défaut");
 const QString tray = QStringLiteral("Bac par défaut");
+
+// Each old value of the column given its code.
+bool rewriteSchemaCodes(TMaj& maj, const QString& table, const QString& column,
+                        const std::vector<std::pair<QString, QString>>& codes) {
+    const QString head = QStringLiteral("update ") + table + QStringLiteral(" set ") + column;
+    if (cim::IsAccess()) {
+        bool ok = true;
+        for (const auto& [old, code] : codes)
+            ok = maj.Execute(head + QStringLiteral(" = :pParam0 where ") + column +
+                                 QStringLiteral(" = :pParam1"),
+                             {code, old}) &&
+                 ok;
+        return ok;
+    }
+    // Many values a statement, each row rewritten once from the value it had: one read of the
+    // table for a part of the values rather than one for each.
+    constexpr size_t perStatement = 100;
+    bool ok = true;
+    for (size_t at = 0; at < codes.size(); at += perStatement) {
+        QString cases;
+        QStringList places;
+        QVariantList values;
+        const size_t end = std::min(codes.size(), at + perStatement);
+        for (size_t i = at; i < end; ++i) {
+            cases += QStringLiteral(" when :pParam%1 then :pParam%2")
+                         .arg(values.size())
+                         .arg(values.size() + 1);
+            values << codes[i].first << codes[i].second;
+        }
+        for (size_t i = at; i < end; ++i) {
+            places << QStringLiteral(":pParam%1").arg(values.size());
+            values << codes[i].first;
+        }
+        ok = maj.Execute(head + QStringLiteral(" = case ") + column + cases +
+                             QStringLiteral(" end where ") + column + QStringLiteral(" in (") +
+                             places.join(QStringLiteral(", ")) + u')',
+                         values) &&
+             ok;
+    }
+    return ok;
+}
 } // namespace
 
 quint8 TMajKalmora::ResizeApplicationColumns() {
@@ -238,34 +281,35 @@ quint8 TMajKalmora::UpdateToVersion26() {
 }
 
 quint8 TMajKalmora::ConvertSchemaCodes() {
-    // Each old code is rewritten by its value: without these, every code reads the whole table.
+    // The old values are looked up by value: without these, every statement reads the whole
+    // table.
     const cim::WorkIndexes work(*this, {{"IDX_CIM27_SCHEMA_I", "KM_INH", "SCHEMA_I"},
                                         {"IDX_CIM27_SCHEMA_C", "KM_CO", "SCHEMA_C"},
                                         {"IDX_CIM27_SCHEMA_V", "KM_CAVPROV", "SCHEMA_V"}});
     cim::Transaction tx;
     quint8 r = 0;
-    // Burials: two positions.
+    // Burials: two positions. A code is longer than any old value: none is taken for one.
     {
         TRequete q;
         q.SetSql(QStringLiteral("select distinct SCHEMA_I from KM_INH where SCHEMA_I is not null"));
+        std::vector<std::pair<QString, QString>> codes;
         if (!cim::Run(q)) {
             r = 2;
         } else {
             for (; !q.Eof(); q.Next()) {
                 const QString old = q.FieldValue(QStringLiteral("SCHEMA_I")).toString();
-                if (old.trimmed().isEmpty())
-                    continue;
-                const QString code = SchemaCharToCode(old, 1) + SchemaCharToCode(old, 2);
-                if (!Execute(QStringLiteral(
-                                 "update KM_INH set SCHEMA_I = :pParam0 where SCHEMA_I = :pParam1"),
-                             {code, old}))
-                    r = 2;
+                if (!old.trimmed().isEmpty())
+                    codes.emplace_back(old, SchemaCharToCode(old, 1) + SchemaCharToCode(old, 2));
             }
+            q.Close();
+            if (!rewriteSchemaCodes(*this, QStringLiteral("KM_INH"), QStringLiteral("SCHEMA_I"),
+                                    codes))
+                r = 2;
         }
         Progress(r, 4);
     }
     // Concessions and temporary vaults: every position, the longest values first so that a
-    // converted value is never taken for an old one.
+    // converted value (twice as long) is never taken for an old one.
     for (const auto& [table, column] : std::vector<std::pair<QString, QString>>{
              {"KM_CO", "SCHEMA_C"}, {"KM_CAVPROV", "SCHEMA_V"}}) {
         TRequete q;
@@ -273,6 +317,7 @@ quint8 TMajKalmora::ConvertSchemaCodes() {
                  cim::Length(column) + QStringLiteral(" as LEN_SCHEMA from ") + table +
                  QStringLiteral(" where ") + column + QStringLiteral(" is not null order by ") +
                  cim::Length(column) + QStringLiteral(" desc"));
+        std::vector<std::pair<QString, QString>> codes;
         if (!cim::Run(q)) {
             r = 2;
         } else {
@@ -283,12 +328,11 @@ quint8 TMajKalmora::ConvertSchemaCodes() {
                 QString code;
                 for (int i = 1; i <= old.size(); ++i)
                     code += SchemaCharToCode(old, i);
-                if (!Execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + column +
-                                 QStringLiteral(" = :pParam0 where ") + column +
-                                 QStringLiteral(" = :pParam1"),
-                             {code, old}))
-                    r = 2;
+                codes.emplace_back(old, code);
             }
+            q.Close();
+            if (!rewriteSchemaCodes(*this, table, column, codes))
+                r = 2;
         }
         if (table == u"KM_CO")
             Progress(r, 4);

@@ -476,17 +476,20 @@ quint8 TMajKalmora::ConvertTemporaryVaultSchemas() {
     q.ShowErrors = false;
     if (!cim::Run(q))
         return 2;
-    quint8 r = 0;
+    // One batch of the rows rather than a round trip each.
+    std::vector<QVariantList> rows;
     for (; !q.Eof(); q.Next())
-        if (!cim::Exec(
-                QStringLiteral(
-                    "update KM_CAVPROV set SCHEMA_V = :pSCHEMA_V where MNEMO_V = :pMNEMO_V"),
-                {{"pSCHEMA_V",
-                  SchemaNumbers(q.FieldValue(QStringLiteral("SCHEMA_V")).toString().trimmed())},
-                 {"pMNEMO_V", q.FieldValue(QStringLiteral("MNEMO_V")).toString()}},
-                this))
-            r = 2;
-    return r;
+        rows.push_back(
+            {SchemaNumbers(q.FieldValue(QStringLiteral("SCHEMA_V")).toString().trimmed()),
+             q.FieldValue(QStringLiteral("MNEMO_V")).toString()});
+    q.Close();
+    if (rows.empty())
+        return 0;
+    return ExecuteRows(
+               QStringLiteral("update KM_CAVPROV set SCHEMA_V = :pParam0 where MNEMO_V = :pParam1"),
+               rows)
+               ? 0
+               : 2;
 }
 
 quint8 TMajKalmora::ConvertGraveSchemas(int s, int w) {

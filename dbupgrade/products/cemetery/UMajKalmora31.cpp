@@ -10,6 +10,8 @@
 #include "UTable.h"
 #include "UTableList.h"
 
+#include <unordered_map>
+
 namespace dbupgrade {
 
 namespace {
@@ -146,6 +148,26 @@ quint8 TMajKalmora::ImportProcedurePersons() {
         "M_USA_R, M_PREN_R, M_NUMRUE_R, M_RUE1_R, M_RUE2_R, M_CP_R, M_VILLE_R, M_LIEN_R from "
         "KM_REPRISE order by CD_R"));
     q.ShowErrors = false;
+    // No read waits for these rows: sent by groups before the transaction ends.
+    TRepairWrites writes(this, true);
+    // The columns are named: the import does not depend on the table's column order.
+    const QString columns = QStringLiteral(
+        "CD_E, CD_C, LIEN_E, QUAL_E, NOM_E, PREN_E, NOM_JF_E, NOM_USA_E, NUM_RUE_E, RUE1_E, "
+        "RUE2_E, CP_E, VILLE_E, ORDRE_E, MAIL_E, NUMTEL_E, NUM_MOBILE_E, REPRESENTANT_E, "
+        "AYANTDROIT_E, MANDATAIRE_E, DECEDE_E, SITFAM_E");
+    QStringList places;
+    for (int i = 0; i < 22; ++i)
+        places << QStringLiteral(":b") + n(i);
+    const QString shape = QStringLiteral("insert into KM_PERSSUP (") + columns +
+                          QStringLiteral(") values (") + places.join(QStringLiteral(", ")) + u')';
+    // The person columns emptied once imported.
+    TColumnValues cleared;
+    for (const char* who : {"AD_", "M_"})
+        for (const char* c : {"LIEN_R", "QUAL_R", "NOM_R", "PREN_R", "JF_R", "USA_R", "NUMRUE_R",
+                              "RUE1_R", "RUE2_R", "CP_R", "VILLE_R"})
+            cleared.emplace_back(QString::fromLatin1(who) + QString::fromLatin1(c),
+                                 qstrcmp(c, "QUAL_R") == 0 ? QVariant(0)
+                                                           : QVariant(QStringLiteral("")));
     // The person columns are dropped after this import: a read that fails must stop the drop.
     if (!cim::Run(q)) {
         r = 2;
@@ -159,50 +181,56 @@ quint8 TMajKalmora::ImportProcedurePersons() {
                 if (v("NOM_R").isEmpty())
                     continue;
                 const bool entitled = p == u"AD_";
-                // The columns are named: the import does not depend on the table's column order.
-                const bool ok =
-                    cim::Exec(QStringLiteral("insert into KM_PERSSUP (CD_E, CD_C, LIEN_E, QUAL_E, "
-                                             "NOM_E, PREN_E, NOM_JF_E, "
-                                             "NOM_USA_E, NUM_RUE_E, RUE1_E, RUE2_E, CP_E, VILLE_E, "
-                                             "ORDRE_E, MAIL_E, NUMTEL_E, "
-                                             "NUM_MOBILE_E, REPRESENTANT_E, AYANTDROIT_E, "
-                                             "MANDATAIRE_E, DECEDE_E, SITFAM_E) "
-                                             "values (") +
-                                  n(key) +
-                                  QStringLiteral(", :pCD_C, :pLIEN, :pQUAL, :pNOM, :pPREN, :pJF, "
-                                                 ":pUSA, :pNUMRUE, :pRUE1, "
-                                                 ":pRUE2, :pCP, :pVILLE, 0, '', '', '', 0, ") +
-                                  (entitled ? QStringLiteral("1, 0") : QStringLiteral("0, 1")) +
-                                  QStringLiteral(", 0, 0)"),
-                              {{"pCD_C", cim::ToInt(q.FieldValue(QStringLiteral("CD_C")))},
-                               {"pLIEN", v("LIEN_R")},
-                               {"pQUAL", cim::ToInt(v("QUAL_R"))},
-                               {"pNOM", v("NOM_R")},
-                               {"pPREN", v("PREN_R")},
-                               {"pJF", v("JF_R")},
-                               {"pUSA", v("USA_R")},
-                               {"pNUMRUE", v("NUMRUE_R")},
-                               {"pRUE1", v("RUE1_R")},
-                               {"pRUE2", v("RUE2_R")},
-                               {"pCP", v("CP_R")},
-                               {"pVILLE", v("VILLE_R")}},
-                              this);
-                if (!ok)
+                const int cdC = cim::ToInt(q.FieldValue(QStringLiteral("CD_C")));
+                const std::vector<std::pair<QString, QVariant>> params = {
+                    {"pCD_C", cdC},
+                    {"pLIEN", v("LIEN_R")},
+                    {"pQUAL", cim::ToInt(v("QUAL_R"))},
+                    {"pNOM", v("NOM_R")},
+                    {"pPREN", v("PREN_R")},
+                    {"pJF", v("JF_R")},
+                    {"pUSA", v("USA_R")},
+                    {"pNUMRUE", v("NUMRUE_R")},
+                    {"pRUE1", v("RUE1_R")},
+                    {"pRUE2", v("RUE2_R")},
+                    {"pCP", v("CP_R")},
+                    {"pVILLE", v("VILLE_R")}};
+                QVariantList values{key};
+                for (const auto& [name, value] : params)
+                    values << value;
+                const QString none = QStringLiteral("");
+                values << 0 << none << none << none << 0 << (entitled ? 1 : 0) << (entitled ? 0 : 1)
+                       << 0 << 0;
+                if (!writes.Insert(
+                        QStringLiteral("insert into KM_PERSSUP (") + columns +
+                            QStringLiteral(") values (") + n(key) +
+                            QStringLiteral(", :pCD_C, :pLIEN, :pQUAL, :pNOM, :pPREN, "
+                                           ":pJF, :pUSA, :pNUMRUE, :pRUE1, :pRUE2, "
+                                           ":pCP, :pVILLE, 0, '', '', '', 0, ") +
+                            (entitled ? QStringLiteral("1, 0") : QStringLiteral("0, 1")) +
+                            QStringLiteral(", 0, 0)"),
+                        {}, params, shape, values))
                     r = 2;
                 ++key;
             }
-            if (!ExecuteSql(QStringLiteral("update KM_REPRISE set AD_LIEN_R = '', AD_QUAL_R = 0, "
-                                           "AD_NOM_R = '', AD_PREN_R = '', AD_JF_R = '', "
-                                           "AD_USA_R = '', AD_NUMRUE_R = '', AD_RUE1_R = '', "
-                                           "AD_RUE2_R = '', AD_CP_R = '', AD_VILLE_R = '',  "
-                                           "M_LIEN_R = '', M_QUAL_R = 0, M_NOM_R = '', M_PREN_R = "
-                                           "'', M_JF_R = '', M_USA_R = '', "
-                                           "M_NUMRUE_R = '', M_RUE1_R = '', M_RUE2_R = '', M_CP_R "
-                                           "= '', M_VILLE_R = '' where CD_R = ") +
-                            n(cim::ToInt(q.FieldValue(QStringLiteral("CD_R"))))))
+            const int cdR = cim::ToInt(q.FieldValue(QStringLiteral("CD_R")));
+            if (!writes.Update(
+                    QStringLiteral("update KM_REPRISE set AD_LIEN_R = '', AD_QUAL_R = 0, "
+                                   "AD_NOM_R = '', AD_PREN_R = '', AD_JF_R = '', "
+                                   "AD_USA_R = '', AD_NUMRUE_R = '', AD_RUE1_R = '', "
+                                   "AD_RUE2_R = '', AD_CP_R = '', AD_VILLE_R = '',  "
+                                   "M_LIEN_R = '', M_QUAL_R = 0, M_NOM_R = '', "
+                                   "M_PREN_R = '', M_JF_R = '', M_USA_R = '', "
+                                   "M_NUMRUE_R = '', M_RUE1_R = '', M_RUE2_R = '', "
+                                   "M_CP_R = '', M_VILLE_R = '' where CD_R = ") +
+                        n(cdR),
+                    {}, {}, QStringLiteral("KM_REPRISE"), QStringLiteral("CD_R"), cdR, cleared))
                 r = 2;
         }
     }
+    q.Close();
+    if (!writes.Flush())
+        r = 2;
     tx.End(r);
     return r;
 }
@@ -217,18 +245,25 @@ quint8 TMajKalmora::ConvertLetterRecipients() {
     TRequete q;
     q.SetSql(QStringLiteral("select CD_C, DEST_R from KM_REPRISE order by CD_R"));
     q.ShowErrors = false;
+    // A concession named by several procedures keeps the last one's code, as row by row.
+    TRepairWrites writes(this, true);
     if (!cim::Run(q)) {
         r = 2;
     } else {
         for (; !q.Eof(); q.Next()) {
             int code = cim::ToInt(q.FieldValue(QStringLiteral("DEST_R")));
             code = code == 1 ? 3 : code == 2 ? 1 : code;
-            if (!ExecuteSql(QStringLiteral("update KM_CO set DEST_C = ") + n(code) +
-                            QStringLiteral(" where CD_C = ") +
-                            n(cim::ToInt(q.FieldValue(QStringLiteral("CD_C"))))))
+            const int cdC = cim::ToInt(q.FieldValue(QStringLiteral("CD_C")));
+            if (!writes.Update(QStringLiteral("update KM_CO set DEST_C = ") + n(code) +
+                                   QStringLiteral(" where CD_C = ") + n(cdC),
+                               {}, {}, QStringLiteral("KM_CO"), QStringLiteral("CD_C"), cdC,
+                               {{QStringLiteral("DEST_C"), code}}))
                 r = 2;
         }
     }
+    q.Close();
+    if (!writes.Flush())
+        r = 2;
     tx.End(r);
     if (r != 2)
         Combine(r, DropColumn(QStringLiteral("KM_REPRISE"), QStringLiteral("DEST_R")));
@@ -333,19 +368,21 @@ quint8 TMajKalmora::LinkOssuaryLocations() {
     if (!cim::Run(q)) {
         r = 2;
     } else {
-        for (; r != 2 && !q.Eof(); q.Next()) {
-            const int key = cim::ToInt(q.FieldValue(QStringLiteral("CLE_EMPL")));
-            const QString name = q.FieldValue(QStringLiteral("VALEUR")).toString();
-            if (!cim::Exec(QStringLiteral("update KM_INH set CLE_EMPL_I = :pCLE_EMPL where "
-                                          "LIEU_INH_I in ('O', 'J') and "
-                                          "CLE_EMPL_TXT = :pNomOssJS"),
-                           {{"pCLE_EMPL", key}, {"pNomOssJS", name}}, this) ||
-                !cim::Exec(QStringLiteral("update KM_DIV set CLE_EMPL = :pCLE_EMPL where TYPE in "
-                                          "('OSSUAIRE', 'JS') and "
-                                          "VALEUR = :pVALEUR"),
-                           {{"pCLE_EMPL", key}, {"pVALEUR", name}}, this))
-                r = 2;
-        }
+        // Each statement's rows in one batch, in the read's order: a name listed twice keeps
+        // its last location, as row by row.
+        std::vector<QVariantList> rows;
+        for (; !q.Eof(); q.Next())
+            rows.push_back({cim::ToInt(q.FieldValue(QStringLiteral("CLE_EMPL"))),
+                            q.FieldValue(QStringLiteral("VALEUR")).toString()});
+        q.Close();
+        if (!rows.empty() &&
+            (!ExecuteRows(QStringLiteral("update KM_INH set CLE_EMPL_I = :pParam0 where "
+                                         "LIEU_INH_I in ('O', 'J') and CLE_EMPL_TXT = :pParam1"),
+                          rows) ||
+             !ExecuteRows(QStringLiteral("update KM_DIV set CLE_EMPL = :pParam0 where TYPE in "
+                                         "('OSSUAIRE', 'JS') and VALEUR = :pParam1"),
+                          rows)))
+            r = 2;
     }
     tx.End(r);
     return r;
@@ -358,8 +395,11 @@ quint8 TMajKalmora::CreateDeceasedRecords() {
     q.SetSql(QStringLiteral("select CD_I, CD_I_ORIG, CD_I_DEST from KM_INH order by CD_I"));
     q.ShowErrors = false;
     quint8 r = 0;
-    // Sent by groups: a burial named by several rows keeps the last row's deceased, as row by row.
+    // Sent by groups: a burial named by several rows keeps the last row's deceased, as row by row,
+    // and is written once with it.
     TRepairWrites writes(this, true);
+    std::vector<qint64> named;
+    std::unordered_map<qint64, int> deceased;
     if (!cim::Run(q)) {
         r = 2;
     } else {
@@ -374,20 +414,27 @@ quint8 TMajKalmora::CreateDeceasedRecords() {
                 if (k != 0)
                     keys.push_back(k);
             }
-            QStringList list;
-            for (const qint64 k : keys)
-                list << QString::number(k);
-            if (!writes.UpdateKeys(
-                    QStringLiteral("update KM_INH set CD_DEF = :pCD_DEF where CD_I in (") +
-                        list.join(u',') + u')',
-                    {}, {{"pCD_DEF", counter}}, QStringLiteral("KM_INH"), QStringLiteral("CD_I"),
-                    keys, {{QStringLiteral("CD_DEF"), counter}}) ||
-                !writes.Insert(QStringLiteral("insert into KM_DEFUNT (CD_DEF) values (:pCD_DEF)"),
+            for (const qint64 k : keys) {
+                const auto [at, first] = deceased.try_emplace(k, counter);
+                if (first)
+                    named.push_back(k);
+                else
+                    at->second = counter;
+            }
+            if (!writes.Insert(QStringLiteral("insert into KM_DEFUNT (CD_DEF) values (:pCD_DEF)"),
                                {}, {{"pCD_DEF", counter}},
                                QStringLiteral("insert into KM_DEFUNT (CD_DEF) values (:b0)"),
                                {counter}))
                 r = 2;
         }
+        q.Close();
+        for (const qint64 k : named)
+            if (r != 2 &&
+                !writes.Update(QStringLiteral("update KM_INH set CD_DEF = ") + n(deceased[k]) +
+                                   QStringLiteral(" where CD_I = ") + QString::number(k),
+                               {}, {}, QStringLiteral("KM_INH"), QStringLiteral("CD_I"), k,
+                               {{QStringLiteral("CD_DEF"), deceased[k]}}))
+                r = 2;
     }
     if (!writes.Flush())
         r = 2;

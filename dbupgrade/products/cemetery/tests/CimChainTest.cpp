@@ -353,6 +353,52 @@ protected:
             EXPECT_FALSE(dbupgrade::TMaj::IndexExists(table, index)) << index;
     }
 
+    // Several procedures, two on one concession: each person imported with the next key in
+    // the procedures' order, the concession keeping the recipient of its last procedure; a
+    // burial in a garden given the garden's location; linked burials given their deceased.
+    void proceduresImportedInTheirOrder() {
+        exec(site);
+        exec(
+            "INSERT INTO KM_REPRISE (CD_R, CD_PR, CD_C, AD_NOM_R, AD_PREN_R, M_NOM_R, M_PREN_R, "
+            "M_QUAL_R, DEST_R) VALUES (3, 1, 1, 'MARTIN', 'Luc', 'BLANC', 'Eve', 3, 2);\n"
+            "INSERT INTO KM_REPRISE (CD_R, CD_PR, CD_C, M_NOM_R, DEST_R) VALUES (4, 1, 2, "
+            "'NOIR', 1);\n"
+            "INSERT INTO KM_INH (CD_I, CD_C, NUM_INH_I, CD_I_ORIG, CD_I_DEST, CLE_EMPL_I, "
+            "LIEU_INH_I, CLE_EMPL_TXT, NOM_I) VALUES (70, 0, 1, 0, 0, 0, 'J', 'Jardin A', 'VERT')");
+        // Burials named by later ones: each keeps the deceased of the last row naming it.
+        for (const char* b : {"81, 0, 82", "82, 0, 0", "85, 81, 0"})
+            exec(QString("INSERT INTO KM_INH (CD_I, CD_I_ORIG, CD_I_DEST, CD_C, NUM_INH_I, "
+                         "CLE_EMPL_I, LIEU_INH_I, NOM_I) VALUES (%1, 0, 1, 0, 'C', 'LIE')")
+                     .arg(b));
+        for (int v = 21; v <= 31; ++v)
+            step(v);
+        auto key = [&](const char* name) {
+            return number(QString("SELECT CD_E FROM KM_PERSSUP WHERE NOM_E = '%1'").arg(name));
+        };
+        EXPECT_EQ(key("DURAND"), 6);
+        EXPECT_EQ(key("LEROY"), 7);
+        EXPECT_EQ(key("MARTIN"), 8);
+        EXPECT_EQ(key("BLANC"), 9);
+        EXPECT_EQ(key("NOIR"), 10);
+        EXPECT_EQ(number("SELECT AYANTDROIT_E FROM KM_PERSSUP WHERE NOM_E = 'MARTIN'"), 1);
+        EXPECT_EQ(number("SELECT MANDATAIRE_E FROM KM_PERSSUP WHERE NOM_E = 'BLANC'"), 1);
+        EXPECT_EQ(number("SELECT QUAL_E FROM KM_PERSSUP WHERE NOM_E = 'BLANC'"), 3);
+        EXPECT_EQ(text("SELECT PREN_E FROM KM_PERSSUP WHERE NOM_E = 'BLANC'"), "Eve");
+        EXPECT_EQ(number("SELECT CD_C FROM KM_PERSSUP WHERE NOM_E = 'NOIR'"), 2);
+        EXPECT_EQ(number("SELECT DEST_C FROM KM_CO WHERE CD_C = 1"), 1);
+        EXPECT_EQ(number("SELECT DEST_C FROM KM_CO WHERE CD_C = 2"), 3);
+        const int garden = number("SELECT CLE_EMPL FROM KM_DIV WHERE VALEUR = 'Jardin A'");
+        EXPECT_NE(garden, 0);
+        EXPECT_EQ(number("SELECT CLE_EMPL_I FROM KM_INH WHERE CD_I = 70"), garden);
+        auto deceased = [&](int burial) {
+            return number(QString("SELECT CD_DEF FROM KM_INH WHERE CD_I = %1").arg(burial));
+        };
+        EXPECT_EQ(deceased(81), deceased(85));
+        EXPECT_LT(deceased(82), deceased(81));
+        EXPECT_LT(deceased(70), deceased(82));
+        EXPECT_EQ(count("KM_DEFUNT"), count("KM_INH"));
+    }
+
     // The persons of the take-back procedures are imported before their columns go: a read
     // that fails leaves every column, the version and the run's error.
     void personColumnsStayWhenTheirReadFails() {
@@ -775,6 +821,18 @@ TEST_F(CimChain, PostgresPersonColumnsStayWhenTheirReadFails) {
     (void)pg;
     ASSERT_TRUE(openPostgres());
     personColumnsStayWhenTheirReadFails();
+}
+
+TEST_F(CimChain, SqliteProceduresImportedInTheirOrder) {
+    openSqlite();
+    proceduresImportedInTheirOrder();
+}
+
+TEST_F(CimChain, PostgresProceduresImportedInTheirOrder) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    (void)pg;
+    ASSERT_TRUE(openPostgres());
+    proceduresImportedInTheirOrder();
 }
 
 TEST_F(CimChain, SqliteRefusedStatementStopsTheStep) {

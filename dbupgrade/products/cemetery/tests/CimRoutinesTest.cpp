@@ -187,3 +187,63 @@ TEST_F(CimLoop, NewSiteDatabaseAtVersion20) {
     EXPECT_EQ(q.field(0).value().toString(), "20");
     EXPECT_FALSE(cim::CreateCemeteryDatabase(path, error)); // an existing file is left alone
 }
+
+// The old schema values rewritten to their codes, many values a statement: more values than
+// one statement takes, values whose code is another old value, blanks and nulls left alone.
+class CimSchemaCodes : public CimFixture {
+protected:
+    static QString code(const QString& old, int positions) {
+        QString c;
+        for (int i = 1; i <= positions; ++i)
+            c += TMajKalmora::SchemaCharToCode(old, i);
+        return c;
+    }
+    void convert() {
+        // Widened as the step widens them before converting.
+        if (cnx->TypeBase == ado::tbPostGre)
+            exec("ALTER TABLE KM_INH ALTER COLUMN SCHEMA_I TYPE CHAR(4);\n"
+                 "ALTER TABLE KM_CO ALTER COLUMN SCHEMA_C TYPE VARCHAR(110)");
+        QStringList olds = {"1", "01", "0001", "A", "10", "3B", "FF", "9"};
+        for (int i = 0; olds.size() < 230; ++i)
+            olds << QString::number(1000 + i * 7) + QChar(u'A' + i % 6);
+        QString sql;
+        for (int i = 0; i < olds.size(); ++i)
+            sql += QString("INSERT INTO KM_CO (CD_C, SCHEMA_C) VALUES (%1, '%2');\n")
+                       .arg(i + 1)
+                       .arg(olds[i]);
+        sql += "INSERT INTO KM_CO (CD_C, SCHEMA_C) VALUES (900, NULL);\n"
+               "INSERT INTO KM_CO (CD_C, SCHEMA_C) VALUES (901, '  ');\n"
+               "INSERT INTO KM_CAVPROV (MNEMO_V, SCHEMA_V) VALUES ('CP 1', '45');\n";
+        const QStringList burials = {"1", "3B", "11", "01"};
+        for (int i = 0; i < burials.size(); ++i)
+            sql += QString("INSERT INTO KM_INH (CD_I, SCHEMA_I) VALUES (%1, '%2');\n")
+                       .arg(i + 1)
+                       .arg(burials[i]);
+        sql += "INSERT INTO KM_INH (CD_I, SCHEMA_I) VALUES (9, NULL)";
+        exec(sql);
+        ASSERT_EQ(maj->ConvertSchemaCodes(), 0) << errors.join("\n").toStdString();
+        for (int i = 0; i < olds.size(); ++i)
+            ASSERT_EQ(text(QString("SELECT SCHEMA_C FROM KM_CO WHERE CD_C = %1").arg(i + 1)),
+                      code(olds[i], olds[i].size()))
+                << olds[i].toStdString();
+        EXPECT_TRUE(scalar("SELECT SCHEMA_C FROM KM_CO WHERE CD_C = 900").isNull());
+        EXPECT_FALSE(scalar("SELECT SCHEMA_C FROM KM_CO WHERE CD_C = 901").isNull());
+        EXPECT_EQ(text("SELECT SCHEMA_V FROM KM_CAVPROV"), "0405");
+        for (int i = 0; i < burials.size(); ++i)
+            EXPECT_EQ(text(QString("SELECT SCHEMA_I FROM KM_INH WHERE CD_I = %1").arg(i + 1)),
+                      code(burials[i], 2))
+                << burials[i].toStdString();
+        EXPECT_TRUE(scalar("SELECT SCHEMA_I FROM KM_INH WHERE CD_I = 9").isNull());
+    }
+};
+
+TEST_F(CimSchemaCodes, Sqlite) {
+    openSqlite();
+    convert();
+}
+
+TEST_F(CimSchemaCodes, Postgres) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    ASSERT_TRUE(openPostgres(&pg));
+    convert();
+}
