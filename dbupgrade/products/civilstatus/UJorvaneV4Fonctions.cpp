@@ -410,6 +410,19 @@ struct TLinkTable {
     QString CheckError, InsertError;
 };
 
+// The act type and sub-type codes that narrow a domain, as numbered places after values.
+void domainCodes(QString& sql, QVariantList& values, const QString& actTypeCode,
+                 const QString& subTypeCode) {
+    if (!actTypeCode.isEmpty()) {
+        sql += QStringLiteral(" AND EC_TYPE_ACTE.CODE = :pParam") + QString::number(values.size());
+        values << actTypeCode;
+    }
+    if (!subTypeCode.isEmpty() && subTypeCode != QStringLiteral("*")) {
+        sql += QStringLiteral(" AND EC_SSTYPE.CODE = :pParam") + QString::number(values.size());
+        values << subTypeCode;
+    }
+}
+
 // A script cannot see the act types, sub-types and owners that earlier scripts add: one
 // statement finds them by their codes when it runs, and leaves the links already there.
 quint8 scriptDomain(TMaj& self, int row, const QString& ownerName, const TLinkTable& t,
@@ -428,14 +441,7 @@ quint8 scriptDomain(TMaj& self, int row, const QString& ownerName, const TLinkTa
     QVariantList values{ownerName, registerType};
     if (bySubType)
         sql += QStringLiteral(" AND EC_SSTYPE.ID_TYPE_ACTE = EC_TYPE_ACTE.ID_TACTE");
-    if (!actTypeCode.isEmpty()) {
-        sql += QStringLiteral(" AND EC_TYPE_ACTE.CODE = :pParam") + QString::number(values.size());
-        values << actTypeCode;
-    }
-    if (bySubType && subTypeCode != QStringLiteral("*")) {
-        sql += QStringLiteral(" AND EC_SSTYPE.CODE = :pParam") + QString::number(values.size());
-        values << subTypeCode;
-    }
+    domainCodes(sql, values, actTypeCode, subTypeCode);
     // A sub-type of 0 stands for none, as in a live run.
     sql += QStringLiteral(" AND NOT EXISTS (SELECT * FROM ") + t.Table +
            QStringLiteral(" L WHERE L.") + t.Owner + QStringLiteral(" = ") + t.Source +
@@ -463,14 +469,7 @@ int liveDomain(TMaj& self, int owner, const TLinkTable& t, const QString& regist
                                               "EC_SSTYPE.ID_TYPE_ACTE AND")
                              : QStringLiteral("NULL FROM EC_TYPE_ACTE WHERE")) +
                   QStringLiteral(" EC_TYPE_ACTE.TREG = :pParam1 AND EC_TYPE_ACTE.ID_TACTE > 0");
-    if (!actTypeCode.isEmpty()) {
-        sql += QStringLiteral(" AND EC_TYPE_ACTE.CODE = :pParam") + QString::number(values.size());
-        values << actTypeCode;
-    }
-    if (bySubType && subTypeCode != QStringLiteral("*")) {
-        sql += QStringLiteral(" AND EC_SSTYPE.CODE = :pParam") + QString::number(values.size());
-        values << subTypeCode;
-    }
+    domainCodes(sql, values, actTypeCode, subTypeCode);
     // A sub-type of 0 or less stands for none, as the reads below take it.
     const QString none = QStringLiteral("(L.ID_SSTYPE_ACTE IS NULL OR L.ID_SSTYPE_ACTE <= 0)");
     sql += QStringLiteral(" AND NOT EXISTS (SELECT * FROM ") + t.Table +
@@ -648,8 +647,8 @@ quint8 AddEdition(TMaj& self, const TEdition& e) {
     if (!self.IsScriptOnly() &&
         atOnce(self,
                QStringLiteral("INSERT INTO EC_EDITIONS (") + columns +
-                   QStringLiteral(") SELECT N.ID_EDT") + places +
-                   QStringLiteral(" FROM (SELECT ") + NextKeyExpression(QStringLiteral("ID_EDT")) +
+                   QStringLiteral(") SELECT N.ID_EDT") + places + QStringLiteral(" FROM (SELECT ") +
+                   NextKeyExpression(QStringLiteral("ID_EDT")) +
                    QStringLiteral(" AS ID_EDT FROM EC_EDITIONS) N WHERE NOT EXISTS (SELECT * "
                                   "FROM EC_EDITIONS WHERE CODE = :pParam") +
                    QString::number(values.size()) + QStringLiteral(")"),
@@ -765,8 +764,8 @@ quint8 AddEditionCondition(TMaj& self, const QString& code, const QString& name,
         return finish(row, ReportWarning(row, QStringLiteral("L'édition n'a pas été retrouvée.")));
     // Added at once when absent; otherwise the count below reports as it always did. An empty
     // second key matches no "=": a rerun would add the condition again.
-    QVariantList values{key, keyA, keyB, comparison, order, relation, typeKeyB, emptyKeyB,
-                        key, keyA, comparison};
+    QVariantList values{key,      keyA,      keyB, comparison, order,     relation,
+                        typeKeyB, emptyKeyB, key,  keyA,       comparison};
     if (!keyB.isNull())
         values << keyB;
     if (atOnce(self,
