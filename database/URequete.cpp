@@ -536,6 +536,17 @@ QString TakeLastStatementError() {
     return std::exchange(pendingStatementError, QString());
 }
 
+namespace {
+std::vector<std::function<void(const QString&)>>& writeWatchers() {
+    static std::vector<std::function<void(const QString&)>> watchers;
+    return watchers;
+}
+} // namespace
+
+void WatchWrites(std::function<void(const QString& sql)> watcher) {
+    writeWatchers().push_back(std::move(watcher));
+}
+
 QString FrenchCauseOf(const QString& engineText) {
     static const char* const full[] = {"database or disk is full", "No space left on device",
                                        "could not extend file", "disk full", "The table is full"};
@@ -603,12 +614,16 @@ void TRequete::NoteMessages() {
 bool TRequete::Execute() {
     bool result = false;
     readSkipped_ = false;
+    RowsAffected = -1;
     if (Sql.isEmpty()) {
         ShowError(
             QStringLiteral("La commande SQL de la requête est vide.\r\nExécution impossible"));
     } else if (Kind == 7) {
         ShowError(QStringLiteral("Le type de requête est inconnu."));
     } else {
+        if (Kind != 0)
+            for (const auto& watcher : writeWatchers())
+                watcher(Sql);
         if (Services().SqlTraceOn())
             Services().WriteSqlTrace(Sql, GetParamText());
         if (!ScriptFile.isEmpty())
@@ -640,7 +655,7 @@ bool TRequete::Execute() {
                     Query->first();
                     RecordCount = Query->recordCount();
                 } else {
-                    Query->execSql();
+                    RowsAffected = Query->execSql();
                 }
                 result = true;
             } catch (const ado::Error& e) {
@@ -697,6 +712,9 @@ bool TRequete::ExecuteBatch() {
     BatchFailedRun = -1;
     if (traces.empty())
         return true;
+    if (Kind != 0)
+        for (const auto& watcher : writeWatchers())
+            watcher(Sql);
     // The runs as Execute writes them, up to the one that failed; their script lines in a few
     // writes, all of them written before anything is reported.
     auto write = [&](qsizetype upTo) {

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -58,6 +59,7 @@ public:
     quint8 Kind = 7;
     std::unique_ptr<ado::Query> Query;
     int RecordCount = 0;
+    int RowsAffected = -1; // by the last statement without rows run; -1 when unknown
     QStringList ParamTexts;
 
     void SetSql(const QString& text);
@@ -187,6 +189,9 @@ extern int StepsRunning;
 // call.
 QString TakeLastStatementError();
 void NoteStatementError(const QString& engineText);
+// Called with the text of every statement other than a read, before it runs (or is written to
+// a script): a caller keeping what it read of a table learns that the table may have changed.
+void WatchWrites(std::function<void(const QString& sql)> watcher);
 // The cause of an engine error said in French when the user can act on it (a full disk, a lost
 // connection, a timeout, a file locked by another program or read only), else empty.
 QString FrenchCauseOf(const QString& engineText);

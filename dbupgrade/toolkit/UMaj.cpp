@@ -95,6 +95,7 @@ struct StepRefused {
 } // namespace
 
 TMaj* TMaj::PackageOwner = nullptr;
+quint64 TMaj::StateSerial = 0;
 TMajRowList* TMaj::LogList = &defaultLogList;
 TMajRowList* TMaj::ApplicationList = &defaultApplicationList;
 
@@ -195,8 +196,14 @@ quint8 TMaj::RunStep(const std::function<quint8()>& step) {
     if (own && StopAtRefusal)
         stopRowsFrom = firstRow;
     struct Running {
-        Running() { ++StepsRunning; }
-        ~Running() { --StepsRunning; }
+        Running() {
+            ++StepsRunning;
+            ++StateSerial;
+        }
+        ~Running() {
+            --StepsRunning;
+            ++StateSerial;
+        }
     } running;
     quint8 result = 2;
     // The engine ended or failed the transaction by itself: the step stopped there.
@@ -534,7 +541,10 @@ void TMaj::AddEngineMessage(int row) {
 
 // ---- statements ----
 
-bool TMaj::ExecuteParams(const QString& statement, const QVariantList& values, TStreams streams) {
+bool TMaj::ExecuteParams(const QString& statement, const QVariantList& values, TStreams streams,
+                         int* rowsAffected) {
+    if (rowsAffected)
+        *rowsAffected = -1;
     if (statement.trimmed().isEmpty())
         return false;
     if (!Data)
@@ -545,12 +555,18 @@ bool TMaj::ExecuteParams(const QString& statement, const QVariantList& values, T
     StatementGuard guard;
     const bool ok = q.ExecuteScript(false, ScriptFile, StatementNumber);
     guard.Done(ok);
+    if (rowsAffected)
+        *rowsAffected = q.RowsAffected;
     q.Close();
     return ok;
 }
 
 bool TMaj::Execute(const QString& statement, const QVariantList& values) {
     return ExecuteParams(statement, values, {});
+}
+
+bool TMaj::Execute(const QString& statement, const QVariantList& values, int* rowsAffected) {
+    return ExecuteParams(statement, values, {}, rowsAffected);
 }
 
 // The rows in one batch on PostgreSQL: 1 done, 0 failed, -1 when they cannot go so (nothing

@@ -126,6 +126,9 @@ public:
     // ---- rows ----
     // The updater whose step runs a package installer (set around the installer's call).
     static TMaj* PackageOwner;
+    // Goes up when a step begins or ends and when part of a step is undone: what was read of
+    // the database under an older value may have changed since.
+    static quint64 StateSerial;
     static TMajRowList* LogList;
     static TMajRowList* ApplicationList;
     static void SetLogList(TMajRowList* list) { LogList = list; }
@@ -269,8 +272,12 @@ public:
 
     // ---- statements, scripts, resource scripts, packages ----
     using TStreams = std::vector<std::unique_ptr<QIODevice>>;
-    bool ExecuteParams(const QString& statement, const QVariantList& values, TStreams streams);
+    bool ExecuteParams(const QString& statement, const QVariantList& values, TStreams streams,
+                       int* rowsAffected = nullptr);
     bool Execute(const QString& statement, const QVariantList& values);
+    // As Execute; *rowsAffected receives the rows the statement changed (-1 when unknown, as in
+    // a script-only run).
+    bool Execute(const QString& statement, const QVariantList& values, int* rowsAffected);
     // The statement once per row of values, in order, as Execute row after row that stops at
     // the first failure (the same trace and script lines, the failing row's error), for loops
     // whose step fails with any of its rows. On PostgreSQL the rows go without a round trip

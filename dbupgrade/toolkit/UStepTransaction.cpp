@@ -5,6 +5,7 @@
 #include "UConnexion.h"
 #include "UData.h"
 #include "UDbServices.h"
+#include "UMaj.h"
 #include "URunConnexion.h"
 
 namespace dbupgrade {
@@ -65,6 +66,7 @@ void TStepTransaction::Rollback() {
     if (!open_)
         return;
     open_ = false;
+    ++TMaj::StateSerial;
     try {
         if (!savepoint_.isEmpty()) {
             Data->ADOCnx.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint_);

@@ -41,6 +41,25 @@ struct Connection::Cache {
         bool catalogue = false;  // reads only the catalogue: a schema change leaves it valid
     };
     std::list<Entry> entries;
+    // Where the statements dropped inside a PostgreSQL transaction leave the commands that free
+    // them, to go with the next statement instead of a round trip each; unset elsewhere.
+    std::function<bool()> deferring;
+    QList<QByteArray>* deferred = nullptr;
+    void retire(Entry& e) {
+        if (!e.native || !deferred || !deferring || !deferring())
+            return;
+        QByteArray command = e.native->detach();
+        if (!command.isEmpty())
+            deferred->append(std::move(command));
+    }
+    template <class Pred> void removeIf(Pred pred) {
+        entries.remove_if([&](Entry& e) {
+            if (!pred(e))
+                return false;
+            retire(e);
+            return true;
+        });
+    }
     // The texts run once lately, unprepared: one that comes back is prepared and kept.
     std::vector<size_t> seen = std::vector<size_t>(64, 0);
     size_t seenNext = 0;
@@ -72,6 +91,7 @@ struct Connection::Cache {
         if (entries.size() > kKept)
             for (auto it = std::prev(entries.end()); it != entries.begin(); --it)
                 if (!it->busy) {
+                    retire(*it);
                     entries.erase(it);
                     break;
                 }
@@ -79,13 +99,12 @@ struct Connection::Cache {
     }
     // Clearing keeps the entries whose rows are being read: their readers still hold them.
     void clear() {
-        entries.remove_if([](const Entry& e) { return !e.busy; });
+        removeIf([](const Entry& e) { return !e.busy; });
     }
     // After a schema change: a statement of the PostgreSQL catalogue keeps its columns and the
     // server plans it again itself, so only the others go.
     void clearAfterSchemaChange(TTypeBase engine) {
-        entries.remove_if(
-            [&](const Entry& e) { return !e.busy && !(e.catalogue && engine == tbPostGre); });
+        removeIf([&](const Entry& e) { return !e.busy && !(e.catalogue && engine == tbPostGre); });
     }
     // The driver's statement of the entry, prepared anew when missing or when the driver's
     // session has changed under it since. Throws ado::Error with the driver's text; an entry
@@ -145,7 +164,13 @@ QString driverText(const QSqlError& e) {
 
 } // namespace
 
-Connection::Connection() : cache_(std::make_unique<Cache>()), name_(uniqueConnectionName()) {}
+Connection::Connection() : cache_(std::make_unique<Cache>()), name_(uniqueConnectionName()) {
+    cache_->deferring = [this] {
+        return engine_ == tbPostGre && inTransaction_ && isOpen() &&
+               !detail::sessionTransactionFailed(openDatabase());
+    };
+    cache_->deferred = &pendingDeallocations_;
+}
 
 Connection::Connection(const QString& connectionString) : Connection() {
     connectionString_ = connectionString;
@@ -250,6 +275,7 @@ void Connection::close() {
     pendingSavepoint_.clear();
     statementSavepoint_ = StatementSavepoint::None;
     cache_->clear();
+    pendingDeallocations_.clear(); // the session frees its statements as it ends
     if (!QSqlDatabase::contains(name_))
         return;
     {
@@ -333,7 +359,20 @@ void Connection::flushRelease() const {
         statementSavepoint_ = StatementSavepoint::Refused;
 }
 
+qsizetype Connection::deallocationsReady() const {
+    // A failed transaction refuses them, and the rollback to its savepoint must go first.
+    if (pendingDeallocations_.isEmpty() || !isOpen() ||
+        detail::sessionTransactionFailed(openDatabase()))
+        return 0;
+    return pendingDeallocations_.size();
+}
+
 QList<QByteArray> Connection::pendingCommands() const {
+    deallocationsOut_ = deallocationsReady();
+    return pendingDeallocations_.mid(0, deallocationsOut_) + savepointCommands();
+}
+
+QList<QByteArray> Connection::savepointCommands() const {
     QList<QByteArray> out;
     for (const QString& name : pendingRelease_)
         out << "RELEASE SAVEPOINT " + name.toUtf8();
@@ -345,9 +384,12 @@ QList<QByteArray> Connection::pendingCommands() const {
 }
 
 void Connection::pendingCommandsSent(qsizetype failed) const {
-    const QList<QByteArray> commands = pendingCommands();
+    // The freeings that went are those pendingCommands gave, the first ones.
+    const qsizetype freed = qMin(deallocationsOut_, pendingDeallocations_.size());
+    const QList<QByteArray> commands = pendingDeallocations_.mid(0, freed) + savepointCommands();
+    // The freeing of a statement kept is the layer's own business, as when it went alone.
     if (traceEnabled())
-        for (const QByteArray& c : commands)
+        for (const QByteArray& c : commands.mid(freed))
             trace(QString::fromUtf8(c));
     if (!pendingSavepoint_.isEmpty())
         statementSavepoint_ = failed >= 0 && failed < commands.size()
@@ -356,6 +398,8 @@ void Connection::pendingCommandsSent(qsizetype failed) const {
     pendingRelease_.clear();
     pendingOpened_.clear();
     pendingSavepoint_.clear();
+    pendingDeallocations_.remove(0, freed);
+    deallocationsOut_ = 0;
 }
 
 void Connection::beginStatementSavepoint(const QString& name) {
@@ -546,6 +590,10 @@ bool Connection::readWithPending(const QString& sql, const QVariantList& values,
 }
 
 bool Connection::commandsWaiting() const {
+    return savepointCommandsWaiting() || deallocationsReady() > 0;
+}
+
+bool Connection::savepointCommandsWaiting() const {
     return !pendingRelease_.isEmpty() || !pendingOpened_.isEmpty() || !pendingSavepoint_.isEmpty();
 }
 
@@ -557,8 +605,9 @@ int Connection::execute(const QString& sql) {
     static const QRegularExpression opening(
         QStringLiteral("^SAVEPOINT\\s+([A-Za-z_][A-Za-z0-9_]*)$"),
         QRegularExpression::CaseInsensitiveOption);
+    // A statement's freeing waiting cannot fail: the savepoint may wait with it.
     if (engine_ == tbPostGre && inTransaction_ && statementSavepoint_ == StatementSavepoint::None &&
-        !commandsWaiting() && isOpen()) {
+        !savepointCommandsWaiting() && isOpen()) {
         const QRegularExpressionMatch m = opening.match(sql.trimmed());
         if (m.hasMatch() && detail::sessionInTransaction(openDatabase()) == 1 &&
             !detail::sessionTransactionFailed(openDatabase())) {

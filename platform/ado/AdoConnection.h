@@ -153,6 +153,9 @@ private:
     QList<QByteArray> pendingCommands() const;
     void pendingCommandsSent(qsizetype failed) const;
     bool commandsWaiting() const;
+    bool savepointCommandsWaiting() const; // the commands waiting but the freeings below
+    QList<QByteArray> savepointCommands() const;
+    qsizetype deallocationsReady() const; // how many of the freeings below may go now
     void keepStatementsOverTransaction();
     void readRows(QSqlQuery& q, const QStringList& columns,
                   const std::function<void(const QVariantList&)>& row, const QString& sql,
@@ -168,6 +171,10 @@ private:
     mutable QStringList pendingRelease_; // savepoints released, not yet told to the server
     mutable QString pendingOpened_;  // a savepoint execute() opened, not yet told to the server
     mutable QString pendingSavepoint_; // a statement's savepoint not yet told to the server
+    // Statements kept prepared, dropped inside a PostgreSQL transaction, not yet freed on the
+    // server: they go first with what is sent next.
+    mutable QList<QByteArray> pendingDeallocations_;
+    mutable qsizetype deallocationsOut_ = 0; // how many pendingCommands last gave
     enum class StatementSavepoint { None, Waiting, Set, Refused };
     mutable StatementSavepoint statementSavepoint_ = StatementSavepoint::None;
     QString statementSavepointName_;

@@ -542,11 +542,18 @@ public:
         // Not possible while a transaction is failed or a result is pending: the name is then
         // left to the session, which frees it when it ends. A session closed (or opened anew)
         // under the statement took the name with it.
-        if (!live())
+        if (detached_ || !live())
             return;
         const PGTransactionStatusType s = PQtransactionStatus(conn_);
         if (s == PQTRANS_IDLE || s == PQTRANS_INTRANS)
             PQclear(PQexec(conn_, ("DEALLOCATE " + name_).constData()));
+    }
+
+    QByteArray detach() override {
+        if (detached_ || !live())
+            return {};
+        detached_ = true;
+        return "DEALLOCATE " + name_;
     }
 
     bool run(const QVariantList& values, int* rowsAffected) override {
@@ -744,6 +751,7 @@ private:
     PGconn* conn_;
     int backend_; // the server process of the session the statement was prepared on
     QByteArray name_;
+    bool detached_ = false;       // its freeing left to the caller
     std::vector<PgKind> columns_; // empty for a statement without rows
     QStringList names_;
 };

@@ -47,6 +47,10 @@ public:
             (void)rowSavepoints;
         return false;
     }
+    // Gives the statement up without freeing it on the engine: the command that frees it, for
+    // the caller to send later on the same session (before it ends); empty when there is
+    // nothing to free, the statement then freed as usual.
+    virtual QByteArray detach() { return {}; }
     virtual bool select(const QVariantList& values, const QStringList& columns,
                         const std::function<void(const QVariantList&)>& row) {
         (void)values, (void)columns, (void)row;

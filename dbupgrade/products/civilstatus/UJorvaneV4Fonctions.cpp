@@ -3,6 +3,7 @@
 #include "../UStatementMessages.h"
 
 #include "UConnexion.h"
+#include "UData.h"
 #include "UDbServices.h"
 #include "UFonctionsSql.h"
 #include "UMaj.h"
@@ -12,6 +13,7 @@
 #include "UStatementGuard.h"
 #include "UTableList.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -257,19 +259,102 @@ quint8 DeleteLabelFamily(TMaj& self, const QString& code) {
 
 namespace {
 
+// The keys of a table by one column, kept while a step runs: its operations look the same few
+// hundred editions and scenarios up again and again. The table is read whole once; a value
+// found on several rows, or on none, is looked up alone each time, as a lookup of it would, and
+// one found alone is kept. Nothing is kept outside a step, nor over a part of it undone.
+class TKeyCache {
+public:
+    TKeyCache(const char* table, const char* field, const char* column)
+        : table_(QString::fromLatin1(table)), field_(QString::fromLatin1(field)),
+          column_(QString::fromLatin1(column)) {
+        // Any statement other than a read that names the table (a code renamed, an edition added
+        // or deleted, by whoever) sends the keys to be read again.
+        const QRegularExpression naming(QStringLiteral("\\b") + table_ + QStringLiteral("\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+        WatchWrites([this, naming](const QString& sql) {
+            if (sql.contains(naming))
+                serial_ = ~quint64(0);
+        });
+    }
+
+    // The key: 0 when absent, -1 on an error.
+    int Key(const QString& value) {
+        const bool live = StepsRunning > 0 && Data;
+        if (live && (serial_ != TMaj::StateSerial || connection_ != &Data->ADOCnx))
+            load();
+        if (live)
+            if (const auto it = keys_.find(value); it != keys_.end())
+                return it->second;
+        bool failed = false;
+        const int key = lookupKey(table_, field_, column_, value, &failed);
+        if (failed)
+            return -1;
+        if (live && key > 0 && !shared_.count(value))
+            keys_[value] = key;
+        return key;
+    }
+
+private:
+    void load() {
+        keys_.clear();
+        shared_.clear();
+        serial_ = TMaj::StateSerial;
+        connection_ = &Data->ADOCnx;
+        Rows rows;
+        if (!readRows(QStringLiteral("SELECT ") + column_ + QStringLiteral(", ") + field_ +
+                          QStringLiteral(" FROM ") + table_,
+                      {}, rows))
+            return; // each value looked up alone
+        std::map<QString, int> seen;
+        for (const QVariantList& r : rows) {
+            if (r.value(0).isNull())
+                continue;
+            const QString v = r.value(0).toString();
+            if (!seen.emplace(v, toInt(r.value(1))).second)
+                shared_.insert(v);
+        }
+        for (const auto& [v, key] : seen)
+            if (key > 0 && !shared_.count(v))
+                keys_[v] = key;
+    }
+
+    QString table_, field_, column_;
+    quint64 serial_ = 0;
+    const void* connection_ = nullptr;
+    std::map<QString, int> keys_;
+    std::set<QString> shared_;
+};
+
+TKeyCache& editionKeys() {
+    static TKeyCache cache("EC_EDITIONS", "ID_EDT", "CODE");
+    return cache;
+}
+
+TKeyCache& scenarioKeys() {
+    static TKeyCache cache("EC_SCENARIO", "ID_SCN", "NOM");
+    return cache;
+}
+
 // The key of an edition by its code: 0 when absent, -1 on an error.
 int editionKey(const QString& code) {
-    bool failed = false;
-    const int key = lookupKey(QStringLiteral("EC_EDITIONS"), QStringLiteral("ID_EDT"),
-                              QStringLiteral("CODE"), code, &failed);
-    return failed ? -1 : key;
+    return editionKeys().Key(code);
 }
 
 int scenarioKey(const QString& name) {
-    bool failed = false;
-    const int key = lookupKey(QStringLiteral("EC_SCENARIO"), QStringLiteral("ID_SCN"),
-                              QStringLiteral("NOM"), name, &failed);
-    return failed ? -1 : key;
+    return scenarioKeys().Key(name);
+}
+
+// A statement that does at once what a row-by-row path does: the rows it changed, or -1 when
+// it failed, its engine message then dropped so that the path run after it reports as it
+// always did.
+int atOnce(TMaj& self, const QString& sql, const QVariantList& values) {
+    int rows = -1;
+    if (self.Execute(sql, values, &rows))
+        return rows;
+    TStatementMessages::Take();
+    TakeLastStatementError();
+    return -1;
 }
 
 // Reads the act types (and sub-types) that a domain names; 2 or 1 reported on the row.
@@ -325,6 +410,19 @@ struct TLinkTable {
     QString CheckError, InsertError;
 };
 
+// The act type and sub-type codes that narrow a domain, as numbered places after values.
+void domainCodes(QString& sql, QVariantList& values, const QString& actTypeCode,
+                 const QString& subTypeCode) {
+    if (!actTypeCode.isEmpty()) {
+        sql += QStringLiteral(" AND EC_TYPE_ACTE.CODE = :pParam") + QString::number(values.size());
+        values << actTypeCode;
+    }
+    if (!subTypeCode.isEmpty() && subTypeCode != QStringLiteral("*")) {
+        sql += QStringLiteral(" AND EC_SSTYPE.CODE = :pParam") + QString::number(values.size());
+        values << subTypeCode;
+    }
+}
+
 // A script cannot see the act types, sub-types and owners that earlier scripts add: one
 // statement finds them by their codes when it runs, and leaves the links already there.
 quint8 scriptDomain(TMaj& self, int row, const QString& ownerName, const TLinkTable& t,
@@ -343,14 +441,7 @@ quint8 scriptDomain(TMaj& self, int row, const QString& ownerName, const TLinkTa
     QVariantList values{ownerName, registerType};
     if (bySubType)
         sql += QStringLiteral(" AND EC_SSTYPE.ID_TYPE_ACTE = EC_TYPE_ACTE.ID_TACTE");
-    if (!actTypeCode.isEmpty()) {
-        sql += QStringLiteral(" AND EC_TYPE_ACTE.CODE = :pParam") + QString::number(values.size());
-        values << actTypeCode;
-    }
-    if (bySubType && subTypeCode != QStringLiteral("*")) {
-        sql += QStringLiteral(" AND EC_SSTYPE.CODE = :pParam") + QString::number(values.size());
-        values << subTypeCode;
-    }
+    domainCodes(sql, values, actTypeCode, subTypeCode);
     // A sub-type of 0 stands for none, as in a live run.
     sql += QStringLiteral(" AND NOT EXISTS (SELECT * FROM ") + t.Table +
            QStringLiteral(" L WHERE L.") + t.Owner + QStringLiteral(" = ") + t.Source +
@@ -363,12 +454,47 @@ quint8 scriptDomain(TMaj& self, int row, const QString& ownerName, const TLinkTa
     return result;
 }
 
+// The links that the reads and inserts below would add, in one statement: the rows it added,
+// -1 when it failed. None added leaves the reports (no act type, all linked) to those reads.
+int liveDomain(TMaj& self, int owner, const TLinkTable& t, const QString& registerType,
+               const QString& actTypeCode, const QString& subTypeCode) {
+    const bool bySubType = !subTypeCode.isEmpty();
+    QVariantList values{owner, registerType};
+    QString sql = QStringLiteral("INSERT INTO ") + t.Table + QStringLiteral(" (ID_TYPE_ACTE, ") +
+                  t.Owner +
+                  QStringLiteral(", ID_SSTYPE_ACTE) SELECT EC_TYPE_ACTE.ID_TACTE, :pParam0, ") +
+                  (bySubType ? QStringLiteral("CASE WHEN EC_SSTYPE.ID_STYPE > 0 THEN "
+                                              "EC_SSTYPE.ID_STYPE END FROM EC_TYPE_ACTE, "
+                                              "EC_SSTYPE WHERE EC_TYPE_ACTE.ID_TACTE = "
+                                              "EC_SSTYPE.ID_TYPE_ACTE AND")
+                             : QStringLiteral("NULL FROM EC_TYPE_ACTE WHERE")) +
+                  QStringLiteral(" EC_TYPE_ACTE.TREG = :pParam1 AND EC_TYPE_ACTE.ID_TACTE > 0");
+    domainCodes(sql, values, actTypeCode, subTypeCode);
+    // A sub-type of 0 or less stands for none, as the reads below take it.
+    const QString none = QStringLiteral("(L.ID_SSTYPE_ACTE IS NULL OR L.ID_SSTYPE_ACTE <= 0)");
+    sql += QStringLiteral(" AND NOT EXISTS (SELECT * FROM ") + t.Table +
+           QStringLiteral(" L WHERE L.") + t.Owner + QStringLiteral(" = :pParam") +
+           QString::number(values.size()) +
+           QStringLiteral(" AND L.ID_TYPE_ACTE = EC_TYPE_ACTE.ID_TACTE AND ") +
+           (bySubType ? QStringLiteral("(EC_SSTYPE.ID_STYPE > 0 AND L.ID_SSTYPE_ACTE = "
+                                       "EC_SSTYPE.ID_STYPE OR EC_SSTYPE.ID_STYPE <= 0 AND ") +
+                            none + QStringLiteral(")")
+                      : none) +
+           QStringLiteral(")") +
+           (bySubType ? QStringLiteral(" ORDER BY EC_TYPE_ACTE.ID_TACTE, EC_SSTYPE.ID_STYPE")
+                      : QStringLiteral(" ORDER BY EC_TYPE_ACTE.ID_TACTE"));
+    values << owner;
+    return atOnce(self, sql, values);
+}
+
 quint8 linkDomain(TMaj& self, int row, int owner, const QString& ownerName, const TLinkTable& t,
                   const QString& registerType, const QString& actTypeCode,
                   const QString& subTypeCode, quint8 result) {
     if (self.IsScriptOnly())
         return scriptDomain(self, row, ownerName, t, registerType, actTypeCode, subTypeCode,
                             result);
+    if (liveDomain(self, owner, t, registerType, actTypeCode, subTypeCode) > 0)
+        return result;
     Rows targets;
     if (!domainTargets(row, registerType, actTypeCode, subTypeCode, targets, result))
         return result;
@@ -421,6 +547,17 @@ quint8 linkSites(TMaj& self, int row, int owner, const QString& ownerName, const
             result = ReportError(row, insertError);
         return result;
     }
+    // Every site not linked yet, in one statement; when it adds none (no site, all linked) or
+    // fails, the reads and inserts below report as they always did.
+    if (atOnce(self,
+               QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (ID_COMMUNE, ") +
+                   ownerColumn +
+                   QStringLiteral(") SELECT S.ID_SITE, :pParam0 FROM VQ_SITE S WHERE NOT EXISTS "
+                                  "(SELECT * FROM ") +
+                   table + QStringLiteral(" L WHERE L.") + ownerColumn +
+                   QStringLiteral(" = :pParam1 AND L.ID_COMMUNE = S.ID_SITE)"),
+               {owner, owner}) > 0)
+        return result;
     Rows sites;
     if (!readRows(QStringLiteral("SELECT ID_SITE FROM VQ_SITE"), {}, sites))
         return ReportError(row, QStringLiteral("Erreur lors de la récupération des sites."));
@@ -477,16 +614,6 @@ TEdition DocumentEdition(const QVariant& code, const QVariant& name, const QVari
 quint8 AddEdition(TMaj& self, const TEdition& e) {
     const int row =
         TMaj::AddStatusRow(QStringLiteral(" Ajout d'une édition : ") + e.Name.toString());
-    quint8 result = 0;
-    const int found =
-        self.CountRows(QStringLiteral("SELECT * FROM EC_EDITIONS WHERE CODE = :pParam0"), {e.Code});
-    if (found < 0)
-        result = ReportError(row, QStringLiteral("Erreur lors de la vérification de l'existence de "
-                                                 "l'édition."));
-    if (found > 0) {
-        TMaj::AddRowDetail(row, QStringLiteral("Edition déjà existante"));
-        return finish(row, 0);
-    }
     const QString printer = e.IsDocument ? QStringLiteral("Imprimante des documents")
                                          : QStringLiteral("Imprimante des actes");
     const QString tray =
@@ -516,6 +643,27 @@ quint8 AddEdition(TMaj& self, const TEdition& e) {
     }
     for (int i = 0; i < values.size(); ++i)
         places += QStringLiteral(", :pParam") + QString::number(i);
+    // Added at once when the code is new; otherwise the count below reports as it always did.
+    if (!self.IsScriptOnly() &&
+        atOnce(self,
+               QStringLiteral("INSERT INTO EC_EDITIONS (") + columns +
+                   QStringLiteral(") SELECT N.ID_EDT") + places + QStringLiteral(" FROM (SELECT ") +
+                   NextKeyExpression(QStringLiteral("ID_EDT")) +
+                   QStringLiteral(" AS ID_EDT FROM EC_EDITIONS) N WHERE NOT EXISTS (SELECT * "
+                                  "FROM EC_EDITIONS WHERE CODE = :pParam") +
+                   QString::number(values.size()) + QStringLiteral(")"),
+               QVariantList(values) << e.Code) == 1)
+        return finish(row, 0);
+    quint8 result = 0;
+    const int found =
+        self.CountRows(QStringLiteral("SELECT * FROM EC_EDITIONS WHERE CODE = :pParam0"), {e.Code});
+    if (found < 0)
+        result = ReportError(row, QStringLiteral("Erreur lors de la vérification de l'existence de "
+                                                 "l'édition."));
+    if (found > 0) {
+        TMaj::AddRowDetail(row, QStringLiteral("Edition déjà existante"));
+        return finish(row, 0);
+    }
     if (!self.Execute(QStringLiteral("INSERT INTO EC_EDITIONS (") + columns +
                           QStringLiteral(") SELECT ") +
                           NextKeyExpression(QStringLiteral("ID_EDT")) + places +
@@ -614,7 +762,26 @@ quint8 AddEditionCondition(TMaj& self, const QString& code, const QString& name,
                                                            "l'existence de l'édition.")));
     if (key == 0)
         return finish(row, ReportWarning(row, QStringLiteral("L'édition n'a pas été retrouvée.")));
-    // An empty second key matches no "=": a rerun would add the condition again.
+    // Added at once when absent; otherwise the count below reports as it always did. An empty
+    // second key matches no "=": a rerun would add the condition again.
+    QVariantList values{key,      keyA,      keyB, comparison, order,     relation,
+                        typeKeyB, emptyKeyB, key,  keyA,       comparison};
+    if (!keyB.isNull())
+        values << keyB;
+    if (atOnce(self,
+               QStringLiteral("INSERT INTO EC_EDT_CONDITION (ID_COND, ID_EDITION, KEY_A, KEY_B, "
+                              "OP_COMPARAISON, ORD, OP_RELATION, TYPEKEY_B, EMPTYKEY_B) SELECT "
+                              "N.ID_COND, :pParam0, :pParam1, :pParam2, :pParam3, :pParam4, "
+                              ":pParam5, :pParam6, :pParam7 FROM (SELECT ") +
+                   NextKeyExpression(QStringLiteral("ID_COND")) +
+                   QStringLiteral(" AS ID_COND FROM EC_EDT_CONDITION) N WHERE NOT EXISTS "
+                                  "(SELECT * FROM EC_EDT_CONDITION C WHERE C.ID_EDITION = "
+                                  ":pParam8 AND C.KEY_A = :pParam9 AND C.OP_COMPARAISON = "
+                                  ":pParam10 AND ") +
+                   (keyB.isNull() ? QStringLiteral("C.KEY_B IS NULL)")
+                                  : QStringLiteral("C.KEY_B = :pParam11)")),
+               values) == 1)
+        return finish(row, 0);
     const int n =
         keyB.isNull()
             ? self.CountRows(QStringLiteral("SELECT * FROM EC_EDT_CONDITION WHERE ID_EDITION = "
@@ -735,6 +902,14 @@ quint8 AttachEditionToScenario(TMaj& self, const QString& code, const QString& n
                                                            "l'existence du scénario.")));
     if (key == 0)
         return finish(row, ReportWarning(row, QStringLiteral("Le scénario n'a pas été retrouvé.")));
+    // Linked at once when not yet; otherwise the count below reports as it always did.
+    if (atOnce(self,
+               QStringLiteral("INSERT INTO EC_EDT_SCN (ID_SCENARIO, ID_EDITION, IMPR, BAC, "
+                              "MODE_DFT, NBR) SELECT :pParam0, :pParam1, :pParam2, :pParam3, "
+                              ":pParam4, :pParam5 WHERE NOT EXISTS (SELECT * FROM EC_EDT_SCN "
+                              "WHERE ID_SCENARIO = :pParam6 AND ID_EDITION = :pParam7)"),
+               {key, edition, printer, tray, mode, count, key, edition}) == 1)
+        return finish(row, 0);
     const int n = self.CountRows(QStringLiteral("SELECT * FROM EC_EDT_SCN WHERE ID_SCENARIO = "
                                                 ":pParam0 AND ID_EDITION = :pParam1"),
                                  {key, edition});

@@ -298,3 +298,45 @@ TEST(AdoPostgresLink, BoundStatementsAndABatchTakeOneRoundTripEach) {
     EXPECT_EQ(cell(cnx, "SELECT SUM(etat) FROM actes").toInt(), 2 + 4 + 3 + 48);
     EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM actes WHERE etat IS NULL").toInt(), 1);
 }
+
+// A step that goes round more texts than the statements kept: the one pushed out is freed with
+// the next statement, not in a round trip of its own, and a failed statement in between leaves
+// the freeing until its savepoint has undone it.
+TEST(AdoPostgresLink, AStatementPushedOutIsFreedWithTheNextOne) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    kalmora::bench::Link link(0.0); // outlives the connection, which frees its statements
+    Connection cnx;
+    openOverLink(cnx, server, link);
+    cnx.execute("CREATE TABLE mentions (id_mention INTEGER PRIMARY KEY, ord INTEGER)");
+    cnx.execute("INSERT INTO mentions VALUES (1, 0)");
+    cnx.beginTrans();
+    const auto text = [](int i) {
+        return QStringLiteral("UPDATE mentions SET ord = ord + ? WHERE id_mention = 1 AND %1 = %1")
+            .arg(i);
+    };
+    int sum = 0;
+    quint64 most = 0;
+    // 40 texts, three times over: met once, then prepared and kept, then prepared again.
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < 40; ++i) {
+            SCOPED_TRACE(std::to_string(round) + "/" + std::to_string(i));
+            cnx.beginStatementSavepoint("maj_statement");
+            const quint64 before = link.roundTrips();
+            EXPECT_EQ(cnx.executePrepared(text(i), {1}), 1);
+            most = std::max(most, link.roundTrips() - before);
+            cnx.endStatementSavepoint(true);
+            ++sum;
+            if (i == 20) {
+                // A refusal under its savepoint: the freeings waiting go after the undoing.
+                cnx.beginStatementSavepoint("maj_statement");
+                EXPECT_THROW(cnx.executePrepared("INSERT INTO mentions VALUES (?, 0)", {1}), Error);
+                cnx.endStatementSavepoint(false);
+                EXPECT_FALSE(cnx.transactionAborted());
+            }
+        }
+    EXPECT_EQ(most, 1u);
+    cnx.commitTrans();
+    EXPECT_EQ(cell(cnx, "SELECT ord FROM mentions").toInt(), sum);
+    // Every statement pushed out is freed on the server, none twice.
+    EXPECT_LE(cell(cnx, "SELECT COUNT(*) FROM pg_prepared_statements").toInt(), 33);
+}

@@ -174,8 +174,16 @@ void chain(benchmark::State& state, bool postgres) {
         QElapsedTimer clock;
         clock.start();
         std::vector<std::pair<qint64, QString>> trace;
+        // EC_BENCH_TRACE names a file that receives every statement, after its step's number.
+        int currentStep = 19;
+        QFile traceFile(qEnvironmentVariable("EC_BENCH_TRACE"));
+        if (!traceFile.fileName().isEmpty())
+            traceFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
         Services().WriteSqlTrace = [&](const QString& sql, const QString&) {
             ++sent;
+            if (traceFile.isOpen())
+                traceFile.write(QByteArray::number(currentStep) + '\t' +
+                                sql.simplified().left(300).toUtf8() + '\n');
             if (qEnvironmentVariableIsSet("EC_BENCH_GAPS"))
                 trace.push_back({clock.nsecsElapsed(), sql.left(120)});
         };
@@ -236,6 +244,7 @@ void chain(benchmark::State& state, bool postgres) {
                     data.ADOCnx.execute(QString::fromLatin1(table));
             QElapsedTimer s;
             s.start();
+            currentStep = v;
             const int first = log.Count();
             const quint64 trips = ::kalmora::bench::linkRoundTrips();
             const quint8 r = maj.RunStep([&] { return (maj.*steps[v - 20])(); });

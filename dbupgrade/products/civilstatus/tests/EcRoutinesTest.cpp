@@ -244,6 +244,58 @@ TEST_P(EcRoutines, KeysOrdersAndLinks) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 }
 
+// The links, scenario links and conditions go in one statement each; when the engine refuses
+// that statement, the reads and inserts one by one add the same rows and report the same lines,
+// the refusal itself left out.
+TEST_P(EcRoutines, LinksRefusedAtOnceAreAddedOneByOneAndReportedTheSame) {
+    OPEN_SITE();
+    ASSERT_TRUE(openAt21Columns());
+    auto maj = updater();
+    const QString scenario = "Scénario d'essai";
+    ASSERT_EQ(AddScenario(*maj, scenario, QVariant()), 0);
+    const auto run = [&](const char* code) {
+        const int first = log.Count();
+        const std::vector<quint8> results = {
+            AddEditionToAllSites(*maj, letter(code)),
+            AttachEditionToActTypes(*maj, code, "L", "M", "", ""),
+            AttachEditionToActTypes(*maj, code, "L", "N", "N6", "*"),
+            AttachEditionToActTypes(*maj, code, "L", "N", "N1", "N1_LEG"),
+            AttachEditionToScenario(*maj, code, "L", scenario, QVariant(), QVariant(), 1, 1),
+            AddEditionCondition(*maj, code, "L", "05 - Divers:Clé (O/N)", "O", 1, 1, 0, 1, 0),
+            AddEditionCondition(*maj, code, "L", "05 - Divers:Autre", QVariant(), 1, 2, 0, 1, 0)};
+        QStringList lines;
+        for (int i = first; i < log.Count(); ++i)
+            lines << log.Rows[size_t(i)].Text + " = " + log.Rows[size_t(i)].Details.join(" / ") +
+                         " " + QString::number(log.Rows[size_t(i)].Status);
+        return std::make_pair(results, lines);
+    };
+    const auto links = [&](const char* code) {
+        const QString edition =
+            QString("(SELECT ID_EDT FROM EC_EDITIONS WHERE CODE = '%1')").arg(code);
+        return rows("SELECT ID_COMMUNE FROM EC_COM_EDT WHERE ID_EDITION = " + edition +
+                    " ORDER BY 1") +
+               rows("SELECT ID_TYPE_ACTE, ID_SSTYPE_ACTE FROM EC_EDT_TACTE_SSTYPE WHERE "
+                    "ID_EDITION = " +
+                    edition + " ORDER BY 1, 2") +
+               rows("SELECT ID_SCENARIO, MODE_DFT FROM EC_EDT_SCN WHERE ID_EDITION = " + edition) +
+               rows("SELECT KEY_A, KEY_B, ORD FROM EC_EDT_CONDITION WHERE ID_EDITION = " + edition +
+                    " ORDER BY ORD");
+    };
+    const auto atOnce = run("E_ONCE");
+    failOn("NOT EXISTS"); // the statements at once, and none of those one by one
+    auto oneByOne = run("E_ROWS");
+    failOn({});
+    EXPECT_EQ(oneByOne.first, atOnce.first);
+    EXPECT_EQ(oneByOne.second.replaceInStrings("E_ROWS", "E_ONCE"), atOnce.second);
+    EXPECT_EQ(links("E_ROWS"), links("E_ONCE"));
+    EXPECT_EQ(links("E_ONCE").size(), 3 + 9 + 1 + 2);
+    // Run again, each adds nothing and says so as before.
+    const auto again = run("E_ONCE");
+    EXPECT_EQ(again.first, atOnce.first);
+    EXPECT_EQ(links("E_ONCE").size(), 3 + 9 + 1 + 2);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+}
+
 TEST_P(EcRoutines, RegistersOfficersAndGeography) {
     OPEN_SITE();
     ASSERT_TRUE(openAt21Columns());
