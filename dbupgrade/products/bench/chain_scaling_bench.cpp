@@ -154,7 +154,7 @@ const std::vector<TProduct>& products() {
         {"PLM", plm::ApplyBaseSchema},
         {"CSL", corsalis::ApplyBaseSchema},
         {"RES", belvoran::ApplyBaseSchema},
-        {"EP", lunaver::ApplyBaseSchema, {"SIMU"}},
+        {"EP", lunaver::ApplyBaseSchema, {"SIMU", "MF_INS", "MF_RAD"}},
         {"ZU", scripts(TMajBrevantis::BaseSchema())},
         {"XG", scripts(TMajIxtaval::BaseSchema())},
         {"RC", marvost::ApplyBaseSchema, {"DEPART", "RM_ETATS", "NATION", "PAYS"}},
