@@ -1838,8 +1838,12 @@ quint8 TMajKalmora::UpdateToVersion34() {
     add("KM_REPRISE", "PHOTO_R", TdbType::BlobType());
     quint8 photos = 0;
     {
-        // Each take-back reads the first complement of its concession.
-        const cim::WorkIndexes work(*this, {{"IDX_CIM34_COMPL_CD_C", "KM_COMPL", "CD_C, CD_CPL"}});
+        // Each take-back reads the first complement of its concession (a rerun may find the
+        // table gone).
+        std::vector<std::array<const char*, 3>> first;
+        if (TableExists(QStringLiteral("KM_COMPL")))
+            first.push_back({"IDX_CIM34_COMPL_CD_C", "KM_COMPL", "CD_C, CD_CPL"});
+        const cim::WorkIndexes work(*this, first);
         photos = CopyReprisePhotos();
     }
     Combine(r, photos);
