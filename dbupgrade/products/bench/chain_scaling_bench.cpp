@@ -3,11 +3,14 @@
 // and 16 times a set of rows (every table the same number of rows, each with new keys; settings
 // tables, the lists of other tables and the reference lists a site does not grow, such as
 // departments, reports and questions, left as the base wrote them; code columns within their
-// short list), on SQLite and, when KALMORA_PG_HOST and KALMORA_PG_PORT name a server, on
-// PostgreSQL. It prints the time per row at each size, the time of the empty base taken off so
-// that fixed costs do not hide growth, the 16x/1x and 16x/4x ratios marked when above 1.3, and the
-// time of each step at each size. A chain that stops short of its last version at any size fails
-// its benchmark and the program's exit.
+// short list; the texts a step reads in a set form, such as the revenue slips' cash counts, in
+// that form; the data files a step reads beside the program copied from the checkout), on SQLite
+// and, when KALMORA_PG_HOST and KALMORA_PG_PORT name a server, on PostgreSQL. It prints the time
+// per row at each size, the time of the empty base taken off so that fixed costs do not hide
+// growth, the 16x/1x and 16x/4x ratios marked when above 1.3, and the time of each step at each
+// size. A chain that stops short of its last version at any size fails
+// its benchmark and the program's exit; where the catalogue names a version beyond the product's
+// steps, the last version they reach is its last.
 // KALMORA_BENCH_ROWS sets the rows per table at 1x (200), KALMORA_BENCH_BUDGET the seconds one
 // product may take on one engine (600): a size that would go past it is left out and said so.
 // KALMORA_BENCH_SLOW names the statements slower than that many milliseconds.
@@ -40,7 +43,9 @@
 #include "BenchSupport.h"
 #include "UBaseSchema.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -67,6 +72,10 @@ struct TProduct {
     TFirstStep First = {};
     // Parts of the names of columns holding a code of a short list (one digit on real sites).
     QStringList Codes = {};
+    // Columns whose texts a step reads in a set form: the value of row k each one gets.
+    std::map<QString, QString> Formats = {};
+    // A folder of the checkout whose files the steps read beside the program, in "Datas".
+    const char* DataFiles = nullptr;
 };
 
 // Set when a chain stopped short of its last version, so that the program ends in failure.
@@ -124,7 +133,11 @@ const std::vector<TProduct>& products() {
          olderRights({"CREATE TABLE KM_PARAM (NM_COM_PA VARCHAR(100), NM_V_PA VARCHAR(100))",
                       "INSERT INTO KM_PARAM (NM_COM_PA, NM_V_PA) VALUES ('Régie', 'Valbrune')"}),
          {},
-         firstStep<TMajZuzov>()},
+         firstStep<TMajZuzov>(),
+         {},
+         // Cash counts as fifteen integers separated by commas, slip numbers of five digits.
+         {{"DETAIL_ESP_BO", "CAST((k % 10) AS VARCHAR(10)) || ',0,1,0,2,0,0,3,0,0,0,1,0,0,0'"},
+          {"NUM_BO", "CAST((k % 100000) AS VARCHAR(10))"}}},
         {"DRM", dremont::ApplyBaseSchema},
         {"FRT",
          [](ado::Connection& c, QString& e) {
@@ -141,12 +154,12 @@ const std::vector<TProduct>& products() {
         {"PLM", plm::ApplyBaseSchema},
         {"CSL", corsalis::ApplyBaseSchema},
         {"RES", belvoran::ApplyBaseSchema},
-        {"EP", lunaver::ApplyBaseSchema, {"SIMU"}},
+        {"EP", lunaver::ApplyBaseSchema, {"SIMU", "MF_INS", "MF_RAD"}},
         {"ZU", scripts(TMajBrevantis::BaseSchema())},
         {"XG", scripts(TMajIxtaval::BaseSchema())},
         {"RC", marvost::ApplyBaseSchema, {"DEPART", "RM_ETATS", "NATION", "PAYS"}},
         {"GPM", holmira::ApplyBaseSchema},
-        {"EC", jorvane::ApplyBaseSchema},
+        {"EC", jorvane::ApplyBaseSchema, {}, {}, {}, {}, CHAIN_EC_DATAS},
         {"CIM",
          cim::ApplyBaseSchema,
          {"KM_ETATS", "KM_DOC", "KM_QUAL", "Q_QUESTION", "Q_GENERAL", "Q_INHUMATION",
@@ -254,10 +267,12 @@ QString postgresExpression(const QString& column, const QString& type, int lengt
 // The tables of the base and how to fill their columns; the product lists stay as the base
 // wrote them, or the program would see other products.
 std::map<QString, std::vector<TColumn>> tablesOf(ado::Connection& c, bool postgres,
-                                                 const QStringList& codes) {
+                                                 const TProduct& product) {
     std::map<QString, std::vector<TColumn>> tables;
-    auto code = [&codes](const QString& column, QString expression) {
-        for (const QString& part : codes)
+    auto code = [&product](const QString& column, QString expression) {
+        if (const auto it = product.Formats.find(column.toUpper()); it != product.Formats.end())
+            return it->second;
+        for (const QString& part : product.Codes)
             if (column.toUpper().contains(part))
                 return QString("(k % 10)");
         return expression;
@@ -331,13 +346,13 @@ QString fillStatement(bool postgres, const QString& table, const std::vector<TCo
 
 // Fills every table with the rows; a table refused (a foreign key to a table not filled yet) is
 // tried again after the others. Returns the rows of the site, and the tables left empty.
-qlonglong fill(ado::Connection& c, bool postgres, int rows, const QStringList& also,
-               const QStringList& codes, QStringList& unfilled) {
+qlonglong fill(ado::Connection& c, bool postgres, int rows, const TProduct& product,
+               QStringList& unfilled) {
     // A site has one row of settings, and the tables a chain reads as lists of other tables.
-    auto kept = [&also](const QString& t) {
-        return t.toUpper().contains("PARAM") || also.contains(t.toUpper());
+    auto kept = [&product](const QString& t) {
+        return t.toUpper().contains("PARAM") || product.Kept.contains(t.toUpper());
     };
-    auto tables = tablesOf(c, postgres, codes);
+    auto tables = tablesOf(c, postgres, product);
     std::vector<QString> pending;
     for (const auto& [t, _] : tables)
         if (!kept(t))
@@ -377,6 +392,7 @@ struct TMeasure {
     int Result = -1;
     QString Reached;
     QString Target; // the version the catalogue names as the chain's last
+    bool NoFurtherStep = false; // short of Target, the steps reach no further than Reached
     std::vector<std::pair<QString, double>> Steps; // heading, seconds, in order
     QStringList Unfilled;
     QStringList Failed;
@@ -423,6 +439,16 @@ TMeasure measure(const TProduct& product, bool postgres, int scale, QString& err
         run.Open(postgres, QString("chs_%1_%2").arg(QString(product.Code).toLower()).arg(scale));
     if (!error.isEmpty())
         return m;
+    if (product.DataFiles) {
+        const QString datas = run.Dir.path() + "/Datas/";
+        QDir().mkpath(datas);
+        const QDir from(QString::fromUtf8(product.DataFiles));
+        for (const QString& name : from.entryList(QDir::Files))
+            if (!QFile::copy(from.filePath(name), datas + name)) {
+                error = "fichier de données non copié : " + from.filePath(name);
+                return m;
+            }
+    }
     if (!product.Base(run.Data.ADOCnx, error))
         return m;
     if (product.First) {
@@ -436,8 +462,7 @@ TMeasure measure(const TProduct& product, bool postgres, int scale, QString& err
         }
     }
     try {
-        m.Rows = fill(run.Data.ADOCnx, postgres, rowsPerTable() * scale, product.Kept,
-                      product.Codes, m.Unfilled);
+        m.Rows = fill(run.Data.ADOCnx, postgres, rowsPerTable() * scale, product, m.Unfilled);
     } catch (const ado::Error& e) {
         error = e.message();
         return m;
@@ -494,6 +519,12 @@ TMeasure measure(const TProduct& product, bool postgres, int scale, QString& err
     for (const auto& r : run.Log.Rows)
         if (r.Status == 3)
             m.Failed << r.Text + " " + r.Details.join(" / ");
+    // Short of the catalogue's target without an error: a second run from there tells whether
+    // the product holds any further step. When it holds none, the version reached is its last.
+    if (m.Result != 2 && !m.Reached.isEmpty() && m.Reached != m.Target) {
+        Services().FailStatement = nullptr;
+        m.NoFurtherStep = updater->RunUpdate() != 2 && updater->DbVersion == m.Reached;
+    }
     return m;
 }
 
@@ -541,6 +572,9 @@ void runProduct(benchmark::State& state, const TProduct& product, bool postgres)
                               QString("%1 s / 1000 lignes").arg(perThousand(m, empty), 0, 'f', 3))
                         : "(base vide)          ",
                 m.Result, qPrintable(m.Reached));
+            if (m.NoFurtherStep)
+                std::printf("      aucune étape au-delà de %s (le catalogue nomme %s)\n",
+                            qPrintable(m.Reached), qPrintable(m.Target));
             for (const QString& u : m.Unfilled)
                 std::printf("      table non remplie : %s\n", qPrintable(u));
             for (const QString& f : m.Failed.mid(0, 4))
@@ -591,7 +625,7 @@ void runProduct(benchmark::State& state, const TProduct& product, bool postgres)
         // A chain that stops short measures only part of its steps: no figure of it holds.
         QStringList stopped;
         for (const TMeasure& m : done)
-            if (m.Result == 2 || m.Reached != m.Target)
+            if (m.Result == 2 || (m.Reached != m.Target && !m.NoFurtherStep))
                 stopped << QString("×%1 : état %2, version %3 au lieu de %4")
                                .arg(m.Scale)
                                .arg(m.Result)

@@ -1207,6 +1207,14 @@ QString subdivisionCondition(const TRequete& q, const QStringList& targetColumns
 } // namespace
 
 quint8 TMajKalmora::NumberSubdivisions() {
+    // Each number goes to the rows of a place compared trimmed: where the engine indexes the
+    // trimmed texts, they are found without reading the whole table.
+    std::vector<std::array<const char*, 3>> trimmed;
+    if (cim::Kind() == ado::tbSQLite || cim::IsPostgres())
+        trimmed.push_back({"IDX_CIM34_SUBDIV_PLACE", "KM_SUBDIV",
+                           "TYPE_C, trim(CD_CIM_S), trim(CLE1_S), trim(CLE2_S), trim(CLE3_S), "
+                           "trim(CLE4_S), trim(CLE5_S)"});
+    const cim::WorkIndexes work(*this, trimmed);
     TRequete q;
     if (!select(q, QStringLiteral("select TYPE_C, CD_CIM_S, CLE1_S, CLE2_S, CLE3_S, CLE4_S, CLE5_S "
                                   "from KM_SUBDIV order by TYPE_C, CD_CIM_S, CLE1_S, CLE2_S, "
@@ -1828,7 +1836,16 @@ quint8 TMajKalmora::UpdateToVersion34() {
     Progress(r, 5);
     // 10. to 14. photos and comments; the texts go only once they are moved
     add("KM_REPRISE", "PHOTO_R", TdbType::BlobType());
-    const quint8 photos = CopyReprisePhotos();
+    quint8 photos = 0;
+    {
+        // Each take-back reads the first complement of its concession (a rerun may find the
+        // table gone).
+        std::vector<std::array<const char*, 3>> first;
+        if (TableExists(QStringLiteral("KM_COMPL")))
+            first.push_back({"IDX_CIM34_COMPL_CD_C", "KM_COMPL", "CD_C, CD_CPL"});
+        const cim::WorkIndexes work(*this, first);
+        photos = CopyReprisePhotos();
+    }
     Combine(r, photos);
     Combine(r, FillCommentTypes());
     Progress(r, 5);
@@ -1954,8 +1971,12 @@ quint8 TMajKalmora::UpdateToVersion34() {
     add("KM_CAVPROV", "ID_CAVPROV", TdbType::NumberType(10));
     if (ConstraintExists(QStringLiteral("KM_CAVPROV"), QStringLiteral("PK_CAVPRO_MNEMO")))
         Combine(r, DropConstraint(QStringLiteral("KM_CAVPROV"), QStringLiteral("PK_CAVPRO_MNEMO")));
-    Combine(r, NumberRowsByKey(QStringLiteral("KM_CAVPROV"), QStringLiteral("ID_CAVPROV"),
-                               QStringLiteral("MNEMO_V")));
+    {
+        // Each vault is found by its code, whose key went just above.
+        const cim::WorkIndexes work(*this, {{"IDX_CIM34_CAVPROV_MNEMO", "KM_CAVPROV", "MNEMO_V"}});
+        Combine(r, NumberRowsByKey(QStringLiteral("KM_CAVPROV"), QStringLiteral("ID_CAVPROV"),
+                                   QStringLiteral("MNEMO_V")));
+    }
     Combine(r, AddPrimaryKey(QStringLiteral("KM_CAVPROV"), QStringLiteral("ID_CAVPROV"),
                              QStringLiteral("PK_ID_CAVPROV")));
     // A primary key column is NOT NULL on PostgreSQL already.

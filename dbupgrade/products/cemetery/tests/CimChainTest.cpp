@@ -345,11 +345,14 @@ protected:
         EXPECT_FALSE(dbupgrade::TMaj::ConstraintExists("KM_CAVPROV", "PK_CAVPRO_MNEMO"));
         // The import's work indexes were made and are gone.
         EXPECT_FALSE(errors.join("\n").contains("IDX_IMPORT")) << errors.join("\n").toStdString();
+        EXPECT_FALSE(errors.join("\n").contains("IDX_CIM34")) << errors.join("\n").toStdString();
         for (const auto& [table, index] : {std::pair{"KM_INH", "IDX_IMPORT_INH_DEF"},
                                            {"KM_CONC_PERS", "IDX_IMPORT_CONC_PERS_E"},
                                            {"KM_ADR", "IDX_IMPORT_ADR_MNEMO"},
                                            {"KM_PERSSUP", "IDX_IMPORT_PERS_ADR"},
-                                           {"KM_TIT_MULT", "IDX_IMPORT_TIT_MULT"}})
+                                           {"KM_TIT_MULT", "IDX_IMPORT_TIT_MULT"},
+                                           {"KM_CAVPROV", "IDX_CIM34_CAVPROV_MNEMO"},
+                                           {"KM_SUBDIV", "IDX_CIM34_SUBDIV_PLACE"}})
             EXPECT_FALSE(dbupgrade::TMaj::IndexExists(table, index)) << index;
     }
 
@@ -1046,7 +1049,9 @@ TEST_F(CimChain, ScriptOnlyStepWritesNothing) {
     EXPECT_TRUE(written.contains("insert into KM_DEFUNT"));
     EXPECT_TRUE(written.contains("insert into KM_PERSSUP"));
     EXPECT_FALSE(written.contains("IDX_IMPORT"));
+    EXPECT_FALSE(written.contains("IDX_CIM34"));
     EXPECT_FALSE(dbupgrade::TMaj::IndexExists("KM_PERSSUP", "IDX_IMPORT_PERS_ADR"));
+    EXPECT_FALSE(dbupgrade::TMaj::IndexExists("KM_SUBDIV", "IDX_CIM34_SUBDIV_PLACE"));
 }
 
 TEST_F(CimChain, SqliteFrom20To34) {
