@@ -210,6 +210,12 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
     TKeyMap services;
     TKeyMap typeGroups;
     TKeyMap types;
+    // The pass adds a label for each type and group of types: their codes are read once, after
+    // the old ones go.
+    struct TForget {
+        TMajHolmira& Updater;
+        ~TForget() { Updater.ForgetLabelCodes(); }
+    } forget{*this};
     // The data changes run together, so that a failure half-way never leaves tasks holding new
     // keys that a rerun would take for old ones.
     TStepTransaction transaction(QStringLiteral("gpm_cendrial_"));
@@ -485,6 +491,8 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
         AddErrorDetails(heading);
         result = 2;
     }
+    if (result != 2)
+        KeepLabelCodes(QStringLiteral("Absence"));
     const QString absence = QStringLiteral("Absence");
     if (result != 2) {
         TRequete q;
