@@ -9,6 +9,7 @@
 #include "UMajFrame.h"
 #include "URunConnexion.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -162,7 +163,13 @@ public:
     // an empty value.
     struct TKeyMap {
         std::vector<std::pair<QString, QString>> Entries;
-        void Add(const QString& key, const QString& value) { Entries.emplace_back(key, value); }
+        // The places of each key's entries: a map holds one entry per agent or type, and each
+        // task looks its own up.
+        QHash<QString, QList<qsizetype>> Places;
+        void Add(const QString& key, const QString& value) {
+            Places[key].append(qsizetype(Entries.size()));
+            Entries.emplace_back(key, value);
+        }
         // Every entry of the key given the value (a new entry when there is none).
         void Set(const QString& key, const QString& value);
         QString Value(const QString& key) const;
