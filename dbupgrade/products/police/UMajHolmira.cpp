@@ -311,7 +311,7 @@ quint8 TMajHolmira::AddLabelWithUniqueCode(const QVariant& type, const QVariant&
     id = -1;
     QString candidate = code.toString();
     int n = 0;
-    while (FindLabelId(type.toString(), candidate) > 0) {
+    while (LabelCodeTaken(type.toString(), candidate)) {
         ++n;
         candidate = code.toString() + u'_' + QString::number(n);
     }
@@ -322,10 +322,37 @@ quint8 TMajHolmira::AddLabelWithUniqueCode(const QVariant& type, const QVariant&
     const int key = TMaj::NextKey(QStringLiteral("GPM_LIB"), QStringLiteral("ID_LIB"));
     const quint8 result =
         LabelStatement(row, true, key, type, candidate, text, pos, active, sys, colour, compl_);
-    if (result == 0)
+    if (result == 0) {
         id = key;
+        if (labelCodes_ && labelCodes_->Type == type.toString())
+            labelCodes_->Codes.insert(candidate);
+    }
     SetRowResult(row, result);
     return result;
+}
+
+bool TMajHolmira::KeepLabelCodes(const QString& type) {
+    labelCodes_.reset();
+    if ((Kind() != tbSQLite && Kind() != tbPostGre) || IsScriptOnly())
+        return false;
+    TRequete q;
+    // Keys of 0 and below are no label: their codes stay free, as for the lookup of one code.
+    q.SetSql(QStringLiteral("SELECT CODE_LIB FROM GPM_LIB WHERE TYPE_LIB = :pType AND ID_LIB > 0 "
+                            "AND CODE_LIB IS NOT NULL"));
+    q.SetParam(QStringLiteral("pType"), type);
+    if (!RunQuiet(q))
+        return false;
+    TLabelCodes kept{type, {}};
+    for (; !q.Eof(); q.Next())
+        kept.Codes.insert(q.FieldValueAt(0).toString());
+    labelCodes_ = std::move(kept);
+    return true;
+}
+
+bool TMajHolmira::LabelCodeTaken(const QString& type, const QString& code) {
+    if (labelCodes_ && labelCodes_->Type == type)
+        return labelCodes_->Codes.count(code) > 0;
+    return FindLabelId(type, code) > 0;
 }
 
 quint8 TMajHolmira::SetLabelParent(int key, int parentId, int hCode) {

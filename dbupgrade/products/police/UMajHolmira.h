@@ -9,11 +9,14 @@
 #include "UMajFrame.h"
 #include "URunConnexion.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <array>
 #include <map>
+#include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -160,7 +163,13 @@ public:
     // an empty value.
     struct TKeyMap {
         std::vector<std::pair<QString, QString>> Entries;
-        void Add(const QString& key, const QString& value) { Entries.emplace_back(key, value); }
+        // The places of each key's entries: a map holds one entry per agent or type, and each
+        // task looks its own up.
+        QHash<QString, QList<qsizetype>> Places;
+        void Add(const QString& key, const QString& value) {
+            Places[key].append(qsizetype(Entries.size()));
+            Entries.emplace_back(key, value);
+        }
         // Every entry of the key given the value (a new entry when there is none).
         void Set(const QString& key, const QString& value);
         QString Value(const QString& key) const;
@@ -207,6 +216,18 @@ private:
                           const QVariant& text, const QVariant& pos, const QVariant& active,
                           const QVariant& sys, const QVariant& colour, const QVariant& compl_);
     quint8 SetLabelParent(int key, int parentId, int hCode);
+    // The codes of one label type, read once for a pass adding many labels of it: each
+    // label's lookup would read the whole label table, which grows with each one added.
+    struct TLabelCodes {
+        QString Type;
+        std::set<QString> Codes;
+    };
+    std::optional<TLabelCodes> labelCodes_;
+    // Keeps the codes of the type until ForgetLabelCodes; false (none kept) where texts do not
+    // compare exactly, in script-only mode (the labels are not written) or when the read fails.
+    bool KeepLabelCodes(const QString& type);
+    void ForgetLabelCodes() { labelCodes_.reset(); }
+    bool LabelCodeTaken(const QString& type, const QString& code);
     quint8 Combine(quint8& result, quint8 value) { return result = CombineResults(result, value); }
     quint8 AddStep46Rights();
     quint8 AddStep47Tables();

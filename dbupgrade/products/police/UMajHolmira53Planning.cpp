@@ -67,21 +67,18 @@ QString keyList(const std::vector<qlonglong>& keys, std::size_t from, std::size_
 } // namespace
 
 void TMajHolmira::TKeyMap::Set(const QString& key, const QString& value) {
-    bool found = false;
-    for (auto& [k, v] : Entries)
-        if (k == key) {
-            v = value;
-            found = true;
-        }
-    if (!found)
+    const auto found = Places.constFind(key);
+    if (found == Places.constEnd()) {
         Add(key, value);
+        return;
+    }
+    for (const qsizetype place : *found)
+        Entries[std::size_t(place)].second = value;
 }
 
 QString TMajHolmira::TKeyMap::Value(const QString& key) const {
-    for (const auto& [k, v] : Entries)
-        if (k == key)
-            return v;
-    return {};
+    const auto found = Places.constFind(key);
+    return found == Places.constEnd() ? QString() : Entries[std::size_t(found->first())].second;
 }
 
 QString TMajHolmira::AgentMatchQuery(bool oneAgent) {
@@ -210,6 +207,12 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
     TKeyMap services;
     TKeyMap typeGroups;
     TKeyMap types;
+    // The pass adds a label for each type and group of types: their codes are read once, after
+    // the old ones go.
+    struct TForget {
+        TMajHolmira& Updater;
+        ~TForget() { Updater.ForgetLabelCodes(); }
+    } forget{*this};
     // The data changes run together, so that a failure half-way never leaves tasks holding new
     // keys that a rerun would take for old ones.
     TStepTransaction transaction(QStringLiteral("gpm_cendrial_"));
@@ -243,17 +246,20 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
             // The records each agent meets, in the order returned: a name that two records
             // carry gives two rows for one agent, and which comes first is the engine's choice.
             std::vector<std::pair<QString, QStringList>> rows;
+            QHash<QString, std::size_t> rowOf;
             for (; !q.Eof(); q.Next()) {
                 const QString agent = keyText(q.FieldValueAt(0));
                 const QString person = keyText(q.FieldValueAt(1));
                 writeLog(QStringLiteral("Correspondance à traiter : MJ_NOM.ID_N:") + agent +
                          QStringLiteral("  = GPM_PERS.ID_PERS:") + person);
-                auto found = std::find_if(rows.begin(), rows.end(),
-                                          [&](const auto& r) { return r.first == agent; });
-                if (found == rows.end())
-                    found = rows.insert(rows.end(), {agent, {}});
-                if (!person.isEmpty() && !found->second.contains(person))
-                    found->second << person;
+                auto place = rowOf.constFind(agent);
+                if (place == rowOf.constEnd()) {
+                    place = rowOf.insert(agent, rows.size());
+                    rows.push_back({agent, {}});
+                }
+                QStringList& persons = rows[*place].second;
+                if (!person.isEmpty() && !persons.contains(person))
+                    persons << person;
             }
             q.Close();
             for (const auto& [agent, persons] : rows) {
@@ -485,6 +491,8 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
         AddErrorDetails(heading);
         result = 2;
     }
+    if (result != 2)
+        KeepLabelCodes(QStringLiteral("Absence"));
     const QString absence = QStringLiteral("Absence");
     if (result != 2) {
         TRequete q;

@@ -5,6 +5,8 @@
 #include "ProductFixture.h"
 #include "UMajGalvory.h"
 
+#include <QDir>
+
 using namespace dbupgrade;
 
 class ChwUpdater : public ProductFixture {
@@ -173,7 +175,17 @@ TEST_P(ChwUpdater, AnotherProductOfTheOlderLayoutKeepsItsTables) {
     site("INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP, VERSION_PRG, VERSION_BD) VALUES ('GPM', "
          "'Holmira', '05.00.00', '48');"
          "CREATE TABLE GPM_PARAM (ID_COM_PA INTEGER, NM_V_PA VARCHAR(80))");
+    // The groups' rights are read through an index of the pass, gone with it.
+    QStringList workIndex;
+    Services().FailStatement = [&](const QString& sql) {
+        if (sql.contains("IDX_MAJ_GROUPES_GR", Qt::CaseInsensitive))
+            workIndex << sql.section(' ', 0, 1).toUpper();
+        return false;
+    };
     EXPECT_NE(run("CHW"), 2) << failedRows().join("\n").toStdString();
+    Services().FailStatement = nullptr;
+    EXPECT_EQ(workIndex, QStringList({"CREATE INDEX", "DROP INDEX"}));
+    EXPECT_FALSE(TMaj::IndexExists("GROUPES", "IDX_MAJ_GROUPES_GR"));
     EXPECT_TRUE(hasTable("APPLI"));
     EXPECT_TRUE(hasTable("UTILIS"));
     EXPECT_TRUE(hasTable("GPM_PARAM"));
@@ -181,6 +193,25 @@ TEST_P(ChwUpdater, AnotherProductOfTheOlderLayoutKeepsItsTables) {
     // Both application tables say 09, so the next start finds the product up to date.
     EXPECT_EQ(text("SELECT VERSION_BD FROM APPLI WHERE APPLI_AP = 'CHW'"), "09");
     EXPECT_EQ(text("SELECT VERSION_BD FROM VQ_APPLI WHERE CODE = 'CHW'"), "09");
+}
+
+// A script-only run of the move to the shared tables neither makes nor scripts the index its
+// reads of the groups' rights use.
+TEST_P(ChwUpdater, ScriptOnlyMoveToTheSharedTablesLeavesNoWorkIndex) {
+    site();
+    auto chw = std::make_unique<TMajGalvory>(record("CHW"));
+    toEight(*chw);
+    scriptOnly = true;
+    chw->RunStep([&] { return chw->UpdateToVersion9(); });
+    scriptOnly = false;
+    cnx->RefreshTables();
+    EXPECT_EQ(versions("CHW"), "01.23.08/08");
+    EXPECT_FALSE(TMaj::IndexExists("GROUPES", "IDX_MAJ_GROUPES_GR"));
+    QString sql;
+    for (const QString& name : QDir(TMaj::ScriptFolder()).entryList({"*_9.sql"}))
+        sql += script(name);
+    EXPECT_TRUE(sql.contains("VQ_GROUPES", Qt::CaseInsensitive)) << sql.left(2000).toStdString();
+    EXPECT_FALSE(sql.contains("IDX_MAJ_GROUPES_GR", Qt::CaseInsensitive));
 }
 
 TEST_P(ChwUpdater, AFailedDueDateRollsTheStepBackAndTheRerunCompletes) {

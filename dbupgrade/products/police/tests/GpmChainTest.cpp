@@ -114,7 +114,17 @@ TEST_P(GpmChain, StepsFrom44To49OnTheOutputOfEachOther) {
                                "'GPM_0671', 'GPM_0672')"),
               4);
 
+    // The balances look their dockets up through an index of the pass, gone with it.
+    QStringList workIndex;
+    Services().FailStatement = [&](const QString& sql) {
+        if (sql.contains("IDX_GPM49_PAIEMENT", Qt::CaseInsensitive))
+            workIndex << sql.section(' ', 0, 1).toUpper();
+        return false;
+    };
     step(*gpm, 49, &TMajHolmira::UpdateToVersion49, 1);
+    Services().FailStatement = nullptr;
+    EXPECT_EQ(workIndex, QStringList({"CREATE INDEX", "DROP INDEX"}));
+    EXPECT_FALSE(TMaj::IndexExists("GPM_TAPAIEMENT", "IDX_GPM49_PAIEMENT"));
     EXPECT_EQ(versions("GPM"), "05.02.00/49");
     EXPECT_TRUE(hasTable("GPM_TRANQUIL_PASS"));
     EXPECT_TRUE(hasColumn("GPM_MAINC", "OBSERV_ANL"));
@@ -361,6 +371,9 @@ TEST_P(GpmChain, ScriptOnlyRunScriptsTheBalanceLinks) {
         << sql.toStdString();
     EXPECT_TRUE(sql.contains("GPM_HISTOCHQ SET ID_BORD_B", Qt::CaseInsensitive))
         << sql.toStdString();
+    // The index of the searches is neither made nor scripted.
+    EXPECT_FALSE(sql.contains("IDX_GPM49_PAIEMENT", Qt::CaseInsensitive));
+    EXPECT_FALSE(TMaj::IndexExists("GPM_TAPAIEMENT", "IDX_GPM49_PAIEMENT"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GpmChain, KALMORA_ENGINES);

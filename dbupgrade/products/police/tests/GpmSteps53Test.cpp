@@ -534,6 +534,47 @@ TEST_P(GpmSteps53, AgentMatchingGrowsWithTheAgentsOnly) {
         EXPECT_LT(large[i] / small[i], 2.5) << "avec les dates : " << (i == 0);
 }
 
+// Every type and group of types becomes a label whose code is made unique: the codes are read
+// once, so that each label added does not read the whole label table again; a code another
+// type's label carries stays free, one this pass gave is taken.
+TEST_P(GpmSteps53, TypeLabelsGetUniqueCodesWithoutALookupEach) {
+    OPEN_POLICE();
+    auto gpm = at52();
+    const int types = 600;
+    execLines(QString("INSERT INTO GPM_LIB (ID_LIB, TYPE_LIB, CODE_LIB, LIB, POS_LIB) VALUES "
+                      "(900, 'Service P.', 'T7', 'Autre type', 1)\n"
+                      "INSERT INTO MJ_TYPE (ID_T, ID_GT, MNEMO_T, LIB_T, COUL_T, ABS_T) VALUES "
+                      "(%1, 2, 'T1_1', 'Dernier', 0, 0)")
+                  .arg(1000 + types));
+    data->ADOCnx.execute(QString("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s "
+                                 "WHERE i < %1) INSERT INTO MJ_TYPE (ID_T, ID_GT, MNEMO_T, "
+                                 "LIB_T, COUL_T, ABS_T) SELECT 999 + i, 2, 'T' || (i % %2), "
+                                 "'Type ' || i, 0, 0 FROM s")
+                             .arg(types)
+                             .arg(types / 2));
+    int lookups = 0;
+    const QRegularExpression lookup("FROM (public\\.)?GPM_LIB WHERE TYPE_LIB = \\S+ AND CODE_LIB",
+                                    QRegularExpression::CaseInsensitiveOption);
+    Services().FailStatement = [&](const QString& sql) {
+        lookups += lookup.match(sql).hasMatch() ? 1 : 0;
+        return false;
+    };
+    const quint8 result = gpm->RunStep([&] { return gpm->UpdateToVersion53(); });
+    Services().FailStatement = nullptr;
+    EXPECT_EQ(result, 1) << errors.join("\n").toStdString();
+    EXPECT_LT(lookups, types) << lookups;
+    const QString absence = "TYPE_LIB = 'Absence' AND CODE_LIB ";
+    EXPECT_EQ(count("GPM_LIB", absence + "LIKE 'T%'"), types + 1);
+    // The repeated codes, and the last type's code taken by the pass itself.
+    EXPECT_EQ(count("GPM_LIB", absence + "LIKE 'T%\\_1' ESCAPE '\\'"), types / 2 + 1);
+    EXPECT_EQ(count("GPM_LIB", absence + "= 'T7'"), 1);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM (SELECT CODE_LIB FROM GPM_LIB WHERE TYPE_LIB = "
+                     "'Absence' GROUP BY CODE_LIB HAVING COUNT(*) > 1) D"),
+              0);
+    EXPECT_EQ(text("SELECT CODE_LIB FROM GPM_LIB WHERE TYPE_LIB = 'Absence' AND LIB = 'Dernier'"),
+              "T1_1_1");
+}
+
 TEST_P(GpmSteps53, AFailedStatementsRowShowsTheDatabasesMessage) {
     OPEN_POLICE(false);
     execLines("ALTER TABLE GPM_PARAM ADD COLUMN OBLIGATOIRE INTEGER CHECK (OBLIGATOIRE IS NOT "
