@@ -222,6 +222,12 @@ TEST_P(Ec4041, AScriptOnlyRunChangesNothingAndItsScriptsReplay) {
     EXPECT_EQ(count("EC_EDITIONS"), editions);
     EXPECT_FALSE(hasColumn("EC_AVIS", "ID_ACTE_MAJ"));
     EXPECT_FALSE(hasTable("EC_TYPE_MENTION"));
+    // The step's work indexes are neither made nor written.
+    EXPECT_FALSE(script("Jorvane_41.sql").contains("IDX_EC41_", Qt::CaseInsensitive));
+    for (const auto& [table, index] : {std::pair{"EC_LIB", "IDX_EC41_LIB_SITE"},
+                                       {"EC_INFOGENE", "IDX_EC41_INFOGENE_SITE"},
+                                       {"EC_COM_EDT", "IDX_EC41_COM_EDT"}})
+        EXPECT_FALSE(TMaj::IndexExists(table, index)) << index;
     // SQLite scripts rebuild tables from their live layout: only the server's are replayed.
     if (!postgres())
         return;

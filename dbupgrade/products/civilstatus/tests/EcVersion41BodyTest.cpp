@@ -53,9 +53,25 @@ TEST_P(Ec41Body, WorkOfTheStepAndASecondRun) {
     auto maj = at40();
     const int sites = count("VQ_SITE");
     const int first = log.Count();
+    // The per-site lookups go through indexes of the step, gone with it.
+    QStringList work;
+    dbupgrade::Services().FailStatement = [&](const QString& sql) {
+        if (sql.contains("IDX_EC41_", Qt::CaseInsensitive))
+            work << sql.section(' ', 0, 2).toUpper();
+        return false;
+    };
     // The sample site has none of the act sub-types the posthumous notices name: warnings.
     EXPECT_EQ(Version41Body(*maj), 1)
         << failedRows(first).join("\n").toStdString() << errors.join("\n").toStdString();
+    dbupgrade::Services().FailStatement = nullptr;
+    EXPECT_EQ(work,
+              QStringList({"CREATE INDEX IDX_EC41_LIB_SITE", "CREATE INDEX IDX_EC41_INFOGENE_SITE",
+                           "CREATE INDEX IDX_EC41_COM_EDT", "DROP INDEX IDX_EC41_LIB_SITE",
+                           "DROP INDEX IDX_EC41_INFOGENE_SITE", "DROP INDEX IDX_EC41_COM_EDT"}));
+    for (const auto& [table, index] : {std::pair{"EC_LIB", "IDX_EC41_LIB_SITE"},
+                                       {"EC_INFOGENE", "IDX_EC41_INFOGENE_SITE"},
+                                       {"EC_COM_EDT", "IDX_EC41_COM_EDT"}})
+        EXPECT_FALSE(dbupgrade::TMaj::IndexExists(table, index)) << index;
     EXPECT_EQ(failedRows(first), QStringList());
     EXPECT_EQ(text("SELECT LAST_ID FROM VQ_PK_TABLE WHERE TABLENAME = 'ID_UNIQUE_COMEDEC'"),
               "1000");
