@@ -548,14 +548,15 @@ quint8 linkSites(TMaj& self, int row, int owner, const QString& ownerName, const
         return result;
     }
     // Every site not linked yet, in one statement; when it adds none (no site, all linked) or
-    // fails, the reads and inserts below report as they always did.
+    // fails, the reads and inserts below report as they always did. The owner's links are read
+    // once: the link tables have no index, so a test per site would read them all each time.
     if (atOnce(self,
                QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (ID_COMMUNE, ") +
                    ownerColumn +
-                   QStringLiteral(") SELECT S.ID_SITE, :pParam0 FROM VQ_SITE S WHERE NOT EXISTS "
-                                  "(SELECT * FROM ") +
+                   QStringLiteral(") SELECT S.ID_SITE, :pParam0 FROM VQ_SITE S WHERE S.ID_SITE "
+                                  "NOT IN (SELECT L.ID_COMMUNE FROM ") +
                    table + QStringLiteral(" L WHERE L.") + ownerColumn +
-                   QStringLiteral(" = :pParam1 AND L.ID_COMMUNE = S.ID_SITE)"),
+                   QStringLiteral(" = :pParam1 AND L.ID_COMMUNE IS NOT NULL)"),
                {owner, owner}) > 0)
         return result;
     Rows sites;
