@@ -23,7 +23,9 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -233,11 +235,27 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::filesystem::path folder(argv[1]);
+    // The folder may stand where others write (/tmp): what is written is the user's alone, and
+    // neither a link planted under its name nor a folder of another user is written into.
+    umask(077);
     std::error_code error;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(folder, error))) {
+        std::fprintf(stderr, "Dossier %s refusé : c'est un lien symbolique\n", argv[1]);
+        return 1;
+    }
     std::filesystem::create_directories(folder, error);
     if (error) {
         std::fprintf(stderr, "Dossier %s impossible à créer : %s\n", argv[1],
                      error.message().c_str());
+        return 1;
+    }
+    struct stat st {};
+    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
+        (st.st_mode & (S_IWGRP | S_IWOTH))) {
+        std::fprintf(stderr,
+                     "Dossier %s refusé : il doit être un dossier à vous que nul autre ne peut "
+                     "écrire\n",
+                     argv[1]);
         return 1;
     }
     // The driver adds to a shapefile already there: start from none, and leave none half

@@ -179,6 +179,39 @@ TEST_F(BenchCemetery, WithoutAFolderToWriteItEndsOne) {
     EXPECT_TRUE(bare.readAllStandardError().startsWith("Usage : "));
 }
 
+// Given a folder where others write: a link planted under its name and a folder others may
+// write are refused, nothing written through them; a new folder and its files are the user's
+// alone.
+TEST_F(BenchCemetery, APlantedLinkOrAnOpenFolderIsRefusedAndWhatIsWrittenIsPrivate) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("ailleurs"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    const QString link = dir.filePath(QStringLiteral("lien"));
+    ASSERT_TRUE(QFile::link(target, link));
+    QString errors;
+    EXPECT_EQ(generate(link, &errors), 1);
+    EXPECT_TRUE(errors.contains(QStringLiteral("lien symbolique"))) << qPrintable(errors);
+    EXPECT_TRUE(QDir(target).entryList(QDir::Files).isEmpty());
+
+    const QString open = dir.filePath(QStringLiteral("ouvert"));
+    ASSERT_TRUE(QDir().mkpath(open));
+    ASSERT_TRUE(QFile::setPermissions(open, QFile::permissions(open) | QFileDevice::WriteOther));
+    EXPECT_EQ(generate(open), 1);
+    EXPECT_TRUE(QDir(open).entryList(QDir::Files).isEmpty());
+
+    const QString fresh = dir.filePath(QStringLiteral("neuf/cimetiere"));
+    ASSERT_EQ(generate(fresh), 0);
+    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    EXPECT_EQ(QFile::permissions(fresh) & ~(owner | QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                                            QFileDevice::WriteUser | QFileDevice::ExeUser),
+              QFileDevice::Permissions{});
+    for (const QString& name : kFiles)
+        EXPECT_EQ(QFile::permissions(QDir(fresh).filePath(name)) &
+                      ~(owner | QFileDevice::ReadUser | QFileDevice::WriteUser),
+                  QFileDevice::Permissions{})
+            << qPrintable(name);
+}
+
 // A larger site: N x N times the divisions, every plot numbered once; a scale out of range or
 // not a number ends 2 and writes nothing.
 TEST_F(BenchCemetery, AScaleMultipliesTheDivisions) {
