@@ -368,15 +368,14 @@ inline std::shared_ptr<QString> AnswerLibraryBox(int patienceMs = 20000) {
 // Moves the pointer over `widget` to `pos` (its coordinates), no button held, and returns once
 // the move has reached the application. QTest's mouseMove moves the real pointer then, and on a
 // real display the X server's answer comes some time later (and merged with the next moves).
+// A window manager places and frames a new window after it is shown, so where the widget stands
+// on screen is read again at each try: a point read too early lies outside the window.
 inline void MovePointer(QWidget* widget, QPoint pos) {
-    const QPoint global = widget->mapToGlobal(pos);
-    if (QCursor::pos() == global) {
-        // The pointer is there already: no server sends a move for that.
-        QMouseEvent move(QEvent::MouseMove, QPointF(pos), QPointF(global), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(widget, &move);
-        return;
-    }
+    QElapsedTimer clock;
+    clock.start();
+    if (QWindow* window = widget->window()->windowHandle())
+        while (!window->isExposed() && clock.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     struct Watch : QObject {
         QPoint at;
         bool arrived = false;
@@ -387,13 +386,28 @@ inline void MovePointer(QWidget* widget, QPoint pos) {
             return false;
         }
     } watch;
-    watch.at = global;
     qApp->installEventFilter(&watch);
-    QCursor::setPos(global);
-    QElapsedTimer clock;
-    clock.start();
-    while (!watch.arrived && clock.elapsed() < 5000)
+    clock.restart();
+    while (!watch.arrived && clock.elapsed() < 5000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const QPoint global = widget->mapToGlobal(pos);
+        if (QCursor::pos() == global) {
+            // The pointer is there already: no server sends a move for that.
+            QMouseEvent move(QEvent::MouseMove, QPointF(pos), QPointF(global), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(widget, &move);
+            break;
+        }
+        watch.at = global;
+        QCursor::setPos(global);
+        QElapsedTimer wait;
+        wait.start();
+        while (!watch.arrived && wait.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // Moved by its window manager meanwhile: the pointer is not where it was meant to be.
+        if (watch.arrived && widget->mapToGlobal(pos) != global)
+            watch.arrived = false;
+    }
     qApp->removeEventFilter(&watch);
 }
 
