@@ -8,6 +8,7 @@
 #include "GisTypes.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QVariant>
 #include <atomic>
@@ -215,9 +216,15 @@ public:
     bool operator==(const TGIS_ShapeValues& other) const;
     // Whether the two hold one block (for the checks of sharing).
     bool sharesWith(const TGIS_ShapeValues& other) const { return d_ && d_ == other.d_; }
+    // A copy that changed values it shared holds only those apart (bools and numbers): the
+    // same changes are then held once between the copies, through tails (their content to the
+    // first holder's; key is room for the look-up).
+    void shareChanges(QHash<QByteArray, TGIS_ShapeValues>& tails, QByteArray& key);
 
 private:
     struct Block;
+    static void setPlain(Block*& d, quint32 i, const QVariant& value, qsizetype reserve);
+    void flatten(); // one block of its own, shared with no other
     Block* d_ = nullptr;
 };
 
