@@ -499,6 +499,8 @@ bool TGIS_ShapeValues::operator==(const TGIS_ShapeValues& other) const {
     return true;
 }
 
+static_assert(sizeof(void*) != 8 || sizeof(TGIS_Shape) == 56, "a shape in 56 bytes");
+
 TGIS_Shape::TGIS_Shape(TGIS_ShapeType type, TGIS_DimensionType dim) : type_(type), dim_(dim) {}
 TGIS_Shape::~TGIS_Shape() = default;
 
@@ -725,7 +727,7 @@ void TGIS_Shape::Invalidate() {
 
 const QList<TGIS_FieldInfo>& TGIS_Shape::fieldList() const {
     static const QList<TGIS_FieldInfo> none;
-    return layer_ ? layer_->Fields() : ownFields_ ? *ownFields_ : none;
+    return layer_ ? layer_->Fields() : ownFields_ && *ownFields_ ? **ownFields_ : none;
 }
 
 QList<TGIS_FieldInfo> TGIS_Shape::Fields() const {
@@ -909,7 +911,11 @@ void TGIS_Shape::CopyGeometry(const TGIS_Shape& other) {
 
 void TGIS_Shape::copyInto(TGIS_Shape& c) const {
     c.parts_ = parts_;
-    c.ownFields_ = layer_ ? layer_->sharedFields() : ownFields_;
+    auto fields = layer_ ? layer_->sharedFields() : ownFields_ ? *ownFields_ : nullptr;
+    c.ownFields_.reset();
+    if (fields)
+        c.ownFields_ =
+            std::make_unique<const std::shared_ptr<const QList<TGIS_FieldInfo>>>(std::move(fields));
     c.values_ = values_;
     c.Tag = Tag;
     c.selected_ = selected_;
