@@ -513,8 +513,8 @@ bool TQrvMainControl::ChargeCarto(const QString& lstParams) {
         if (const QVLayerCarto* plots = getLayerByType(0)) {
             const TShapeById& byId = plots->getdictUids();
             for (QString& id : _lstIdCartoKalmora)
-                if (const auto it = byId.constFind(id); it != byId.cend())
-                    id = it.key();
+                if (const QString* held = byId.key(id))
+                    id = *held;
         }
         _lstIdCartoKalmora.squeeze();
         WriteToLog(QStringLiteral("<ChargeCarto>get  _lstIdCartoKalmora end"));

@@ -167,15 +167,13 @@ bool TQrvMainControl::affEmpl(const QString& psListEmpl, const QString& pnMode, 
                 const auto shape = uids.value(id);
                 if (!shape)
                     continue;
+                // The overlay draws what is shown; the shapes found are the layers' own, whose
+                // state (selection, changes to save) is left as it was.
                 if (const auto col = colUids.value(id)) {
                     buildingList << id;
-                    col->SetIsSelected(true);
-                    col->Invalidate();
                     if (overlays.layerSelection)
                         overlays.layerSelection->AddShape(*col, false);
                 } else {
-                    shape->SetIsSelected(true);
-                    shape->Invalidate();
                     if (overlays.layerSelection)
                         overlays.layerSelection->AddShape(*shape, false);
                     found << id;

@@ -6,7 +6,8 @@
 // (no partial result); a finder that was not set up has no connection and fails the same way.
 // The id dictionary belongs to the layer wrapper.
 
-#include <QHash>
+#include "UShapeById.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -14,16 +15,11 @@
 namespace ado {
 class Connection;
 }
-namespace gis {
-class TGIS_Shape;
-}
 namespace qvcarto {
 class TUserContext;
 }
 
 namespace mapdeck {
-
-using TShapeById = QHash<QString, std::shared_ptr<gis::TGIS_Shape>>;
 
 class IndexFinder {
 public:

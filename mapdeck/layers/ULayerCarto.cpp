@@ -76,12 +76,7 @@ void QVLayerCarto::initLayer(int typeLayerCode, const QString& typeLayerWord,
 }
 
 void QVLayerCarto::buildDicoID() {
-    dicoID.clear();
-    if (!theLayer)
-        return;
-    for (gis::TGIS_Shape* s : theLayer->Loop())
-        dicoID.insert(s->GetField(champJointCouche).toString(),
-                      s->CreateSharedCopy());
+    dicoID.assign(theLayer, champJointCouche);
 }
 
 void QVLayerCarto::setZoomThreshold(double t, const TParamDict& params) {
@@ -202,6 +197,8 @@ const TDictOjbString* QVLayerCarto::getDictLibelleID() {
 }
 
 void QVLayerCarto::Close() {
+    // The ids point into the layer's shapes, which its revert frees.
+    dicoID.clear();
     if (typeLayer != 90) {
         if (theLayer)
             theLayer->RevertAll();

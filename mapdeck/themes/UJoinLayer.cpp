@@ -332,6 +332,8 @@ JoinLayer::initJoin(const QStringList& fields, const QString& joinField,
         }
     }
     copy->Unlock();
+    // Most plots join the same classes: held once between them.
+    copy->ShareChangedValues();
     durationProc.reset();
     return copy;
 }

@@ -101,6 +101,13 @@ int TGIS_LayerVector::GetShapeCount() const {
     return n;
 }
 
+void TGIS_LayerVector::ShareChangedValues() {
+    QHash<QByteArray, TGIS_ShapeValues> tails;
+    QByteArray key;
+    for (const auto& s : shapes_)
+        s->values_.shareChanges(tails, key);
+}
+
 void TGIS_LayerVector::DeselectAll() {
     for (const auto& s : shapes_)
         s->selected_ = false;

@@ -46,6 +46,9 @@ public:
     int GetShapeCount() const; // not deleted
     // Every shape in layer order, deleted ones included (check IsDeleted).
     const std::vector<std::unique_ptr<TGIS_Shape>>& Items() const { return shapes_; }
+    // Values that copies changed over those they share with their originals, held once between
+    // the shapes that changed them alike (after a join of classes, for instance).
+    void ShareChangedValues();
     void DeselectAll();
     void RevertAll(); // file layers: reload; memory layers: drop everything
     virtual void SaveData() {}

@@ -71,9 +71,55 @@ struct TGIS_ShapeValues::Block {
         std::memset(b->kinds(), Invalid, b->capacity);
         return b;
     }
+    // The values of a copy that changed some of those it shares with its original: the
+    // changed ones (tail, at their own places, the others left invalid) over the original's
+    // block (base). Marked by count 1 with capacity 0, which no block of values has.
+    struct Layered {
+        std::atomic<int> ref{1};
+        quint16 count = 1;
+        quint16 capacity = 0;
+        Block* tail = nullptr;
+        Block* base = nullptr;
+    };
+    bool layered() const { return capacity == 0 && count == 1; }
+    static Layered* asLayered(Block* b) { return reinterpret_cast<Layered*>(b); }
+    static Block* makeLayered(Block* base, Block* tail) {
+        auto* l = new Layered;
+        l->base = base;
+        l->tail = tail;
+        return reinterpret_cast<Block*>(l);
+    }
+    static quint32 total(Block* d) {
+        if (!d)
+            return 0;
+        if (!d->layered())
+            return d->count;
+        const Layered* l = asLayered(d);
+        return std::max<quint32>(l->base->count, l->tail->count);
+    }
+    // The plain block holding value i; null when none does.
+    static Block* holder(Block* d, quint32 i) {
+        if (!d)
+            return nullptr;
+        if (!d->layered())
+            return i < d->count ? d : nullptr;
+        Layered* l = asLayered(d);
+        if (i < l->tail->count && l->tail->kinds()[i] != Invalid)
+            return l->tail;
+        if (i < l->base->count)
+            return l->base;
+        return i < l->tail->count ? l->tail : nullptr;
+    }
     static void release(Block* b) {
         if (!b || b->ref.fetch_sub(1, std::memory_order_acq_rel) != 1)
             return;
+        if (b->layered()) {
+            Layered* l = asLayered(b);
+            release(l->tail);
+            release(l->base);
+            delete l;
+            return;
+        }
         for (quint32 i = 0; i < b->objects; ++i)
             b->objs()[i].~QVariant();
         b->~Block();
@@ -307,36 +353,36 @@ TGIS_ShapeValues::~TGIS_ShapeValues() {
 }
 
 qsizetype TGIS_ShapeValues::size() const {
-    return d_ ? d_->count : 0;
+    return Block::total(d_);
 }
 
 QVariant TGIS_ShapeValues::at(qsizetype i) const {
-    return (d_ && i >= 0 && i < d_->count) ? d_->at(quint32(i)) : QVariant();
+    if (i < 0 || i >= qsizetype(Block::most))
+        return QVariant();
+    Block* h = Block::holder(d_, quint32(i));
+    return h ? h->at(quint32(i)) : QVariant();
 }
 
-void TGIS_ShapeValues::set(qsizetype index, const QVariant& value, qsizetype reserve) {
-    if (index < 0 || index >= qsizetype(Block::most))
-        throw EGIS_Exception(QStringLiteral("Champ inexistant : n° %1").arg(index));
-    const quint32 i = quint32(index);
+void TGIS_ShapeValues::setPlain(Block*& d, quint32 i, const QVariant& value, qsizetype reserve) {
     quint8 kind = Block::Invalid;
     quint64 slot = 0;
     const bool packed = Block::pack(value, kind, slot);
     const bool wide = packed && Block::wide(kind);
-    const quint32 need = std::max<quint32>(i + 1, d_ ? d_->count : 0);
-    const bool own = d_ && d_->ref.load(std::memory_order_acquire) == 1;
-    const quint8 was = own && i < d_->count ? d_->kinds()[i] : quint8(Block::Invalid);
-    const bool fits = own && need <= d_->capacity &&
-                      (!packed ? was == Block::Object || d_->objects < d_->objectCapacity
-                               : !wide || Block::wide(was) || d_->wides < d_->wideCapacity);
+    const quint32 need = std::max<quint32>(i + 1, d ? d->count : 0);
+    const bool own = d && d->ref.load(std::memory_order_acquire) == 1;
+    const quint8 was = own && i < d->count ? d->kinds()[i] : quint8(Block::Invalid);
+    const bool fits = own && need <= d->capacity &&
+                      (!packed ? was == Block::Object || d->objects < d->objectCapacity
+                               : !wide || Block::wide(was) || d->wides < d->wideCapacity);
     if (!fits) {
         const quint32 capacity = std::max<quint32>(need, quint32(std::clamp<qsizetype>(reserve, 0, need + 4096)));
         const quint32 extra = packed ? 0 : 1, extraWide = wide ? 1 : 0;
         Block* b =
-            d_ ? d_->clone(capacity, extra, extraWide) : Block::make(capacity, extra, extraWide);
-        Block::release(d_);
-        d_ = b;
+            d ? d->clone(capacity, extra, extraWide) : Block::make(capacity, extra, extraWide);
+        Block::release(d);
+        d = b;
     }
-    Block& b = *d_;
+    Block& b = *d;
     b.count = quint16(need);
     quint8& k = b.kinds()[i];
     quint32& place = b.places()[i];
@@ -361,27 +407,99 @@ void TGIS_ShapeValues::set(qsizetype index, const QVariant& value, qsizetype res
     }
 }
 
+void TGIS_ShapeValues::set(qsizetype index, const QVariant& value, qsizetype reserve) {
+    if (index < 0 || index >= qsizetype(Block::most))
+        throw EGIS_Exception(QStringLiteral("Champ inexistant : n° %1").arg(index));
+    const quint32 i = quint32(index);
+    const bool alone = d_ && d_->ref.load(std::memory_order_acquire) == 1;
+    if (d_ && d_->layered()) {
+        Block::Layered* l = Block::asLayered(d_);
+        // An invalid value over one of the original's would read as the original's.
+        if (alone && (value.isValid() || i >= l->base->count)) {
+            setPlain(l->tail, i, value, reserve);
+            return;
+        }
+        flatten();
+    } else if (d_ && !alone && value.isValid()) {
+        // A copy changing a value it shares: only what it changes is its own.
+        Block* tail = nullptr;
+        setPlain(tail, i, value, reserve);
+        d_ = Block::makeLayered(d_, tail); // the reference held goes to the base
+        return;
+    }
+    setPlain(d_, i, value, reserve);
+}
+
+void TGIS_ShapeValues::flatten() {
+    const quint32 n = Block::total(d_);
+    Block* b = Block::make(std::max<quint32>(n, 1), 0, 0);
+    for (quint32 i = 0; i < n; ++i)
+        if (Block* h = Block::holder(d_, i); h && h->kinds()[i] != Block::Invalid)
+            setPlain(b, i, h->at(i), n);
+    b->count = quint16(n);
+    Block::release(d_);
+    d_ = b;
+}
+
+void TGIS_ShapeValues::shareChanges(QHash<QByteArray, TGIS_ShapeValues>& tails, QByteArray& key) {
+    if (!d_ || !d_->layered() || d_->ref.load(std::memory_order_acquire) != 1)
+        return;
+    Block::Layered* l = Block::asLayered(d_);
+    Block* t = l->tail;
+    if (t->objects > 0)
+        return; // texts and dates stay apart
+    key.resize(qsizetype(2 + 9 * size_t(t->count)));
+    char* out = key.data();
+    std::memcpy(out, &t->count, 2);
+    out += 2;
+    for (quint32 i = 0; i < t->count; ++i) {
+        const quint64 w = t->kinds()[i] == Block::Invalid ? 0 : t->word(i); // never set
+        *out++ = char(t->kinds()[i]);
+        std::memcpy(out, &w, 8);
+        out += 8;
+    }
+    const auto it = tails.constFind(key);
+    if (it == tails.cend()) {
+        TGIS_ShapeValues held;
+        held.d_ = t;
+        t->ref.fetch_add(1, std::memory_order_relaxed);
+        tails.insert(key, held);
+        return;
+    }
+    if (it->d_ == t)
+        return;
+    it->d_->ref.fetch_add(1, std::memory_order_relaxed);
+    Block::release(t);
+    l->tail = it->d_;
+}
+
 bool TGIS_ShapeValues::operator==(const TGIS_ShapeValues& other) const {
     if (d_ == other.d_)
         return true;
     if (size() != other.size())
         return false;
     for (quint32 i = 0; i < quint32(size()); ++i) {
-        const quint8 k = d_->kinds()[i];
-        if (k != other.d_->kinds()[i])
+        Block* x = Block::holder(d_, i);
+        Block* y = Block::holder(other.d_, i);
+        const quint8 k = x ? x->kinds()[i] : quint8(Block::Invalid);
+        if (k != (y ? y->kinds()[i] : quint8(Block::Invalid)))
             return false;
+        if (k == Block::Invalid)
+            continue;
         if (k != Block::Object) {
-            if (d_->word(i) != other.d_->word(i))
+            if (x->word(i) != y->word(i))
                 return false;
             continue;
         }
-        const QVariant& a = d_->objs()[d_->places()[i]];
-        const QVariant& b = other.d_->objs()[other.d_->places()[i]];
+        const QVariant& a = x->objs()[x->places()[i]];
+        const QVariant& b = y->objs()[y->places()[i]];
         if (a.metaType() != b.metaType() || a.isNull() != b.isNull() || a != b)
             return false;
     }
     return true;
 }
+
+static_assert(sizeof(void*) != 8 || sizeof(TGIS_Shape) == 56, "a shape in 56 bytes");
 
 TGIS_Shape::TGIS_Shape(TGIS_ShapeType type, TGIS_DimensionType dim) : type_(type), dim_(dim) {}
 TGIS_Shape::~TGIS_Shape() = default;
@@ -609,7 +727,7 @@ void TGIS_Shape::Invalidate() {
 
 const QList<TGIS_FieldInfo>& TGIS_Shape::fieldList() const {
     static const QList<TGIS_FieldInfo> none;
-    return layer_ ? layer_->Fields() : ownFields_ ? *ownFields_ : none;
+    return layer_ ? layer_->Fields() : ownFields_ && *ownFields_ ? **ownFields_ : none;
 }
 
 QList<TGIS_FieldInfo> TGIS_Shape::Fields() const {
@@ -793,7 +911,11 @@ void TGIS_Shape::CopyGeometry(const TGIS_Shape& other) {
 
 void TGIS_Shape::copyInto(TGIS_Shape& c) const {
     c.parts_ = parts_;
-    c.ownFields_ = layer_ ? layer_->sharedFields() : ownFields_;
+    auto fields = layer_ ? layer_->sharedFields() : ownFields_ ? *ownFields_ : nullptr;
+    c.ownFields_.reset();
+    if (fields)
+        c.ownFields_ =
+            std::make_unique<const std::shared_ptr<const QList<TGIS_FieldInfo>>>(std::move(fields));
     c.values_ = values_;
     c.Tag = Tag;
     c.selected_ = selected_;

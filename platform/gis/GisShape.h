@@ -8,6 +8,7 @@
 #include "GisTypes.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QVariant>
 #include <atomic>
@@ -215,9 +216,15 @@ public:
     bool operator==(const TGIS_ShapeValues& other) const;
     // Whether the two hold one block (for the checks of sharing).
     bool sharesWith(const TGIS_ShapeValues& other) const { return d_ && d_ == other.d_; }
+    // A copy that changed values it shared holds only those apart (bools and numbers): the
+    // same changes are then held once between the copies, through tails (their content to the
+    // first holder's; key is room for the look-up).
+    void shareChanges(QHash<QByteArray, TGIS_ShapeValues>& tails, QByteArray& key);
 
 private:
     struct Block;
+    static void setPlain(Block*& d, quint32 i, const QVariant& value, qsizetype reserve);
+    void flatten(); // one block of its own, shared with no other
     Block* d_ = nullptr;
 };
 
@@ -282,7 +289,10 @@ public:
     void Delete(); // marks the shape deleted; SaveData drops it
     void Invalidate();
     TGIS_Shape* MakeEditable() { return this; }
-    void Lock() { ++lock_; }
+    void Lock() {
+        if (lock_ < 0x3FFF) // deeper locks are not counted
+            ++lock_;
+    }
     // The vertices added while locked are packed when the last lock goes.
     void Unlock() {
         if (lock_ > 0 && --lock_ == 0)
@@ -357,18 +367,20 @@ private:
     friend class TGIS_LayerVector;
     void copyInto(TGIS_Shape& c) const;
     const QList<TGIS_FieldInfo>& fieldList() const;
-    // Ordered to leave no padding: a layer and each of its copies hold one of these per shape.
-    int lock_ = 0;
+    // A layer and each of its copies hold one of these per shape: the small members packed
+    // with Tag in eight bytes, then one pointer each.
+    quint16 lock_ : 14 = 0;
+    bool selected_ : 1 = false;
+    bool deleted_ : 1 = false;
+    TGIS_ShapeType type_ : 8;
+    TGIS_DimensionType dim_ : 8;
     qint64 uid_ = -1;
     TGIS_LayerVector* layer_ = nullptr;
     TGIS_ShapeParts parts_;
     TGIS_ShapeValues values_;
-    std::shared_ptr<const QList<TGIS_FieldInfo>> ownFields_; // stand-alone shapes only
+    // Stand-alone shapes only: the fields of the layer they come from.
+    std::unique_ptr<const std::shared_ptr<const QList<TGIS_FieldInfo>>> ownFields_;
     std::unique_ptr<TGIS_ParamsSection> params_;
-    TGIS_ShapeType type_ : 8;
-    TGIS_DimensionType dim_ : 8;
-    bool selected_ = false;
-    bool deleted_ = false;
 };
 
 // Field value conversion by the field's type; invalid input gives a null value.

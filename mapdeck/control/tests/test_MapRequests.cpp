@@ -400,6 +400,70 @@ TEST_F(MapRequests, JoinGivesThemeClassesAndDivisionCounters) {
     join.closeConnexion();
 }
 
+TEST_F(MapRequests, MapIdsReadTheLayersOwnShapesAsTheyAreNow) {
+    params.setValue(QStringLiteral("ZAZ_TOMBE_NOM_JOINT_COUCHE"), QStringLiteral("ID_CARTO"));
+    QVLayerCarto w;
+    w.initLayer(0, QStringLiteral("TOMBE"), plots, params, true, nullptr, &context);
+    const QString a = fixture::plots()[0].idCarto, b = fixture::plots()[1].idCarto;
+    const auto shape = w.getdictUids().value(a);
+    ASSERT_TRUE(shape);
+    gis::TGIS_Shape* held = plots->GetShape(shape->Uid());
+    EXPECT_EQ(shape.get(), held);
+    // A vertex moved on the plot is seen through its map id and in the theme copy made after.
+    const gis::TGIS_Extent before = shape->Extent();
+    held->SetPoint3D(0, 0, {before.XMin - 5, before.YMin - 5, 0, 0});
+    EXPECT_DOUBLE_EQ(w.getdictUids().value(a)->Extent().XMin, before.XMin - 5);
+    JoinLayer join;
+    ASSERT_EQ(join.initConnexion(connection, QString(), false, true), QStringLiteral("OK"));
+    const QDateTime when(QDate(2026, 12, 27), QTime(12, 0));
+    auto copy = joinedCopy(join, w, w, {QStringLiteral("OCCUPATION")}, when, &context);
+    gis::TGIS_Shape* twin =
+        copy->FindFirst(gis::GisWholeWorld(), QStringLiteral("ID_CARTO='%1'").arg(a));
+    ASSERT_TRUE(twin);
+    EXPECT_DOUBLE_EQ(twin->Extent().XMin, before.XMin - 5);
+    EXPECT_EQ(twin->GetField(QStringLiteral("OCCUPATION")).toInt(), fixture::plots()[0].occupation);
+    EXPECT_FALSE(held->GetField(QStringLiteral("OCCUPATION")).isValid())
+        << "the join stays in the copy";
+    join.closeConnexion();
+    // A deleted plot is no longer found; a copy added under an id is found before the layer's.
+    plots->GetShape(w.getdictUids().value(b)->Uid())->Delete();
+    EXPECT_FALSE(w.getdictUids().value(b));
+    EXPECT_FALSE(w.getdictUids().contains(b));
+    const std::shared_ptr<gis::TGIS_Shape> extra(held->CreateCopy());
+    w.addUidCopy(QStringLiteral("AUTRE"), extra);
+    w.addUidCopy(a, extra);
+    EXPECT_EQ(w.getdictUids().value(QStringLiteral("AUTRE")), extra);
+    EXPECT_EQ(w.getdictUids().value(a), extra);
+    EXPECT_EQ(w.getdictUids().size(), fixture::plots().size() + 1);
+    // Closed, it finds nothing (the layer's shapes are freed by its revert).
+    w.Close();
+    EXPECT_FALSE(w.getdictUids().value(QStringLiteral("AUTRE")));
+    EXPECT_FALSE(w.getdictUids().value(fixture::plots()[2].idCarto));
+
+    // Of the shapes of one id the last one is kept, its text shared with the layer's.
+    auto layer = std::make_shared<gis::TGIS_LayerVector>();
+    layer->AddField(QStringLiteral("ID"), gis::gisFieldTypeString, 10);
+    for (const char* id : {"X", "Y", "X"})
+        layer->CreateShape(gis::gisShapeTypePoint)
+            ->SetField(QStringLiteral("ID"), QString::fromLatin1(id));
+    TShapeById byId;
+    byId.assign(layer, QStringLiteral("ID"));
+    EXPECT_EQ(byId.size(), 2);
+    EXPECT_EQ(byId.value(QStringLiteral("X")).get(), layer->Items()[2].get());
+    EXPECT_EQ(byId.value(QStringLiteral("Y")).get(), layer->Items()[1].get());
+    ASSERT_TRUE(byId.key(QStringLiteral("X")));
+    EXPECT_TRUE(byId.key(QStringLiteral("X"))
+                    ->isSharedWith(layer->Items()[2]->GetField(QStringLiteral("ID")).toString()));
+    EXPECT_FALSE(byId.key(QStringLiteral("Z")));
+    EXPECT_FALSE(byId.value(QStringLiteral("Z")));
+    // The dictionary keeps the layer it points into.
+    const std::weak_ptr<gis::TGIS_LayerVector> kept = layer;
+    layer.reset();
+    EXPECT_FALSE(kept.expired());
+    EXPECT_EQ(byId.value(QStringLiteral("Y"))->GetField(QStringLiteral("ID")),
+              QVariant(QStringLiteral("Y")));
+}
+
 TEST_F(MapRequests, WorksStateOfALocationWithSeveralRowsCountsOnce) {
     params.setValue(QStringLiteral("ZAZ_TOMBE_NOM_JOINT_COUCHE"), QStringLiteral("ID_CARTO"));
     params.setValue(QStringLiteral("ZAZ_DECOUP1_NOM_JOINT_COUCHE"), QStringLiteral("ID_DECOUP"));

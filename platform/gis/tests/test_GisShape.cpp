@@ -374,6 +374,82 @@ TEST(GisShape, PackedValuesReadBackAsSetAndCopiesShareThemUntilOneChanges) {
     EXPECT_EQ(original->GetField(QStringLiteral("OCCUPATION")).typeId(), QMetaType::Int);
 }
 
+// A theme copy: the plots' fields then the joined classes, two of which overwrite plot fields.
+TEST(GisShape, ACopyHoldsApartOnlyTheValuesItChangesAndSharesTheSameChanges) {
+    TGIS_LayerVector plots;
+    plots.AddField(QStringLiteral("NUM_EMPL"), gisFieldTypeString, 12);
+    plots.AddField(QStringLiteral("OCCUPATION"), gisFieldTypeNumber, 1);
+    plots.AddField(QStringLiteral("DUREE"), gisFieldTypeNumber, 2);
+    for (int i = 0; i < 4; ++i) {
+        TGIS_Shape* p = plots.CreateShape(gisShapeTypePolygon);
+        square(*p, i, 0, 1);
+        p->SetField(QStringLiteral("NUM_EMPL"), QStringLiteral("A-%1").arg(i));
+        p->SetField(QStringLiteral("OCCUPATION"), 2);
+        p->SetField(QStringLiteral("DUREE"), 30);
+    }
+    TGIS_LayerVector theme;
+    theme.ImportLayer(plots, GisWholeWorld(), gisShapeTypeUnknown, QString(), false);
+    theme.AddField(QStringLiteral("ETAT"), gisFieldTypeNumber, 1);
+    theme.AddField(QStringLiteral("ENABLE"), gisFieldTypeBoolean, 1);
+    const auto& copies = theme.Items();
+    for (size_t i = 0; i < copies.size(); ++i) {
+        copies[i]->SetField(QStringLiteral("ETAT"), 1);
+        copies[i]->SetField(QStringLiteral("OCCUPATION"), i < 3 ? 0 : 1);
+        copies[i]->SetField(QStringLiteral("ENABLE"), true);
+    }
+    theme.ShareChangedValues();
+    auto field = [](const std::unique_ptr<TGIS_Shape>& s, const char* name) {
+        return s->GetField(QString::fromLatin1(name));
+    };
+    for (size_t i = 0; i < copies.size(); ++i) {
+        const auto& plot = plots.Items()[i];
+        EXPECT_EQ(field(copies[i], "NUM_EMPL"), QVariant(QStringLiteral("A-%1").arg(i)));
+        EXPECT_EQ(field(copies[i], "OCCUPATION").toInt(), i < 3 ? 0 : 1) << i;
+        EXPECT_EQ(field(copies[i], "DUREE").toInt(), 30);
+        EXPECT_EQ(field(copies[i], "ETAT").toInt(), 1);
+        EXPECT_EQ(field(copies[i], "ENABLE"), QVariant(true));
+        EXPECT_EQ(field(plot, "OCCUPATION").toInt(), 2) << "the plot keeps its own";
+        EXPECT_FALSE(field(plot, "ETAT").isValid());
+    }
+    // A change to one copy after the sharing, to its plot, or over a plot's value with nothing,
+    // reaches no other shape.
+    copies[0]->SetField(QStringLiteral("ETAT"), 5);
+    plots.Items()[1]->SetField(QStringLiteral("DUREE"), 50);
+    copies[2]->SetFieldAt(2, QVariant());
+    EXPECT_EQ(field(copies[0], "ETAT").toInt(), 5);
+    EXPECT_EQ(field(copies[1], "ETAT").toInt(), 1);
+    EXPECT_EQ(field(copies[2], "ETAT").toInt(), 1);
+    EXPECT_EQ(field(copies[1], "DUREE").toInt(), 30);
+    EXPECT_EQ(field(plots.Items()[1], "DUREE").toInt(), 50);
+    EXPECT_TRUE(copies[2]->GetFieldAt(2).isNull());
+    EXPECT_EQ(field(copies[3], "DUREE").toInt(), 30);
+    // A copy of a copy reads and changes the same, and a layer of the same fields holds its
+    // values as one with it.
+    auto again = copies[3]->CreateCopy();
+    again->SetField(QStringLiteral("NUM_EMPL"), QStringLiteral("B-1"));
+    EXPECT_EQ(again->GetField(QStringLiteral("OCCUPATION")).toInt(), 1);
+    EXPECT_EQ(field(copies[3], "NUM_EMPL"), QVariant(QStringLiteral("A-3")));
+    TGIS_LayerVector same;
+    for (const TGIS_FieldInfo& f : theme.Fields())
+        same.AddField(f.Name, f.FieldType, f.Width, f.Decimal);
+    TGIS_Shape* added = same.AddShape(*copies[3]);
+    EXPECT_TRUE(added->Values().sharesWith(copies[3]->Values()));
+    EXPECT_TRUE(added->Values() == copies[3]->Values());
+    EXPECT_FALSE(copies[0]->Values() == copies[1]->Values());
+    // Nothing set over a shared value reads as nothing, not as the value shared.
+    TGIS_ShapeValues first;
+    first.set(0, 1);
+    first.set(1, 2);
+    TGIS_ShapeValues second = first;
+    second.set(2, 3);
+    second.set(0, QVariant());
+    EXPECT_FALSE(second.at(0).isValid());
+    EXPECT_EQ(second.at(1), QVariant(2));
+    EXPECT_EQ(second.at(2), QVariant(3));
+    EXPECT_EQ(first.at(0), QVariant(1));
+    EXPECT_EQ(first.size(), 2);
+}
+
 TEST(GisLayerVector, ImportLayerByExtentTypeAndScope) {
     TGIS_LayerVector src;
     src.AddField(QStringLiteral("K"), gisFieldTypeNumber, 5);
