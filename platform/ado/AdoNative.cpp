@@ -1438,7 +1438,8 @@ SchemaEffect schemaEffect(const QString& sql) {
         if (word == "SELECT" || word == "WITH")
             return builtinCallsOnly(sql) ? SchemaEffect::None : SchemaEffect::Any;
         // A table's columns, keys and indexes changed, and nothing that the tables listed show:
-        // not its name, schema, owner or rights, no cascade that would drop a view.
+        // not its name, schema, owner or rights, no cascade that would drop a view, no sequence
+        // made for a column.
         static const QRegularExpression columns(
             QStringLiteral(
                 "^\\s*(?:ALTER\\s+TABLE\\s+(?:ONLY\\s+)?(?:IF\\s+EXISTS\\s+)?[\\w.\"]+\\s+"
@@ -1448,7 +1449,7 @@ SchemaEffect schemaEffect(const QString& sql) {
             QRegularExpression::CaseInsensitiveOption);
         static const QRegularExpression wider(
             QStringLiteral("\\b(?:CASCADE|OWNER|SCHEMA|INHERIT|NO\\s+INHERIT|ATTACH|DETACH|"
-                           "TABLESPACE|OF|NOT\\s+OF)\\b"),
+                           "TABLESPACE|OF|NOT\\s+OF|\\w*SERIAL\\d*|IDENTITY)\\b"),
             QRegularExpression::CaseInsensitiveOption);
         if (columns.match(sql).hasMatch() && !wider.match(sql).hasMatch())
             return SchemaEffect::Columns;

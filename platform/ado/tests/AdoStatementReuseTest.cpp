@@ -237,6 +237,8 @@ TEST(AdoSchemaEffect, TellsWhatATextMayChangeInTheCatalogue) {
         {"ALTER TABLE t DROP COLUMN a CASCADE", SchemaEffect::Any},
         {"ALTER TABLE t ADD a INTEGER, OWNER TO x", SchemaEffect::Any},
         {"ALTER TABLE t SET SCHEMA s", SchemaEffect::Any},
+        {"ALTER TABLE t ADD n SERIAL", SchemaEffect::Any},
+        {"ALTER TABLE t ADD n INTEGER GENERATED ALWAYS AS IDENTITY", SchemaEffect::Any},
         {"DROP INDEX ix CASCADE", SchemaEffect::Any},
         {"ALTER TABLE t ADD a INTEGER; DROP TABLE u", SchemaEffect::Any},
         {"INSERT INTO t VALUES (1); DROP TABLE u", SchemaEffect::Any},
