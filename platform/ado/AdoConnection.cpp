@@ -17,6 +17,7 @@
 #include <atomic>
 #include <list>
 #include <sqlite3.h>
+#include <utility>
 
 namespace ado {
 
@@ -41,6 +42,17 @@ struct Connection::Cache {
         bool catalogue = false;  // reads only the catalogue: a schema change leaves it valid
     };
     std::list<Entry> entries;
+    // Catalogue answers by text and values (see keptCatalogueAnswer), valid while the
+    // program's schema generation is the one they were read at.
+    struct Answer {
+        QList<QSqlField> fields;
+        std::vector<QVariantList> rows;
+        bool tableList = false; // lists tables and views alone
+    };
+    QHash<QString, Answer> answers;
+    quint64 answersGeneration = 0;
+    quint64 missGeneration = 0; // the generation when the answer missing was looked up
+    bool schemaChangedInTransaction = false;
     // Where the statements dropped inside a PostgreSQL transaction leave the commands that free
     // them, to go with the next statement instead of a round trip each; unset elsewhere.
     std::function<bool()> deferring;
@@ -132,6 +144,17 @@ struct Connection::Cache {
 };
 
 namespace {
+
+// Bumped by every schema change on any connection of the program (and by a commit that made
+// one): the catalogue answers kept at another generation are dropped.
+std::atomic<quint64> gSchemaGeneration{1};
+
+QString answerKey(const QString& sql, const QVariantList& values) {
+    QString key = sql;
+    for (const QVariant& v : values)
+        key += v.isNull() ? QStringLiteral("\x1f\x1e") : u'\x1f' + v.toString();
+    return key;
+}
 
 QString uniqueConnectionName() {
     static std::atomic<quint64> counter{0};
@@ -269,7 +292,62 @@ void Connection::open(const QString& user, const QString& password) {
     }
 }
 
+bool Connection::keptCatalogueAnswer(const QString& sql, const QVariantList& values,
+                                     QList<QSqlField>* fields, std::vector<QVariantList>* rows) {
+    if (engine_ != tbPostGre || !isOpen())
+        return false;
+    const quint64 now = gSchemaGeneration.load();
+    cache_->missGeneration = now;
+    if (cache_->answersGeneration != now) {
+        cache_->answers.clear();
+        cache_->answersGeneration = now;
+        return false;
+    }
+    const auto it = cache_->answers.constFind(answerKey(sql, values));
+    // A failed transaction refuses the read: the engine's words stand.
+    if (it == cache_->answers.constEnd() || detail::sessionTransactionFailed(openDatabase()))
+        return false;
+    *fields = it->fields;
+    *rows = it->rows;
+    return true;
+}
+
+void Connection::keepCatalogueAnswer(const QString& sql, const QVariantList& values,
+                                     const QList<QSqlField>& fields,
+                                     const std::vector<QVariantList>& rows) {
+    // A change since the lookup (another connection's) may be in the answer or not.
+    if (engine_ != tbPostGre || !isOpen() || cache_->missGeneration != gSchemaGeneration.load() ||
+        cache_->answersGeneration != cache_->missGeneration || !detail::steadyCatalogueRead(sql))
+        return;
+    if (cache_->answers.size() >= 512) // a bound on what a long run keeps
+        cache_->answers.clear();
+    cache_->answers.insert(answerKey(sql, values), {fields, rows, detail::readsTableListOnly(sql)});
+}
+
+void Connection::aboutToSend(const QString& sql) {
+    if (engine_ != tbPostGre)
+        return;
+    const detail::SchemaEffect effect = detail::schemaEffect(sql);
+    if (effect == detail::SchemaEffect::None)
+        return;
+    if (inTransaction_)
+        cache_->schemaChangedInTransaction = true;
+    forgetCatalogue(effect == detail::SchemaEffect::Any);
+}
+
+void Connection::forgetCatalogue(bool everything) {
+    const quint64 before = gSchemaGeneration.fetch_add(1);
+    if (everything || cache_->answersGeneration != before)
+        cache_->answers.clear();
+    else
+        for (auto it = cache_->answers.begin(); it != cache_->answers.end();)
+            it = it->tableList ? std::next(it) : cache_->answers.erase(it);
+    cache_->answersGeneration = before + 1;
+}
+
 void Connection::close() {
+    cache_->answers.clear();
+    cache_->schemaChangedInTransaction = false;
     pendingRelease_.clear();
     pendingOpened_.clear();
     pendingSavepoint_.clear();
@@ -457,6 +535,14 @@ void Connection::commitTrans() {
     keepStatementsOverTransaction();
     const bool ok = db.commit();
     inTransaction_ = false;
+    if (std::exchange(cache_->schemaChangedInTransaction, false)) {
+        // The other connections see the changes now; this one's answers already hold them.
+        const quint64 before = gSchemaGeneration.fetch_add(1);
+        if (cache_->answersGeneration == before)
+            cache_->answersGeneration = before + 1;
+    }
+    if (!ok)
+        forgetCatalogue(true);
     if (!ok) {
         lastError_ = driverText(db.lastError());
         db.rollback();
@@ -486,6 +572,8 @@ void Connection::requireLiveTransaction() const {
 void Connection::rollbackTrans() {
     if (!inTransaction_)
         return;
+    cache_->schemaChangedInTransaction = false;
+    forgetCatalogue(true);   // answers read since the transaction began may hold its changes
     pendingRelease_.clear(); // the rollback ends the savepoint too
     pendingOpened_.clear();
     pendingSavepoint_.clear();
@@ -599,6 +687,7 @@ bool Connection::savepointCommandsWaiting() const {
 
 int Connection::execute(const QString& sql) {
     requireLiveTransaction();
+    aboutToSend(sql);
     // On PostgreSQL a savepoint opened in a live transaction, outside a statement's own and
     // with nothing else waiting (a release that may fail), waits for the next statement and goes
     // with it: it cannot fail there, and a step opens one per row it changes.
@@ -640,6 +729,8 @@ QSqlQuery& Connection::preparedStatement(const QString& sql) {
 void Connection::openPrepared(const QString& sql, const QVariantList& values,
                               const std::function<void(QSqlQuery& q)>& read, bool catalogue) {
     requireLiveTransaction();
+    if (!catalogue)
+        aboutToSend(sql);
     QSqlDatabase db = database();
     auto run = [&](QSqlQuery& q) {
         for (qsizetype i = 0; i < values.size(); ++i)
@@ -678,6 +769,7 @@ void Connection::openPrepared(const QString& sql, const QVariantList& values,
 
 int Connection::executePrepared(const QString& sql, const QVariantList& values) {
     requireLiveTransaction();
+    aboutToSend(sql);
     if (commandsWaiting()) {
         // A statement kept prepared takes the commands waiting in its own round trip. One not
         // prepared yet goes after them: a text the engine refuses would fail the transaction
@@ -772,6 +864,7 @@ int Connection::executeBatch(const QString& sql, const std::vector<QVariantList>
     if (failedRow)
         *failedRow = -1;
     requireLiveTransaction();
+    aboutToSend(sql);
     auto oneByOne = [&] {
         int total = 0;
         if (rows.empty())
@@ -913,6 +1006,7 @@ void Connection::selectPrepared(const QString& sql, const QVariantList& values,
                                 const QStringList& columns,
                                 const std::function<void(const QVariantList&)>& row) {
     requireLiveTransaction();
+    aboutToSend(sql);
     QSqlDatabase db = database();
     if (traceEnabled()) {
         // Places have no names here: a text that names a secret column shows none of its values.

@@ -145,6 +145,17 @@ public:
         return statementSavepoint_ != StatementSavepoint::None;
     }
 
+    // Answers of catalogue reads kept on PostgreSQL while the schema stays as it was, so that a
+    // lookup made again costs no round trip. A statement that may change the catalogue (see
+    // detail::schemaEffect), a rollback, or a schema change on another connection of the
+    // program drops those it may have changed; a read of rows, sizes or settings is never kept.
+    bool keptCatalogueAnswer(const QString& sql, const QVariantList& values,
+                             QList<QSqlField>* fields, std::vector<QVariantList>* rows);
+    void keepCatalogueAnswer(const QString& sql, const QVariantList& values,
+                             const QList<QSqlField>& fields, const std::vector<QVariantList>& rows);
+    // Before a text goes to the engine: forgets what it may change in the catalogue.
+    void aboutToSend(const QString& sql);
+
 private:
     QSqlDatabase openDatabase() const;
     void flushRelease() const;
@@ -157,6 +168,7 @@ private:
     QList<QByteArray> savepointCommands() const;
     qsizetype deallocationsReady() const; // how many of the freeings below may go now
     void keepStatementsOverTransaction();
+    void forgetCatalogue(bool everything);
     void readRows(QSqlQuery& q, const QStringList& columns,
                   const std::function<void(const QVariantList&)>& row, const QString& sql,
                   const QVariantList& values);

@@ -1344,6 +1344,146 @@ bool looksLikeDdl(const QString& sql) {
     return ddl.match(sql).hasMatch();
 }
 
+namespace {
+
+// The first word of a text, in capitals (at most a dozen letters).
+QByteArray firstWord(const QString& sql) {
+    qsizetype i = 0;
+    while (i < sql.size() && sql.at(i).isSpace())
+        ++i;
+    QByteArray word;
+    while (i < sql.size() && word.size() < 12 && sql.at(i).unicode() < 0x80 && sql.at(i).isLetter())
+        word += char(sql.at(i++).toUpper().unicode());
+    return word;
+}
+
+// Whether every call of a text is one of the engine's built-ins that leave the schema alone
+// (a site's function may create or drop anything). Quoted texts are passed over; a comment or a
+// dollar-quoted text, which the reading could miss, counts as a call of anything.
+bool builtinCallsOnly(const QString& sql) {
+    static const QSet<QString> builtins = [] {
+        QSet<QString> names;
+        for (
+            const QString& name :
+            QStringLiteral(
+                "in exists any all some and or not on where select from join as by when then else "
+                "case between like ilike is distinct having union using values over filter "
+                "partition "
+                "lateral max min count sum avg coalesce nullif greatest least upper lower trim "
+                "ltrim "
+                "rtrim btrim substr substring length char_length octet_length cast abs round trunc "
+                "floor ceil ceiling mod power sqrt replace translate lpad rpad position strpos "
+                "concat concat_ws left right split_part format quote_ident quote_literal "
+                "quote_nullable to_char to_date to_number to_timestamp date_trunc date_part "
+                "extract "
+                "now age nextval currval setval lastval row_number rank dense_rank string_agg "
+                "array_agg unnest generate_series array row pg_has_role has_table_privilege "
+                "has_any_column_privilege has_column_privilege has_schema_privilege "
+                "pg_is_other_temp_schema current_schema format_type pg_get_expr pg_relation_size "
+                "pg_total_relation_size pg_table_is_visible pg_advisory_lock pg_advisory_unlock "
+                "pg_try_advisory_lock pg_advisory_xact_lock pg_try_advisory_xact_lock hashtext md5 "
+                "encode decode regexp_replace initcap repeat reverse chr ascii nvl ifnull instr "
+                "iif "
+                "datetime date strftime julianday")
+                .split(u' ', Qt::SkipEmptyParts))
+            names.insert(name);
+        return names;
+    }();
+    if (sql.contains(QLatin1String("--")) || sql.contains(QLatin1String("/*")) ||
+        sql.contains(u'$'))
+        return false;
+    QString word;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar ch = sql.at(i);
+        if (ch == u'\'' || ch == u'"') {
+            const qsizetype end = sql.indexOf(ch, i + 1);
+            if (end < 0)
+                return false;
+            if (ch == u'"') {
+                word = u'"'; // a quoted name before a bracket is no built-in
+            } else {
+                word.clear();
+            }
+            i = end;
+        } else if (ch == u'(') {
+            if (!word.isEmpty() && !builtins.contains(word.section(u'.', -1).toLower()))
+                return false;
+            word.clear();
+        } else if (ch.isLetterOrNumber() || ch == u'_' || ch == u'.') {
+            if (i > 0 && sql.at(i - 1).isSpace())
+                word.clear();
+            if (word != QLatin1String("\""))
+                word += ch;
+        } else if (!ch.isSpace()) {
+            word.clear();
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+SchemaEffect schemaEffect(const QString& sql) {
+    const QByteArray word = firstWord(sql);
+    // Several commands in one text: any of them may change anything.
+    const qsizetype semicolon = sql.indexOf(u';');
+    const bool several = semicolon >= 0 && !sql.mid(semicolon + 1).trimmed().isEmpty();
+    if (!several) {
+        static const QSet<QByteArray> none = {
+            "INSERT",     "UPDATE",  "DELETE", "COPY", "SAVEPOINT", "RELEASE", "BEGIN", "START",
+            "DEALLOCATE", "ANALYZE", "VACUUM", "SHOW", "LOCK",      "VALUES",  "FETCH", "MOVE"};
+        if (none.contains(word))
+            return SchemaEffect::None;
+        // A read calling a site's function may change the schema inside it.
+        if (word == "SELECT" || word == "WITH")
+            return builtinCallsOnly(sql) ? SchemaEffect::None : SchemaEffect::Any;
+        // A table's columns, keys and indexes changed, and nothing that the tables listed show:
+        // not its name, schema, owner or rights, no cascade that would drop a view, no sequence
+        // made for a column.
+        static const QRegularExpression columns(
+            QStringLiteral(
+                "^\\s*(?:ALTER\\s+TABLE\\s+(?:ONLY\\s+)?(?:IF\\s+EXISTS\\s+)?[\\w.\"]+\\s+"
+                "(?:ADD|DROP|ALTER|RENAME\\s+(?:COLUMN\\s+|CONSTRAINT\\s+)?(?!TO\\b)[\\w\"]+\\s+TO)"
+                "\\b"
+                "|CREATE\\s+(?:UNIQUE\\s+)?INDEX\\b|DROP\\s+INDEX\\b)"),
+            QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression wider(
+            QStringLiteral("\\b(?:CASCADE|OWNER|SCHEMA|INHERIT|NO\\s+INHERIT|ATTACH|DETACH|"
+                           "TABLESPACE|OF|NOT\\s+OF|\\w*SERIAL\\d*|IDENTITY)\\b"),
+            QRegularExpression::CaseInsensitiveOption);
+        if (columns.match(sql).hasMatch() && !wider.match(sql).hasMatch())
+            return SchemaEffect::Columns;
+    }
+    return SchemaEffect::Any;
+}
+
+bool readsTableListOnly(const QString& sql) {
+    const QString t = sql.toLower();
+    // Anything read of columns, keys, indexes, view texts or dependencies keeps the whole cache
+    // rule.
+    static const QRegularExpression detail(
+        QStringLiteral("pg_attribute|attname|attnum|information_schema\\.(?!tables\\b)|"
+                       "pg_index|pg_constraint|pg_attrdef|pg_depend|pg_rewrite|pg_trigger|"
+                       "viewdef|view_definition|pragma_|\\brel(?!kind\\b|name\\b|namespace\\b|"
+                       "owner\\b)\\w+|\\bsql\\b"));
+    if (detail.match(t).hasMatch())
+        return false;
+    if (t.contains(QLatin1String("information_schema.tables")))
+        return !t.contains(QLatin1String("pg_class"));
+    return t.contains(QLatin1String("pg_class")) && t.contains(QLatin1String("relkind"));
+}
+
+bool steadyCatalogueRead(const QString& sql) {
+    if (firstWord(sql) != "SELECT" || !plainRead(sql.toUtf8(), true))
+        return false;
+    static const QRegularExpression moving(
+        QStringLiteral("pg_stat|pg_locks|reltuples|relpages|relallvisible|_size\\b|\\b(?:now|"
+                       "current_\\w+|clock_\\w+|statement_\\w+|transaction_\\w+|txid\\w*|"
+                       "random|version|setting)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return !moving.match(sql).hasMatch();
+}
+
 Session sessionOf(const QSqlDatabase& db) {
     if (!db.isOpen() || !db.driver())
         return {};

@@ -140,6 +140,18 @@ bool sessionTransactionFailed(const QSqlDatabase& db);
 // may no longer fit.
 bool looksLikeDdl(const QString& sql);
 
+// What a statement may change in the catalogue: nothing; the columns, keys and indexes of one
+// table (the tables and views listed stay as they were); or anything (any other schema change, a
+// rollback, a call of a site's function, a role or path set, several commands in one text).
+enum class SchemaEffect { None, Columns, Any };
+SchemaEffect schemaEffect(const QString& sql);
+// A catalogue read that lists tables and views alone (names, kinds, schemas): what a change of
+// columns, keys or indexes leaves as it was.
+bool readsTableListOnly(const QString& sql);
+// A catalogue read whose answer only a schema change alters (not the rows, their statistics or
+// sizes, the session's settings or the time).
+bool steadyCatalogueRead(const QString& sql);
+
 // Where each wanted column is among a result's names, ignoring case; every column when none is
 // wanted. Throws ado::Error for a name the result does not have.
 std::vector<int> pickColumns(const QStringList& names, const QStringList& wanted);

@@ -234,22 +234,40 @@ void Query::open() {
     openRows(false);
 }
 
-void Query::openCatalogue() {
-    openRows(true);
+void Query::openCatalogue(bool keepAnswer) {
+    openRows(true, keepAnswer);
 }
 
-void Query::openRows(bool catalogue) {
+void Query::openRows(bool catalogue, bool keepAnswer) {
     close();
     if (sql_.trimmed().isEmpty())
         throw Error(QStringLiteral("La commande SQL est vide."));
     const Prepared pr = prepare();
     if (traceEnabled())
         trace(traceText());
-    auto read = [this](QSqlQuery& q) {
+    QList<QSqlField> answerFields;
+    if (keepAnswer) {
+        connection_->requireLiveTransaction();
+        std::vector<QVariantList> rows;
+        if (connection_->keptCatalogueAnswer(pr.sql, pr.values, &answerFields, &rows)) {
+            defs_.clear();
+            for (const QSqlField& f : answerFields)
+                defs_.push_back({f.name(), dataTypeOf(f), f.length(), f.precision()});
+            rows_ = std::move(rows);
+            row_ = 0;
+            state_ = QueryState::Browse;
+            return;
+        }
+    } else if (!catalogue) {
+        connection_->aboutToSend(pr.sql);
+    }
+    auto read = [this, &answerFields](QSqlQuery& q) {
         const QSqlRecord rec = q.record();
         defs_.clear();
+        answerFields.clear();
         for (int i = 0; i < rec.count(); ++i) {
             const QSqlField f = rec.field(i);
+            answerFields << f;
             defs_.push_back({f.name(), dataTypeOf(f), f.length(), f.precision()});
         }
         rows_.clear();
@@ -276,6 +294,8 @@ void Query::openRows(bool catalogue) {
             defs_.clear();
             for (const QSqlField& f : fields)
                 defs_.push_back({f.name(), dataTypeOf(f), f.length(), f.precision()});
+            if (keepAnswer)
+                connection_->keepCatalogueAnswer(pr.sql, pr.values, fields, rows);
             rows_ = std::move(rows);
             row_ = 0;
             state_ = QueryState::Browse;
@@ -297,6 +317,8 @@ void Query::openRows(bool catalogue) {
         // statement the engine prepared for it.
         connection_->openPrepared(pr.sql, pr.values, read, catalogue);
     }
+    if (keepAnswer)
+        connection_->keepCatalogueAnswer(pr.sql, pr.values, answerFields, rows_);
     if (!catalogue) {
         bool reread = false;
         if (detail::anySiteTexts() &&
@@ -323,6 +345,7 @@ int Query::execSql() {
     const Prepared pr = prepare();
     if (traceEnabled())
         trace(traceText());
+    connection_->aboutToSend(pr.sql);
     if (pr.values.isEmpty()) {
         connection_->requireLiveTransaction();
         int sent = 0;

@@ -46,8 +46,9 @@ public:
 
     void open();   // runs a statement with rows, goes to the first row
     // open() of a read of the engine's catalogue alone: on PostgreSQL its statement stays
-    // prepared over schema changes.
-    void openCatalogue();
+    // prepared over schema changes. keepAnswer: a read of the schema alone, whose answer the
+    // connection may keep until the schema changes (see Connection::keptCatalogueAnswer).
+    void openCatalogue(bool keepAnswer = false);
     int execSql(); // runs a statement without rows; rows affected, -1 when unknown
     // Batches: addBatch() keeps the parameters' current values as one run of the statement,
     // execBatch() runs every run kept, as execSql() would one after the other but without a
@@ -88,7 +89,7 @@ private:
     friend class Field;
     struct Prepared;
     Prepared prepare() const;
-    void openRows(bool catalogue);
+    void openRows(bool catalogue, bool keepAnswer = false);
     const QVariant& currentValue(int index) const;
     void setCurrentValue(int index, const QVariant& value);
 

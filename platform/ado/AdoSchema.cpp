@@ -610,7 +610,7 @@ void openStatement(Query& query, const SchemaStatement& st) {
         p.dataType = DataType::String;
         p.setValue(st.values.at(i));
     }
-    query.openCatalogue();
+    query.openCatalogue(true);
 }
 
 } // namespace ado

@@ -453,8 +453,9 @@ TEST_F(MajPostgres, CatalogueReadsKeptOverSchemaChangesSeeEachChange) {
             EXPECT_EQ(maj->DropTable(table), 0) << k;
         EXPECT_EQ(TMaj::TableExists(table), k % 2 == 0) << k;
     }
-    // One statement of the index read ran every time, prepared once.
-    EXPECT_GE(runs(), 8 * 4);
+    // One statement of the index read ran after every change, prepared once (a read made again
+    // without a change in between is answered by the connection).
+    EXPECT_GE(runs(), 8 * 3);
 }
 
 // The rights of a list written together: the same rows, script lines, table and result as one

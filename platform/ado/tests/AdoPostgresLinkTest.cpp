@@ -1,6 +1,7 @@
 // Statements over a town hall's network (the benchmarks' relay on loopback): what one round trip
 // carries.
 
+#include "AdoCatalogueCases.h"
 #include "AdoConnection.h"
 #include "AdoQuery.h"
 #include "BenchLink.h"
@@ -339,4 +340,29 @@ TEST(AdoPostgresLink, AStatementPushedOutIsFreedWithTheNextOne) {
     EXPECT_EQ(cell(cnx, "SELECT ord FROM mentions").toInt(), sum);
     // Every statement pushed out is freed on the server, none twice.
     EXPECT_LE(cell(cnx, "SELECT COUNT(*) FROM pg_prepared_statements").toInt(), 33);
+}
+
+// Schema lookups made again cost no round trip while nothing changed the schema, the tables
+// listed none after a change of columns or indexes alone; after any change (another
+// connection's, a savepoint or transaction undone, a site's function that creates a table)
+// they answer as the catalogue stands.
+TEST(AdoPostgresLink, ALookupMadeAgainIsAnsweredWithoutARoundTripUntilTheSchemaChanges) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    kalmora::bench::Link link(0.0); // outlives the connection, which frees its statements
+    const auto db = kalmora::test::createPostgresDatabase(server);
+    Connection other(kalmora::test::postgresConnectionString(db));
+    other.open(db.user, db.password);
+    other.execute("CREATE TABLE lieux (id INTEGER)");
+    other.execute("CREATE FUNCTION cree() RETURNS integer LANGUAGE plpgsql AS "
+                  "$$ BEGIN CREATE TABLE faite (id INTEGER); RETURN 1; END $$");
+    kalmora::test::ServerSettings relayed = db;
+    relayed.host = "127.0.0.1";
+    relayed.port = link.port();
+    Connection cnx(kalmora::test::postgresConnectionString(relayed));
+    cnx.open(db.user, db.password);
+    ado::test::checkCatalogueAfterChanges(cnx, other, "public", [&] { return link.roundTrips(); },
+                                          {{"a site's function",
+                                            [&] { cell(cnx, "SELECT cree()"); },
+                                            {"autres", "faite", "lieux"},
+                                            {"id"}}});
 }

@@ -1,3 +1,4 @@
+#include "AdoCatalogueCases.h"
 #include "AdoConnection.h"
 #include "AdoQuery.h"
 #include "AdoSchema.h"
@@ -270,4 +271,18 @@ TEST_F(AdoSqlite, TraceMasksSecrets) {
     EXPECT_TRUE(all.contains("***"));
     EXPECT_FALSE(all.contains("hunter2"));
     EXPECT_FALSE(all.contains("topsecret"));
+}
+
+// Schema lookups after each kind of schema change answer as the file's catalogue stands.
+TEST(AdoSqliteCatalogue, ALookupMadeAgainAnswersAsTheSchemaStands) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.path() + "/cim.db";
+    Connection::createSqliteDatabase(path);
+    Connection cnx("Provider=SQLite;Data Source=" + path);
+    cnx.open();
+    cnx.execute("CREATE TABLE lieux (id INTEGER)");
+    Connection other("Provider=SQLite;Data Source=" + path);
+    other.open();
+    ado::test::checkCatalogueAfterChanges(cnx, other, QString(), {});
 }

@@ -4,6 +4,7 @@
 #include "AdoConnection.h"
 #include "AdoNative_p.h"
 #include "AdoQuery.h"
+#include "AdoSchema.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -206,6 +207,76 @@ TEST(AdoPlainRead, CallsOnlyTheEnginesPlainBuiltIns) {
     };
     for (const auto& c : backslashes)
         EXPECT_EQ(detail::plainRead(c.text, c.standard), c.plain) << c.text;
+}
+
+// What a text sent may change in the catalogue, and which catalogue reads stay over a change of
+// columns: what a kept lookup answer relies on.
+TEST(AdoSchemaEffect, TellsWhatATextMayChangeInTheCatalogue) {
+    using detail::SchemaEffect;
+    const struct {
+        const char* text;
+        SchemaEffect effect;
+    } cases[] = {
+        {"INSERT INTO t VALUES (1)", SchemaEffect::None},
+        {"  update t set a = 1", SchemaEffect::None},
+        {"SAVEPOINT maj_statement", SchemaEffect::None},
+        {"SELECT MAX(id) FROM t WHERE nom IN ('a')", SchemaEffect::None},
+        {"SELECT nextval('compteur')", SchemaEffect::None},
+        {"SELECT ec_keep_views('EC_ACTE')", SchemaEffect::Any},
+        {"SELECT \"Cree\"(1)", SchemaEffect::Any},
+        {"SELECT f/**/(1)", SchemaEffect::Any},
+        {"SELECT $$x$$", SchemaEffect::Any},
+        {"ALTER TABLE KM_MVT ADD T_MAIL_M VARCHAR(255)", SchemaEffect::Columns},
+        {"ALTER TABLE public.km_mvt DROP COLUMN a", SchemaEffect::Columns},
+        {"alter table t alter column a type integer", SchemaEffect::Columns},
+        {"ALTER TABLE t RENAME COLUMN a TO b", SchemaEffect::Columns},
+        {"ALTER TABLE t RENAME a TO b", SchemaEffect::Columns},
+        {"CREATE UNIQUE INDEX ix ON t (a)", SchemaEffect::Columns},
+        {"DROP INDEX ix", SchemaEffect::Columns},
+        {"ALTER TABLE t RENAME TO u", SchemaEffect::Any},
+        {"ALTER TABLE t DROP COLUMN a CASCADE", SchemaEffect::Any},
+        {"ALTER TABLE t ADD a INTEGER, OWNER TO x", SchemaEffect::Any},
+        {"ALTER TABLE t SET SCHEMA s", SchemaEffect::Any},
+        {"ALTER TABLE t ADD n SERIAL", SchemaEffect::Any},
+        {"ALTER TABLE t ADD n INTEGER GENERATED ALWAYS AS IDENTITY", SchemaEffect::Any},
+        {"DROP INDEX ix CASCADE", SchemaEffect::Any},
+        {"ALTER TABLE t ADD a INTEGER; DROP TABLE u", SchemaEffect::Any},
+        {"INSERT INTO t VALUES (1); DROP TABLE u", SchemaEffect::Any},
+        {"CREATE TABLE t (a INTEGER)", SchemaEffect::Any},
+        {"CREATE VIEW v AS SELECT 1", SchemaEffect::Any},
+        {"DROP TABLE t", SchemaEffect::Any},
+        {"ROLLBACK TO SAVEPOINT s", SchemaEffect::Any},
+        {"SET ROLE proprietaire", SchemaEffect::Any},
+        {"GRANT SELECT ON t TO x", SchemaEffect::Any},
+        {"DO $$ BEGIN CREATE TABLE t (a INTEGER); END $$", SchemaEffect::Any},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(int(detail::schemaEffect(c.text)), int(c.effect)) << c.text;
+    const struct {
+        QString text;
+        bool tableList;
+        bool steady;
+    } reads[] = {
+        {schemaStatement(tbPostGre, SchemaKind::Tables, {QString(), "public"}).sql, true, true},
+        {schemaStatement(tbPostGre, SchemaKind::Columns, {QString(), "public", "t"}).sql, false,
+         true},
+        {schemaStatement(tbPostGre, SchemaKind::Constraints, {QString(), "public", "t"}).sql, false,
+         true},
+        {postgresColumnNames("public", {"t"}).sql, false, true},
+        {"SELECT c.relname FROM pg_catalog.pg_class c WHERE c.relkind IN ('r', 'v')", true, true},
+        {"SELECT c.relname FROM pg_catalog.pg_class c", false, true},
+        {"SELECT c.relname, c.relnatts FROM pg_class c WHERE c.relkind = 'r'", false, true},
+        {"SELECT c.relname FROM pg_class c WHERE c.relkind = 'r' AND c.reltuples > 0", false,
+         false},
+        {"SELECT relname FROM pg_stat_user_tables", false, false},
+        {"SELECT c.relname FROM pg_class c WHERE pg_relation_size(c.oid) > 0", false, false},
+        {"SELECT current_setting('search_path')", false, false},
+        {"SELECT n.nspname FROM pg_namespace n WHERE n.nspname = current_schema()", false, false},
+    };
+    for (const auto& r : reads) {
+        EXPECT_EQ(detail::readsTableListOnly(r.text), r.tableList) << r.text.toStdString();
+        EXPECT_EQ(detail::steadyCatalogueRead(r.text), r.steady) << r.text.toStdString();
+    }
 }
 
 namespace {
