@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QThread>
+#include <set>
 
 // The reference resources live in this static library: registered before the first load.
 static void initReferenceResources() {
@@ -663,6 +664,88 @@ void TMaj::ExecuteEachRow(const QString& statement, const std::vector<QVariantLi
     for (; i < rows.size(); ++i)
         if (!Execute(statement, rows[i]))
             failed(i);
+}
+
+std::optional<std::vector<TMaj::TKeyMatch>> TMaj::MatchKeys(const QString& table,
+                                                            const QStringList& columns,
+                                                            const std::vector<QVariantList>& keys,
+                                                            const QString& lowest) {
+    // The kinds whose engines take the read's CASE as written; elsewhere one by one.
+    if (IsScriptOnly() || !Data || (Kind() != tbSQLite && Kind() != tbPostGre && Kind() != tbMySql))
+        return std::nullopt;
+    // Keys that differ only by letter case or trailing blanks may be equal for the engine:
+    // their order would then decide, as only the lookups one by one can tell.
+    std::set<QString> loose;
+    for (const QVariantList& key : keys) {
+        QStringList parts;
+        for (const QVariant& v : key) {
+            QString t = v.toString().toCaseFolded();
+            while (t.endsWith(u' '))
+                t.chop(1);
+            parts << (v.isNull() ? QStringLiteral("\\0") : t);
+        }
+        if (!loose.insert(parts.join(QChar(0x1f))).second)
+            return std::nullopt;
+    }
+    // Each key compared by the engine with the lookups' own equality.
+    QStringList selected;
+    std::vector<std::pair<QString, QVariant>> params;
+    for (size_t k = 0; k < keys.size(); ++k) {
+        QStringList terms;
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            const QString name = QStringLiteral("pKey") + QString::number(params.size());
+            terms << columns[c] + QStringLiteral(" = :") + name;
+            params.push_back({name, keys[k].value(c)});
+        }
+        const QString match = QStringLiteral("CASE WHEN ") + terms.join(QStringLiteral(" AND "));
+        selected << QStringLiteral("SUM(") + match + QStringLiteral(" THEN 1 ELSE 0 END)");
+        if (!lowest.isEmpty()) {
+            QStringList again;
+            for (qsizetype c = 0; c < columns.size(); ++c) {
+                const QString name = QStringLiteral("pKey") + QString::number(params.size());
+                again << columns[c] + QStringLiteral(" = :") + name;
+                params.push_back({name, keys[k].value(c)});
+            }
+            selected << QStringLiteral("MIN(CASE WHEN ") + again.join(QStringLiteral(" AND ")) +
+                            QStringLiteral(" THEN ") + lowest + QStringLiteral(" END)");
+        }
+    }
+    const QString sql =
+        QStringLiteral("SELECT ") + selected.join(u',') + QStringLiteral(" FROM ") + table;
+    TRequete q;
+    q.SetSql(sql);
+    for (const auto& [name, value] : params)
+        q.SetParam(name, value);
+    q.ShowErrors = false;
+    StatementGuard guard;
+    const bool ok = q.ExecuteShowErrors(false);
+    guard.Done(ok);
+    if (!ok) {
+        TakeLastStatementError(); // the lookups one by one say their own
+        return std::nullopt;
+    }
+    std::vector<TKeyMatch> found(keys.size());
+    if (q.Eof())
+        return found;
+    const int step = lowest.isEmpty() ? 1 : 2;
+    for (size_t k = 0; k < keys.size(); ++k) {
+        found[k].Rows = int(q.FieldValueAt(int(k) * step).toString().trimmed().toDouble());
+        if (step == 2)
+            found[k].Lowest = q.FieldValueAt(int(k) * step + 1);
+    }
+    return found;
+}
+
+void TMaj::ExecuteWrites(const std::vector<TWrite>& writes,
+                         const std::function<void(size_t)>& failed) {
+    for (size_t first = 0; first < writes.size();) {
+        size_t end = first;
+        std::vector<QVariantList> rows;
+        for (; end < writes.size() && writes[end].Sql == writes[first].Sql; ++end)
+            rows.push_back(writes[end].Values);
+        ExecuteEachRow(writes[first].Sql, rows, [&](size_t i) { failed(first + i); });
+        first = end;
+    }
 }
 
 bool TMaj::ExecuteSql(const QString& statement) {

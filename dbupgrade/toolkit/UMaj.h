@@ -159,6 +159,8 @@ public:
     static bool ColumnExists(const QString& table, const QString& column);
     static bool ConstraintExists(const QString& table, const QString& constraint);
     static bool IndexExists(const QString& table, const QString& index);
+    // The names of a table's indexes, as IndexExists compares them.
+    static QStringList TableIndexNames(const QString& table);
 
     // ---- tables and columns ----
     quint8 CreateTable(TTable& definition);
@@ -190,7 +192,14 @@ public:
     // ---- indexes, keys, views, grants, sequences ----
     quint8 CreateIndex(const QString& name, const QString& table, const QString& columns);
     quint8 CreateUniqueIndex(const QString& name, const QString& table, const QString& columns);
+    // CreateIndex for each, in order, with the same rows and statements; the catalogue is read
+    // once for each run of indexes of one table instead of before each index.
     quint8 CreateIndexes(const QList<TTableIndex*>* list);
+    struct TIndexColumns {
+        QString Name;
+        QString Columns;
+    };
+    quint8 CreateIndexes(const QString& table, const std::vector<TIndexColumns>& indexes);
     quint8 CreateIndexObject(std::unique_ptr<TTableIndex> definition);
     quint8 DropIndex(const QString& name, const QString& table);
     quint8 AddPrimaryKey(const QString& table, const QString& columns, const QString& name);
@@ -219,6 +228,16 @@ public:
     quint8 AddRightWithType(const QString& code, const QString& type, const QString& label);
     quint8 AddRightForApplication(const QString& code, const QString& type, const QString& label,
                                   const QString& productCode);
+    struct TNewRight {
+        QString Code;
+        QString Type;
+        QString Label;
+    };
+    // AddRightForApplication for each right in order, with the same rows, rights written and
+    // combined result: the product's key read once, the rights already there in one read and
+    // the new ones written together.
+    quint8 AddRightsForApplication(const std::vector<TNewRight>& rights,
+                                   const QString& productCode);
     quint8 AddRightForApplicationId(const QString& code, const QString& type, const QString& label,
                                     int applicationId);
     quint8 AddRightWithId(const QString& code, const QString& type, const QString& label,
@@ -249,6 +268,9 @@ public:
     quint8 AddRightToGroups(const QString& groupCode, const QString& rightCode,
                             const QString& productCode);
     quint8 AddRightToOwnGroups(const QString& groupCode, const QString& rightCode);
+    // AddRightToOwnGroups for each right in order, with the same rows, rows written and
+    // combined result; the groups, rights and grants already there read once for all.
+    quint8 AddRightsToOwnGroups(const QString& groupCode, const QStringList& rightCodes);
     quint8 AddRightToAllGroupsOfApplication(const QString& rightCode);
     quint8 AddRightToAllGroupsOfApplicationCode(const QString& rightCode,
                                                 const QString& productCode);
@@ -291,6 +313,27 @@ public:
     void ExecuteEachRow(const QString& statement, const std::vector<QVariantList>& rows,
                         const std::function<void(size_t)>& failed);
     bool ExecuteSql(const QString& statement);
+    // For each key (values of the columns), the rows of the table that the engine finds equal
+    // to it, and the lowest value of the column asked for among them (none asked: empty), in
+    // one read; none when the read fails, in script-only mode, or when two keys may name the
+    // same rows (letter case, trailing blanks), where only lookups one by one tell.
+    struct TKeyMatch {
+        int Rows = 0;
+        QVariant Lowest;
+    };
+    std::optional<std::vector<TKeyMatch>> MatchKeys(const QString& table,
+                                                    const QStringList& columns,
+                                                    const std::vector<QVariantList>& keys,
+                                                    const QString& lowest = {});
+    // Statements with their values (":pParam<i>"), written in order, each run of one statement
+    // sent at once as ExecuteEachRow does; failed is called with the place of each row that
+    // failed, its error not yet taken.
+    struct TWrite {
+        QString Sql;
+        QVariantList Values;
+    };
+    void ExecuteWrites(const std::vector<TWrite>& writes,
+                       const std::function<void(size_t)>& failed);
     int CountRows(const QString& statement, const QVariantList& values);
     int CountRowsSql(const QString& statement);
     // The next free key of a table's integer key: the services' key reader when there is one,
@@ -320,6 +363,10 @@ public:
     static bool TransactionalDdl();
 
 private:
+    // AddRightToGroupList for each (group code, right code) in order, read once and written
+    // together; nothing when it cannot be done so (the caller then goes one by one).
+    std::optional<quint8> grantTogether(const std::vector<std::pair<QString, QString>>& grants,
+                                        int applicationId);
     int executeBatched(const QString& statement, const std::vector<QVariantList>& rows,
                        qsizetype* failedRow = nullptr, bool* undone = nullptr);
     bool stepTransaction_ = false;

@@ -12,6 +12,7 @@
 #include "UStatementGuard.h"
 
 #include <QRegularExpression>
+#include <map>
 #include <set>
 
 namespace dbupgrade {
@@ -368,6 +369,56 @@ quint8 TMaj::AddRightForApplication(const QString& code, const QString& type, co
     if (id == -1)
         return 2;
     return AddRightForApplicationId(code, type, label, id);
+}
+
+quint8 TMaj::AddRightsForApplication(const std::vector<TNewRight>& rights,
+                                     const QString& productCode) {
+    const int id = GetApplicationId(productCode);
+    if (id == -1)
+        return rights.empty() ? 0 : 2;
+    std::vector<QVariantList> keys;
+    for (const TNewRight& r : rights)
+        keys.push_back({id, r.Code});
+    const auto found = rights.size() > 1
+                           ? MatchKeys(QStringLiteral("VQ_ELEMENTS"),
+                                       {QStringLiteral("ID_APPLI"), QStringLiteral("CODE")}, keys)
+                           : std::nullopt;
+    quint8 result = 0;
+    if (!found) {
+        for (const TNewRight& r : rights)
+            result = CombineResults(result, AddRightForApplicationId(r.Code, r.Type, r.Label, id));
+        return result;
+    }
+    std::vector<int> rows;
+    std::vector<TWrite> writes;
+    std::vector<size_t> writer;
+    int next = -1;
+    for (size_t k = 0; k < rights.size(); ++k) {
+        const TNewRight& r = rights[k];
+        rows.push_back(AddStatusRow(QStringLiteral(" Ajout du droit : ") + r.Label +
+                                    QStringLiteral(" ( ") + r.Code + QStringLiteral(" )")));
+        if ((*found)[k].Rows > 0)
+            continue;
+        // The keys follow the highest one, as each insert's own reading of it would find.
+        next = next < 0
+                   ? fonctions().NextId(QStringLiteral("VQ_ELEMENTS"), QStringLiteral("ID_ELEMENT"))
+                   : next + 1;
+        writes.push_back({QStringLiteral("INSERT INTO VQ_ELEMENTS  (ID_ELEMENT, ID_APPLI, NOM, "
+                                         "TYPE, CODE, FONCTION)  VALUES (:pParam0, :pParam1, "
+                                         ":pParam2, :pParam3, :pParam4, :pParam5)"),
+                          {next, id, r.Label, r.Type, r.Code, QString()}});
+        writer.push_back(k);
+    }
+    std::vector<quint8> outcome(rights.size(), 0);
+    ExecuteWrites(writes, [&](size_t w) {
+        AddErrorDetails(rows[writer[w]]);
+        outcome[writer[w]] = 2;
+    });
+    for (size_t k = 0; k < rights.size(); ++k) {
+        SetRowResult(rows[k], outcome[k]);
+        result = CombineResults(result, outcome[k]);
+    }
+    return result;
 }
 
 quint8 TMaj::AddRightForApplicationId(const QString& code, const QString& type,
@@ -758,6 +809,205 @@ quint8 TMaj::AddRightToGroupList(const QString& groupCode, const QString& rightC
     return result;
 }
 
+namespace {
+QString grantRowText(const QString& groupCode, const QString& rightCode) {
+    return QStringLiteral(" Ajout du droit : ") + rightCode + QStringLiteral(" au(x) groupe(s) ") +
+           groupCode + QStringLiteral("...");
+}
+// A read whose failure the caller answers by going one by one: its error neither shown nor
+// kept for a later row.
+bool readQuietly(TRequete& q) {
+    q.ShowErrors = false;
+    StatementGuard guard;
+    const bool ok = q.ExecuteShowErrors(false);
+    guard.Done(ok);
+    if (!ok)
+        TakeLastStatementError();
+    return ok;
+}
+const char* const grantAdvice = "Vous avez la possibilité de rajouter le droit au groupe depuis "
+                                "la gestion des droits d'accès.";
+} // namespace
+
+std::optional<quint8> TMaj::grantTogether(const std::vector<std::pair<QString, QString>>& grants,
+                                          int applicationId) {
+    if (grants.size() < 2 || IsScriptOnly() || !Data ||
+        (Kind() != tbSQLite && Kind() != tbPostGre && Kind() != tbMySql))
+        return std::nullopt;
+    const bool shared = has("VQ_GROUPES");
+    if (!shared && !has("GROUPES"))
+        return std::nullopt;
+    // What each grant finds: with the older tables whether its row is there; with the shared
+    // ones the groups of its code and its right's key.
+    std::vector<bool> there(grants.size(), false);
+    std::vector<std::vector<qlonglong>> groups(grants.size());
+    std::vector<qlonglong> elements(grants.size(), -1);
+    std::set<std::pair<qlonglong, qlonglong>> granted;
+    if (!shared) {
+        std::vector<QVariantList> keys;
+        for (const auto& [group, right] : grants)
+            keys.push_back({group, right});
+        const auto found = MatchKeys(QStringLiteral("GROUPES"),
+                                     {QStringLiteral("GR_GR"), QStringLiteral("EL_GR")}, keys);
+        if (!found)
+            return std::nullopt;
+        for (size_t k = 0; k < grants.size(); ++k)
+            there[k] = (*found)[k].Rows > 0;
+    } else {
+        if (applicationId <= 0)
+            return std::nullopt;
+        // The groups of each code, in one read: one part per code, as its own lookup.
+        QStringList codes;
+        for (const auto& g : grants)
+            if (!codes.contains(g.first))
+                codes << g.first;
+        {
+            QStringList parts;
+            TRequete q;
+            for (qsizetype c = 0; c < codes.size(); ++c)
+                parts << QStringLiteral("SELECT %1 AS N, ID_GROUP FROM VQ_GROUPES WHERE ").arg(c) +
+                             CaseSensitiveLikeParam(QStringLiteral("CODE"),
+                                                    QStringLiteral("pGroup") + QString::number(c),
+                                                    LikePrefix(codes[c]) + u'%');
+            q.SetSql(parts.join(QStringLiteral(" UNION ALL ")));
+            for (qsizetype c = 0; c < codes.size(); ++c)
+                q.SetParam(QStringLiteral("pGroup") + QString::number(c),
+                           LikePrefix(codes[c]) + u'%');
+            if (!readQuietly(q))
+                return std::nullopt;
+            std::vector<std::vector<qlonglong>> byCode(size_t(codes.size()));
+            for (; !q.Query->eof(); q.Query->next()) {
+                const int c = q.Query->field(0).asInteger();
+                if (c >= 0 && c < codes.size() && q.Query->field(1).asInteger() > 0)
+                    byCode[size_t(c)].push_back(q.Query->field(1).asInteger());
+            }
+            for (size_t k = 0; k < grants.size(); ++k)
+                groups[k] = byCode[size_t(codes.indexOf(grants[k].first))];
+        }
+        QStringList rights;
+        for (const auto& g : grants)
+            if (!rights.contains(g.second))
+                rights << g.second;
+        std::vector<QVariantList> keys;
+        for (const QString& r : rights)
+            keys.push_back({r, applicationId});
+        const auto found = MatchKeys(QStringLiteral("VQ_ELEMENTS"),
+                                     {QStringLiteral("CODE"), QStringLiteral("ID_APPLI")}, keys,
+                                     QStringLiteral("ID_ELEMENT"));
+        if (!found)
+            return std::nullopt;
+        QStringList ids;
+        for (size_t k = 0; k < grants.size(); ++k) {
+            const TKeyMatch& m = (*found)[size_t(rights.indexOf(grants[k].second))];
+            // A right held twice is taken by the key its lookup meets first.
+            if (m.Rows > 1)
+                return std::nullopt;
+            if (m.Rows == 1)
+                elements[k] = qlonglong(m.Lowest.toString().trimmed().toDouble());
+            if (elements[k] >= 0)
+                ids << QString::number(elements[k]);
+        }
+        QStringList groupIds;
+        for (const auto& g : groups)
+            for (qlonglong id : g)
+                groupIds << QString::number(id);
+        if (!ids.isEmpty() && !groupIds.isEmpty()) {
+            // Keys read from the database, written as numbers.
+            ids.removeDuplicates();
+            groupIds.removeDuplicates();
+            TRequete q;
+            q.SetSql(QStringLiteral("SELECT ID_GROUP, ID_ELEMENT FROM VQ_DRT_GROUPES WHERE "
+                                    "ID_GROUP IN (") +
+                     groupIds.join(u',') + QStringLiteral(") AND ID_ELEMENT IN (") +
+                     ids.join(u',') + u')');
+            if (!readQuietly(q))
+                return std::nullopt;
+            for (; !q.Query->eof(); q.Query->next())
+                granted.insert({qlonglong(q.Query->field(0).asString().trimmed().toDouble()),
+                                qlonglong(q.Query->field(1).asString().trimmed().toDouble())});
+        }
+    }
+    // The rows and writes in order; a grant written once is there for the next ones.
+    std::vector<int> rows;
+    std::vector<quint8> outcome(grants.size(), 0);
+    std::vector<TWrite> writes;
+    std::vector<size_t> writer;
+    const QString sharedInsert = QStringLiteral("INSERT INTO VQ_DRT_GROUPES  (ID_ELEMENT, "
+                                                "ID_GROUP)  VALUES (:pParam0, :pParam1)");
+    // A grant that an earlier one of the list writes: (its place, that write's).
+    std::vector<std::pair<size_t, size_t>> waiting;
+    std::map<std::pair<qlonglong, qlonglong>, size_t> planned;
+    for (size_t k = 0; k < grants.size(); ++k) {
+        const auto& [group, right] = grants[k];
+        rows.push_back(AddStatusRow(grantRowText(group, right)));
+        if (!shared) {
+            if (!there[k]) {
+                writes.push_back({QStringLiteral("INSERT INTO GROUPES  (GR_GR, EL_GR)  VALUES "
+                                                 "(:pParam0, :pParam1)"),
+                                  {group, right}});
+                writer.push_back(k);
+            }
+            continue;
+        }
+        if (elements[k] < 0) {
+            AddRowDetail(rows[k], QStringLiteral("Auncun identifiant trouvé correspondant à "
+                                                 "l'élément."));
+            outcome[k] = 1;
+            continue;
+        }
+        for (qlonglong g : groups[k]) {
+            const std::pair<qlonglong, qlonglong> pair{g, elements[k]};
+            if (granted.count(pair))
+                continue;
+            if (const auto p = planned.find(pair); p != planned.end()) {
+                waiting.push_back({k, p->second});
+                continue;
+            }
+            planned[pair] = writes.size();
+            writes.push_back({sharedInsert, {elements[k], g}});
+            writer.push_back(k);
+        }
+    }
+    std::vector<bool> failedWrite(writes.size(), false);
+    const auto refused = [&](size_t k) {
+        AddErrorDetails(rows[k]);
+        AddRowDetail(rows[k], QString::fromUtf8(grantAdvice));
+        outcome[k] = 1;
+    };
+    ExecuteWrites(writes, [&](size_t w) {
+        failedWrite[w] = true;
+        refused(writer[w]);
+    });
+    // A grant whose write failed for an earlier one of the list is tried again for this one.
+    for (const auto& [k, w] : waiting) {
+        if (!failedWrite[w])
+            continue;
+        if (Execute(sharedInsert, writes[w].Values))
+            failedWrite[w] = false;
+        else
+            refused(k);
+    }
+    quint8 result = 0;
+    for (size_t k = 0; k < grants.size(); ++k) {
+        SetRowResult(rows[k], outcome[k]);
+        result = CombineResults(result, outcome[k]);
+    }
+    return result;
+}
+
+quint8 TMaj::AddRightsToOwnGroups(const QString& groupCode, const QStringList& rightCodes) {
+    const int id = GetApplicationId(productCode(*this));
+    std::vector<std::pair<QString, QString>> grants;
+    for (const QString& r : rightCodes)
+        grants.push_back({groupCode, r});
+    if (const std::optional<quint8> together = grantTogether(grants, id))
+        return *together;
+    quint8 result = 0;
+    for (const QString& r : rightCodes)
+        result = CombineResults(result, AddRightToGroupList(groupCode, r, id));
+    return result;
+}
+
 quint8 TMaj::AddRightToGroups(const QString& groupCode, const QString& rightCode,
                               const QString& product) {
     return AddRightToGroupList(groupCode, rightCode, GetApplicationId(product));
@@ -803,9 +1053,17 @@ quint8 TMaj::AddRightToAllGroupsOfApplicationId(const QString& rightCode, int ap
         for (; !q.Query->eof(); q.Query->next())
             codes << q.Query->field(0).asString();
     }
+    std::vector<std::pair<QString, QString>> grants;
     for (const QString& c : codes)
-        result = CombineResults(result, shared ? AddRightToGroupList(c, rightCode, applicationId)
-                                               : AddRightToOwnGroups(c, rightCode));
+        grants.push_back({c, rightCode});
+    const std::optional<quint8> together = grantTogether(grants, applicationId);
+    if (together)
+        result = *together;
+    else
+        for (const QString& c : codes)
+            result =
+                CombineResults(result, shared ? AddRightToGroupList(c, rightCode, applicationId)
+                                              : AddRightToOwnGroups(c, rightCode));
     SetRowResult(row, result);
     return result;
 }

@@ -642,9 +642,14 @@ bool TMaj::ConstraintExists(const QString& table, const QString& constraint) {
 }
 
 bool TMaj::IndexExists(const QString& table, const QString& index) {
+    return TableIndexNames(table).contains(index, Qt::CaseInsensitive);
+}
+
+QStringList TMaj::TableIndexNames(const QString& table) {
+    QStringList names;
     Connection* c = live();
     if (!c)
-        return false;
+        return names;
     Query q(*c);
     if (c->engine() == tbPostGre) {
         // The index names of the table under every form of its name, in one read that leaves
@@ -671,11 +676,9 @@ bool TMaj::IndexExists(const QString& table, const QString& index) {
             std::vector<QStringList> found;
             if (readByForm(q, forms, QStringLiteral("INDEX_NAME"), found,
                            [&] { openStatement(q, st); })) {
-                for (const QStringList& names : found)
-                    for (const QString& name : names)
-                        if (name.compare(index, Qt::CaseInsensitive) == 0)
-                            return true;
-                return false;
+                for (const QStringList& form : found)
+                    names << form;
+                return names;
             }
         }
     }
@@ -683,12 +686,9 @@ bool TMaj::IndexExists(const QString& table, const QString& index) {
         if (!openRowset(q, SchemaKind::Indexes, {QString(), schema(), t}))
             continue;
         for (q.first(); !q.eof(); q.next())
-            if (q.fieldByName(QStringLiteral("INDEX_NAME"))
-                    .asString()
-                    .compare(index, Qt::CaseInsensitive) == 0)
-                return true;
+            names << q.fieldByName(QStringLiteral("INDEX_NAME")).asString();
     }
-    return false;
+    return names;
 }
 
 // ---- tables and columns ----
@@ -1324,14 +1324,21 @@ quint8 TMaj::ConvertColumnToLob(const QString& table, const QString& column, boo
 // ---- indexes ----
 
 namespace {
+// The table's state read once for several indexes: whether it exists, and its index names then.
+struct TIndexedTable {
+    bool Exists = false;
+    QStringList Names;
+};
+
 quint8 createIndex(TMaj& m, const QString& caption, const QString& create, const QString& name,
-                   const QString& table, const QString& columns) {
+                   const QString& table, const QString& columns, TIndexedTable* known = nullptr) {
     const int row = TMaj::AddStatusRow(caption + name);
-    if (!m.IsScriptOnly() && !TMaj::TableExists(table)) {
+    if (!m.IsScriptOnly() && !(known ? known->Exists : TMaj::TableExists(table))) {
         TMaj::AddRowDetail(row, QStringLiteral("Table inexistante"));
         return finish(row, 1);
     }
-    if (!m.IsScriptOnly() && TMaj::IndexExists(table, name)) {
+    if (!m.IsScriptOnly() && (known ? known->Names.contains(name, Qt::CaseInsensitive)
+                                    : TMaj::IndexExists(table, name))) {
         TMaj::AddRowDetail(row, QStringLiteral("Index déjà existant"));
         return finish(row, 0);
     }
@@ -1354,7 +1361,20 @@ quint8 createIndex(TMaj& m, const QString& caption, const QString& create, const
             QStringLiteral(" ON ") + table + QStringLiteral(" (") + columns + QStringLiteral(") ");
         break;
     }
-    return finish(row, run(m, row, sql) ? 0 : 1);
+    const bool made = run(m, row, sql);
+    if (made && known)
+        known->Names << name;
+    return finish(row, made ? 0 : 1);
+}
+
+TIndexedTable readIndexedTable(TMaj& m, const QString& table) {
+    TIndexedTable t;
+    if (m.IsScriptOnly())
+        return t;
+    t.Exists = TMaj::TableExists(table);
+    if (t.Exists)
+        t.Names = TMaj::TableIndexNames(table);
+    return t;
 }
 } // namespace
 
@@ -1372,9 +1392,33 @@ quint8 TMaj::CreateIndexes(const QList<TTableIndex*>* list) {
     if (!list)
         return 0;
     quint8 result = 0;
-    for (TTableIndex* i : *list)
-        if (i)
-            result = CombineResults(result, CreateIndex(i->Name, i->Table, i->ColumnsText()));
+    // The catalogue is read once for each run of indexes of the same table.
+    std::optional<TIndexedTable> known;
+    QString knownTable;
+    for (TTableIndex* i : *list) {
+        if (!i)
+            continue;
+        if (!known || knownTable != i->Table) {
+            known = readIndexedTable(*this, i->Table);
+            knownTable = i->Table;
+        }
+        result =
+            CombineResults(result, createIndex(*this, QStringLiteral(" Création d'un index : "),
+                                               QStringLiteral("CREATE INDEX "), i->Name, i->Table,
+                                               i->ColumnsText(), &*known));
+    }
+    return result;
+}
+
+quint8 TMaj::CreateIndexes(const QString& table, const std::vector<TIndexColumns>& indexes) {
+    quint8 result = 0;
+    TIndexedTable known;
+    if (!indexes.empty())
+        known = readIndexedTable(*this, table);
+    for (const TIndexColumns& i : indexes)
+        result = CombineResults(
+            result, createIndex(*this, QStringLiteral(" Création d'un index : "),
+                                QStringLiteral("CREATE INDEX "), i.Name, table, i.Columns, &known));
     return result;
 }
 

@@ -121,7 +121,8 @@ public:
     quint8 SetActTypeEcdCode(const QString& actTypeCode, const QString& ecdCode);
     quint8 SetSubTypeEcdCode(const QString& actTypeCode, const QString& subTypeCode,
                              const QString& ecdCode);
-    quint8 AddRightsPerRegister(const QString& rightCode, const QString& label);
+    // The five register rights of each (code, label) in order, read and written together.
+    quint8 AddRightsPerRegister(const std::vector<std::pair<const char*, const char*>>& rights);
     quint8 AddVersion21MentionSubTypes();
     quint8 CreateVersion21Views();
     quint8 AddVersion21Editions();

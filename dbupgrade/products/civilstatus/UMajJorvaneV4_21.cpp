@@ -151,16 +151,23 @@ quint8 TMajJorvaneV4::SetSubTypeEcdCode(const QString& actTypeCode, const QStrin
     return result;
 }
 
-quint8 TMajJorvaneV4::AddRightsPerRegister(const QString& rightCode, const QString& label) {
+namespace {
+void addPerRegister(std::vector<TMaj::TNewRight>& rights, const QString& rightCode,
+                    const QString& label) {
     static const std::array<const char*, 5> suffixes = {" (Nais.)", " (Reco.)", " (Décès.)",
                                                         " (Mar.)", " (Projet Mar.)"};
-    quint8 result = 0;
     for (int i = 0; i < 5; ++i)
-        result = CombineResults(
-            result, AddRightForApplication(rightCode + QString::number(i + 1), QStringLiteral("1"),
-                                           label + QString::fromUtf8(suffixes[size_t(i)]),
-                                           jorvanev4::ApplicationCode));
-    return result;
+        rights.push_back({rightCode + QString::number(i + 1), QStringLiteral("1"),
+                          label + QString::fromUtf8(suffixes[size_t(i)])});
+}
+} // namespace
+
+quint8
+TMajJorvaneV4::AddRightsPerRegister(const std::vector<std::pair<const char*, const char*>>& list) {
+    std::vector<TNewRight> rights;
+    for (const auto& [code, label] : list)
+        addPerRegister(rights, QString::fromLatin1(code), QString::fromUtf8(label));
+    return AddRightsForApplication(rights, jorvanev4::ApplicationCode);
 }
 
 // ---- mention sub-types ----
@@ -887,11 +894,9 @@ quint8 TMajJorvaneV4::UpdateToVersion21() {
         {"356", "IMAGE - Mentions - Modification du type"},
         {"357", "IMAGE - Mentions - Validation par lot"},
         {"358", "IMAGE - Mentions - Dévalidation par lot"}};
-    for (const auto& [code, label] : actRights)
-        Combine(result, AddRightsPerRegister(QString::fromLatin1(code), QString::fromUtf8(label)));
+    Combine(result, AddRightsPerRegister(actRights));
     AddProgress(5);
-    for (const auto& [code, label] : imageRights)
-        Combine(result, AddRightsPerRegister(QString::fromLatin1(code), QString::fromUtf8(label)));
+    Combine(result, AddRightsPerRegister(imageRights));
     AddProgress(5);
     return EndStep(heading, result, 21);
 }

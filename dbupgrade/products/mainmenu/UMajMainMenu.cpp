@@ -9,6 +9,8 @@
 #include <QDate>
 #include <QDir>
 #include <QSet>
+#include <optional>
+#include <set>
 
 namespace dbupgrade {
 
@@ -132,6 +134,70 @@ quint8 TMajMainMenu::AddOrUpdateItem(int id, const QString& caption, const QStri
                         {QStringLiteral("pID"), id}}));
     SetRowResult(row, r);
     return r;
+}
+
+quint8 TMajMainMenu::AddOrUpdateItems(const std::vector<TItem>& items) {
+    quint8 result = 0;
+    std::optional<std::set<int>> present;
+    // An item listed twice waits on the first one's write: only one by one tells.
+    std::set<int> ids;
+    for (const TItem& i : items)
+        ids.insert(i.Id);
+    if (items.size() > 1 && ids.size() == items.size() && !IsScriptOnly()) {
+        QStringList places;
+        for (size_t k = 0; k < items.size(); ++k)
+            places << QStringLiteral(":pParam") + QString::number(k);
+        TRequete q;
+        q.SetSql(QStringLiteral("SELECT ID FROM MENU_ITEMS WHERE ID IN (") + places.join(u',') +
+                 u')');
+        for (size_t k = 0; k < items.size(); ++k)
+            q.SetParam(QStringLiteral("pParam") + QString::number(k), items[k].Id);
+        StatementGuard guard;
+        const bool ok = q.ExecuteShowErrors(false);
+        guard.Done(ok);
+        if (ok) {
+            present.emplace();
+            for (; !q.Eof(); q.Next())
+                present->insert(q.FieldValueAt(0).toString().trimmed().toDouble());
+        } else {
+            TakeLastStatementError(); // each item's own lookup says it
+        }
+    }
+    if (!present) {
+        for (const TItem& i : items)
+            result = CombineResults(result, AddOrUpdateItem(i.Id, i.Caption, i.ResourceName));
+        return result;
+    }
+    // Runs of items written by the same statement, in the order of the list.
+    const QString insert = QStringLiteral("INSERT INTO MENU_ITEMS (CAPTION, RESOURCENAME, ID) "
+                                          "VALUES (:pParam0, :pParam1, :pParam2)");
+    const QString update = QStringLiteral("UPDATE MENU_ITEMS SET CAPTION = :pParam0, "
+                                          "RESOURCENAME = :pParam1 WHERE ID = :pParam2");
+    std::vector<int> rows;
+    std::vector<const QString*> statements;
+    for (const TItem& i : items) {
+        rows.push_back(AddStatusRow(QStringLiteral(" Ajout/modification de l'élément : ") +
+                                    i.Caption + QStringLiteral(" ( ") + QString::number(i.Id) +
+                                    QStringLiteral(" )")));
+        statements.push_back(present->count(i.Id) ? &update : &insert);
+    }
+    std::vector<quint8> outcome(items.size(), 0);
+    for (size_t first = 0; first < items.size();) {
+        size_t end = first;
+        std::vector<QVariantList> values;
+        for (; end < items.size() && statements[end] == statements[first]; ++end)
+            values.push_back({items[end].Caption, items[end].ResourceName, items[end].Id});
+        ExecuteEachRow(*statements[first], values, [&](size_t k) {
+            AddErrorDetails(rows[first + k]);
+            outcome[first + k] = 2;
+        });
+        first = end;
+    }
+    for (size_t k = 0; k < items.size(); ++k) {
+        SetRowResult(rows[k], outcome[k]);
+        result = CombineResults(result, outcome[k]);
+    }
+    return result;
 }
 
 quint8 TMajMainMenu::DeleteItem(int id) {

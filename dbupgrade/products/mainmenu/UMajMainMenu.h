@@ -7,6 +7,7 @@
 #include "UMaj.h"
 
 #include <QString>
+#include <vector>
 
 namespace dbupgrade {
 
@@ -20,6 +21,14 @@ public:
 
     quint8 CreateDeskTables();
     quint8 AddOrUpdateItem(int id, const QString& caption, const QString& resourceName);
+    struct TItem {
+        int Id;
+        QString Caption;
+        QString ResourceName;
+    };
+    // AddOrUpdateItem for each, in order, with the same rows, statements and results: the
+    // items already there read in one query and the writes sent together.
+    quint8 AddOrUpdateItems(const std::vector<TItem>& items);
     quint8 DeleteItem(int id);
     quint8 AddOrUpdateProfile(int id, const QString& caption, const QString& owner, int shared,
                               const QString& content);

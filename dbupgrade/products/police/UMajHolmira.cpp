@@ -231,6 +231,39 @@ quint8 TMajHolmira::SaveGeneralInfo(const QVariant& rubrique, const QVariant& an
     return runWrite(q, *this) ? 0 : 2;
 }
 
+quint8 TMajHolmira::SaveGeneralInfos(const std::vector<TGeneralInfo>& infos) {
+    quint8 result = 0;
+    std::optional<std::vector<TKeyMatch>> found;
+    if (infos.size() > 1 && !IsScriptOnly()) {
+        std::vector<QVariantList> keys;
+        for (const TGeneralInfo& i : infos)
+            keys.push_back({i.Rubrique, i.Type});
+        found = MatchKeys(QStringLiteral("GPM_INFOGENE"),
+                          {QStringLiteral("RUBRIQUE"), QStringLiteral("TYPE")}, keys, QString());
+    }
+    if (!found) {
+        for (const TGeneralInfo& i : infos)
+            Combine(result, SaveGeneralInfo(i.Rubrique, i.Annee, i.DerEnreg, i.Type, i.Numero));
+        return result;
+    }
+    std::vector<TWrite> writes;
+    for (size_t k = 0; k < infos.size(); ++k) {
+        const TGeneralInfo& i = infos[k];
+        if ((*found)[k].Rows != 0)
+            writes.push_back({QStringLiteral("Update GPM_INFOGENE set ANNEE= :pParam0 ,DER_ENREG= "
+                                             ":pParam1, NUMERO= :pParam2 WHERE RUBRIQUE = "
+                                             ":pParam3 AND TYPE=:pParam4"),
+                              {i.Annee, i.DerEnreg, i.Numero, i.Rubrique, i.Type}});
+        else
+            writes.push_back({QStringLiteral("Insert into GPM_INFOGENE(RUBRIQUE, ANNEE, "
+                                             "DER_ENREG, TYPE, NUMERO, IMG)  VALUES (:pParam0, "
+                                             ":pParam1,:pParam2,:pParam3,:pParam4,Null)"),
+                              {i.Rubrique, i.Annee, i.DerEnreg, i.Type, i.Numero}});
+    }
+    ExecuteWrites(writes, [&](size_t) { result = 2; });
+    return result;
+}
+
 int TMajHolmira::FindLabelId(const QString& type, const QString& code) {
     TRequete q;
     q.SetSql(QStringLiteral("SELECT ID_LIB FROM GPM_LIB WHERE TYPE_LIB = :pType AND "
@@ -290,6 +323,67 @@ quint8 TMajHolmira::AddOrUpdateLabelWithId(const QVariant& type, const QVariant&
     if (result == 0)
         id = key;
     SetRowResult(row, result);
+    return result;
+}
+
+quint8 TMajHolmira::AddOrUpdateLabels(const std::vector<TLabelValues>& labels) {
+    quint8 result = 0;
+    std::optional<std::vector<TKeyMatch>> found;
+    if (labels.size() > 1 && !IsScriptOnly()) {
+        std::vector<QVariantList> keys;
+        for (const TLabelValues& l : labels)
+            keys.push_back({l.Type.toString(), l.Code.toString()});
+        found = MatchKeys(QStringLiteral("GPM_LIB"),
+                          {QStringLiteral("TYPE_LIB"), QStringLiteral("CODE_LIB")}, keys,
+                          QStringLiteral("ID_LIB"));
+        // A label held twice is updated by the key its lookup meets first, which only the
+        // lookup itself tells.
+        if (found)
+            for (const TKeyMatch& m : *found)
+                if (m.Rows > 1)
+                    found.reset();
+    }
+    if (!found) {
+        for (const TLabelValues& l : labels)
+            Combine(result, AddOrUpdateLabel(l.Type, l.Code, l.Text, l.Pos, l.Active, l.Sys,
+                                             l.Colour, l.Compl));
+        return result;
+    }
+    std::vector<int> rows;
+    std::vector<TWrite> writes;
+    int next = -1;
+    for (size_t k = 0; k < labels.size(); ++k) {
+        const TLabelValues& l = labels[k];
+        rows.push_back(AddStatusRow(QStringLiteral(" Ajout/Modification d'un libellé : ") +
+                                    l.Type.toString() + QStringLiteral(" - ") + l.Text.toString()));
+        const int key = (*found)[k].Rows > 0 ? toInt((*found)[k].Lowest) : -1;
+        if (key != -1) {
+            writes.push_back({QStringLiteral("Update GPM_LIB set LIB = :pParam0, POS_LIB = "
+                                             ":pParam1, ACTIV_LIB = :pParam2, SYS_LIB = :pParam3, "
+                                             "COULEUR_LIB=:pParam4, COMPL_LIB = :pParam5 WHERE  "
+                                             "ID_LIB = :pParam6"),
+                              {l.Text, l.Pos, l.Active, l.Sys, l.Colour, l.Compl, key}});
+            continue;
+        }
+        // The keys follow the highest one, as each insert's own reading of it would find.
+        next = next < 0 ? TMaj::NextKey(QStringLiteral("GPM_LIB"), QStringLiteral("ID_LIB"))
+                        : next + 1;
+        writes.push_back(
+            {QStringLiteral("INSERT INTO GPM_LIB (ID_LIB, TYPE_LIB, CODE_LIB, LIB, "
+                            "POS_LIB, ACTIV_LIB, SYS_LIB ,COULEUR_LIB, COMPL_LIB) "
+                            "VALUES (:pParam0, :pParam1, :pParam2, :pParam3, "
+                            ":pParam4, :pParam5, :pParam6, :pParam7, :pParam8)"),
+             {next, l.Type, l.Code, l.Text, l.Pos, l.Active, l.Sys, l.Colour, l.Compl}});
+    }
+    std::vector<quint8> outcome(labels.size(), 0);
+    ExecuteWrites(writes, [&](size_t i) {
+        AddErrorDetails(rows[i]);
+        outcome[i] = 2;
+    });
+    for (size_t k = 0; k < labels.size(); ++k) {
+        SetRowResult(rows[k], outcome[k]);
+        Combine(result, outcome[k]);
+    }
     return result;
 }
 

@@ -58,6 +58,12 @@ public:
     // ---- shared routines ----
     quint8 SaveGeneralInfo(const QVariant& rubrique, const QVariant& annee,
                            const QVariant& derEnreg, const QVariant& type, const QVariant& numero);
+    struct TGeneralInfo {
+        QVariant Rubrique, Annee, DerEnreg, Type, Numero;
+    };
+    // SaveGeneralInfo for each, in order, with the same rows and result: the rows already there
+    // read in one query and the writes sent together.
+    quint8 SaveGeneralInfos(const std::vector<TGeneralInfo>& infos);
     static int FindLabelId(const QString& type, const QString& code);
     quint8 AddOrUpdateLabelWithId(const QVariant& type, const QVariant& code, const QVariant& text,
                                   const QVariant& pos, const QVariant& active, const QVariant& sys,
@@ -65,6 +71,12 @@ public:
     quint8 AddOrUpdateLabel(const QVariant& type, const QVariant& code, const QVariant& text,
                             const QVariant& pos, const QVariant& active, const QVariant& sys,
                             const QVariant& colour, const QVariant& compl_);
+    struct TLabelValues {
+        QVariant Type, Code, Text, Pos, Active, Sys, Colour, Compl;
+    };
+    // AddOrUpdateLabel for each, in order, with the same rows, keys and results: the labels
+    // already there read in one query and the writes sent together.
+    quint8 AddOrUpdateLabels(const std::vector<TLabelValues>& labels);
     quint8 AddLabelWithUniqueCode(const QVariant& type, const QVariant& code, const QVariant& text,
                                   const QVariant& pos, const QVariant& active, const QVariant& sys,
                                   const QVariant& colour, const QVariant& compl_, int& id);

@@ -542,9 +542,11 @@ quint8 TMajHolmira::AddStep46Rights() {
             Combine(result, 2);
         Combine(result, AddRight(code, QString::fromUtf8(d.Label)));
     }
-    for (const char* code : {"GPM_0550", "GPM_0551", "GPM_0552", "GPM_0542", "GPM_0610", "GPM_0611",
-                             "GPM_0612", "GPM_0613", "GPM_0614"})
-        AddRightToOwnGroups(QStringLiteral("ADMIN"), QLatin1String(code));
+    AddRightsToOwnGroups(
+        QStringLiteral("ADMIN"),
+        {QStringLiteral("GPM_0550"), QStringLiteral("GPM_0551"), QStringLiteral("GPM_0552"),
+         QStringLiteral("GPM_0542"), QStringLiteral("GPM_0610"), QStringLiteral("GPM_0611"),
+         QStringLiteral("GPM_0612"), QStringLiteral("GPM_0613"), QStringLiteral("GPM_0614")});
     // Nothing below adds or removes a right: which exist is read once.
     const std::optional<QStringList> known = RightCodes();
     for (const holmira::TRightText& r : holmira::RightDescriptions46()) {

@@ -122,11 +122,11 @@ quint8 TMajHolmira::UpdateToVersion47() {
                         : QStringLiteral("delete from GPM_INFOGENE where ") +
                               like("RUBRIQUE", "ETATFOUR_%") + u' '))
         Combine(result, 2);
-    int number = 0;
+    std::vector<TGeneralInfo> infos;
     for (const TDocument& d : documents)
-        Combine(result,
-                SaveGeneralInfo(QStringLiteral("ETATFOUR"), QVariant(),
-                                QString::fromUtf8(d.Caption), QString::fromUtf8(d.File), ++number));
+        infos.push_back({QStringLiteral("ETATFOUR"), QVariant(), QString::fromUtf8(d.Caption),
+                         QString::fromUtf8(d.File), int(infos.size()) + 1});
+    Combine(result, SaveGeneralInfos(infos));
     SetProgress(60);
     Combine(result, AddStep47Rights());
     Combine(result,
@@ -160,8 +160,10 @@ quint8 TMajHolmira::AddStep47Tables() {
         }
         SetProgress(progressTable);
         Combine(result, AddPrimaryKey(name, key, keyName));
+        std::vector<TIndexColumns> byName;
         for (const TIndexDef& i : indexes)
-            Combine(result, CreateIndex(QLatin1String(i.Name), name, QLatin1String(i.Column)));
+            byName.push_back({QLatin1String(i.Name), QLatin1String(i.Column)});
+        Combine(result, CreateIndexes(name, byName));
         SetProgress(progressEnd);
     };
 
@@ -275,10 +277,11 @@ quint8 TMajHolmira::AddStep47Tables() {
         {"TypeReleve", "MQG", "Marquage à la peinture", 3},
         {"TypeReleve", "PHO", "Prise de photos", 4},
     };
+    std::vector<TLabelValues> values;
     for (const TLabel& l : labels)
-        Combine(result,
-                AddOrUpdateLabel(QString::fromUtf8(l.Type), QString::fromUtf8(l.Code),
-                                 QString::fromUtf8(l.Text), l.Pos, 1, 0, QVariant(), QVariant()));
+        values.push_back({QString::fromUtf8(l.Type), QString::fromUtf8(l.Code),
+                          QString::fromUtf8(l.Text), l.Pos, 1, 0, QVariant(), QVariant()});
+    Combine(result, AddOrUpdateLabels(values));
     SetProgress(40);
     return result;
 }
@@ -288,9 +291,10 @@ quint8 TMajHolmira::AddStep47Desk() {
     TMajMainMenu desk(*Application);
     Combine(result, desk.CreateDeskTables());
     SetProgress(45);
+    std::vector<TMajMainMenu::TItem> items;
     for (const holmira::TDeskItem& i : holmira::DeskItems47())
-        Combine(result, desk.AddOrUpdateItem(i.Id, QString::fromUtf8(i.Caption),
-                                             QString::fromUtf8(i.Resource)));
+        items.push_back({i.Id, QString::fromUtf8(i.Caption), QString::fromUtf8(i.Resource)});
+    Combine(result, desk.AddOrUpdateItems(items));
     SetProgress(50);
     for (const holmira::TDeskProfile& p : holmira::DeskProfiles47())
         Combine(result,
@@ -316,11 +320,12 @@ quint8 TMajHolmira::AddStep47Rights() {
         }
     }
     Combine(result, AddOrUpdateRights(group));
+    QStringList granted;
     for (int n = 650; n <= 671; ++n)
-        Combine(result,
-                AddRightToOwnGroups(admin, QStringLiteral("GPM_%1").arg(n, 4, 10, QChar('0'))));
+        granted << QStringLiteral("GPM_%1").arg(n, 4, 10, QChar('0'));
     for (int n : {1600, 1601, 1602, 1604, 1608, 1616, 1632, 1664})
-        Combine(result, AddRightToOwnGroups(admin, QStringLiteral("GPM_%1").arg(n)));
+        granted << QStringLiteral("GPM_%1").arg(n);
+    Combine(result, AddRightsToOwnGroups(admin, granted));
     SetProgress(90);
     Combine(result,
             AddOrUpdateRight(QStringLiteral("GPM_0950"), QStringLiteral("Changement d'utilisateur"),
@@ -405,15 +410,14 @@ quint8 TMajHolmira::UpdateToVersion48() {
     SetProgress(30);
     {
         TMajMainMenu desk(*Application);
-        Combine(result, desk.AddOrUpdateItem(115, QStringLiteral("&Courriers"),
-                                             QStringLiteral("CONVOCATION")));
-        Combine(result, desk.AddOrUpdateItem(203, QStringLiteral("Export OMP - Régisseur"),
-                                             QStringLiteral("RFEXPORT")));
-        // Neutral name of the national fines software, within the caption's 50 characters.
-        Combine(result, desk.AddOrUpdateItem(204,
-                                             QStringLiteral("Export log. national amendes - Non "
-                                                            "régisseur"),
-                                             QStringLiteral("PMEXPORT")));
+        Combine(result,
+                desk.AddOrUpdateItems(
+                    {{115, QStringLiteral("&Courriers"), QStringLiteral("CONVOCATION")},
+                     {203, QStringLiteral("Export OMP - Régisseur"), QStringLiteral("RFEXPORT")},
+                     // Neutral name of the national fines software, within the caption's 50
+                     // characters.
+                     {204, QStringLiteral("Export log. national amendes - Non régisseur"),
+                      QStringLiteral("PMEXPORT")}}));
     }
     SetProgress(50);
     struct TRight {
@@ -707,10 +711,11 @@ quint8 TMajHolmira::UpdateToVersion49() {
         {"TypAnlMC", "DBL", "Doublon lors de la saisie", 1},
         {"TypAnlMC", "ERR", "Erreur de rédaction", 2},
     };
+    std::vector<TLabelValues> values;
     for (const TLabel& l : labels)
-        Combine(result,
-                AddOrUpdateLabel(QString::fromUtf8(l.Type), QString::fromUtf8(l.Code),
-                                 QString::fromUtf8(l.Text), l.Pos, 1, 0, QVariant(), QVariant()));
+        values.push_back({QString::fromUtf8(l.Type), QString::fromUtf8(l.Code),
+                          QString::fromUtf8(l.Text), l.Pos, 1, 0, QVariant(), QVariant()});
+    Combine(result, AddOrUpdateLabels(values));
     SetProgress(70);
     if (!ExecuteSql(QStringLiteral("UPDATE GPM_INFOGENE SET DER_ENREG='7591,7594,7596,7599,7600,"
                                    "7504,7592,7595,7572,2268,7505,7506,7507,7508,7576' WHERE "
@@ -752,10 +757,11 @@ quint8 TMajHolmira::UpdateToVersion49() {
     for (const TRight& r : rights)
         Combine(result, AddOrUpdateRight(QLatin1String(r.Code), QString::fromUtf8(r.Label),
                                          QString::fromUtf8(r.Description)));
+    QStringList granted;
     for (const TRight& r : rights)
         if (r.Granted)
-            Combine(result,
-                    AddRightToOwnGroups(QStringLiteral("GPM_ADMIN"), QLatin1String(r.Code)));
+            granted << QLatin1String(r.Code);
+    Combine(result, AddRightsToOwnGroups(QStringLiteral("GPM_ADMIN"), granted));
     SetProgress(90);
     Combine(result,
             InstallQueryPackageIfShipped(*this, QStringLiteral("Datas\\Holmira_050200.maj")));

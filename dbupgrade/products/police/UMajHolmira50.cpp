@@ -75,9 +75,12 @@ quint8 TMajHolmira::AddRightsGranted(const std::vector<std::array<const char*, 3
     for (const auto& r : rights)
         Combine(result, AddOrUpdateRight(QLatin1String(r[0]), QString::fromUtf8(r[1]),
                                          QString::fromUtf8(r[2])));
-    if (grant)
+    if (grant) {
+        QStringList codes;
         for (const auto& r : rights)
-            Combine(result, AddRightToOwnGroups(QStringLiteral("GPM_ADMIN"), QLatin1String(r[0])));
+            codes << QLatin1String(r[0]);
+        Combine(result, AddRightsToOwnGroups(QStringLiteral("GPM_ADMIN"), codes));
+    }
     return result;
 }
 
@@ -459,8 +462,13 @@ quint8 TMajHolmira::UpdateToVersion51() {
                 AddOrUpdateLabel(QString::fromUtf8(l.Type), QString::fromUtf8(l.Code),
                                  QString::fromUtf8(l.Text), l.Pos, 1, sys, QVariant(), QVariant()));
     };
-    for (const TLabel& l : statuses)
-        label(l, 0);
+    {
+        std::vector<TLabelValues> values;
+        for (const TLabel& l : statuses)
+            values.push_back({QString::fromUtf8(l.Type), QString::fromUtf8(l.Code),
+                              QString::fromUtf8(l.Text), l.Pos, 1, 0, QVariant(), QVariant()});
+        Combine(result, AddOrUpdateLabels(values));
+    }
     for (const char* code : {"TypOTVPass", "TypOTVRet"})
         if (!Execute(QStringLiteral("DELETE FROM GPM_LIB WHERE CODE_LIB = :pParam0"),
                      {QLatin1String(code)}))
@@ -631,19 +639,20 @@ quint8 TMajHolmira::UpdateToVersion52() {
                                     {"OBJET_BLOC", "NRT", "Non reçu à la transmission", 1, 0},
                                     {"OBJET_BLOC", "OTE", "Objet trop encombrant", 2, 0},
                                     {"Etat Objet", "TRANS_INT", "Transfert Interne", 3, 1}};
+    std::vector<TLabelValues> values;
     for (const TLabel& l : labels)
-        Combine(result, AddOrUpdateLabel(QString::fromUtf8(l.Type), QString::fromUtf8(l.Code),
-                                         QString::fromUtf8(l.Text), l.Pos, 1, l.Sys, QVariant(),
-                                         QVariant()));
-    Combine(result, AddOrUpdateLabel(QStringLiteral("Type Objet"), QStringLiteral("CB"),
-                                     QStringLiteral("Carte Bancaire"), QVariant(), 1, 0, QVariant(),
-                                     QStringLiteral("Service CB")));
-    Combine(result, SaveGeneralInfo(QStringLiteral("OBJ_CORRESPOND"), QVariant(), QString(""),
-                                    QStringLiteral("NB_JOUR"), 7));
-    Combine(result, SaveGeneralInfo(QStringLiteral("OBJ_SITE"), QVariant(), QString(""),
-                                    QStringLiteral("ACTIV_CENTRAL"), 0));
-    Combine(result, SaveGeneralInfo(QStringLiteral("OBJ_SITE"), QVariant(), QString(""),
-                                    QStringLiteral("REFERENCE"), 0));
+        values.push_back({QString::fromUtf8(l.Type), QString::fromUtf8(l.Code),
+                          QString::fromUtf8(l.Text), l.Pos, 1, l.Sys, QVariant(), QVariant()});
+    values.push_back({QStringLiteral("Type Objet"), QStringLiteral("CB"),
+                      QStringLiteral("Carte Bancaire"), QVariant(), 1, 0, QVariant(),
+                      QStringLiteral("Service CB")});
+    Combine(result, AddOrUpdateLabels(values));
+    Combine(result, SaveGeneralInfos({{QStringLiteral("OBJ_CORRESPOND"), QVariant(), QString(""),
+                                       QStringLiteral("NB_JOUR"), 7},
+                                      {QStringLiteral("OBJ_SITE"), QVariant(), QString(""),
+                                       QStringLiteral("ACTIV_CENTRAL"), 0},
+                                      {QStringLiteral("OBJ_SITE"), QVariant(), QString(""),
+                                       QStringLiteral("REFERENCE"), 0}}));
     Combine(result,
             AddRightsGranted(
                 {{"GPM_0470", "Objets trouvés - Transmissions - Interne",

@@ -940,8 +940,7 @@ quint8 TMajHolmira::ConvertSchedulingRights53(int heading, quint8& result) {
             }
         }
     }
-    for (const QString& code : kept)
-        Combine(result, AddRightToOwnGroups(QStringLiteral("GPM_ADMIN"), code));
+    Combine(result, AddRightsToOwnGroups(QStringLiteral("GPM_ADMIN"), kept));
     if (!ExecuteSql(QStringLiteral("DELETE FROM GROUPES WHERE ") + mine(QStringLiteral("GR_GR")) +
                     u' '))
         Combine(result, 1);

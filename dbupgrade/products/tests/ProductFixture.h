@@ -152,6 +152,20 @@ protected:
         q.open();
         return q.eof() ? QVariant() : q.field(0).value();
     }
+    // The rows of a query joined as "a|b|c" lines, trimmed values.
+    QStringList rows(const QString& sql) {
+        ado::Query q(data->ADOCnx);
+        q.setSql(sql);
+        q.open();
+        QStringList out;
+        for (; !q.eof(); q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                values << q.field(i).asString().trimmed();
+            out << values.join(u'|');
+        }
+        return out;
+    }
     QString text(const QString& sql) { return scalar(sql).toString().trimmed(); }
     qlonglong number(const QString& sql) { return qlonglong(scalar(sql).toString().toDouble()); }
     int count(const QString& table, const QString& where = {}) {

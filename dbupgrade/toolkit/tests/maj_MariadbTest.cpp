@@ -58,3 +58,45 @@ TEST_F(MajFixture, MariadbSeveralColumnsOfOneTableChangeTogether) {
     maj = std::make_unique<TMajProbe>(app);
     changeSeveralColumnsOfOneTable(true);
 }
+
+// Rights granted as a list on an engine whose equality ignores letter case and trailing blanks:
+// the grants the engine finds there are left alone, the rows and results are those of the
+// grants one by one, and codes of the list that may be equal for the engine go one by one.
+TEST_F(MajFixture, MariadbGrantsOfAListFoundAsTheEngineComparesThem) {
+    KALMORA_REQUIRE_MARIADB(server);
+    const auto run = [&](bool together, const QStringList& codes) {
+        TearDown();
+        SetUp();
+        openMariadb(*this, server);
+        exec("CREATE TABLE GROUPES (GR_GR VARCHAR(20) NOT NULL, EL_GR VARCHAR(20) NOT NULL);"
+             "INSERT INTO GROUPES VALUES ('TST_ADM', 't_0001');"
+             "INSERT INTO GROUPES VALUES ('TST_ADM', 'T_0003 ')");
+        cnx->AdoptConnection({"agent", ""}, "", ado::tbMySql);
+        maj = std::make_unique<TMajProbe>(app);
+        quint8 result = 0;
+        if (together)
+            result = maj->AddRightsToOwnGroups("TST_ADM", codes);
+        else
+            for (const QString& c : codes)
+                result = TMaj::CombineResults(result, maj->AddRightToOwnGroups("TST_ADM", c));
+        QStringList out{QString::number(result)};
+        for (const auto& r : log.Rows)
+            out << r.Text + " " + QString::number(r.Status) + " " + r.Details.join("/");
+        ado::Query q(data->ADOCnx);
+        q.setSql("SELECT EL_GR FROM GROUPES ORDER BY EL_GR");
+        q.open();
+        for (; !q.eof(); q.next())
+            out << q.field(0).asString();
+        return out;
+    };
+    // The result, a row per grant, then the site's grants: one added, then two.
+    const std::vector<std::pair<QStringList, int>> cases = {
+        {{"T_0001", "T_0002", "T_0003"}, 1 + 3 + 3}, {{"T_0002", "t_0002 ", "T_0004"}, 1 + 3 + 4}};
+    for (const auto& [codes, size] : cases) {
+        SCOPED_TRACE(codes.join(",").toStdString());
+        const QStringList one = run(false, codes);
+        EXPECT_EQ(run(true, codes), one);
+        EXPECT_EQ(one.size(), size);
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+}

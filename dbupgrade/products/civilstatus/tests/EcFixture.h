@@ -105,19 +105,5 @@ protected:
             return &M::UpdateToVersion25;
         }
     }
-    // The rows of a query joined as "a|b|c" lines, trimmed values.
-    QStringList rows(const QString& sql) {
-        ado::Query q(data->ADOCnx);
-        q.setSql(sql);
-        q.open();
-        QStringList out;
-        for (; !q.eof(); q.next()) {
-            QStringList values;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                values << q.field(i).asString().trimmed();
-            out << values.join(u'|');
-        }
-        return out;
-    }
     int ecApplication() { return int(number("SELECT ID_APPLI FROM VQ_APPLI WHERE CODE = 'EC'")); }
 };
