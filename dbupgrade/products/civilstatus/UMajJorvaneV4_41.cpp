@@ -466,13 +466,14 @@ quint8 Version41Body(TMajJorvaneV4& m) {
     m.AddProgress(5);
     // 9. Court labels.
     addColumns(m, r, "EC_LIB", {{"NOUVELLE_MENTION", n1}});
-    // The per-site lookups of the labels, options and notices' links, and the edition each
-    // site's link finds by its code, until the step ends.
+    // The per-site lookups of the labels, options and notices' links, and the label family and
+    // the edition each site's row finds by its code, until the step ends.
     const TWorkIndexes work(m,
                             {{"IDX_EC41_LIB_SITE", "EC_LIB", "ID_SITE, CODE"},
                              {"IDX_EC41_INFOGENE_SITE", "EC_INFOGENE", "SITE_PARA, CLE_PARA"},
                              {"IDX_EC41_COM_EDT", "EC_COM_EDT", "ID_COMMUNE, ID_EDITION"},
-                             {"IDX_EC41_EDITIONS_CODE", "EC_EDITIONS", "CODE"}},
+                             {"IDX_EC41_EDITIONS_CODE", "EC_EDITIONS", "CODE"},
+                             {"IDX_EC41_FAM_LIB_CODE", "EC_FAM_LIB", "CODE"}},
                             {.OnlyExistingTables = true});
     add(AddCourtLabel(m, QStringLiteral("tribunal judiciaire"), QStringLiteral("_TRIBJUD"), 1));
     add(AddCourtLabel(m, QStringLiteral("cour d'appel"), QStringLiteral("_COURAPPEL"), 1));

@@ -251,7 +251,8 @@ TEST_P(Ec4041, AScriptOnlyRunChangesNothingAndItsScriptsReplay) {
     for (const auto& [table, index] : {std::pair{"EC_LIB", "IDX_EC41_LIB_SITE"},
                                        {"EC_INFOGENE", "IDX_EC41_INFOGENE_SITE"},
                                        {"EC_COM_EDT", "IDX_EC41_COM_EDT"},
-                                       {"EC_EDITIONS", "IDX_EC41_EDITIONS_CODE"}})
+                                       {"EC_EDITIONS", "IDX_EC41_EDITIONS_CODE"},
+                                       {"EC_FAM_LIB", "IDX_EC41_FAM_LIB_CODE"}})
         EXPECT_FALSE(TMaj::IndexExists(table, index)) << index;
     // SQLite scripts rebuild tables from their live layout: only the server's are replayed.
     if (!postgres())
