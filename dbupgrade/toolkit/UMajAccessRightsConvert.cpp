@@ -11,6 +11,7 @@
 #include "UMaj.h"
 #include "URequete.h"
 #include "URunConnexion.h"
+#include "UWorkIndexes.h"
 
 #include <QHash>
 #include <QMap>
@@ -609,17 +610,10 @@ quint8 TransferUsers(const QString& productCode) {
         std::stable_sort(codes.begin(), codes.end(), codeBefore);
         // Each group reads its rights by its code: without an index for the pass, each read
         // goes through the whole table, whose rows grow with the groups.
-        struct TRunIndex {
-            bool Made = false;
-            ~TRunIndex() {
-                if (Made)
-                    maj().ExecuteSql(QStringLiteral("DROP INDEX IF EXISTS IDX_MAJ_GROUPES_GR"));
-            }
-        } runIndex;
-        runIndex.Made = (TMaj::Kind() == ado::tbSQLite || TMaj::Kind() == ado::tbPostGre) &&
-                        !maj().IsScriptOnly() && codes.size() > 1 &&
-                        maj().ExecuteSql(QStringLiteral("CREATE INDEX IF NOT EXISTS "
-                                                        "IDX_MAJ_GROUPES_GR ON GROUPES (GR_GR)"));
+        TWorkIndexes runIndex(maj());
+        if ((TMaj::Kind() == ado::tbSQLite || TMaj::Kind() == ado::tbPostGre) && codes.size() > 1)
+            runIndex.Add(QStringLiteral("IDX_MAJ_GROUPES_GR"), QStringLiteral("GROUPES"),
+                         QStringLiteral("GR_GR"));
         for (const QString& code : codes) {
             if (result != 0)
                 break;

@@ -13,6 +13,7 @@
 #include "URequete.h"
 #include "URunConnexion.h"
 #include "UTable.h"
+#include "UWorkIndexes.h"
 
 #include <QHash>
 #include <QMap>
@@ -120,37 +121,20 @@ int nextKey(const QString& table, const QString& column) {
     return k.Next();
 }
 
-// Lookup indexes on the merger tables for the run, made only where none of that name exists and
-// dropped at the end; without them each line's lookups scan the whole table.
-struct WorkIndexes {
-    QStringList made;
-    void Add(const QString& name, const QString& table, const QString& columns) {
-        if (TMaj::IndexExists(table, name))
-            return;
-        try {
-            Data->ADOCnx.execute(QStringLiteral("CREATE INDEX ") + name + QStringLiteral(" ON ") +
-                                 (Connexion ? Connexion->SchemaPrefix() : QString()) + table +
-                                 u'(' + columns + u')');
-            made << name + u'|' + table;
-        } catch (const ado::Error&) {
-        }
-    }
-    ~WorkIndexes() {
-        for (const QString& m : made) {
-            const QString name = m.section(u'|', 0, 0), table = m.section(u'|', 1);
-            const ado::TTypeBase kind = TMaj::Kind();
-            try {
-                Data->ADOCnx.execute(
-                    kind == tbSQLServer ? QStringLiteral("DROP INDEX ") + table + u'.' + name
-                    : kind == tbAccess || kind == ado::tbMySql
-                        ? QStringLiteral("DROP INDEX ") + name + QStringLiteral(" ON ") + table
-                        : QStringLiteral("DROP INDEX ") +
-                              (Connexion ? Connexion->SchemaPrefix() : QString()) + name);
-            } catch (const ado::Error&) {
-            }
-        }
-    }
-};
+// Lookup indexes on the merger tables for the run, run on the bare connection: a failure is
+// left silent, the lines then scan the whole table.
+TWorkIndexes::Options mergerIndexOptions() {
+    return {.Run =
+                [](const QString& sql) {
+                    try {
+                        Data->ADOCnx.execute(sql);
+                        return true;
+                    } catch (const ado::Error&) {
+                        return false;
+                    }
+                },
+            .SchemaPrefix = Connexion ? Connexion->SchemaPrefix() : QString()};
+}
 
 // The fields of one merger line.
 struct Line {
@@ -1363,15 +1347,13 @@ quint8 UpdateNewCommunes(TMaj& updater, const QString& resourceName) {
             result = 0;
             mergerKeys() = KeyCounter();
             mergerKeys().local = !updater.IsScriptOnly();
-            WorkIndexes indexes;
-            if (!updater.IsScriptOnly() && Data) {
-                // The INSEE layout is played in memory below.
-                if (!insee) {
-                    indexes.Add(QStringLiteral("IDX_MAJ_VILLES_INS"), QStringLiteral("VILLES"),
-                                QStringLiteral("CD_INS_V"));
-                    indexes.Add(QStringLiteral("IDX_MAJ_VILLES_DEP"), QStringLiteral("VILLES"),
-                                QStringLiteral("CODE_DEP"));
-                }
+            TWorkIndexes indexes(updater, mergerIndexOptions());
+            // The INSEE layout is played in memory below.
+            if (!insee && Data) {
+                indexes.Add(QStringLiteral("IDX_MAJ_VILLES_INS"), QStringLiteral("VILLES"),
+                            QStringLiteral("CD_INS_V"));
+                indexes.Add(QStringLiteral("IDX_MAJ_VILLES_DEP"), QStringLiteral("VILLES"),
+                            QStringLiteral("CODE_DEP"));
             }
             knownTowns() = KnownTowns();
             if (!insee && !updater.IsScriptOnly() && Data)

@@ -229,27 +229,10 @@ quint8 CreateBlock(TMaj& updater, const TableBlock& b, bool* created) {
     return r;
 }
 
-WorkIndexes::WorkIndexes(TMaj& updater, std::vector<std::array<const char*, 3>> indexes)
-    : updater_(updater) {
-    if (ScriptOnly())
-        return;
-    for (const auto& i : indexes)
-        if (!TMaj::IndexExists(QString::fromLatin1(i[1]), QString::fromLatin1(i[0])) &&
-            Exec(QStringLiteral("create index ") + QString::fromLatin1(i[0]) +
-                 QStringLiteral(" on ") + QString::fromLatin1(i[1]) + QStringLiteral(" (") +
-                 QString::fromLatin1(i[2]) + u')',
-                 {}, &updater_))
-            made_.push_back(i);
-}
-
-WorkIndexes::~WorkIndexes() {
-    for (const auto& i : made_)
-        Exec(IsPostgres() || Kind() == ado::tbSQLite
-                 ? QStringLiteral("drop index ") + QString::fromLatin1(i[0])
-                 : QStringLiteral("drop index ") + QString::fromLatin1(i[0]) +
-                       QStringLiteral(" on ") + QString::fromLatin1(i[1]),
-             {}, &updater_);
-}
+WorkIndexes::WorkIndexes(TMaj& updater, const List& indexes, bool scripted)
+    : TWorkIndexes(updater, indexes, {.Run = [&updater, scripted](const QString& sql) {
+                       return Exec(sql, {}, scripted ? &updater : nullptr);
+                   }}) {}
 
 QString KeyType() {
     return TdbType::NumberType(IsAccess() ? 9 : 10);

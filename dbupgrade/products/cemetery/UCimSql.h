@@ -7,6 +7,7 @@
 #include "AdoKinds.h"
 #include "URunConnexion.h"
 #include "UStepTransaction.h"
+#include "UWorkIndexes.h"
 
 #include <QString>
 #include <QStringList>
@@ -100,19 +101,11 @@ struct TableBlock {
 // Creates the table, its primary key and foreign keys when the table does not exist; 0 when it
 // exists. `created` tells which.
 quint8 CreateBlock(TMaj& updater, const TableBlock& block, bool* created = nullptr);
-// Indexes that a conversion's lookups need while it runs, dropped at its end; none in
-// script-only mode, where they would only be written.
-class WorkIndexes {
+// Indexes that a conversion's lookups need while it runs, dropped at its end; the statements go
+// to the updater's script file too unless `scripted` is false.
+class WorkIndexes : public TWorkIndexes {
 public:
-    // Each entry: index name, table, columns; the statements go to the updater's script file too.
-    WorkIndexes(TMaj& updater, std::vector<std::array<const char*, 3>> indexes);
-    ~WorkIndexes();
-    WorkIndexes(const WorkIndexes&) = delete;
-    WorkIndexes& operator=(const WorkIndexes&) = delete;
-
-private:
-    TMaj& updater_;
-    std::vector<std::array<const char*, 3>> made_;
+    WorkIndexes(TMaj& updater, const List& indexes, bool scripted = true);
 };
 
 // The key type of the new tables: an integer column on Access, Number(10) elsewhere.

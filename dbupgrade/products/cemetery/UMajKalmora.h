@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -208,8 +209,7 @@ public:
         bool Number = false;
     };
     quint8 ImportPersons(int budget);
-    void CreateImportIndexes();
-    void DropImportIndexes();
+    static std::vector<std::array<const char*, 3>> ImportIndexes();
     quint8 ImportUnlinkedPersons(int& person, int& link);
     quint8 ImportInvoiceDebtors(int& person, int& link);
     quint8 ImportAmendmentApplicants(int& person, int& link);

@@ -1892,18 +1892,21 @@ quint8 TMajKalmora::UpdateToVersion34() {
                                {"KM_PARAM", "NM_V_PA"}})
         modify(t, c, TdbType::VarCharType(250));
     // 17. and 18.
-    CreateImportIndexes();
-    const quint8 persons = ImportPersons(32);
-    Combine(r, persons);
-    Combine(r, ComputePersonPhoneticKeys());
-    Progress(r, 3);
-    const quint8 notes = MoveDeceasedNotes();
-    Combine(r, notes);
-    Progress(r, 5);
-    const quint8 works = ReorganiseWorks();
-    Combine(r, works);
-    Progress(r, 5);
-    DropImportIndexes();
+    quint8 persons = 0, notes = 0, works = 0;
+    {
+        // The import's indexes stay out of the step's script.
+        const cim::WorkIndexes work(*this, ImportIndexes(), false);
+        persons = ImportPersons(32);
+        Combine(r, persons);
+        Combine(r, ComputePersonPhoneticKeys());
+        Progress(r, 3);
+        notes = MoveDeceasedNotes();
+        Combine(r, notes);
+        Progress(r, 5);
+        works = ReorganiseWorks();
+        Combine(r, works);
+        Progress(r, 5);
+    }
     // 19. to 21.
     rights({{"CIM_0428", QStringLiteral("Concessions - Affectation d'empl. en travaux")},
             {"CIM_1005", QStringLiteral("Travaux - Créer depuis carte")}});

@@ -445,7 +445,7 @@ namespace {
 // burials of a deceased, the persons of a name or of an address code, the locations of a
 // concession, the additional holders given their person). They are dropped once these passes are
 // done, so the schema the step leaves is the one it describes.
-const char* const workIndexes[][3] = {
+const std::vector<std::array<const char*, 3>> importIndexes = {
     {"IDX_IMPORT_CONC_PERS", "KM_CONC_PERS", "CD_C, CD_STATUT_PERS_CONC"},
     {"IDX_IMPORT_CONC_PERS_E", "KM_CONC_PERS", "CD_E"},
     {"IDX_IMPORT_PARENTE_PERS", "KM_PARENTE_PERS", "CD_PERS_ORIG, CD_PERS_DEST"},
@@ -460,23 +460,8 @@ const char* const workIndexes[][3] = {
 
 } // namespace
 
-void TMajKalmora::CreateImportIndexes() {
-    if (cim::ScriptOnly())
-        return;
-    for (const auto& i : workIndexes)
-        cim::Exec(QStringLiteral("create index ") + QString::fromLatin1(i[0]) +
-                  QStringLiteral(" on ") + QString::fromLatin1(i[1]) + QStringLiteral(" (") +
-                  QString::fromLatin1(i[2]) + u')');
-}
-
-void TMajKalmora::DropImportIndexes() {
-    if (cim::ScriptOnly())
-        return;
-    for (const auto& i : workIndexes)
-        cim::Exec(cim::IsPostgres() || cim::Kind() == ado::tbSQLite
-                      ? QStringLiteral("drop index ") + QString::fromLatin1(i[0])
-                      : QStringLiteral("drop index ") + QString::fromLatin1(i[0]) +
-                            QStringLiteral(" on ") + QString::fromLatin1(i[1]));
+std::vector<std::array<const char*, 3>> TMajKalmora::ImportIndexes() {
+    return importIndexes;
 }
 
 namespace {

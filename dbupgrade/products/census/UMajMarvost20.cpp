@@ -9,6 +9,7 @@
 #include "UStatementGuard.h"
 #include "UStepTransaction.h"
 #include "UTable.h"
+#include "UWorkIndexes.h"
 
 #include <set>
 
@@ -449,17 +450,13 @@ quint8 TMajMarvost::UpdateToVersion20() {
                                             {"IDX_RC20_QNT_ADRESSE", "QNT_ADRESSE", "IDMESSAGE"},
                                             {"IDX_RC20_DOSSIER_REC", "DOSSIER_REC", "ID_RECENSE"},
                                             {"IDX_RC20_RM_FICHIERS", "RM_FICHIERS", "CL_R"}};
-        std::vector<const RunIndex*> made;
+        TWorkIndexes work(*this, TWorkIndexOptions{.OnlyExistingTables = true});
         if (runIndexes)
             for (const RunIndex& i : runIndex)
-                if (TableExists(QString::fromLatin1(i.Table)) &&
-                    ExecuteSql(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                                   .arg(QLatin1String(i.Name), QLatin1String(i.Table),
-                                        QLatin1String(i.Column)))) {
-                    made.push_back(&i);
-                    if (Kind() == tbPostGre)
-                        ExecuteSql(QStringLiteral("ANALYZE ") + QLatin1String(i.Table));
-                }
+                if (work.Add(QLatin1String(i.Name), QLatin1String(i.Table),
+                             QLatin1String(i.Column)) &&
+                    Kind() == tbPostGre)
+                    ExecuteSql(QStringLiteral("ANALYZE ") + QLatin1String(i.Table));
         int listed = 0;
         bool off = false;
         if (!RecordLinkOff(head, off))
@@ -470,8 +467,7 @@ quint8 TMajMarvost::UpdateToVersion20() {
             Combine(result, ExportCaseFiles(listed));
         if (result != 2 && !RecordLinkOn(head, off))
             Combine(result, 2);
-        for (const RunIndex* i : made)
-            ExecuteSql(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(i->Name));
+        work.Drop();
         AddForeignKey(QStringLiteral("QNT_ADRESSE"), QStringLiteral("IDMESSAGE"),
                       QStringLiteral("FK_QNT_ID"), QStringLiteral("QNT_MESSAGE"),
                       QStringLiteral("QNT_ID"));

@@ -693,6 +693,12 @@ quint8 AttachEditionToAllSites(TMaj& self, const QString& code, const QString& n
                                  0));
 }
 
+TSiteLinkIndexes::TSiteLinkIndexes(TMaj& self)
+    : TWorkIndexes(self,
+                   {{"IDX_ECW_COM_EDT", "EC_COM_EDT", "ID_EDITION, ID_COMMUNE"},
+                    {"IDX_ECW_COM_SCN", "EC_COM_SCN", "ID_SCENARIO, ID_COMMUNE"}},
+                   {.OnlyExistingTables = true}) {}
+
 quint8 AddEditionToAllSites(TMaj& self, const TEdition& e) {
     const quint8 added = AddEdition(self, e);
     return TMaj::CombineResults(

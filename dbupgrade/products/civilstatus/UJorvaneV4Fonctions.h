@@ -11,6 +11,8 @@
 // receive the values as literals written by the statement object's one quoting routine. New
 // keys of an empty table start at 1.
 
+#include "UWorkIndexes.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -58,6 +60,13 @@ TEdition DocumentEdition(const QVariant& code, const QVariant& name, const QVari
 quint8 AddEdition(TMaj& self, const TEdition& e);
 quint8 AttachEditionToAllSites(TMaj& self, const QString& editionCode, const QString& editionName);
 quint8 AddEditionToAllSites(TMaj& self, const TEdition& e);
+// The links of the editions and scenarios to the sites carry no index: a step that adds or
+// removes editions or scenarios keeps these for its pass, so that each one's links are read
+// without reading the whole table. Dropped before the step records its version.
+class TSiteLinkIndexes : public TWorkIndexes {
+public:
+    explicit TSiteLinkIndexes(TMaj& self);
+};
 quint8 AttachEditionToActTypes(TMaj& self, const QString& editionCode, const QString& editionName,
                                const QString& registerType, const QString& actTypeCode,
                                const QString& subTypeCode);

@@ -196,18 +196,13 @@ QStringList TMajJorvaneV4::HistoryNumberingStatements() {
                            "H.ID_HST = T.CALC_ID")};
     default: {
         // The same rank on the other kinds: the count of rows whose act, date and time joined as
-        // text (a missing part as an empty text) sort at or before the row's own.
-        auto joined = [](const char* h) {
-            return QStringLiteral("(COALESCE(CAST(%1.ID_ACTE AS VARCHAR(20)), '') || "
-                                  "COALESCE(%1.DATE_HST, '') || COALESCE(%1.HEURE_HST, ''))")
-                .arg(QLatin1String(h));
-        };
-        const QString create =
-            QStringLiteral(
-                "CREATE TABLE TBL_TEMP AS SELECT H1.ID_ACTE as ID_ACT, H1.DATE_HST as "
-                "DT, H1.HEURE_HST as HR, (Select count(*) from EC_HISTORIQUE H2 where ") +
-            joined("H2") + QStringLiteral(" <= ") + joined("H1") +
-            QStringLiteral(") AS CALC_ID FROM EC_HISTORIQUE H1");
+        // text (a missing part as an empty text) sort at or before the row's own, its equals
+        // included; counted in one sorted pass rather than a count over the table for each row.
+        const QString create = QStringLiteral(
+            "CREATE TABLE TBL_TEMP AS SELECT H1.ID_ACTE as ID_ACT, H1.DATE_HST as DT, H1.HEURE_HST "
+            "as HR, COUNT(*) OVER (ORDER BY COALESCE(CAST(H1.ID_ACTE AS VARCHAR(20)), '') || "
+            "COALESCE(H1.DATE_HST, '') || COALESCE(H1.HEURE_HST, '')) AS CALC_ID FROM "
+            "EC_HISTORIQUE H1");
         const QString update =
             Kind() == ado::tbPostGre
                 ? QStringLiteral("Update EC_HISTORIQUE set ID_HST = T.CALC_ID FROM TBL_TEMP T "

@@ -1044,6 +1044,7 @@ const std::vector<std::vector<std::pair<QString, QString>>>& TMajJorvaneV4::Birt
 quint8 TMajJorvaneV4::UpdateToVersion33() {
     const int heading = BeginStep(33);
     TStepResult r;
+    jorvane::TSiteLinkIndexes links(*this);
     const QString n10 = TdbType::NumberType(10);
     const QString n1 = TdbType::NumberType(1);
     const QString n2 = TdbType::NumberType(2);
@@ -1291,6 +1292,7 @@ quint8 TMajJorvaneV4::UpdateToVersion33() {
     // holds it from 31 already: written twice, its commune key would be added twice.
     if (!IsScriptOnly())
         r.Guarded([&] { return UpdateNewCommunes(*this, QStringLiteral("ResCommNouvActuelles")); });
+    links.Drop();
     return EndStep(heading, r.Value, 33);
 }
 

@@ -1486,6 +1486,7 @@ quint8 TMajJorvaneV4::UpdateToVersion34() {
                                                     QString::fromLatin1(type), 1));
     });
     r.Guarded([&] { return AddMissingForeignKeyIndexes(); });
+    jorvane::TSiteLinkIndexes links(*this);
     AddProgress(10);
     r.Guarded([&] {
         TTable t = table34("EC_PACS");
@@ -1723,6 +1724,7 @@ quint8 TMajJorvaneV4::UpdateToVersion34() {
     });
     if (r.Open())
         AddProgress(10);
+    links.Drop();
     return EndStep(heading, r.Value, 34);
 }
 

@@ -460,6 +460,7 @@ quint8 TMajJorvaneV4::WidenFirstNameColumns() {
 quint8 TMajJorvaneV4::UpdateToVersion36() {
     const int heading = BeginStep(36);
     TStepResult r;
+    jorvane::TSiteLinkIndexes links(*this);
     const ado::TTypeBase kind = Kind();
     const QString n10 = TdbType::NumberType(10);
     const QString n1 = TdbType::NumberType(1);
@@ -715,6 +716,7 @@ quint8 TMajJorvaneV4::UpdateToVersion36() {
                                       QStringLiteral("AMMERTZWILLER"),
                                       QStringLiteral("Ammertzwiller"));
     });
+    links.Drop();
     return EndStep(heading, r.Value, 36);
 }
 

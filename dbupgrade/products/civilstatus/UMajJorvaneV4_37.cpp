@@ -536,7 +536,12 @@ namespace dbupgrade {
 
 quint8 TMajJorvaneV4::UpdateToVersion37() {
     const int heading = BeginStep(37);
-    return EndStep(heading, jorvanev4::Version37Body(*this), 37);
+    quint8 result = 0;
+    {
+        const jorvane::TSiteLinkIndexes links(*this);
+        result = jorvanev4::Version37Body(*this);
+    }
+    return EndStep(heading, result, 37);
 }
 
 } // namespace dbupgrade

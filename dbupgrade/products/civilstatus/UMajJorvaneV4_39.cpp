@@ -318,7 +318,11 @@ namespace dbupgrade {
 
 quint8 TMajJorvaneV4::UpdateToVersion39() {
     const int heading = BeginStep(39);
-    const quint8 result = jorvanev4::Version39Body(*this);
+    quint8 result = 0;
+    {
+        const jorvane::TSiteLinkIndexes links(*this);
+        result = jorvanev4::Version39Body(*this);
+    }
     return EndStep(heading, result, 39);
 }
 

@@ -217,7 +217,12 @@ namespace dbupgrade {
 
 quint8 TMajJorvaneV4::UpdateToVersion40() {
     const int heading = BeginStep(40);
-    return EndStep(heading, jorvanev4::Version40Body(*this), 40);
+    quint8 result = 0;
+    {
+        const jorvane::TSiteLinkIndexes links(*this);
+        result = jorvanev4::Version40Body(*this);
+    }
+    return EndStep(heading, result, 40);
 }
 
 } // namespace dbupgrade

@@ -9,6 +9,7 @@
 #include "URequete.h"
 #include "URunConnexion.h"
 #include "UTable.h"
+#include "UWorkIndexes.h"
 
 #include <array>
 
@@ -78,42 +79,6 @@ TTable table41(const char* name, const std::vector<std::tuple<const char*, QStri
     }
     return t;
 }
-
-// Indexes the per-site lookups of the step need while it runs, dropped at its end: the tables
-// they read carry none, and each site's lookup would otherwise read them whole. None in
-// script-only mode, where they would only be written.
-class WorkIndexes {
-public:
-    WorkIndexes(TMaj& m, std::vector<std::array<const char*, 3>> indexes) : m_(m) {
-        if (m_.IsScriptOnly())
-            return;
-        for (const auto& i : indexes)
-            if (TMaj::TableExists(QString::fromLatin1(i[1])) &&
-                !TMaj::IndexExists(QString::fromLatin1(i[1]), QString::fromLatin1(i[0])) &&
-                m_.ExecuteSql(QStringLiteral("create index ") + QString::fromLatin1(i[0]) +
-                              QStringLiteral(" on ") + QString::fromLatin1(i[1]) +
-                              QStringLiteral(" (") + QString::fromLatin1(i[2]) + u')'))
-                made_.push_back(i);
-    }
-    ~WorkIndexes() {
-        // No report line: the index is the step's own, not the site's.
-        for (const auto& i : made_) {
-            const QString name = QString::fromLatin1(i[0]), table = QString::fromLatin1(i[1]);
-            m_.ExecuteSql(TMaj::Kind() == ado::tbSQLServer
-                              ? QStringLiteral("drop index ") + table + u'.' + name
-                          : TMaj::Kind() == ado::tbAccess || TMaj::Kind() == ado::tbMySql
-                              ? QStringLiteral("drop index ") + name + QStringLiteral(" on ") +
-                                    table
-                              : QStringLiteral("drop index ") + name);
-        }
-    }
-    WorkIndexes(const WorkIndexes&) = delete;
-    WorkIndexes& operator=(const WorkIndexes&) = delete;
-
-private:
-    TMaj& m_;
-    std::vector<std::array<const char*, 3>> made_;
-};
 
 } // namespace
 
@@ -501,10 +466,15 @@ quint8 Version41Body(TMajJorvaneV4& m) {
     m.AddProgress(5);
     // 9. Court labels.
     addColumns(m, r, "EC_LIB", {{"NOUVELLE_MENTION", n1}});
-    // The per-site lookups of the labels, options and notices' links, until the step ends.
-    const WorkIndexes work(m, {{"IDX_EC41_LIB_SITE", "EC_LIB", "ID_SITE, CODE"},
-                               {"IDX_EC41_INFOGENE_SITE", "EC_INFOGENE", "SITE_PARA, CLE_PARA"},
-                               {"IDX_EC41_COM_EDT", "EC_COM_EDT", "ID_COMMUNE, ID_EDITION"}});
+    // The per-site lookups of the labels, options and notices' links, and the label family and
+    // the edition each site's row finds by its code, until the step ends.
+    const TWorkIndexes work(m,
+                            {{"IDX_EC41_LIB_SITE", "EC_LIB", "ID_SITE, CODE"},
+                             {"IDX_EC41_INFOGENE_SITE", "EC_INFOGENE", "SITE_PARA, CLE_PARA"},
+                             {"IDX_EC41_COM_EDT", "EC_COM_EDT", "ID_COMMUNE, ID_EDITION"},
+                             {"IDX_EC41_EDITIONS_CODE", "EC_EDITIONS", "CODE"},
+                             {"IDX_EC41_FAM_LIB_CODE", "EC_FAM_LIB", "CODE"}},
+                            {.OnlyExistingTables = true});
     add(AddCourtLabel(m, QStringLiteral("tribunal judiciaire"), QStringLiteral("_TRIBJUD"), 1));
     add(AddCourtLabel(m, QStringLiteral("cour d'appel"), QStringLiteral("_COURAPPEL"), 1));
     add(AddCourtLabel(m, u("tribunal de proximité"), QStringLiteral("_TRIBPROX"), 2));

@@ -8,6 +8,7 @@
 #include "URunConnexion.h"
 #include "UStatementGuard.h"
 #include "UTable.h"
+#include "UWorkIndexes.h"
 
 #include <vector>
 
@@ -429,26 +430,12 @@ quint8 TMajBelvoran::MoveListsToBallotTables() {
         {"IDX_RES4_CALC_REPART", "CALC_REPART", "ID_SC, CD_REP"},
         {"IDX_RES4_LISTE", "RES_LISTE", "NM_LS"},
         {"IDX_RES4_CANDIDAT", "SCRUT_CANDIDAT", "ID_DL"}};
-    std::vector<const RunIndex*> made;
-    if (!IsScriptOnly() && (Kind() == ado::tbSQLite || Kind() == ado::tbPostGre))
+    TWorkIndexes work(*this, TWorkIndexOptions{.OnlyExistingTables = true});
+    if (Kind() == ado::tbSQLite || Kind() == ado::tbPostGre)
         for (const RunIndex& i : runIndex)
-            if (TableExists(QString::fromLatin1(i.Table)) &&
-                ExecuteSql(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                               .arg(QLatin1String(i.Name), QLatin1String(i.Table),
-                                    QLatin1String(i.Columns)))) {
-                made.push_back(&i);
-                if (Kind() == ado::tbPostGre)
-                    ExecuteSql(QStringLiteral("ANALYZE ") + QLatin1String(i.Table));
-            }
-    struct Dropped {
-        TMajBelvoran& Updater;
-        const std::vector<const RunIndex*>& Made;
-        ~Dropped() {
-            for (const RunIndex* i : Made)
-                Updater.ExecuteSql(QStringLiteral("DROP INDEX IF EXISTS ") +
-                                   QLatin1String(i->Name));
-        }
-    } dropped{*this, made};
+            if (work.Add(QLatin1String(i.Name), QLatin1String(i.Table), QLatin1String(i.Columns)) &&
+                Kind() == ado::tbPostGre)
+                ExecuteSql(QStringLiteral("ANALYZE ") + QLatin1String(i.Table));
 
     int row = AddStatusRow(QStringLiteral(" Récupération des données dans SCRUT_LISTE"));
     // Ordered so that the list keys follow the ballots.

@@ -9,6 +9,7 @@
 #include "URunConnexion.h"
 #include "UStatementGuard.h"
 #include "UTable.h"
+#include "UWorkIndexes.h"
 
 namespace dbupgrade {
 
@@ -311,11 +312,10 @@ quint8 TMajLunaver::UpdateToVersion32() {
             q.Close();
             // Each assignment is looked for among the slots written before it: an index for
             // the loop keeps the step linear in the assignments.
-            const bool indexed =
-                !IsScriptOnly() && (Kind() == ado::tbSQLite || Kind() == ado::tbPostGre) &&
-                TableExists(QStringLiteral("ASS_TR_HOR")) &&
-                ExecuteSql(QStringLiteral("CREATE INDEX IF NOT EXISTS IDX_EP32_TR_HOR ON "
-                                          "ASS_TR_HOR (CL_AF_ATH)"));
+            TWorkIndexes work(*this, TWorkIndexOptions{.OnlyExistingTables = true});
+            if (Kind() == ado::tbSQLite || Kind() == ado::tbPostGre)
+                work.Add(QStringLiteral("IDX_EP32_TR_HOR"), QStringLiteral("ASS_TR_HOR"),
+                         QStringLiteral("CL_AF_ATH"));
             for (const TSlot& s : found) {
                 const int held = CountRows(QStringLiteral("SELECT CL_ATH FROM ASS_TR_HOR WHERE "
                                                           "CL_AF_ATH = :pParam0"),
@@ -329,8 +329,7 @@ quint8 TMajLunaver::UpdateToVersion32() {
                     result = 2;
                 ++key;
             }
-            if (indexed)
-                ExecuteSql(QStringLiteral("DROP INDEX IF EXISTS IDX_EP32_TR_HOR"));
+            work.Drop();
         }
     }
     Combine(result, AddRight(QStringLiteral("EP_0527"),

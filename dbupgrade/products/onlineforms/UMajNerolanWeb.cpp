@@ -6,6 +6,7 @@
 #include "URunConnexion.h"
 #include "UStatementGuard.h"
 #include "UTable.h"
+#include "UWorkIndexes.h"
 
 namespace dbupgrade {
 
@@ -133,13 +134,10 @@ quint8 TMajNerolanWeb::UpdateToVersion2() {
     static const char* const runIndexes[][3] = {
         {"IDX_FW2_DOSSIER", "PLM_DOSSIER_UTILIS", "ID_UTILIS"},
         {"IDX_FW2_UTILIS", "PLM_UTILIS", "ID_UTILIS"}};
-    QStringList made;
-    if (copied && !IsScriptOnly() && (Kind() == ado::tbSQLite || Kind() == ado::tbPostGre))
+    TWorkIndexes work(*this, TWorkIndexOptions{.OnlyExistingTables = true});
+    if (copied && (Kind() == ado::tbSQLite || Kind() == ado::tbPostGre))
         for (const auto& i : runIndexes)
-            if (TableExists(QString::fromLatin1(i[1])) &&
-                ExecuteSql(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                               .arg(QLatin1String(i[0]), QLatin1String(i[1]), QLatin1String(i[2]))))
-                made << QString::fromLatin1(i[0]);
+            work.Add(QLatin1String(i[0]), QLatin1String(i[1]), QLatin1String(i[2]));
     if (copied) {
         TRequete users;
         if (!read(users, QStringLiteral("SELECT ID_UTILIS, NOM, PRENOM, CODE, PASSWORD, "
@@ -246,8 +244,7 @@ quint8 TMajNerolanWeb::UpdateToVersion2() {
             Combine(result, 1);
         }
     }
-    for (const QString& i : made)
-        ExecuteSql(QStringLiteral("DROP INDEX IF EXISTS ") + i);
+    work.Drop();
     if (copied) {
         for (const char* t :
              {"VQ_DRT_GROUPES", "VQ_DRT_UTILIS", "VQ_ELEMENTS", "VQ_GROUPES", "VQ_JOURNAL",

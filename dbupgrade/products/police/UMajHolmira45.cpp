@@ -6,6 +6,7 @@
 #include "URequete.h"
 #include "URunConnexion.h"
 #include "UStatementGuard.h"
+#include "UWorkIndexes.h"
 
 #include <QDate>
 #include <algorithm>
@@ -170,10 +171,10 @@ quint8 TMajHolmira::UpdateToVersion45() {
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     // The staff's registration numbers carry no index: one for the step's run keeps each
     // column's lookup of them linear in its rows.
-    const bool runIndex = (Kind() == ado::tbSQLite || Kind() == ado::tbPostGre) &&
-                          !IsScriptOnly() &&
-                          ExecuteSql(QStringLiteral("CREATE INDEX IF NOT EXISTS "
-                                                    "IDX_GPM45_MATRICULE ON GPM_PERS (MATRICULE)"));
+    TWorkIndexes runIndex(*this);
+    if (Kind() == ado::tbSQLite || Kind() == ado::tbPostGre)
+        runIndex.Add(QStringLiteral("IDX_GPM45_MATRICULE"), QStringLiteral("GPM_PERS"),
+                     QStringLiteral("MATRICULE"));
     if (Kind() == ado::tbSQLite || Kind() == ado::tbPostGre) {
         // One statement per column: the highest key of the registration number (the one the
         // staff loop below leaves last), the found objects within the declaring agent's period,
@@ -309,8 +310,7 @@ quint8 TMajHolmira::UpdateToVersion45() {
         writeLists(QStringLiteral("GPM_MAINC"), QStringLiteral("ID_P_IMPLIQUE"),
                    QStringLiteral("ID_PK_MC"), lists);
     }
-    if (runIndex)
-        ExecuteSql(QStringLiteral("DROP INDEX IF EXISTS IDX_GPM45_MATRICULE"));
+    runIndex.Drop();
     SetProgress(80);
 
     if (!ExecuteSql(QStringLiteral("UPDATE GPM_FOURAUTO SET GENRE = '08' WHERE GENRE = '06'")))

@@ -10,6 +10,7 @@
 #include "URunConnexion.h"
 #include "UStatementGuard.h"
 #include "UTable.h"
+#include "UWorkIndexes.h"
 
 namespace dbupgrade {
 
@@ -530,18 +531,10 @@ quint8 TMajHolmira::LinkBalanceDockets(int headingRow) {
     }
     // Each balance looks its dockets up by period: without an index for the pass, each search
     // reads the whole payment table, whose rows grow with the balances.
-    struct TRunIndex {
-        TMajHolmira& Updater;
-        bool Made = false;
-        ~TRunIndex() {
-            if (Made)
-                Updater.ExecuteSql(QStringLiteral("DROP INDEX IF EXISTS IDX_GPM49_PAIEMENT"));
-        }
-    } runIndex{*this};
-    runIndex.Made = (Kind() == ado::tbSQLite || Kind() == ado::tbPostGre) && !IsScriptOnly() &&
-                    balances.size() > 1 &&
-                    ExecuteSql(QStringLiteral("CREATE INDEX IF NOT EXISTS IDX_GPM49_PAIEMENT ON "
-                                              "GPM_TAPAIEMENT (NUM_BORDEREAU_B)"));
+    TWorkIndexes runIndex(*this);
+    if ((Kind() == ado::tbSQLite || Kind() == ado::tbPostGre) && balances.size() > 1)
+        runIndex.Add(QStringLiteral("IDX_GPM49_PAIEMENT"), QStringLiteral("GPM_TAPAIEMENT"),
+                     QStringLiteral("NUM_BORDEREAU_B"));
     for (const TBalance& b : balances) {
         // The search only reads: it runs in every mode, so that a script-only run scripts the
         // links it finds.

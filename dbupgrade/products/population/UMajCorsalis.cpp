@@ -9,6 +9,7 @@
 #include "URunConnexion.h"
 #include "UStatementGuard.h"
 #include "UTable.h"
+#include "UWorkIndexes.h"
 
 #include <set>
 
@@ -258,9 +259,10 @@ quint8 TMajCorsalis::UpdateToVersion3() {
     int key = TMaj::NextKey(QStringLiteral("PERSONNES_EXT"), QStringLiteral("ID_INT"));
     // Each parent is looked for among the links written before it: an index for the loop keeps
     // the step linear in the persons.
-    const bool indexed = !IsScriptOnly() && (Kind() == ado::tbSQLite || Kind() == ado::tbPostGre) &&
-                         ExecuteSql(QStringLiteral("CREATE INDEX IF NOT EXISTS IDX_CSL3_EXT ON "
-                                                   "PERSONNES_EXT (ID_LIEN, NOM_EXT)"));
+    TWorkIndexes work(*this);
+    if (Kind() == ado::tbSQLite || Kind() == ado::tbPostGre)
+        work.Add(QStringLiteral("IDX_CSL3_EXT"), QStringLiteral("PERSONNES_EXT"),
+                 QStringLiteral("ID_LIEN, NOM_EXT"));
     // All the mothers first, then all the fathers; a link the site has already stays single.
     for (const auto& [column, name] : {std::pair{"ID_MERE1_PERS", "ID_MERE"},
                                        std::pair{"ID_PERE1_PERS", "ID_PERE"}}) {
@@ -289,8 +291,7 @@ quint8 TMajCorsalis::UpdateToVersion3() {
                 parentsResult = 2;
         }
     }
-    if (indexed)
-        ExecuteSql(QStringLiteral("DROP INDEX IF EXISTS IDX_CSL3_EXT"));
+    work.Drop();
     Combine(result, parentsResult);
     AddProgress(40);
     static const char* const indexes[][3] = {

@@ -3,6 +3,8 @@
 // plus one of a product whose code extends "GPM", groups with rights of the older access-rights
 // and configuration products, two users, one site and one journal line.
 
+#include "maj_Fixture.h"
+
 inline const char* kOldPoliceLayout =
     "CREATE TABLE APPLI (APPLI_AP VARCHAR(10), DESAPPLI_AP VARCHAR(80), NOM_EXE VARCHAR(20), "
     "VERSION_PRG VARCHAR(8), VERSION_BD VARCHAR(2));"

@@ -6,37 +6,13 @@
 #include "UTable.h"
 #include "UTableList.h"
 #include "UTableStatistics.h"
-#include "maj_Fixture.h"
 #include "maj_OldRightsFixture.h"
+#include "maj_PostgresFixture.h"
 
 #include <QFile>
 #include <QSqlQuery>
 
 using namespace dbupgrade;
-
-namespace {
-QString pgString(const kalmora::test::ServerSettings& s) {
-    return QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
-        .arg(s.host, s.database)
-        .arg(s.port);
-}
-} // namespace
-
-class MajPostgres : public MajFixture {
-protected:
-    bool openPostgres(const QString& setupSql = {}) {
-        auto server = kalmora::test::postgresSettings();
-        if (!server)
-            return false;
-        const auto db = kalmora::test::createPostgresDatabase(*server);
-        data->ADOCnx.setConnectionString(pgString(db));
-        data->ADOCnx.open(db.user, db.password);
-        exec(setupSql);
-        cnx->AdoptConnection({"agent", ""}, "public", ado::tbPostGre);
-        maj = std::make_unique<TMajProbe>(app);
-        return true;
-    }
-};
 
 #define OPEN_PG(sql)                                                                               \
     KALMORA_REQUIRE_POSTGRES(pg_);                                                                 \

@@ -4,7 +4,7 @@
 // records.
 #include "KalmoraPrivatePostgres.h"
 #include "KalmoraTestSupport.h"
-#include "maj_Fixture.h"
+#include "maj_PostgresFixture.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -13,12 +13,6 @@
 using namespace dbupgrade;
 
 namespace {
-
-QString pgString(const kalmora::test::ServerSettings& s) {
-    return QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
-        .arg(s.host, s.database)
-        .arg(s.port);
-}
 
 struct Injection {
     const char* What;
@@ -32,7 +26,7 @@ protected:
     kalmora::test::ServerSettings site;
     void openPostgres(const kalmora::test::ServerSettings& server) {
         site = kalmora::test::createPostgresDatabase(server);
-        data->ADOCnx.setConnectionString(pgString(site));
+        data->ADOCnx.setConnectionString(majPgString(site));
         data->ADOCnx.open(site.user, site.password);
         exec("CREATE TABLE vq_appli (id_appli INTEGER, code VARCHAR(10), nom VARCHAR(50), prog "
              "VARCHAR(50), version_prg VARCHAR(10), version_bd VARCHAR(5));"
@@ -44,7 +38,7 @@ protected:
     }
     // Read on a connection of its own: the step's may be gone.
     QString fresh(const QString& sql) {
-        ado::Connection c(pgString(site));
+        ado::Connection c(majPgString(site));
         c.open(site.user, site.password);
         ado::Query q(c);
         q.setSql(sql);
@@ -97,7 +91,7 @@ TEST_F(MajStepFailuresPg, EachStoppedStepNamesItsCauseAndTheVersionKept) {
         {"connexion coupée par le serveur",
          [this](TMaj& u) {
              const QString pid = scalar("SELECT pg_backend_pid()").toString();
-             ado::Connection admin(pgString(site));
+             ado::Connection admin(majPgString(site));
              admin.open(site.user, site.password);
              ado::Query q(admin);
              q.setSql("SELECT pg_terminate_backend(" + pid + ")");

@@ -40,10 +40,31 @@ TEST_P(Ec4041, TheRunGoesFrom39To41AndStopsThere) {
     const int births = count("V_RECH_NAIS");
     const int sites = count("VQ_SITE");
     const int before = log.Count();
+    // Each step links its editions to the sites through indexes of its pass, dropped before it
+    // records its version.
+    QStringList pass;
+    Services().FailStatement = [&](const QString& sql) {
+        // The server's statements name the schema.
+        const QString s = sql.simplified().toUpper().remove('"');
+        QString what = s.startsWith("INSERT") && s.contains("EC_COM_EDT")   ? "lien"
+                       : s.startsWith("UPDATE") && s.contains("VERSION_BD") ? "version"
+                       : s.contains("IDX_ECW_")                             ? s.section(' ', 0, 2)
+                                                                            : QString();
+        if (!what.isEmpty() && (pass.isEmpty() || pass.last() != what))
+            pass << what;
+        return false;
+    };
     // The sample site has none of the sub-types the posthumous notices name: a warning.
     EXPECT_EQ(run("EC"), 1) << failedRows(before).join("\n").toStdString()
                             << errors.join("\n").toStdString();
+    Services().FailStatement = nullptr;
     EXPECT_EQ(failedRows(before), QStringList());
+    // 41 reads its links by site, through indexes of its own.
+    EXPECT_EQ(pass, QStringList({"CREATE INDEX IDX_ECW_COM_EDT", "CREATE INDEX IDX_ECW_COM_SCN",
+                                 "lien", "DROP INDEX IDX_ECW_COM_EDT", "DROP INDEX IDX_ECW_COM_SCN",
+                                 "version", "lien", "version"}));
+    EXPECT_FALSE(TMaj::IndexExists("EC_COM_EDT", "IDX_ECW_COM_EDT"));
+    EXPECT_FALSE(TMaj::IndexExists("EC_COM_SCN", "IDX_ECW_COM_SCN"));
     EXPECT_EQ(versions("EC"), "04.39.00/41");
     EXPECT_EQ(headings(before), QStringList({"Jorvane", "Mise à jour vers la version 40",
                                              "Mise à jour vers la version 41"}));
@@ -224,9 +245,14 @@ TEST_P(Ec4041, AScriptOnlyRunChangesNothingAndItsScriptsReplay) {
     EXPECT_FALSE(hasTable("EC_TYPE_MENTION"));
     // The step's work indexes are neither made nor written.
     EXPECT_FALSE(script("Jorvane_41.sql").contains("IDX_EC41_", Qt::CaseInsensitive));
+    for (const char* name : {"Jorvane_40.sql", "Jorvane_41.sql"})
+        EXPECT_FALSE(script(name).contains("IDX_ECW_", Qt::CaseInsensitive)) << name;
+    EXPECT_FALSE(TMaj::IndexExists("EC_COM_EDT", "IDX_ECW_COM_EDT"));
     for (const auto& [table, index] : {std::pair{"EC_LIB", "IDX_EC41_LIB_SITE"},
                                        {"EC_INFOGENE", "IDX_EC41_INFOGENE_SITE"},
-                                       {"EC_COM_EDT", "IDX_EC41_COM_EDT"}})
+                                       {"EC_COM_EDT", "IDX_EC41_COM_EDT"},
+                                       {"EC_EDITIONS", "IDX_EC41_EDITIONS_CODE"},
+                                       {"EC_FAM_LIB", "IDX_EC41_FAM_LIB_CODE"}})
         EXPECT_FALSE(TMaj::IndexExists(table, index)) << index;
     // SQLite scripts rebuild tables from their live layout: only the server's are replayed.
     if (!postgres())

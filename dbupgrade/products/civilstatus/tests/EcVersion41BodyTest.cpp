@@ -64,13 +64,17 @@ TEST_P(Ec41Body, WorkOfTheStepAndASecondRun) {
     EXPECT_EQ(Version41Body(*maj), 1)
         << failedRows(first).join("\n").toStdString() << errors.join("\n").toStdString();
     dbupgrade::Services().FailStatement = nullptr;
-    EXPECT_EQ(work,
-              QStringList({"CREATE INDEX IDX_EC41_LIB_SITE", "CREATE INDEX IDX_EC41_INFOGENE_SITE",
-                           "CREATE INDEX IDX_EC41_COM_EDT", "DROP INDEX IDX_EC41_LIB_SITE",
-                           "DROP INDEX IDX_EC41_INFOGENE_SITE", "DROP INDEX IDX_EC41_COM_EDT"}));
+    EXPECT_EQ(work, QStringList(
+                        {"CREATE INDEX IDX_EC41_LIB_SITE", "CREATE INDEX IDX_EC41_INFOGENE_SITE",
+                         "CREATE INDEX IDX_EC41_COM_EDT", "CREATE INDEX IDX_EC41_EDITIONS_CODE",
+                         "CREATE INDEX IDX_EC41_FAM_LIB_CODE", "DROP INDEX IDX_EC41_LIB_SITE",
+                         "DROP INDEX IDX_EC41_INFOGENE_SITE", "DROP INDEX IDX_EC41_COM_EDT",
+                         "DROP INDEX IDX_EC41_EDITIONS_CODE", "DROP INDEX IDX_EC41_FAM_LIB_CODE"}));
     for (const auto& [table, index] : {std::pair{"EC_LIB", "IDX_EC41_LIB_SITE"},
                                        {"EC_INFOGENE", "IDX_EC41_INFOGENE_SITE"},
-                                       {"EC_COM_EDT", "IDX_EC41_COM_EDT"}})
+                                       {"EC_COM_EDT", "IDX_EC41_COM_EDT"},
+                                       {"EC_EDITIONS", "IDX_EC41_EDITIONS_CODE"},
+                                       {"EC_FAM_LIB", "IDX_EC41_FAM_LIB_CODE"}})
         EXPECT_FALSE(dbupgrade::TMaj::IndexExists(table, index)) << index;
     EXPECT_EQ(failedRows(first), QStringList());
     EXPECT_EQ(text("SELECT LAST_ID FROM VQ_PK_TABLE WHERE TABLENAME = 'ID_UNIQUE_COMEDEC'"),
