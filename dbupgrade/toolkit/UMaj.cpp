@@ -113,7 +113,7 @@ bool TMaj::TransactionalDdl() {
 
 // ---- construction ----
 
-TMaj::TMaj(TDbupgradeApplication& application) : Application(&application) {
+TMaj::TMaj(TDbupgradeApplication& application) : Application(&application), run_(application.Run) {
     DbVersion = application.DbVersion;
     TargetDbVersion = application.TargetDbVersion;
     ProgramVersion = application.DbProgramVersion;
@@ -125,6 +125,12 @@ TMaj::TMaj(TDbupgradeApplication& application) : Application(&application) {
 }
 
 TMaj::~TMaj() = default;
+
+const TRunConnexion& TMaj::RunConnexion() const {
+    // An updater given no run works as a run without data module.
+    static const TRunConnexion none;
+    return run_ ? *run_ : none;
+}
 
 // ---- results, versions, the loop ----
 

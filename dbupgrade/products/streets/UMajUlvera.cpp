@@ -38,6 +38,7 @@ quint8 TMajUlvera::DropTablesIfAbsent() {
     }
     if (!record || !record->DbProgramVersion.isEmpty())
         return 0;
+    const TRecordRun run(*record);
     TMajUlvera updater(*record);
     updater.ProgramVersion = QStringLiteral("00.00.00");
     updater.DbVersion = QStringLiteral("00");

@@ -212,6 +212,7 @@ protected:
             static dbupgrade::TDbupgradeApplication none;
             return none;
         }
+        globals->record(*r);
         return *r;
     }
     int records(const QString& code) const {
