@@ -1216,7 +1216,7 @@ quint8 loadPostalCodes(TMaj& updater, const QString& resource, bool insee, int r
     QString error;
     quint8 result = 0;
     if (!BatchInsert(
-            *Connexion, source.Name,
+            *updater.RunConnexion().Connexion, source.Name,
             {QStringLiteral("CODE_PTT"), QStringLiteral("CODE_DEP"), QStringLiteral("COM_NUM")},
             rows, &error)) {
         Services().LogError(error, source.Name);
@@ -1364,7 +1364,7 @@ quint8 UpdateNewCommunes(TMaj& updater, const QString& resourceName) {
             mergerKeys() = KeyCounter();
             mergerKeys().local = !updater.IsScriptOnly();
             WorkIndexes indexes;
-            if (!updater.IsScriptOnly() && Data) {
+            if (!updater.IsScriptOnly() && updater.RunConnexion().Data) {
                 // The INSEE layout is played in memory below.
                 if (!insee) {
                     indexes.Add(QStringLiteral("IDX_MAJ_VILLES_INS"), QStringLiteral("VILLES"),
@@ -1374,7 +1374,7 @@ quint8 UpdateNewCommunes(TMaj& updater, const QString& resourceName) {
                 }
             }
             knownTowns() = KnownTowns();
-            if (!insee && !updater.IsScriptOnly() && Data)
+            if (!insee && !updater.IsScriptOnly() && updater.RunConnexion().Data)
                 knownTowns().Load();
             struct Off {
                 ~Off() { knownTowns() = KnownTowns(); }
@@ -1398,8 +1398,8 @@ quint8 UpdateNewCommunes(TMaj& updater, const QString& resourceName) {
                 return result;
             }
             const ado::TTypeBase kind = TMaj::Kind();
-            if (!insee && !updater.IsScriptOnly() && Data && !townLinesOneByOne() &&
-                (kind == ado::tbSQLite || kind == tbPostGre)) {
+            if (!insee && !updater.IsScriptOnly() && updater.RunConnexion().Data &&
+                !townLinesOneByOne() && (kind == ado::tbSQLite || kind == tbPostGre)) {
                 TownMergerBatch batch(withDepartmentName);
                 bool ok = batch.Load();
                 for (int i = 0; ok && i < n; ++i) {
