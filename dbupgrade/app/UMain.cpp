@@ -903,6 +903,7 @@ void TFMain::insertPendingApplications() {
 }
 
 quint8 TFMain::LaunchUpdate(TDbupgradeApplication& record) {
+    const TRecordRun run(record);
     std::unique_ptr<TMaj> updater = CreateUpdater(record);
     if (!updater) {
         const int title = TMaj::AddLogRow(1, record.Name);

@@ -27,6 +27,8 @@ enum : quint8 {
     StateBadDbupgrade = 4,
 };
 
+class TRunConnexion;
+
 class TDbupgradeApplication {
 public:
     TDbupgradeApplication() { Reset(); }
@@ -47,6 +49,9 @@ public:
     std::vector<std::unique_ptr<TDescription>> Descriptions;
     QString MinDbVersion;
     std::vector<std::unique_ptr<TDbupgradeApplication>> DependentApps;
+    // The run its updater works on, set by whoever creates the updater (not owned; kept by
+    // Reset).
+    TRunConnexion* Run = nullptr;
 
     void AddDescription(std::unique_ptr<TDescription> description);
     void AddDependentApplication(const QString& code, const QString& programVersion,

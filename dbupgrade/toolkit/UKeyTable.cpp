@@ -79,14 +79,14 @@ quint8 RefreshKeyTables(TMaj& updater) {
             result = 2;
             continue;
         }
-        TRequete del;
+        TRequete del(updater.RunConnexion());
         del.SetSql(QStringLiteral("Delete from VQ_PK_TABLE Where TABLENAME = :pTableName"));
         del.SetParam(QStringLiteral("pTableName"), table, false);
         if (!runScripted(updater, del)) {
             result = 2;
             continue;
         }
-        TRequete ins;
+        TRequete ins(updater.RunConnexion());
         ins.SetSql(QStringLiteral("Insert into VQ_PK_TABLE (TABLENAME, LAST_ID)") +
                    QStringLiteral(" Select :pTableName, max(") + key + QStringLiteral(") From ") +
                    table + QStringLiteral(" where ") + key + QStringLiteral(" < ") +
@@ -98,7 +98,7 @@ quint8 RefreshKeyTables(TMaj& updater) {
         ins.Close();
     }
     if (result != 2) {
-        TRequete fix;
+        TRequete fix(updater.RunConnexion());
         fix.SetSql(QStringLiteral("Update VQ_PK_TABLE set LAST_ID = 0 where LAST_ID is Null"));
         if (!runScripted(updater, fix))
             result = 2;

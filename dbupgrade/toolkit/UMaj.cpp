@@ -114,18 +114,25 @@ bool TMaj::TransactionalDdl() {
 
 // ---- construction ----
 
-TMaj::TMaj(TDbupgradeApplication& application) : Application(&application) {
+TMaj::TMaj(TDbupgradeApplication& application) : Application(&application), run_(application.Run) {
     DbVersion = application.DbVersion;
     TargetDbVersion = application.TargetDbVersion;
     ProgramVersion = application.DbProgramVersion;
     ProductName = application.Name;
-    if (Connexion && Connexion->TableExists(QStringLiteral("VQ_APPLI")))
+    if (RunConnexion().Connexion &&
+        RunConnexion().Connexion->TableExists(QStringLiteral("VQ_APPLI")))
         application.IdAppli = GetApplicationId(application.Code);
     if (ApplicationList && ApplicationList != &defaultApplicationList)
         AddApplicationRow(ProductName);
 }
 
 TMaj::~TMaj() = default;
+
+const TRunConnexion& TMaj::RunConnexion() const {
+    // An updater given no run works as a run without data module.
+    static const TRunConnexion none;
+    return run_ ? *run_ : none;
+}
 
 // ---- results, versions, the loop ----
 
@@ -148,12 +155,14 @@ int TMaj::CurrentVersion() const {
 
 bool TMaj::SetApplicationVersions(const QString& programVersion, const QString& dbVersion) {
     const QString code = Application ? Application->Code : QString();
-    if (Connexion && Connexion->TableExists(QStringLiteral("VQ_APPLI")) &&
+    if (RunConnexion().Connexion &&
+        RunConnexion().Connexion->TableExists(QStringLiteral("VQ_APPLI")) &&
         !Execute(QStringLiteral("UPDATE VQ_APPLI SET VERSION_PRG = :pParam0, VERSION_BD = "
                                 ":pParam1 WHERE CODE = :pParam2 "),
                  {programVersion, dbVersion, code}))
         return false;
-    if (Connexion && Connexion->TableExists(QStringLiteral("APPLI")) &&
+    if (RunConnexion().Connexion &&
+        RunConnexion().Connexion->TableExists(QStringLiteral("APPLI")) &&
         !Execute(QStringLiteral("Update APPLI set VERSION_PRG = :pParam0, VERSION_BD = :pParam1 "
                                 "WHERE APPLI_AP = :pParam2"),
                  {programVersion, dbVersion, code}))
@@ -164,7 +173,7 @@ bool TMaj::SetApplicationVersions(const QString& programVersion, const QString& 
 }
 
 quint8 TMaj::RunStep(const std::function<quint8()>& step) {
-    if (!Services().ScriptOnly() && Data && Data->ADOCnx.isOpen() &&
+    if (!Services().ScriptOnly() && RunConnexion().Data && RunConnexion().Data->ADOCnx.isOpen() &&
         !TdbType::HasUpdaterDialect(Kind())) {
         // Refused before its first statement: the steps have no statements for this kind.
         const int row = AddStatusRow(QStringLiteral(" Type de base de données non pris en charge"));
@@ -176,13 +185,14 @@ quint8 TMaj::RunStep(const std::function<quint8()>& step) {
     const QString savedPrg = ProgramVersion;
     keptVersionTold_ = false;
     // Plans of the step's reads made on the statistics of the data as it is now.
-    if (!Services().ScriptOnly() && Data && Data->ADOCnx.isOpen())
-        AnalyzeChangedTables(Data->ADOCnx);
-    const bool own = TransactionalDdl() && !Services().ScriptOnly() && Data &&
-                     Data->ADOCnx.isOpen() && !Data->ADOCnx.inTransaction();
+    if (!Services().ScriptOnly() && RunConnexion().Data && RunConnexion().Data->ADOCnx.isOpen())
+        AnalyzeChangedTables(RunConnexion().Data->ADOCnx);
+    const bool own = TransactionalDdl() && !Services().ScriptOnly() && RunConnexion().Data &&
+                     RunConnexion().Data->ADOCnx.isOpen() &&
+                     !RunConnexion().Data->ADOCnx.inTransaction();
     if (own) {
         try {
-            Data->ADOCnx.beginTrans();
+            RunConnexion().Data->ADOCnx.beginTrans();
         } catch (const ado::Error& e) {
             Services().LogError(e.message(), QString());
             return 2;
@@ -217,16 +227,17 @@ quint8 TMaj::RunStep(const std::function<quint8()>& step) {
     } catch (const StepRefused&) {
         refused = true;
     } catch (...) {
-        if (own && Data->ADOCnx.inTransaction())
-            Data->ADOCnx.rollbackTrans();
+        if (own && RunConnexion().Data->ADOCnx.inTransaction())
+            RunConnexion().Data->ADOCnx.rollbackTrans();
         stepTransaction_ = false;
         DbVersion = savedDb;
         ProgramVersion = savedPrg;
         throw;
     }
-    if (!lost && Data && Data->ADOCnx.inTransaction() &&
-        (Data->ADOCnx.transactionEnded() || Data->ADOCnx.transactionAborted()))
-        lost = Data->ADOCnx.lastError();
+    if (!lost && RunConnexion().Data && RunConnexion().Data->ADOCnx.inTransaction() &&
+        (RunConnexion().Data->ADOCnx.transactionEnded() ||
+         RunConnexion().Data->ADOCnx.transactionAborted()))
+        lost = RunConnexion().Data->ADOCnx.lastError();
     stopRowsFrom = stopScope.saved;
     if (refused) {
         result = 2;
@@ -255,7 +266,7 @@ quint8 TMaj::RunStep(const std::function<quint8()>& step) {
     }
     if (lost) {
         result = 2;
-        if (!own && Data && Data->ADOCnx.inTransaction()) {
+        if (!own && RunConnexion().Data && RunConnexion().Data->ADOCnx.inTransaction()) {
             // Within a caller's transaction: it is the caller's step that stops.
             stepTransaction_ = false;
             DbVersion = savedDb;
@@ -298,17 +309,17 @@ quint8 TMaj::RunStep(const std::function<quint8()>& step) {
         bool committing = false;
         try {
             if (result == 2) {
-                Data->ADOCnx.rollbackTrans();
+                RunConnexion().Data->ADOCnx.rollbackTrans();
             } else {
                 committing = true;
-                Data->ADOCnx.dropPreparedStatements();
-                Data->ADOCnx.commitTrans();
+                RunConnexion().Data->ADOCnx.dropPreparedStatements();
+                RunConnexion().Data->ADOCnx.commitTrans();
             }
         } catch (const ado::Error& e) {
             Services().LogError(e.message(), QString());
             try {
-                if (Data->ADOCnx.inTransaction())
-                    Data->ADOCnx.rollbackTrans();
+                if (RunConnexion().Data->ADOCnx.inTransaction())
+                    RunConnexion().Data->ADOCnx.rollbackTrans();
             } catch (const ado::Error& again) {
                 // A lost session has rolled the transaction back with it.
                 Services().LogError(again.message(), QString());
@@ -332,8 +343,8 @@ quint8 TMaj::RunStep(const std::function<quint8()>& step) {
             }
             result = 2;
         }
-        if (Connexion)
-            Connexion->RefreshTables();
+        if (RunConnexion().Connexion)
+            RunConnexion().Connexion->RefreshTables();
     }
     stepTransaction_ = false;
     if (result == 2) {
@@ -548,9 +559,9 @@ bool TMaj::ExecuteParams(const QString& statement, const QVariantList& values, T
         *rowsAffected = -1;
     if (statement.trimmed().isEmpty())
         return false;
-    if (!Data)
+    if (!RunConnexion().Data)
         return false;
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(statement);
     BindParameters(q, statement, values, streams);
     StatementGuard guard;
@@ -577,7 +588,7 @@ int TMaj::executeBatched(const QString& statement, const std::vector<QVariantLis
                          qsizetype* failedRow, bool* undone) {
     if (rows.size() < 2 || Kind() != tbPostGre)
         return -1;
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(statement);
     // The script file first: a script-only run writes the rows and sends none.
     q.ScriptFile = ScriptFile;
@@ -603,7 +614,7 @@ int TMaj::executeBatched(const QString& statement, const std::vector<QVariantLis
 }
 
 bool TMaj::ExecuteRows(const QString& statement, const std::vector<QVariantList>& rows) {
-    if (statement.trimmed().isEmpty() || !Data)
+    if (statement.trimmed().isEmpty() || !RunConnexion().Data)
         return false;
     const int batched = executeBatched(statement, rows);
     if (batched >= 0)
@@ -619,7 +630,7 @@ void TMaj::ExecuteEachRow(const QString& statement, const std::vector<QVariantLi
     size_t i = 0;
     qsizetype failing = -1;
     bool undone = false;
-    const int batched = statement.trimmed().isEmpty() || !Data
+    const int batched = statement.trimmed().isEmpty() || !RunConnexion().Data
                             ? -1
                             : executeBatched(statement, rows, &failing, &undone);
     if (batched == 1)
@@ -753,9 +764,9 @@ bool TMaj::ExecuteSql(const QString& statement) {
 }
 
 int TMaj::CountRows(const QString& statement, const QVariantList& values) {
-    if (statement.trimmed().isEmpty() || !Data)
+    if (statement.trimmed().isEmpty() || !RunConnexion().Data)
         return -1;
-    TRequete q;
+    TRequete q(RunConnexion());
     const int count = OpenRead(q, statement, values) ? q.RecordCount : -1;
     q.Close();
     return count;
@@ -836,9 +847,9 @@ bool TMaj::IsScriptOnly() const {
 }
 
 void TMaj::WriteToScript(const QString& statement) {
-    if (!Data)
+    if (!RunConnexion().Data)
         return;
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(statement);
     q.ScriptFile = ScriptFile;
     q.StatementNumber = StatementNumber;
@@ -847,8 +858,8 @@ void TMaj::WriteToScript(const QString& statement) {
 }
 
 void TMaj::CloseScriptFile() {
-    if (!ScriptFile.isEmpty() && Data) {
-        TRequete q;
+    if (!ScriptFile.isEmpty() && RunConnexion().Data) {
+        TRequete q(RunConnexion());
         q.ScriptFile = ScriptFile;
         try {
             q.WriteCommit(false);
@@ -950,7 +961,8 @@ quint8 TMaj::UpdateQueryGenerator(const QString& path) {
     batch.replace(QStringLiteral(".sql"), QStringLiteral("_RQ.bat"), Qt::CaseInsensitive);
     const QString n = QString::number(DbVersion.toInt() + 1);
     const QString p = MajServices().RemoveAccents(ProductName);
-    const QString user = Connexion ? Connexion->Login().User : QString();
+    const QString user =
+        RunConnexion().Connexion ? RunConnexion().Connexion->Login().User : QString();
     const bool script = IsScriptOnly();
     const QString h = QString(79, u'-') + QStringLiteral("   ");
     auto append = [&](const QString& line) {

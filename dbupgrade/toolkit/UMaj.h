@@ -87,6 +87,9 @@ public:
 
     virtual quint8 RunUpdate() = 0;
 
+    // The run given with the record at construction, or one without data module or connection.
+    const TRunConnexion& RunConnexion() const;
+
     // Fields, in the order the callers know them.
     QString DbVersion;
     QString TargetDbVersion;
@@ -369,6 +372,7 @@ private:
                                         int applicationId);
     int executeBatched(const QString& statement, const std::vector<QVariantList>& rows,
                        qsizetype* failedRow = nullptr, bool* undone = nullptr);
+    TRunConnexion* run_ = nullptr; // not owned
     bool stepTransaction_ = false;
     bool keptVersionTold_ = false;
 };

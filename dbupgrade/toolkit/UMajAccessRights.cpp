@@ -547,8 +547,8 @@ quint8 UpgradeAccessRightsTablesToVersion5(TMaj& updater) {
     // first (they are made again below), so that a second run can widen the columns too.
     if (TMaj::Kind() == ado::tbPostGre)
         result = DropAccessRightsViews();
-    else if (Connexion)
-        Connexion->RefreshTables();
+    else if (updater.RunConnexion().Connexion)
+        updater.RunConnexion().Connexion->RefreshTables();
     for (const auto& part : parts) {
         result = TMaj::CombineResults(result, part());
         if (result == 2)

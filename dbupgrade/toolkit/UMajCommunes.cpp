@@ -1200,7 +1200,7 @@ quint8 loadPostalCodes(TMaj& updater, const QString& resource, bool insee, int r
     QString error;
     quint8 result = 0;
     if (!BatchInsert(
-            *Connexion, source.Name,
+            *updater.RunConnexion().Connexion, source.Name,
             {QStringLiteral("CODE_PTT"), QStringLiteral("CODE_DEP"), QStringLiteral("COM_NUM")},
             rows, &error)) {
         Services().LogError(error, source.Name);
@@ -1349,14 +1349,14 @@ quint8 UpdateNewCommunes(TMaj& updater, const QString& resourceName) {
             mergerKeys().local = !updater.IsScriptOnly();
             TWorkIndexes indexes(updater, mergerIndexOptions());
             // The INSEE layout is played in memory below.
-            if (!insee && Data) {
+            if (!insee && updater.RunConnexion().Data) {
                 indexes.Add(QStringLiteral("IDX_MAJ_VILLES_INS"), QStringLiteral("VILLES"),
                             QStringLiteral("CD_INS_V"));
                 indexes.Add(QStringLiteral("IDX_MAJ_VILLES_DEP"), QStringLiteral("VILLES"),
                             QStringLiteral("CODE_DEP"));
             }
             knownTowns() = KnownTowns();
-            if (!insee && !updater.IsScriptOnly() && Data)
+            if (!insee && !updater.IsScriptOnly() && updater.RunConnexion().Data)
                 knownTowns().Load();
             struct Off {
                 ~Off() { knownTowns() = KnownTowns(); }
@@ -1380,8 +1380,8 @@ quint8 UpdateNewCommunes(TMaj& updater, const QString& resourceName) {
                 return result;
             }
             const ado::TTypeBase kind = TMaj::Kind();
-            if (!insee && !updater.IsScriptOnly() && Data && !townLinesOneByOne() &&
-                (kind == ado::tbSQLite || kind == tbPostGre)) {
+            if (!insee && !updater.IsScriptOnly() && updater.RunConnexion().Data &&
+                !townLinesOneByOne() && (kind == ado::tbSQLite || kind == tbPostGre)) {
                 TownMergerBatch batch(withDepartmentName);
                 bool ok = batch.Load();
                 for (int i = 0; ok && i < n; ++i) {

@@ -162,6 +162,7 @@ quint8 InstallIfAbsent(const QString& code) {
     }
     if (!record || !record->DbProgramVersion.isEmpty())
         return 0;
+    const TRecordRun run(*record);
     std::unique_ptr<TMaj> updater = updaterClass->Create(*record);
     if (!updater)
         return 0;

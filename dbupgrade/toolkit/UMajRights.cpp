@@ -230,7 +230,7 @@ quint8 TMaj::DeleteApplicationRights(const QString& code) {
     if (has("VQ_ELEMENTS")) {
         const int id = GetApplicationId(code);
         if (id > 0) {
-            TRequete q;
+            TRequete q(RunConnexion());
             q.SetSql(QStringLiteral("SELECT CODE FROM VQ_ELEMENTS WHERE ID_APPLI = :pParam0"));
             q.SetParam(QStringLiteral("pParam0"), id);
             if (!q.ExecuteShowErrors(false)) {
@@ -302,7 +302,7 @@ quint8 TMaj::DeleteAllGroupsFromUser(const QString& code) {
         SetRowResult(row, 2);
         return 2;
     }
-    TRequete q;
+    TRequete q(RunConnexion());
     const QString pattern = u'%' + LikePrefix(code + u'=') + u'%';
     q.SetSql(QStringLiteral("SELECT N_UT, DR_UT FROM UTILIS WHERE ") +
              CaseSensitiveLikeParam(QStringLiteral("DR_UT"), QStringLiteral("pParam0"), pattern) +
@@ -524,7 +524,7 @@ quint8 TMaj::UpdateRightDescription(const QString& code, const QString& descript
 
 std::optional<QStringList> TMaj::RightCodes() {
     // Elsewhere a text may equal another of other letter case or padding.
-    if ((Kind() != tbPostGre && Kind() != tbSQLite) || !Data)
+    if ((Kind() != tbPostGre && Kind() != tbSQLite) || !RunConnexion().Data)
         return std::nullopt;
     const bool shared = has("VQ_ELEMENTS");
     const QString column = shared ? QStringLiteral("CODE") : QStringLiteral("APPLI_NI");
@@ -534,7 +534,7 @@ std::optional<QStringList> TMaj::RightCodes() {
                                                       QStringLiteral(" = RTRIM(") + column +
                                                       QStringLiteral(") THEN 1 ELSE 0 END")
                                                 : QString();
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(QStringLiteral("SELECT ") + column + trimmed +
              (shared ? QStringLiteral(" FROM VQ_ELEMENTS WHERE ID_APPLI = (SELECT ID_APPLI FROM "
                                       "VQ_APPLI WHERE CODE = :pParam0)")
@@ -596,7 +596,7 @@ quint8 TMaj::AddOrUpdateRights(const std::vector<TRightValues>& rights) {
             result = CombineResults(result, AddOrUpdateRight(r.Code, r.Label, r.Description));
         return result;
     };
-    if (Kind() != tbPostGre || rights.size() < 2 || !Data || has("VQ_ELEMENTS"))
+    if (Kind() != tbPostGre || rights.size() < 2 || !RunConnexion().Data || has("VQ_ELEMENTS"))
         return oneByOne();
     // The codes already there, read once; a code the list holds twice is there the second time.
     auto key = [](const QVariant& v) {
@@ -615,7 +615,7 @@ quint8 TMaj::AddOrUpdateRights(const std::vector<TRightValues>& rights) {
         }
         const QString sql = QStringLiteral("SELECT APPLI_NI FROM ELEMENTS WHERE APPLI_NI IN (") +
                             places.join(u',') + u')';
-        TRequete q;
+        TRequete q(RunConnexion());
         if (!OpenRead(q, sql, codes))
             return oneByOne(); // each right then reports the failing read itself
         for (q.First(); !q.Eof(); q.Next())
@@ -736,7 +736,7 @@ quint8 TMaj::AddRightToGroupList(const QString& groupCode, const QString& rightC
         }
         QList<int> groups;
         {
-            TRequete q;
+            TRequete q(RunConnexion());
             const QString pattern = LikePrefix(groupCode) + u'%';
             q.SetSql(
                 QStringLiteral("SELECT ID_GROUP FROM VQ_GROUPES WHERE ") +
@@ -753,7 +753,7 @@ quint8 TMaj::AddRightToGroupList(const QString& groupCode, const QString& rightC
         }
         int element = -1;
         {
-            TRequete q;
+            TRequete q(RunConnexion());
             q.SetSql(QStringLiteral("SELECT ID_ELEMENT FROM VQ_ELEMENTS WHERE CODE = :pParam0 AND "
                                     "ID_APPLI = :pParam1"));
             q.SetParam(QStringLiteral("pParam0"), rightCode);
@@ -1039,7 +1039,7 @@ quint8 TMaj::AddRightToAllGroupsOfApplicationId(const QString& rightCode, int ap
     }
     QStringList codes;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         const QString column = shared ? QStringLiteral("CODE") : QStringLiteral("GR_GR");
         q.SetSql((shared ? QStringLiteral("SELECT CODE FROM VQ_GROUPES WHERE ")
                          : QStringLiteral("SELECT DISTINCT GR_GR FROM GROUPES WHERE ")) +

@@ -1287,7 +1287,7 @@ quint8 TMaj::ConvertColumnToLob(const QString& table, const QString& column, boo
             r->Running = true;
             r->Progress = 0;
         }
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT ") + work + u',' + column + QStringLiteral(" FROM ") +
                  table);
         if (IsScriptOnly()) {
@@ -1345,9 +1345,10 @@ quint8 createIndex(TMaj& m, const QString& caption, const QString& create, const
     QString sql = create + name;
     switch (TMaj::Kind()) {
     case tbOracle: {
-        QString space = Connexion ? Connexion->IndexTablespace : QString();
-        if (space.isEmpty() && Connexion)
-            space = Connexion->TableTablespace;
+        QString space =
+            m.RunConnexion().Connexion ? m.RunConnexion().Connexion->IndexTablespace : QString();
+        if (space.isEmpty() && m.RunConnexion().Connexion)
+            space = m.RunConnexion().Connexion->TableTablespace;
         sql += QStringLiteral(" ON ") + table + QStringLiteral(" (") + columns +
                QStringLiteral(") ") + QStringLiteral(" TABLESPACE ") + space;
         break;
@@ -1686,17 +1687,18 @@ quint8 TMaj::GrantTableToUsers(const QString& privileges, const QString& table) 
     quint8 result = 0;
     QStringList accounts;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSqlRaw(QStringLiteral("SELECT USERNAME FROM ALL_USERS"));
         if (q.ExecuteShowErrors(false))
             for (; !q.Query->eof(); q.Query->next())
                 accounts << q.Query->field(0).asString().trimmed().toUpper();
     }
-    const QString owner = Connexion ? Connexion->Owner : QString();
+    const QString owner = RunConnexion().Connexion ? RunConnexion().Connexion->Owner : QString();
     QStringList grantees;
     {
-        TRequete q;
-        const bool shared = Connexion && Connexion->TableExists(QStringLiteral("VQ_UTILIS"));
+        TRequete q(RunConnexion());
+        const bool shared = RunConnexion().Connexion &&
+                            RunConnexion().Connexion->TableExists(QStringLiteral("VQ_UTILIS"));
         q.SetSql(shared ? QStringLiteral("SELECT CODE, NOM FROM VQ_UTILIS")
                         : QStringLiteral("SELECT N_UT, NM_UT FROM UTILIS"));
         if (q.ExecuteShowErrors(false))

@@ -1,5 +1,6 @@
 #include "URunConnexion.h"
 
+#include "UApplications.h"
 #include "UConnexion.h"
 #include "UData.h"
 
@@ -11,15 +12,32 @@ database::TData* Data = nullptr;
 database::cConnexion* Connexion = nullptr;
 
 namespace {
-ado::Connection& runConnection() {
-    if (!Data)
+ado::Connection& runConnection(const TRunConnexion& run) {
+    if (!run.Data)
         throw std::logic_error("TRequete: no data module");
-    return Data->ADOCnx;
+    return run.Data->ADOCnx;
 }
 } // namespace
 
-TRequete::TRequete() : database::TRequete(runConnection(), Connexion, {}) {}
+TRequete::TRequete(const TRunConnexion& run)
+    : database::TRequete(runConnection(run), run.Connexion, {}) {}
 
-TRequete::TRequete(const QString& sql) : database::TRequete(runConnection(), Connexion, sql) {}
+TRequete::TRequete(const TRunConnexion& run, const QString& sql)
+    : database::TRequete(runConnection(run), run.Connexion, sql) {}
+
+TRecordRun::TRecordRun(TDbupgradeApplication& record)
+    : record_(record), run_(Data, Connexion), bound_(record.Run == nullptr) {
+    if (bound_)
+        record_.Run = &run_;
+}
+
+TRecordRun::~TRecordRun() {
+    if (bound_)
+        record_.Run = nullptr;
+}
+
+TRequete::TRequete() : TRequete(TRunConnexion(Data, Connexion)) {}
+
+TRequete::TRequete(const QString& sql) : TRequete(TRunConnexion(Data, Connexion), sql) {}
 
 } // namespace dbupgrade

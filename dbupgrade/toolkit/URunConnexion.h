@@ -1,7 +1,7 @@
 #pragma once
-// The update run's data module and connection object, which the program binds at its start and
-// the updaters reach unqualified, and the statement object and SQL services that run on them. The
-// database layer itself holds no such objects: everything there is given its connection.
+// The update run's data module and connection object, handed to each updater with its record,
+// and the statement object and SQL services that run on them. The database layer itself holds no
+// such objects: everything there is given its connection.
 
 #include "UFonctionsSql.h"
 #include "URequete.h"
@@ -15,14 +15,46 @@ class cConnexion;
 
 namespace dbupgrade {
 
-// Set by the program (or a test) for the length of a run; nullptr outside it.
+class TDbupgradeApplication;
+
+// What one run works on. Either may be missing: a run without a data module writes scripts
+// only, and a test may give a data module without a connection object.
+class TRunConnexion {
+public:
+    TRunConnexion() = default;
+    TRunConnexion(database::TData* data, database::cConnexion* connexion)
+        : Data(data), Connexion(connexion) {}
+    database::TData* Data = nullptr;
+    database::cConnexion* Connexion = nullptr;
+};
+
+// The run of the routines not yet handed theirs; set by the program (or a test) for the length
+// of a run, nullptr outside it.
 extern database::TData* Data;
 extern database::cConnexion* Connexion;
+
+// For its life, a record handed no run is handed that one, so that the updater made with it by a
+// routine not yet handed its run works where the routine does.
+class TRecordRun {
+public:
+    explicit TRecordRun(TDbupgradeApplication& record);
+    ~TRecordRun();
+    TRecordRun(const TRecordRun&) = delete;
+    TRecordRun& operator=(const TRecordRun&) = delete;
+
+private:
+    TDbupgradeApplication& record_;
+    TRunConnexion run_;
+    bool bound_;
+};
 
 class TRequete : public database::TRequete {
 public:
     // On the run's main connection, translated for the run's connection object; throws
-    // std::logic_error when no data module is set.
+    // std::logic_error when the run has no data module.
+    explicit TRequete(const TRunConnexion& run);
+    TRequete(const TRunConnexion& run, const QString& sql);
+    // On the program's two pointers, for the routines not yet handed their run.
     TRequete();
     explicit TRequete(const QString& sql);
     using database::TRequete::TRequete;

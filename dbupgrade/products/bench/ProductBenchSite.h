@@ -82,6 +82,7 @@ struct TBenchRun {
     QTemporaryDir Dir;
     TData Data;
     cConnexion Cnx{Data, *Data.AdoCnxV41};
+    TRunConnexion Run{&Data, &Cnx};
     TMajRowList Log;
 
     TBenchRun() {

@@ -477,6 +477,8 @@ TMeasure measure(const TProduct& product, bool postgres, int scale, QString& err
         return m;
     }
     m.Target = record->TargetDbVersion;
+    if (record)
+        record->Run = &run.Run;
     std::unique_ptr<TMaj> updater = CreateUpdater(*record);
     if (!updater) {
         error = QString("pas de programme de mise à jour pour %1").arg(product.Code);

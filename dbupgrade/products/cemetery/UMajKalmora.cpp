@@ -392,7 +392,7 @@ quint8 TMajKalmora::AddReport(const QString& name, const QString& file, const QS
                                 "pCODE", code, row, result);
     if (!found) {
         const int key = cim::NextId(QStringLiteral("KM_ETATS"), QStringLiteral("NUM_ED"));
-        TRequete ins;
+        TRequete ins(RunConnexion());
         ins.SetSql(QStringLiteral(
             "insert into KM_ETATS (NUM_ED, NM_ED, NM_ETAT, NM_IMP, LOGO_ED, BAC, NB_ED, "
             "TYPE_ED,FAMILLE, TYPE, UTILISE, CODE, MODIF, SUIVI_ED ) values (:pNUM_ED, :pNM_ED, "
@@ -409,17 +409,17 @@ quint8 TMajKalmora::AddReport(const QString& name, const QString& file, const QS
         if (!cim::RunScript(ins, *this)) {
             AddErrorDetails(row);
             result = 2;
-        } else if (Connexion && Connexion->Tables &&
-                   Connexion->Tables->ColumnExists(QStringLiteral("KM_PARAM"),
-                                                   QStringLiteral("ID_COM_PA"))) {
-            TRequete sites;
+        } else if (RunConnexion().Connexion && RunConnexion().Connexion->Tables &&
+                   RunConnexion().Connexion->Tables->ColumnExists(QStringLiteral("KM_PARAM"),
+                                                                  QStringLiteral("ID_COM_PA"))) {
+            TRequete sites(RunConnexion());
             sites.SetSql(QStringLiteral("select ID_COM_PA from KM_PARAM"));
             sites.ShowErrors = false;
             if (!cim::Run(sites)) {
                 result = 2;
             } else {
                 for (; !sites.Eof(); sites.Next()) {
-                    TRequete link;
+                    TRequete link(RunConnexion());
                     link.SetSql(
                         QStringLiteral("insert into KM_SITE_ETATS (ID_SITE, ID_ETAT) values (") +
                         QString::number(cim::ToInt(sites.FieldValue(QStringLiteral("ID_COM_PA")))) +
@@ -492,7 +492,7 @@ quint8 TMajKalmora::DropViewIfListed(const QString& name, bool accessLookup) {
             DropView(name, false);
         return 0;
     }
-    if (Connexion && Connexion->TableExists(name))
+    if (RunConnexion().Connexion && RunConnexion().Connexion->TableExists(name))
         return DropView(name, true);
     return 0;
 }

@@ -84,7 +84,7 @@ quint8 TMajKalmora::ChangeFamilySituationType() {
 }
 
 quint8 TMajKalmora::AddCompanyTypes() {
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(QStringLiteral("select * from KM_LIBELLES where TYPE_LIB = :pTYPE_LIB"));
     q.SetParam(QStringLiteral("pTYPE_LIB"), QStringLiteral("ENT"));
     if (!cim::Run(q))
@@ -290,7 +290,7 @@ quint8 TMajKalmora::ConvertSchemaCodes() {
     quint8 r = 0;
     // Burials: two positions. A code is longer than any old value: none is taken for one.
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("select distinct SCHEMA_I from KM_INH where SCHEMA_I is not null"));
         std::vector<std::pair<QString, QString>> codes;
         if (!cim::Run(q)) {
@@ -312,7 +312,7 @@ quint8 TMajKalmora::ConvertSchemaCodes() {
     // converted value (twice as long) is never taken for an old one.
     for (const auto& [table, column] : std::vector<std::pair<QString, QString>>{
              {"KM_CO", "SCHEMA_C"}, {"KM_CAVPROV", "SCHEMA_V"}}) {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("select distinct ") + column + QStringLiteral(", ") +
                  cim::Length(column) + QStringLiteral(" as LEN_SCHEMA from ") + table +
                  QStringLiteral(" where ") + column + QStringLiteral(" is not null order by ") +

@@ -97,7 +97,7 @@ quint8 TMajKalmora::UpdateToVersion28() {
     }
     // Scattering gardens and ossuaries get one sequence of numbers.
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral(
             "SELECT CODE, VALEUR from KM_DIV where TYPE = 'JS' or TYPE = 'OSSUAIRE' order by "
             "CODE, TYPE, VALEUR"));
@@ -125,7 +125,7 @@ quint8 TMajKalmora::UpdateToVersion28() {
     }
     // One location per scattering garden and ossuary.
     {
-        TRequete k;
+        TRequete k(RunConnexion());
         k.SetSql(QStringLiteral("select max(CLE_EMPL) as MAX_CLE_EMPL from KM_EMPL"));
         k.ShowErrors = false;
         if (!cim::Run(k)) {
@@ -133,7 +133,7 @@ quint8 TMajKalmora::UpdateToVersion28() {
         } else {
             int key = (k.Eof() ? 0 : cim::ToInt(k.FieldValue(QStringLiteral("MAX_CLE_EMPL")))) + 1;
             const QChar separator = MapSeparator();
-            TRequete q;
+            TRequete q(RunConnexion());
             q.SetSql(QStringLiteral("select CODE, VALEUR, TYPE, NUMERO from KM_DIV where TYPE = "
                                     "'JS' or TYPE = 'OSSUAIRE' order by CODE, TYPE, VALEUR"));
             q.ShowErrors = false;
@@ -172,7 +172,7 @@ quint8 TMajKalmora::UpdateToVersion28() {
     if (r != 2) {
         Combine(r, AddColumn(QStringLiteral("KM_TRAV"), QStringLiteral("TYPE_T"),
                              TdbType::VarCharType(50)));
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("select CD_T, NATURE_T from KM_TRAV"));
         q.ShowErrors = false;
         bool converted = cim::Run(q);
@@ -209,7 +209,7 @@ quint8 TMajKalmora::UpdateToVersion28() {
     Progress(r, 5);
     // The additional budget tax is replaced in the tariff table.
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(
             QStringLiteral("SELECT CD_NCL from KM_NOMENCLATURE where MNEMO_NCL = 'BUDGETADD'"));
         q.ShowErrors = false;
@@ -222,7 +222,7 @@ quint8 TMajKalmora::UpdateToVersion28() {
             r = 2;
         }
         QString date;
-        TRequete d;
+        TRequete d(RunConnexion());
         d.SetSql(QStringLiteral(
             "SELECT Max(DT_REF_NCL) as DATEREF from KM_NOMENCLATURE WHERE CHAP_NCL='DROITS'"));
         d.ShowErrors = false;
@@ -231,7 +231,7 @@ quint8 TMajKalmora::UpdateToVersion28() {
         else if (!d.Eof())
             date = d.FieldValue(QStringLiteral("DATEREF")).toString();
         int max = 0;
-        TRequete m;
+        TRequete m(RunConnexion());
         m.SetSql(QStringLiteral("SELECT Max(CD_NCL) as MAX_CD_NCL from KM_NOMENCLATURE"));
         m.ShowErrors = false;
         if (!cim::Run(m))
@@ -277,7 +277,7 @@ QString TMajKalmora::SchemaNumbers(const QString& schema) {
 quint8 TMajKalmora::ConvertLocationSchemas(int s, int w) {
     quint8 r = 0;
     SetProgress(s);
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(
         QStringLiteral(
             "select e.CLE_EMPL as CLE_EMPL_Empl, e.CD_C, c.SCHEMA_C, c.CLE_EMPL as "
@@ -340,7 +340,7 @@ quint8 TMajKalmora::ConvertLocationSchemas(int s, int w) {
 }
 
 quint8 TMajKalmora::AssignBurialLocations() {
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(QStringLiteral(
         "select distinct CD_C, CLE_EMPL, NUM_ORDRE_EMPL from KM_EMPL where CD_C in (select "
         "CD_C from KM_CO where MULTI_C = '1') order by CD_C, NUM_ORDRE_EMPL, CLE_EMPL"));
@@ -374,7 +374,7 @@ quint8 TMajKalmora::AssignBurialLocations() {
     // The burials still without a location are read once and given theirs here, each by the
     // first location of its grave whose rank begins its position, as the statements above would
     // in the same order; the new keys then go by burial in groups.
-    TRequete b;
+    TRequete b(RunConnexion());
     b.SetSql(QStringLiteral(
         "select CD_I, CD_C, SCHEMA_I from KM_INH where CLE_EMPL_I = 0 and SCHEMA_I is not null "
         "and CD_C in (select CD_C from KM_CO where MULTI_C = '1')"));
@@ -435,7 +435,7 @@ quint8 TMajKalmora::ConvertBurialPositions(int s, int w) {
                     QStringLiteral(" where LIEU_INH_I = 'C' and CD_C in (select CD_C from KM_CO "
                                    "where MULTI_C = '1')")))
         r = 2;
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(QStringLiteral("select CD_I, SCHEMA_I from KM_INH where SCHEMA_I is not null and "
                             "LIEU_INH_I in ('C', 'P')"));
     q.ShowErrors = false;
@@ -471,7 +471,7 @@ quint8 TMajKalmora::ConvertBurialPositions(int s, int w) {
 }
 
 quint8 TMajKalmora::ConvertTemporaryVaultSchemas() {
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(QStringLiteral("select * from KM_CAVPROV where SCHEMA_V is not null"));
     q.ShowErrors = false;
     if (!cim::Run(q))
@@ -655,7 +655,7 @@ quint8 TMajKalmora::ConvertLocationCodifications() {
     cim::Transaction tx;
     int count = 0;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT Max(CODIF_TYP) as CODIFTYP from KM_TYPECODIF"));
         q.ShowErrors = false;
         if (!cim::Run(q))
@@ -664,7 +664,7 @@ quint8 TMajKalmora::ConvertLocationCodifications() {
             count = cim::ToInt(q.FieldValue(QStringLiteral("CODIFTYP")));
     }
     for (int c = 1; c <= count; ++c) {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("select NOM_CODIF, NOM_COURT_CODIF, TYPE_CODIF, LONG_CODIF, "
                                 "CODIF_TYP, INTITULE_CODIF "
                                 "from KM_TYPECODIF where CODIF_TYP = ") +
@@ -728,7 +728,7 @@ quint8 TMajKalmora::RebuildCodificationKey() {
     const QString t = QStringLiteral("KM_TYPECODIF"), key = QStringLiteral("PK_TYPECODIF");
     if (cim::IsOracle()) {
         if (ConstraintExists(t, key)) {
-            TRequete q;
+            TRequete q(RunConnexion());
             q.SetSql(QStringLiteral(
                 "alter table KM_TYPECODIF drop constraint PK_TYPECODIF cascade drop index"));
             if (!cim::RunScript(q, *this))
@@ -737,7 +737,7 @@ quint8 TMajKalmora::RebuildCodificationKey() {
             DropIndex(key, t);
         }
     } else if (cim::IsAccess()) {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("alter table KM_TYPECODIF drop constraint PK_TYPECODIF "));
         if (!cim::RunScript(q, *this))
             r = 2;
@@ -790,7 +790,7 @@ quint8 TMajKalmora::RenameStatisticsQueries() {
     Progress(r, 5);
     cim::Transaction tx;
     for (const Title& t : titles) {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral(
             "select ID_ETAT, NOM_ETA from RQ_FIC, RQ_ETA where RQ_FIC.ID_ENT = RQ_ETA.ID_REQ and "
             "TIT_ENT = :pOldReqName"));
@@ -830,7 +830,7 @@ quint8 TMajKalmora::FillUpperCaseFirstNames() {
         Combine(r, AddColumn(QStringLiteral("KM_FACT"), QStringLiteral("DEB_PREN_MAJU_F"),
                              TdbType::VarCharType(80)));
     cim::Transaction tx;
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(QStringLiteral("select CD_F, DEB_PREN_F from KM_FACT where DEB_PREN_F is not null"));
     q.ShowErrors = false;
     if (cim::Run(q)) {

@@ -135,13 +135,13 @@ quint8 TMajKalmora::ImportProcedurePersons() {
     quint8 r = 0;
     int key = 1;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("select max(CD_E) as MAXPERSSUP from KM_PERSSUP"));
         q.ShowErrors = false;
         if (cim::Run(q) && !q.Eof())
             key = cim::ToInt(q.FieldValue(QStringLiteral("MAXPERSSUP"))) + 1;
     }
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(QStringLiteral(
         "select CD_R, CD_C, AD_QUAL_R, AD_NOM_R, AD_JF_R, AD_USA_R, AD_PREN_R, AD_NUMRUE_R, "
         "AD_RUE1_R, AD_RUE2_R, AD_CP_R, AD_VILLE_R, AD_LIEN_R, M_QUAL_R, M_NOM_R, M_JF_R, "
@@ -242,7 +242,7 @@ quint8 TMajKalmora::ConvertLetterRecipients() {
     const bool b = ExecuteSql(QStringLiteral("update KM_PROCR set DEST_P = 0"));
     if (!a || !b)
         r = 2;
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(QStringLiteral("select CD_C, DEST_R from KM_REPRISE order by CD_R"));
     q.ShowErrors = false;
     // A concession named by several procedures keeps the last one's code, as row by row.
@@ -330,13 +330,13 @@ quint8 TMajKalmora::CreateTemporaryVaultLocations() {
                                         {"IDX_CIM31_EXH_DEST", "KM_EXH", "DEST_TXT_E"}});
     cim::Transaction tx;
     quint8 r = 0;
-    TRequete k;
+    TRequete k(RunConnexion());
     k.SetSql(QStringLiteral("select max(CLE_EMPL) as MAX_CLE_EMPL from KM_EMPL"));
     k.ShowErrors = false;
     if (!cim::Run(k))
         return 0;
     int key = (k.Eof() ? 0 : cim::ToInt(k.FieldValue(QStringLiteral("MAX_CLE_EMPL")))) + 1;
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(QStringLiteral("select CD_CIM_V, MNEMO_V from KM_CAVPROV order by MNEMO_V"));
     q.ShowErrors = false;
     if (!cim::Run(q)) {
@@ -358,7 +358,7 @@ quint8 TMajKalmora::LinkOssuaryLocations() {
                            : cim::IsOracle()
                                ? SqlToChar(QStringLiteral("NUMERO"))
                                : QStringLiteral("CAST(CAST(NUMERO AS INTEGER) AS VARCHAR(20))");
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(
         QStringLiteral(
             "select NUMERO, VALEUR, CODE, KM_EMPL.CLE_EMPL from KM_DIV, KM_EMPL where TYPE in "
@@ -390,7 +390,7 @@ quint8 TMajKalmora::LinkOssuaryLocations() {
 
 quint8 TMajKalmora::CreateDeceasedRecords() {
     cim::Transaction tx;
-    TRequete q;
+    TRequete q(RunConnexion());
     // The deceased keys follow the burial keys, whatever the engine's read order.
     q.SetSql(QStringLiteral("select CD_I, CD_I_ORIG, CD_I_DEST from KM_INH order by CD_I"));
     q.ShowErrors = false;
@@ -444,7 +444,7 @@ quint8 TMajKalmora::CreateDeceasedRecords() {
 
 quint8 TMajKalmora::AddOfficiantCompanyType() {
     cim::Transaction tx;
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(QStringLiteral(
         "select max(CODE_LIB) as MAX_CODE_LIB from KM_LIBELLES where TYPE_LIB = 'ENT'"));
     q.ShowErrors = false;
@@ -465,7 +465,7 @@ quint8 TMajKalmora::AddOfficiantCompanyType() {
 
 quint8 TMajKalmora::ShiftBurialLevels() {
     cim::Transaction tx;
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(QStringLiteral(
         "select CD_I, SCHEMA_I from KM_INH where SCHEMA_I is not null and SCHEMA_I <> '-1,-1'and "
         "LIEU_INH_I in ('C', 'P')"));
@@ -701,7 +701,8 @@ quint8 TMajKalmora::UpdateToVersion31() {
     }
     // 19. to 23. map subdivisions and views
     Combine(r, DropViewIfListed(QStringLiteral("VIEW_OSSJS"), true));
-    if (Connexion && Connexion->TableExists(QStringLiteral("KM_DIV"))) {
+    if (RunConnexion().Connexion &&
+        RunConnexion().Connexion->TableExists(QStringLiteral("KM_DIV"))) {
         TView v(QStringLiteral("VIEW_OSSJS"));
         v.AddColumns({"ID", "NOM", "CD_CIM", "TYPESTR", "CLE_EMPL", "COULEUR"});
         v.SetSelect(

@@ -187,7 +187,7 @@ TView TMajKalmora::MapSubdivisionView() {
 
 // kind 0: ordinary locations, 1: ossuaries and scattering gardens, 2: temporary vaults.
 quint8 TMajKalmora::InsertMapRows(const QString& select, int kind) {
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(select);
     q.ShowErrors = false;
     const bool ok = kind == 0 ? cim::RunScript(q, *this) : cim::Run(q);
@@ -342,7 +342,7 @@ quint8 TMajKalmora::FillMapLastBurials() {
     // under it the latest burial (an exhumed body may share the number, only a body still there
     // names the grave). A read per location would go through the whole table each time where
     // the engine plans it on the burial number.
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(QStringLiteral("select CLE_EMPL_I, NUM_INH_I, CD_I, NOM_I, NOM_JF_I, PREN_I from "
                             "KM_INH where PRESENT_I = '1' and CLE_EMPL_I is not null and "
                             "NUM_INH_I is not null order by CLE_EMPL_I"));
@@ -392,13 +392,14 @@ quint8 TMajKalmora::FillMapLastBurials() {
         }
         row.Step(*this, i, count);
     }
-    if (!rows.empty() && r != 2 && Data) {
+    if (!rows.empty() && r != 2 && RunConnexion().Data) {
         const QString sql =
-            QStringLiteral("update ") + (Connexion ? Connexion->SchemaPrefix() : QString()) +
+            QStringLiteral("update ") +
+            (RunConnexion().Connexion ? RunConnexion().Connexion->SchemaPrefix() : QString()) +
             QStringLiteral("KM_CARTO_EMPL set DERNIER_INHUME = ? where CLE_EMPL = ?");
         StatementGuard guard;
         try {
-            Data->ADOCnx.executeBatch(sql, rows);
+            RunConnexion().Data->ADOCnx.executeBatch(sql, rows);
             guard.Done(true);
         } catch (const ado::Error& e) {
             cim::LogError(e.message(), sql);
@@ -412,7 +413,7 @@ quint8 TMajKalmora::FillMapLastBurials() {
 
 quint8 TMajKalmora::FillMapExpiryDates() {
     FillRow row(QStringLiteral("Mise à jour de l'échéance pour la carto"));
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(QStringLiteral(
         "select CLE_EMPL, trim(DATE_ECHEANCE_TXT) as DT_ECH_TXT from KM_CARTO_EMPL"));
     q.ShowErrors = false;
@@ -461,7 +462,7 @@ quint8 TMajKalmora::FillMapLocations() {
 quint8 TMajKalmora::FillMapDeceased() {
     FillRow row(QStringLiteral("Mise à jour des données défunts pour la carto"));
     cim::Transaction tx;
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(cim::IsOracle()
                  ? QStringLiteral(
                        "select CD_I, CLE_EMPL_I, NOM_I, NOM_JF_I, PREN_I from KM_INH, KM_EMPL, "
@@ -509,14 +510,14 @@ quint8 TMajKalmora::FillMapDeceased() {
 
 quint8 TMajKalmora::SetExceptUdate() {
     // Both go through the step's script: a script-only run must leave the site as it is.
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(QStringLiteral(
         "select count(VALEUR) as except_udate from KM_DIV where CODE = 'EXCEPT_UDATE'"));
     q.ScriptFile = ScriptFile;
     if (!cim::Run(q))
         return 2;
     const int count = q.Eof() ? 0 : cim::ToInt(q.FieldValue(QStringLiteral("except_udate")));
-    TRequete w;
+    TRequete w(RunConnexion());
     w.SetSql(count <= 0
                  ? QStringLiteral("insert into KM_DIV (CODE,VALEUR) values ('EXCEPT_UDATE', '1')")
                  : QStringLiteral("update KM_DIV set VALEUR = '1' where CODE = 'EXCEPT_UDATE'"));
@@ -549,7 +550,7 @@ quint8 TMajKalmora::AddQuestionnaireQuestions() {
                                   QStringLiteral("NUM_QUES"), 2, 8, type(0));
     int key = 0;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("select MAX(CLE_QUES) as maxQuestion from Q_QUESTION"));
         q.ShowErrors = false;
         if (!cim::Run(q))
@@ -791,7 +792,7 @@ quint8 TMajKalmora::UpdateToVersion32() {
         Combine(r, DropViewIfListed(name, true));
         const QString base =
             d.Document ? QStringLiteral("KM_DOC_EMPL") : QStringLiteral("KM_STATUT_EMPL");
-        if (Connexion && Connexion->TableExists(base)) {
+        if (RunConnexion().Connexion && RunConnexion().Connexion->TableExists(base)) {
             TView v(name);
             if (d.Document) {
                 v.AddColumns({"CD_D", key, "LIB_D", "DATA_D", "NOM_D", "CHEMIN_D",

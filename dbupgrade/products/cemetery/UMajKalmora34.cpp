@@ -727,7 +727,7 @@ quint8 TMajKalmora::MoveConcessionComments() {
     cim::GroupedWrites writes(*this);
     int counter = 1;
     auto move = [&](const QString& sql, const std::vector<const char*>& columns, int firstType) {
-        TRequete q;
+        TRequete q(RunConnexion());
         // A read that fails keeps the texts: the columns it feeds stay (see the step).
         if (!select(q, sql)) {
             r = 2;
@@ -774,7 +774,7 @@ quint8 TMajKalmora::MoveBurialObservations() {
     cim::GroupedWrites writes(*this);
     int counter = 1;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         if (!select(q, QStringLiteral("select CD_I, NUM_EXH_E, OBS_ADM from KM_OBS_ADM order by "
                                       "CD_I, NUM_EXH_E"))) {
             r = 2;
@@ -793,7 +793,7 @@ quint8 TMajKalmora::MoveBurialObservations() {
         }
     }
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         if (!select(q, QStringLiteral("select CD_I, OBS_TECH from KM_OBS_TECH order by CD_I"))) {
             r = 2;
         } else {
@@ -815,7 +815,7 @@ quint8 TMajKalmora::MoveMovementObservations() {
     cim::Transaction tx;
     quint8 r = clearComments(*this, QStringLiteral("KM_COMM_MVT")) ? 0 : 2;
     cim::GroupedWrites writes(*this);
-    TRequete q;
+    TRequete q(RunConnexion());
     if (!select(q, QStringLiteral("select CD_M, OBS_M from KM_MVT order by CD_M"))) {
         r = 2;
     } else {
@@ -839,7 +839,7 @@ quint8 TMajKalmora::MoveDeceasedNotes() {
     cim::Transaction tx;
     quint8 r = clearComments(*this, QStringLiteral("KM_COMM_PERS")) ? 0 : 2;
     cim::GroupedWrites writes(*this);
-    TRequete q;
+    TRequete q(RunConnexion());
     if (!select(q, QStringLiteral("select CD_DEF, NOTES_DEF from KM_DEFUNT where NOTES_DEF IS NOT "
                                   "null order by CD_DEF"))) {
         r = 2;
@@ -849,7 +849,7 @@ quint8 TMajKalmora::MoveDeceasedNotes() {
             const QString notes = text(q, "NOTES_DEF");
             if (notes.trimmed().isEmpty())
                 continue;
-            TRequete p;
+            TRequete p(RunConnexion());
             if (!select(p, QStringLiteral("select CD_E_DEFUNT from KM_INH where CD_DEF = ") +
                                n(integer(q, "CD_DEF")) + QStringLiteral(" order by CD_I"))) {
                 r = 2;
@@ -879,7 +879,7 @@ quint8 TMajKalmora::ComputePersonPhoneticKeys() {
           std::tuple{"NOM_JF_E", "NOM_JF_PHON_E", "pNomJFPhonE"},
           std::tuple{"NOM_USA_E", "NOM_USA_PHON_E", "pNomUSAPhonE"}}) {
         const QString c = QString::fromLatin1(column), k = QString::fromLatin1(key);
-        TRequete q;
+        TRequete q(RunConnexion());
         if (!select(q, QStringLiteral("select distinct ") + c +
                            QStringLiteral(" from KM_PERSSUP where (") + k +
                            QStringLiteral(" is null) and (") + c +
@@ -913,7 +913,7 @@ quint8 TMajKalmora::ReleaseOrphanBurials() {
         "from KM_INH where LIEU_INH_I in ('C', 'T') and CD_C not in (select CD_C from KM_CO)");
     int burials = 0;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         if (select(q, QStringLiteral("select CD_I, NOM_I, PREN_I, LIEU_INH_I, DT_INH_I ") +
                           orphanBurials + QStringLiteral(" order by CD_I")) &&
             !q.Eof()) {
@@ -932,7 +932,7 @@ quint8 TMajKalmora::ReleaseOrphanBurials() {
     }
     quint8 r = 0;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         if (!select(q, QStringLiteral(
                            "select KM_EXH.CD_I, NUM_EXH_E, NOM_I, PREN_I, DT_EXH_E from KM_EXH, "
                            "KM_INH where KM_EXH.CD_I = KM_INH.CD_I and KM_INH.LIEU_INH_I in ('C', "
@@ -1015,7 +1015,7 @@ quint8 TMajKalmora::RemoveDuplicateRows() {
 
 quint8 TMajKalmora::CopyReprisePhotos() {
     const int row = AddStatusRow(QStringLiteral("Mise à jour des photos pour les reprises"));
-    TRequete q;
+    TRequete q(RunConnexion());
     // A read that fails is a failure: the photos live only in the table the step drops.
     if (!select(q, QStringLiteral("select CD_C, CD_R from KM_REPRISE order by CD_R"))) {
         SetRowResult(row, 2);
@@ -1055,7 +1055,7 @@ qint64 TMajKalmora::DateTimeSeconds(const QString& date, const QString& time) {
 quint8 TMajKalmora::ReorganiseWorks() {
     const int row = AddStatusRow(QStringLiteral(" Réorganisation des travaux "));
     quint8 r = 0;
-    TRequete q;
+    TRequete q(RunConnexion());
     if (!select(q,
                 QStringLiteral("select CD_T, CLE_EMPL, CD_C, DT_DEB_T, HR_DEB_T, DT_FIN_PREV_T, "
                                "HR_FIN_PREV_T, DT_FIN_T, HR_FIN_T from KM_TRAV order by CD_T"))) {
@@ -1079,7 +1079,7 @@ quint8 TMajKalmora::ReorganiseWorks() {
                 DateTimeSeconds(text(q, "DT_FIN_PREV_T"), text(q, "HR_FIN_PREV_T"));
             const qint64 end = DateTimeSeconds(text(q, "DT_FIN_T"), text(q, "HR_FIN_T"));
             if (!locations) {
-                TRequete l;
+                TRequete l(RunConnexion());
                 if (!select(l, QStringLiteral("select CD_C, CLE_EMPL, ID_CARTO_EMPL from KM_EMPL "
                                               "where CD_C > 0 order by CD_C, CLE_EMPL"))) {
                     r = 2;
@@ -1158,7 +1158,7 @@ quint8 TMajKalmora::ReorganiseWorks() {
 
 quint8 TMajKalmora::NumberRowsByKey(const QString& table, const QString& numberColumn,
                                     const QString& textColumn) {
-    TRequete q;
+    TRequete q(RunConnexion());
     // In the order of the former key, so that the numbers do not depend on the engine.
     if (!select(q, QStringLiteral("select ") + textColumn + QStringLiteral(" from ") + table +
                        QStringLiteral(" order by ") + textColumn))
@@ -1215,7 +1215,7 @@ quint8 TMajKalmora::NumberSubdivisions() {
                            "TYPE_C, trim(CD_CIM_S), trim(CLE1_S), trim(CLE2_S), trim(CLE3_S), "
                            "trim(CLE4_S), trim(CLE5_S)"});
     const cim::WorkIndexes work(*this, trimmed);
-    TRequete q;
+    TRequete q(RunConnexion());
     if (!select(q, QStringLiteral("select TYPE_C, CD_CIM_S, CLE1_S, CLE2_S, CLE3_S, CLE4_S, CLE5_S "
                                   "from KM_SUBDIV order by TYPE_C, CD_CIM_S, CLE1_S, CLE2_S, "
                                   "CLE3_S, CLE4_S, CLE5_S")))
@@ -1260,7 +1260,7 @@ quint8 TMajKalmora::SetSubdivisionCutIds() {
 quint8 TMajKalmora::SetCemeteryIds() {
     quint8 r = ModifyColumnType(QStringLiteral("KM_LIBELLES"), QStringLiteral("CODE_LIB"),
                                 TdbType::VarCharType(50));
-    TRequete q;
+    TRequete q(RunConnexion());
     if (!select(q, QStringLiteral("select NUM_A, MNEMO_A from KM_ADR where FAM_A = 'CIM' order by "
                                   "NUM_A")))
         return 2;
@@ -1361,7 +1361,7 @@ namespace {
 // One site-1 row per row of a select.
 quint8 linkToFirstSite(TMaj& m, const QString& sql,
                        const std::function<QString(TRequete&)>& insert) {
-    TRequete q;
+    TRequete q(m.RunConnexion());
     if (!select(q, sql))
         return 2;
     quint8 r = 0;
@@ -1404,7 +1404,7 @@ quint8 TMajKalmora::FillSiteSubdivisions() {
 }
 
 quint8 TMajKalmora::FillSiteLocationParts() {
-    TRequete q;
+    TRequete q(RunConnexion());
     if (!select(q, QStringLiteral("select CLE_EMPL, TYPE_SURFACE_EMPL from KM_EMPL where "
                                   "TYPE_SURFACE_EMPL <> 'EMPLACEMENT' order by CLE_EMPL")))
         return 2;
@@ -1427,7 +1427,7 @@ quint8 TMajKalmora::FillSiteKioskProfiles() {
 }
 
 quint8 TMajKalmora::FillUserSites() {
-    TRequete q;
+    TRequete q(RunConnexion());
     if (!select(q, QStringLiteral("select N_UT from UTILIS order by N_UT")))
         return 2;
     quint8 r = 0;
@@ -1443,7 +1443,7 @@ quint8 TMajKalmora::FillUserSites() {
 }
 
 quint8 TMajKalmora::LinkLocationsToSubdivisions() {
-    TRequete q;
+    TRequete q(RunConnexion());
     if (!select(q, QStringLiteral("select ID_SUBDIV, TYPE_C, CD_CIM_S, CLE1_S, CLE2_S, CLE3_S, "
                                   "CLE4_S, CLE5_S, ID_DECOUP1 from KM_SUBDIV order by ID_SUBDIV")))
         return 2;
@@ -1461,7 +1461,7 @@ quint8 TMajKalmora::LinkLocationsToSubdivisions() {
 }
 
 quint8 TMajKalmora::CopySubdivisionsToMapLocations() {
-    TRequete q;
+    TRequete q(RunConnexion());
     if (!select(q, QStringLiteral("select ID_SUBDIV, CLE_EMPL, ID_DECOUP1 from KM_EMPL order by "
                                   "CLE_EMPL")))
         return 2;
@@ -1497,7 +1497,7 @@ quint8 TMajKalmora::CopySubdivisionsToMapLocations() {
 
 quint8 TMajKalmora::CreateKioskItineraries() {
     quint8 r = 0;
-    TRequete q;
+    TRequete q(RunConnexion());
     if (!select(q, QStringLiteral("select ID_P from KMB_PROFIL order by ID_P"))) {
         r = 2;
     } else {
@@ -1515,7 +1515,7 @@ quint8 TMajKalmora::CreateKioskItineraries() {
                                    QStringLiteral("',") + n(profile) + u')',
                                {}, this))
                     r = 2;
-            TRequete s;
+            TRequete s(RunConnexion());
             if (!select(s, QStringLiteral("select CODE from KM_DIV where TYPE = 'ITINERAIRE' and "
                                           "PARAM = '") +
                                n(profile) + u'\''))
@@ -1642,7 +1642,7 @@ quint8 TMajKalmora::CheckRowsForVersion34() {
     // the documents of its mnemonic follow it.
     if (r != 2 && TableExists(QStringLiteral("KM_ADR")) &&
         ColumnExists(QStringLiteral("KM_ADR"), QStringLiteral("NUM_A"))) {
-        TRequete q;
+        TRequete q(RunConnexion());
         if (!select(q, QStringLiteral("select MNEMO_A from KM_ADR where NUM_A is null order by "
                                       "MNEMO_A"))) {
             AddErrorDetails(row);
@@ -1652,7 +1652,7 @@ quint8 TMajKalmora::CheckRowsForVersion34() {
             for (; !q.Eof(); q.Next())
                 mnemonics << text(q, "MNEMO_A");
             q.Close();
-            TRequete m;
+            TRequete m(RunConnexion());
             int next = 0;
             if (!mnemonics.isEmpty() &&
                 select(m, QStringLiteral("select max(NUM_A) as MAXI from KM_ADR")))
@@ -1778,8 +1778,8 @@ quint8 TMajKalmora::UpdateToVersion34() {
     modify("KM_PERSSUP", "CD_E", TdbType::NumberType(10));
     modify("KM_PERSSUP", "CD_C", TdbType::NumberType(10));
     modify("KM_CO", "CD_C", TdbType::NumberType(10));
-    if (Connexion)
-        Connexion->RefreshTables();
+    if (RunConnexion().Connexion)
+        RunConnexion().Connexion->RefreshTables();
     // The person key comes before the tables whose foreign keys name it: the engines refuse a
     // foreign key to a column that is no key.
     if (!ConstraintExists(QStringLiteral("KM_PERSSUP"), QStringLiteral("PK_CD_E")))
@@ -1999,7 +1999,8 @@ quint8 TMajKalmora::UpdateToVersion34() {
                              QStringLiteral("PK_NUM_A")));
     // The address documents' view reads the mnemonic: it goes first (it is made again on the
     // number below), as engines that bind views to their columns refuse the drop otherwise.
-    if (Connexion && Connexion->TableExists(QStringLiteral("VIEW_PJ_ADR")))
+    if (RunConnexion().Connexion &&
+        RunConnexion().Connexion->TableExists(QStringLiteral("VIEW_PJ_ADR")))
         Combine(r, DropView(QStringLiteral("VIEW_PJ_ADR"), true));
     Combine(r, DropColumn(QStringLiteral("KM_DOC_EMPL"), QStringLiteral("MNEMO_A")));
     Combine(r, CreateIndex(QStringLiteral("IDX_ADR_NUM"), QStringLiteral("KM_ADR"),
@@ -2010,10 +2011,12 @@ quint8 TMajKalmora::UpdateToVersion34() {
     if (cim::IsAccess()) {
         if (TableExists(QStringLiteral("VIEW_OSSJS")))
             DropView(QStringLiteral("VIEW_OSSJS"), false);
-    } else if (Connexion && Connexion->TableExists(QStringLiteral("VIEW_OSSJS"))) {
+    } else if (RunConnexion().Connexion &&
+               RunConnexion().Connexion->TableExists(QStringLiteral("VIEW_OSSJS"))) {
         Combine(r, DropView(QStringLiteral("VIEW_OSSJS"), true));
     }
-    if (Connexion && Connexion->TableExists(QStringLiteral("KM_DIV"))) {
+    if (RunConnexion().Connexion &&
+        RunConnexion().Connexion->TableExists(QStringLiteral("KM_DIV"))) {
         TView v(QStringLiteral("VIEW_OSSJS"));
         v.AddColumns({"ID_VOJ", "NOM_VOJ", "ID_CIM_VOJ", "CD_CIM_VOJ", "TYPESTR_VOJ",
                       "CLE_EMPL_VOJ", "COULEUR_VOJ"});
@@ -2151,11 +2154,13 @@ quint8 TMajKalmora::UpdateToVersion34() {
                      "5M",
                      "2M"});
     Progress(r, 1);
-    if (Connexion)
-        Connexion->RefreshTables();
-    if (Connexion && Connexion->TableExists(QStringLiteral("VIEW_PJ_ADR")))
+    if (RunConnexion().Connexion)
+        RunConnexion().Connexion->RefreshTables();
+    if (RunConnexion().Connexion &&
+        RunConnexion().Connexion->TableExists(QStringLiteral("VIEW_PJ_ADR")))
         Combine(r, DropView(QStringLiteral("VIEW_PJ_ADR"), true));
-    if (Connexion && Connexion->TableExists(QStringLiteral("KM_DOC_EMPL"))) {
+    if (RunConnexion().Connexion &&
+        RunConnexion().Connexion->TableExists(QStringLiteral("KM_DOC_EMPL"))) {
         TView v(QStringLiteral("VIEW_PJ_ADR"));
         v.AddColumns({"CD_D", "NUM_A", "LIB_D", "DATA_D", "NOM_D", "CHEMIN_D", "CRC32_MINIATURE_D",
                       "PUBLIE_D"});

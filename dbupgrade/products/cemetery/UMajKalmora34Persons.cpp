@@ -256,7 +256,7 @@ bool TMajKalmora::KinshipLabelsEqual(const QString& a, const QString& b) {
 quint8 TMajKalmora::FindKinship(const QString& kinship, int& code, int& opposite) {
     code = opposite = 0;
     if (!kinshipRows_) {
-        TRequete q;
+        TRequete q(RunConnexion());
         if (!select(q, QStringLiteral("select CD_PARENTE, PARENTE_M, PARENTE_F, PARENTE_P, "
                                       "PARENTE_ND, OPPOSE_PARENTE from KM_PARENTE order by "
                                       "CD_PARENTE")))
@@ -300,7 +300,7 @@ quint8 TMajKalmora::AddKinshipLinks(const QString& kinship, int person, int& cou
             const auto it = kept->find({from, to, kind.toInt()});
             return it == kept->end() ? 0 : it->second;
         }
-        TRequete q;
+        TRequete q(RunConnexion());
         ok = select(q, QStringLiteral("select count(CD_PARENTE_PERS) as nbLien from "
                                       "KM_PARENTE_PERS where CD_PERS_ORIG = ") +
                            n(from) + QStringLiteral(" and CD_PERS_DEST = ") + n(to) +
@@ -378,7 +378,7 @@ int TMajKalmora::FindPersonByAddressCode(const QString& code) {
         if (const auto it = importData->AddressPersons.find(code);
             it != importData->AddressPersons.end())
             return it->second;
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(QStringLiteral("select CD_E from KM_PERSSUP where ID_ADR_E = (select NUM_A from "
                             "KM_ADR where MNEMO_A = :pMNEMO_A) order by CD_E"));
     q.SetParam(QStringLiteral("pMNEMO_A"), code);
@@ -396,7 +396,7 @@ int TMajKalmora::GetBurialDeceased(int burial) {
             // Read once the deceased were imported: nothing of the import changes them after.
             flushImport();
             d.BurialsRead = true;
-            TRequete q;
+            TRequete q(RunConnexion());
             if (select(q, QStringLiteral("select CD_I, CD_E_DEFUNT from KM_INH"))) {
                 d.BurialDeceased.emplace();
                 for (; !q.Eof(); q.Next())
@@ -470,7 +470,7 @@ namespace {
 class ImportScope {
 public:
     explicit ImportScope(TMaj& m) : data_(m) {
-        TRequete q;
+        TRequete q(m.RunConnexion());
         if (select(q, QStringLiteral("select CD_CONC_PERS, CD_E, CD_C from KM_CONC_PERS where "
                                      "CD_STATUT_PERS_CONC = 1 and CD_C >= 1"))) {
             data_.Concessionaires.emplace();
@@ -479,7 +479,7 @@ public:
                                         [cim::ToInt(q.FieldValueAt(0))] =
                     cim::ToInt(q.FieldValueAt(1));
         }
-        TRequete k;
+        TRequete k(m.RunConnexion());
         if (select(k, QStringLiteral("select CD_PERS_ORIG, CD_PERS_DEST, CD_PARENTE from "
                                      "KM_PARENTE_PERS where CD_PARENTE is not null"))) {
             data_.Kinships.emplace();
@@ -545,7 +545,7 @@ quint8 TMajKalmora::ImportSimplePass(int& person, int& link, const SimplePass& p
     quint8 r = flushImport();
     if (!pass.Cleanup.isEmpty() && !ExecuteSql(pass.Cleanup))
         r = 2;
-    TRequete q;
+    TRequete q(RunConnexion());
     // Rows that already carry their person key were imported by an earlier run.
     if (!select(q, QStringLiteral("select ") + pass.Key + QStringLiteral(", ") +
                        sourceColumns(pass.Map) + (pass.HasConcession ? QStringLiteral(", CD_C") : QString()) +
@@ -745,7 +745,7 @@ quint8 TMajKalmora::ImportHolders(int& person, int& link, bool additional, bool 
     from += withoutPersonKey(additional ? QStringLiteral("KM_TIT_MULT") : QStringLiteral("KM_MVT"),
                              personKey) +
             QStringLiteral(" order by ") + key;
-    TRequete q;
+    TRequete q(RunConnexion());
     if (!select(q, holderSelect(key, from)))
         return 2;
     const int status = typeA ? 1 : additional ? 19 : 2;
@@ -785,7 +785,7 @@ quint8 TMajKalmora::ImportHolders(int& person, int& link, bool additional, bool 
 
 quint8 TMajKalmora::ImportTransfers(int& person, int& link, int& kinship) {
     quint8 r = flushImport();
-    TRequete q;
+    TRequete q(RunConnexion());
     if (!select(q, holderSelect(QStringLiteral("CD_M"),
                                 QStringLiteral("KM_MVT where TYPE_M = 'L' and ") +
                                     withoutPersonKey(QStringLiteral("KM_MVT"),
@@ -845,7 +845,7 @@ quint8 TMajKalmora::ImportMovementDebtors(int& person, int& link, int& kinship) 
         {"CP_E", "D_ADR_CP_M"},           {"VILLE_E", "D_ADR_VILLE_M"},
         {"NUMTEL_E", "D_NUMTEL_M"},       {"NUM_MOBILE_E", "D_NUM_MOBILE_M"},
         {"MAIL_E", "D_MAIL_M"},           {"LIEN_E", "D_LIEN_M"}};
-    TRequete q;
+    TRequete q(RunConnexion());
     if (!select(q, QStringLiteral("select CD_C, CD_M, ") + sourceColumns(map) +
                        QStringLiteral(" from KM_MVT where ") +
                        withoutPersonKey(QStringLiteral("KM_MVT"), QStringLiteral("CD_E_DEBITEUR")) +
@@ -888,7 +888,7 @@ int TMajKalmora::MapBurialQualifier(int code) {
     if (const auto it = qualifierCodes_.find(code); it != qualifierCodes_.end())
         return it->second;
     const QString label = code == 5 ? QStringLiteral("Enfant Sans Vie") : QStringLiteral("Ossements");
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(QStringLiteral("select COD_Q from KM_QUAL where QUAL_TXT_Q = :pLabel order by COD_Q"));
     q.SetParam(QStringLiteral("pLabel"), label);
     q.ShowErrors = false;
@@ -918,7 +918,7 @@ quint8 TMajKalmora::AssignDeceasedKey(int burial, int& deceased) {
     // It reads the keys the rows before it gave.
     if (flushImport() == 2)
         return 2;
-    TRequete q;
+    TRequete q(RunConnexion());
     if (!select(q, QStringLiteral("select CD_I_ORIG, CD_I_DEST from KM_INH where CD_I = ") +
                        n(burial)))
         return 2;
@@ -977,7 +977,7 @@ quint8 TMajKalmora::ImportBurialDeceased(int& person, int& link, int& kinship) {
         {"HR_DEC_E", "HR_DEC_I"},        {"CP_DEC_E", "CP_DEC_I"},
         {"VILLE_DEC_E", "VILLE_DEC_I"},  {"ADR_DEC_E", "ADR_DEC_I"},
         {"NUM_ACTE_E", "NUM_ACTE_I"},    {"DEC_COMMUNE_E", "CD_DEC_I"}};
-    TRequete q;
+    TRequete q(RunConnexion());
     if (!select(q, QStringLiteral("select CD_DEF, CD_I, QUAL_I, CD_C, ") + sourceColumns(map) +
                        QStringLiteral(" from KM_INH where ") +
                        withoutPersonKey(QStringLiteral("KM_INH"), QStringLiteral("CD_E_DEFUNT")) +
@@ -1025,7 +1025,7 @@ quint8 TMajKalmora::ImportBurialDeceased(int& person, int& link, int& kinship) {
 }
 
 quint8 TMajKalmora::LinkFlaggedPersons(int& link, int& kinship) {
-    TRequete q;
+    TRequete q(RunConnexion());
     if (!select(q, QStringLiteral("select CD_E, CD_C, AYANTDROIT_E, MANDATAIRE_E, REPRESENTANT_E, "
                                   "OPTION1_E, LIEN_E from KM_PERSSUP where AYANTDROIT_E = 1 or "
                                   "MANDATAIRE_E = 1 or REPRESENTANT_E = 1 or OPTION1_E = 1 order "
@@ -1081,7 +1081,7 @@ quint8 TMajKalmora::ImportBurialDebtors(int& person, int& link, int& kinship) {
         {"CP_E", "DEB_CP_I"},            {"VILLE_E", "DEB_VILLE_I"},
         {"NUMTEL_E", "DEB_NUMTEL_I"},    {"NUM_MOBILE_E", "DEB_NUM_MOBILE_I"},
         {"MAIL_E", "DEB_MAIL_I"},        {"LIEN_E", "DEB_LIEN_I"}};
-    TRequete q;
+    TRequete q(RunConnexion());
     if (!select(q, QStringLiteral("select CD_C, CD_I, ") + sourceColumns(map) +
                        QStringLiteral(" from KM_INH where ") +
                        withoutPersonKey(QStringLiteral("KM_INH"), QStringLiteral("CD_E_DEB")) +
@@ -1124,7 +1124,7 @@ quint8 TMajKalmora::ImportExhumationPersons(int& person, int& link, const QStrin
         {"NUMTEL_E", "_NUMTEL_E"},   {"NUM_MOBILE_E", "_NUM_MOBILE_E"},
         {"MAIL_E", "_MAIL_E"}};
     const QString personKey = QStringLiteral("CD_E_") + prefix;
-    TRequete q;
+    TRequete q(RunConnexion());
     if (!select(q, QStringLiteral("select CD_C, CD_I, NUM_EXH_E, ") + sourceColumns(map, prefix) +
                        QStringLiteral(" from KM_EXH where ") +
                        withoutPersonKey(QStringLiteral("KM_EXH"), personKey) +
@@ -1175,7 +1175,7 @@ quint8 TMajKalmora::ImportContacts(int& person, int& link, int& kinship) {
     if (!ExecuteSql(QStringLiteral("delete from KM_COMPL where CD_C not in (select CD_C from "
                                    "KM_CO)")))
         r = 2;
-    TRequete q;
+    TRequete q(RunConnexion());
     if (!select(q, QStringLiteral("select CD_C, ") + sourceColumns(map) +
                        QStringLiteral(", CD_LIEN_CPL, DISTING_LIEN_CPL from KM_COMPL where "
                                       "(NOM_CPL is not null or NOM_JF_CPL is not null or PREN_CPL "

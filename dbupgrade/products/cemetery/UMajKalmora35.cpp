@@ -207,7 +207,7 @@ const TMajKalmora::ArticleRow* TMajKalmora::articleRow(int article) {
     const auto it = articleRows_.find(article);
     if (it != articleRows_.end())
         return &it->second;
-    TRequete q;
+    TRequete q(RunConnexion());
     if (!select(q, QStringLiteral("select UNITE_ART, LIBELLE_ART, PUHT_FR_ART, PUHT_EURO_ART, "
                                   "ID_TVA, PUTTC_FR_ART, PUTTC_EURO_ART from FA_ARTICLES where "
                                   "ID_ART = ") +
@@ -246,7 +246,7 @@ bool TMajKalmora::InsertInvoicingRow(const QString& sql,
 }
 
 int TMajKalmora::MaxValue(const QString& column, const QString& table) {
-    TRequete q;
+    TRequete q(RunConnexion());
     if (!select(q, QStringLiteral("select max(") + column + QStringLiteral(") as maxVal from ") +
                        table))
         return -1;
@@ -284,7 +284,7 @@ int TMajKalmora::FindVatRateId(const QString& rate) {
     const auto it = vatIds_.find(value);
     if (it != vatIds_.end())
         return it->second;
-    TRequete q;
+    TRequete q(RunConnexion());
     if (!select(q, QStringLiteral("select ID_TVA from FA_TVA where VAL_TVA = ") + value))
         return -1;
     return vatIds_[value] = q.Eof() ? 0 : integer(q, "ID_TVA");
@@ -307,7 +307,7 @@ quint8 TMajKalmora::EnsureArticleType(const QString& kind, int article) {
     if (articleTypes_.count({article, type}))
         return 0;
     quint8 r = 0;
-    TRequete q;
+    TRequete q(RunConnexion());
     bool present = false;
     if (!select(q, QStringLiteral("select count(*) as nbArt from KM_TYPE_ART where ID_ART = ") +
                        n(article) + QStringLiteral(" and ID_TYPE_ART = ") + n(type)))
@@ -614,7 +614,7 @@ quint8 TMajKalmora::UpdateEuroPrices() {
     // number, which a character column takes as its digit.
     cim::GroupedWrites writes(*this);
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         if (select(q, QStringLiteral("select CD_F, DT_REGLT_F from KM_FACT"))) {
             for (; !q.Eof(); q.Next()) {
                 const QString flag =
@@ -648,7 +648,7 @@ quint8 TMajKalmora::UpdateEuroPrices() {
          "0) and PRIX_E > 0",
          "NUM_EXH_E", "DT_DEM_E", "PRIX_E", "KM_EXH", "REGLT_EURO_E", "PRIX_E_E"}};
     for (const Group& g : groups) {
-        TRequete q;
+        TRequete q(RunConnexion());
         if (!select(q, QString::fromLatin1(g.Select)))
             continue;
         for (; !q.Eof(); q.Next()) {
@@ -681,7 +681,7 @@ quint8 TMajKalmora::UpdateEuroPrices() {
 }
 
 int TMajKalmora::ListOldInvoices(int row, const QString& where, const QString& caption) {
-    TRequete q;
+    TRequete q(RunConnexion());
     if (!select(q, QStringLiteral("select CD_F, NUM_FACT_F, DT_ENREG_F, DT_FACT_F, CD_C, CD_I "
                                   "from KM_FACT where ") +
                        where + QStringLiteral(" order by CD_F"))) {
@@ -716,7 +716,7 @@ void TMajKalmora::PreloadConcessionRows() {
     concessionsPreloaded_ = false;
     std::map<int, ConcessionRow> rows;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         if (!select(q, QStringLiteral("select CD_C, count(CD_M) as nb_mvt from KM_MVT where CD_C "
                                       "is not null group by CD_C")))
             return;
@@ -724,7 +724,7 @@ void TMajKalmora::PreloadConcessionRows() {
             rows[integer(q, "CD_C")].Movements = integer(q, "nb_mvt");
     }
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         if (!select(q, QStringLiteral("select CD_C, count(*) as nb, min(CD_M) as CD_M from KM_MVT "
                                       "where TYPE_M = 'A' and CD_C is not null group by CD_C")))
             return;
@@ -734,7 +734,7 @@ void TMajKalmora::PreloadConcessionRows() {
             rows[integer(q, "CD_C")].Attribution = integer(q, "nb") == 1 ? integer(q, "CD_M") : -3;
     }
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         if (!select(q, QStringLiteral("select distinct KM_CO.CD_C as CD_C, DUREE_C, "
                                       "KM_EMPL.TYPE_C, ") +
                            cim::Upper(QStringLiteral("DESI_TYP")) +
@@ -803,7 +803,7 @@ quint8 TMajKalmora::UpdateOldInvoicingModel() {
 quint8 TMajKalmora::TransferVatRates() {
     // A rate is a code "TVA_" and a number, compared here alike on every engine; any other code
     // of the family (the commune's VAT number, a code in small letters) is a setting that stays.
-    TRequete q;
+    TRequete q(RunConnexion());
     if (!select(q, QStringLiteral("select CODE, VALEUR from KM_DIV where ") +
                        cim::Upper(QStringLiteral("CODE")) + QStringLiteral(" like 'TVA%'")))
         return 0;
@@ -874,7 +874,7 @@ quint8 TMajKalmora::AddFixedTakeoverArticles() {
     quint8 r = 0;
     QString latest;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         if (!select(q, QStringLiteral("select MAX(DT_REF_ART)as maxDtRef from FA_ARTICLES")))
             r = 2;
         else if (!q.Eof())
@@ -882,7 +882,7 @@ quint8 TMajKalmora::AddFixedTakeoverArticles() {
     }
     int top = 0;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         if (!select(q, QStringLiteral("select MAX(ID_ART)as maxID from FA_ARTICLES")))
             r = 2;
         else if (!q.Eof())
@@ -906,7 +906,7 @@ quint8 TMajKalmora::AddFixedTakeoverArticles() {
             Combine(r, AddArticleType(key, 5));
     }
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         if (!select(q, QStringLiteral("select ID_ART, TYPE_ART from FA_ARTICLES"))) {
             r = 2;
         } else {
@@ -916,7 +916,7 @@ quint8 TMajKalmora::AddFixedTakeoverArticles() {
         }
     }
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         if (!select(q, QStringLiteral("select CODE, TYPE, PARAM, ID_SITE from KM_DIV where ") +
                            cim::Upper(QStringLiteral("CODE")) + QStringLiteral(" LIKE 'TSUP%'"))) {
             r = 2;
@@ -980,7 +980,7 @@ quint8 TMajKalmora::TransferOldInvoices() {
             : QStringLiteral("from (KM_FACT left join KM_FACT_ART on KM_FACT.CD_F = "
                              "KM_FACT_ART.CD_F) left join KM_NOMENCLATURE on "
                              "KM_FACT_ART.NUM_ART_FA = KM_NOMENCLATURE.CD_NCL");
-    TRequete q;
+    TRequete q(RunConnexion());
     if (!select(q, columns + from + QStringLiteral(" order by KM_FACT.CD_F")))
         return r;
     int invoices = 0, rows = 0, previous = 0;
@@ -1072,7 +1072,7 @@ quint8 TMajKalmora::TransferOldInvoices() {
             if (c.Attribution == -1 && concessionsPreloaded_)
                 c.Attribution = 0;
             if (c.Attribution < 0) {
-                TRequete m;
+                TRequete m(RunConnexion());
                 if (select(m, QStringLiteral("select CD_M from KM_MVT where TYPE_M = 'A' and "
                                              "CD_C = ") +
                                   n(concession)))
@@ -1146,14 +1146,14 @@ quint8 TMajKalmora::TransferPayments() {
 
 quint8 TMajKalmora::LoadArticles() {
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         if (select(q, QStringLiteral("select distinct DT_REF_ART from FA_ARTICLES order by "
                                      "DT_REF_ART")))
             for (; !q.Eof(); q.Next())
                 referenceDates_ << text(q, "DT_REF_ART");
     }
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         if (select(q, QStringLiteral("select ID_ART, TYPE_ART, CHAP_ART, MNEMO_ART, DT_REF_ART, "
                                      "PUHT_EURO_ART, PUTTC_EURO_ART, PUHT_FR_ART, PUTTC_FR_ART "
                                      "from FA_ARTICLES where TYPE_ART in ('CONC_ATTR', "
@@ -1173,7 +1173,7 @@ quint8 TMajKalmora::LoadArticles() {
             }
     }
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         if (select(q, QStringLiteral("select max(DT_REF_ART) as DT_MAX from FA_ARTICLES")) &&
             !q.Eof())
             latestReferenceDate_ = text(q, "DT_MAX");
@@ -1213,7 +1213,7 @@ bool TMajKalmora::HasSingleMovement(int concession) {
     if (c.Movements == -1 && concessionsPreloaded_)
         c.Movements = 0;
     if (c.Movements < 0) {
-        TRequete q;
+        TRequete q(RunConnexion());
         if (!select(q, QStringLiteral("select count(CD_M) as nb_mvt from KM_MVT where CD_C = ") +
                            n(concession)))
             return false;
@@ -1244,7 +1244,7 @@ quint8 TMajKalmora::CreateTakeoverArticle(const QString& type, const QString& ch
     quint8 r = 0;
     QString latest;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         if (!select(q, QStringLiteral("select MAX(DT_REF_ART)as maxDtRef from FA_ARTICLES")))
             r = 2;
         else if (!q.Eof())
@@ -1367,7 +1367,7 @@ QString TMajKalmora::NextInvoiceNumber(const QString& date) {
     // the conversion is given here, and script-only mode writes none to read back.
     auto it = invoiceNumbers_.find(year);
     if (it == invoiceNumbers_.end()) {
-        TRequete q;
+        TRequete q(RunConnexion());
         if (!select(q, QStringLiteral("select MAX(NUM_FACT) as NUM_FACT from FA_FACTURE where "
                                       "NUM_FACT between ") +
                            year + QStringLiteral("000000 and ") + year + QStringLiteral("999999")))
@@ -1471,7 +1471,7 @@ quint8 TMajKalmora::TransferMovementPayments() {
         "TARIF1_M > 0 or TARIF1_E_M > 0 or TARIF2_M > 0 or TARIF2_E_M > 0 or TIMBRE_M > 0 or "
         "TIMBRE_E_M > 0) ");
     PassProgress progress{*this, row, countRows(from)};
-    TRequete q;
+    TRequete q(RunConnexion());
     if (select(q, QStringLiteral("select CD_C, CD_M, TYPE_M, DT_EFF_M, PRIX_M, PRIX_E_M, ENREG_M, "
                                  "ENREG_E_M, TIMBRE_M, TIMBRE_E_M, TARIF1_M, TARIF1_E_M, TARIF2_M, "
                                  "TARIF2_E_M, REGLT_EURO_M, MODE_REGLT_M, REF_REGLT_M, NUM_QUIT_M, "
@@ -1500,7 +1500,7 @@ quint8 TMajKalmora::TransferMovementPayments() {
             if (info.Designation.isNull() && concessionsPreloaded_ && !info.Typed)
                 info.Designation = QStringLiteral("");
             if (info.Designation.isNull()) {
-                TRequete c;
+                TRequete c(RunConnexion());
                 if (!select(c, QStringLiteral("select distinct (KM_CO.CD_C), DUREE_C, "
                                               "KM_EMPL.TYPE_C, ") +
                                    cim::Upper(QStringLiteral("DESI_TYP")) +
@@ -1607,7 +1607,7 @@ quint8 TMajKalmora::TransferBurialPayments() {
         "from KM_INH where (PRIX_I > 0 or PRIX_E_I > 0 or TARIF1_I > 0 or TARIF1_E_I > 0 or "
         "TARIF2_I > 0 or TARIF2_E_I > 0)");
     PassProgress progress{*this, row, countRows(from)};
-    TRequete q;
+    TRequete q(RunConnexion());
     if (select(q, QStringLiteral("select CD_I, DT_INH_I, PRIX_I, MODE_REGLT_I, REF_REGLT_I, "
                                  "NUM_QUIT_I, DT_QUIT_I, PRIX_E_I, REGLT_EURO_I, TARIF1_I, "
                                  "TARIF1_E_I, TARIF2_I, TARIF2_E_I, NUM_QUIT_T1_I, NUM_QUIT_T2_I, "
@@ -1663,7 +1663,7 @@ quint8 TMajKalmora::TransferExhumationPayments() {
     const QString from = QStringLiteral(
         "from KM_EXH where (PRIX_E > 0 or PRIX_E_E > 0 or PRIX_VAC_E > 0 or PRIX_VAC_E_E > 0)");
     PassProgress progress{*this, row, countRows(from)};
-    TRequete q;
+    TRequete q(RunConnexion());
     if (select(q, QStringLiteral("select NUM_EXH_E, DT_EXH_E, PRIX_E, MODE_REGLT_E, REF_REGLT_E, "
                                  "NUM_QUIT_E, DT_QUIT_E, PRIX_E_E, REGLT_EURO_E, CD_E_DEB, "
                                  "CD_E_DEM, PRIX_VAC_E, PRIX_VAC_E_E, NB_VAC_E ") +

@@ -72,7 +72,7 @@ quint8 TMajKalmora::FillHolderLabels() {
     // The labels go by groups: the selections read no map row.
     cim::GroupedWrites writes(*this);
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         if (!select(q, QStringLiteral(
                            "select DISTINCT KM_CARTO_EMPL.CLE_EMPL as cle, TYPE_M, NOM_E, PREN_E, "
                            "NOM_JF_E from KM_PERSSUP, KM_MVT, KM_CO, KM_CARTO_EMPL, KM_EMPL where "
@@ -111,7 +111,7 @@ quint8 TMajKalmora::FillHolderLabels() {
         sql += QStringLiteral("from KM_CO left join KM_EMPL on KM_CO.CD_C = KM_EMPL.CD_C left "
                               "join KM_CARTO_EMPL on KM_EMPL.CLE_EMPL = KM_CARTO_EMPL.CLE_EMPL ");
     sql += QStringLiteral("order by KM_CO.CD_C ");
-    TRequete q;
+    TRequete q(RunConnexion());
     if (!select(q, sql)) {
         writes.Flush();
         return 2;
@@ -134,7 +134,7 @@ quint8 TMajKalmora::FillHolderLabels() {
     std::map<int, Latest> latest;
     bool preloaded = false;
     {
-        TRequete all;
+        TRequete all(RunConnexion());
         if (select(all, QStringLiteral("select KM_MVT.CD_C as CD_C, DT_OP_T_M, TYPE_M, NOM_E, "
                                        "PREN_E, NOM_JF_E ") +
                             holders +
@@ -173,7 +173,7 @@ quint8 TMajKalmora::FillHolderLabels() {
             type = known->second.Type;
             holder = known->second.Label;
         } else {
-            TRequete m;
+            TRequete m(RunConnexion());
             if (!select(m, QStringLiteral("select TYPE_M, NOM_E, PREN_E, NOM_JF_E from KM_MVT, "
                                           "KM_PERSSUP where KM_MVT.CD_E_TITUL = KM_PERSSUP.CD_E "
                                           "and ((NOM_E <> '' or NOM_E IS not null) or (PREN_E <> "
@@ -206,7 +206,7 @@ quint8 TMajKalmora::FillHolderLabels() {
 
 quint8 TMajKalmora::FillCommonGroundFlag() {
     AddStatusRow(QStringLiteral("Ajout thématique conc / T.C"));
-    TRequete q;
+    TRequete q(RunConnexion());
     if (!select(q, QStringLiteral("select T_COMMUN_FAM, CLE_EMPL from KM_CARTO_EMPL, KM_FAMC, "
                                   "KM_TYPECONC where KM_CARTO_EMPL.TYPE_C = KM_TYPECONC.TYPE_C "
                                   "and KM_TYPECONC.FAM_TYP = KM_FAMC.FAM_TYP ")))
@@ -242,7 +242,7 @@ quint8 TMajKalmora::SplitWorksNatureAndCompany() {
                              "on KM_TRAV.ENTR_T = KM_ADR.MNEMO_A) left join KM_LIBELLES on "
                              "KM_TRAV.TYPE_T = KM_LIBELLES.CHAMP1_LIB where KM_LIBELLES.TYPE_LIB "
                              "= 'TYPE_T'");
-    TRequete q;
+    TRequete q(RunConnexion());
     if (!select(q, sql))
         return 2;
     quint8 r = 0;
@@ -270,7 +270,7 @@ quint8 TMajKalmora::SplitWorksNatureAndCompany() {
 quint8 TMajKalmora::AddSchemaCommentType() {
     AddStatusRow(QStringLiteral("Ajout d'un type de commentaire pour le schéma"));
     // A rerun after an interrupted step finds the type it added.
-    TRequete q;
+    TRequete q(RunConnexion());
     if (select(q, QStringLiteral("select count(*) as nb from KM_TYPE_COMM where LIB_TYPE_COMM = "
                                  "'Postit schéma' and TYPE_CONCERNE = 'I'")) &&
         !q.Eof() && integer(q, "nb") > 0)
@@ -283,7 +283,7 @@ quint8 TMajKalmora::AddSchemaCommentType() {
 }
 
 bool TMajKalmora::HasWorksMapReport() {
-    TRequete q;
+    TRequete q(RunConnexion());
     if (!select(q, QStringLiteral("select count(*) as nbEtat from KM_ETATS where CODE = "
                                   "'CARTETRAV'")))
         return false;
@@ -298,7 +298,7 @@ quint8 TMajKalmora::RemoveAdditionalHolders() {
         return 0;
     cim::WorkIndexes work(*this, {{"IDX_CONV_TIT_MULT", "KM_TIT_MULT", "CD_MULT"},
                                   {"IDX_CONV_CONC_PERS_EXT", "KM_CONC_PERS", "ID_EXT"}});
-    TRequete links;
+    TRequete links(RunConnexion());
     if (!select(links, QStringLiteral("select ID_EXT from KM_CONC_PERS where CD_STATUT_PERS_CONC "
                                       "= 19")))
         return 2;
@@ -312,8 +312,8 @@ quint8 TMajKalmora::RemoveAdditionalHolders() {
     std::set<int> movements;
     bool preloaded = false;
     {
-        TRequete all;
-        TRequete present;
+        TRequete all(RunConnexion());
+        TRequete present(RunConnexion());
         if (select(all, QStringLiteral("select CD_MULT, CD_M, CD_C from KM_TIT_MULT")) &&
             select(present, QStringLiteral("select CD_M from KM_MVT where CD_M in (select CD_M "
                                            "from KM_TIT_MULT)"))) {
@@ -350,7 +350,7 @@ quint8 TMajKalmora::RemoveAdditionalHolders() {
             movement = known->second.Movement;
             concession = known->second.Concession;
         } else if (!preloaded || known != holders.end()) {
-            TRequete q;
+            TRequete q(RunConnexion());
             if (!select(q, QStringLiteral("select CD_M, CD_C from KM_TIT_MULT where CD_MULT = ") +
                                n(holder))) {
                 r = 2;
@@ -365,7 +365,7 @@ quint8 TMajKalmora::RemoveAdditionalHolders() {
         if (preloaded) {
             exists = movements.count(movement) > 0;
         } else {
-            TRequete c;
+            TRequete c(RunConnexion());
             if (!select(c, QStringLiteral("select count(CD_M) as NB_MVT from KM_MVT where CD_M = ") +
                                n(movement))) {
                 r = 2;
@@ -382,7 +382,7 @@ quint8 TMajKalmora::RemoveAdditionalHolders() {
             flushRepoint();
             // The link of a holder whose movement is gone goes as the table does: the person and
             // the concession it tied are named first.
-            TRequete gone;
+            TRequete gone(RunConnexion());
             if (!select(gone, QStringLiteral("select KM_CONC_PERS.CD_CONC_PERS, KM_CONC_PERS.CD_C, "
                                              "KM_CONC_PERS.CD_E, KM_PERSSUP.NOM_E, "
                                              "KM_PERSSUP.PREN_E from KM_CONC_PERS left join "

@@ -73,7 +73,7 @@ quint8 TMajKalmora::CleanTemporaryConcessions() {
                             {"IDX_CONV_LIGNE_FACT", "FA_LIGNE_FACTURE", "ID_FACT"},
                             {"IDX_CONV_PAIEMENT", "FA_PAIEMENT", "ID_REGLT"},
                             {"IDX_CONV_CONC_PERS_C", "KM_CONC_PERS", "CD_C"}});
-    TRequete concessions;
+    TRequete concessions(RunConnexion());
     if (!select(concessions, QStringLiteral("select CD_C from KM_CO where TYPE_CO = 'T' "))) {
         work.reset();
         tx.End(2);
@@ -90,7 +90,7 @@ quint8 TMajKalmora::CleanTemporaryConcessions() {
     };
     std::map<int, std::vector<Comment>> commentsOf;
     {
-        TRequete comments;
+        TRequete comments(RunConnexion());
         if (!select(comments, QStringLiteral("select KM_MVT.CD_C as CD_C, CD_COMM_MVT, "
                                              "COMMENTAIRE from KM_COMM_MVT, KM_MVT where "
                                              "KM_COMM_MVT.CD_M = KM_MVT.CD_M and KM_COMM_MVT.CD_M "
@@ -128,7 +128,7 @@ quint8 TMajKalmora::CleanTemporaryConcessions() {
                                  "FA_PAIEMENT on FA_FACTURE.ID_FACT = FA_PAIEMENT.ID_FACT) left "
                                  "join FA_REGLEMENT on FA_PAIEMENT.ID_REGLT = "
                                  "FA_REGLEMENT.ID_REGLT where ");
-        TRequete bills;
+        TRequete bills(RunConnexion());
         if (!select(bills, QStringLiteral("select KM_MVT.CD_C as IdConc, FA_REGLEMENT.ID_REGLT as "
                                           "IdReglt, FA_FACTURE.ID_FACT as IdFact, KM_MVT.CD_M as "
                                           "IdMvt ") +
@@ -279,7 +279,7 @@ quint8 TMajKalmora::AddOtherMovementArticle() {
     const QString types = QStringLiteral("('CONC_ATTR', 'CONC_RENOUV', 'CONC_AUTRE')");
     QString latest;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         if (!select(q, QStringLiteral("select max(DT_REF_ART) as maxDtRef from FA_ARTICLES where "
                                       "TYPE_ART in ") +
                            types))
@@ -290,7 +290,7 @@ quint8 TMajKalmora::AddOtherMovementArticle() {
     const int key = cim::NextId(QStringLiteral("FA_ARTICLES"), QStringLiteral("ID_ART"));
     int office = 0;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("select ID_ZUZOV from FA_ARTICLES where TYPE_ART in ") + types +
                  QStringLiteral(" and DT_REF_ART = :pDtRef"));
         q.SetParam(QStringLiteral("pDtRef"), latest);
@@ -322,14 +322,14 @@ quint8 TMajKalmora::ConvertMultipleExhumations() {
     quint8 r = StatementResult(ExecuteSql(
         QStringLiteral("update KM_EXHUM_ORIG set CD_I_DEST = null where CD_I_DEST = 0")));
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         if (!select(q, QStringLiteral("select NUM_EXH_E from KM_EXH where TYPE_EXH_E = 11"))) {
             r = 2;
         } else {
             for (; !q.Eof(); q.Next()) {
                 const int exhumation = integer(q, "NUM_EXH_E");
                 int destination = 0;
-                TRequete d;
+                TRequete d(RunConnexion());
                 if (!select(d, QStringLiteral("SELECT DISTINCT(CD_I) as CD_I_DEST FROM "
                                               "KM_INHUM_ORIG WHERE CD_I_ORIG IN( SELECT "
                                               "CD_I_ORIG FROM KM_EXHUM_ORIG WHERE NUM_EXH_E = ") +
@@ -355,13 +355,13 @@ quint8 TMajKalmora::ConvertMultipleExhumations() {
             }
         }
     }
-    TRequete q;
+    TRequete q(RunConnexion());
     if (!select(q, QStringLiteral("select NUM_EXH_E, CD_I_ORIG from KM_EXHUM_ORIG")))
         return 2;
     for (; !q.Eof(); q.Next()) {
         const int origin = integer(q, "CD_I_ORIG");
         int deceased = 0;
-        TRequete d;
+        TRequete d(RunConnexion());
         if (!select(d, QStringLiteral("select CD_E_DEFUNT from KM_INH where CD_I = ") + n(origin)))
             r = 2;
         else if (!d.Eof())
@@ -386,7 +386,7 @@ quint8 TMajKalmora::FlagSealedUrns() {
     const QString last = cim::IsAccess() || cim::IsPostgres()
                              ? QStringLiteral("right(SCHEMA_I, 1) = '0'")
                              : QStringLiteral("substr(SCHEMA_I,Length(SCHEMA_I), 1) = '0'");
-    TRequete q;
+    TRequete q(RunConnexion());
     if (!select(q,
                 QStringLiteral("select CD_I, SCHEMA_I from KM_INH where SCHEMA_I <> '-1,-1' and ") +
                     last))
@@ -425,7 +425,7 @@ quint8 TMajKalmora::ConvertConcessionStates() {
         {4, "select CD_C, MOTIF_ATTENTE_REPRISE_C from KM_CO where ATTENTE_REPRISE_C = '1'",
          "MOTIF_ATTENTE_REPRISE_C", false}};
     for (const State& s : states) {
-        TRequete q;
+        TRequete q(RunConnexion());
         // A state that cannot be read is not converted: its columns must stay.
         if (!select(q, QString::fromLatin1(s.Select))) {
             r = 2;
@@ -459,7 +459,7 @@ quint8 TMajKalmora::LinkReminderLetters() {
     quint8 r = 0;
     for (const LetterTemplate& t : letterTemplates) {
         int report = 0;
-        TRequete q;
+        TRequete q(RunConnexion());
         if (!select(q, QStringLiteral("select NUM_ED from KM_ETATS where CODE = '") +
                            QString::fromLatin1(t.Report) + u'\''))
             r = 2;
@@ -509,7 +509,7 @@ quint8 TMajKalmora::RenumberLetterTemplates() {
     int next = qMax(9, MaxValue(QStringLiteral("ID_DOC"), QStringLiteral("KM_DOC")));
     const bool links = TableExists(QStringLiteral("KM_SITE_DOCS"));
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         if (!select(q, QStringLiteral("select ID_DOC, CLE from KM_DOC where (ID_DOC between 1 and "
                                       "9) or CLE in (") +
                            keys.join(QStringLiteral(", ")) + u')'))
@@ -536,7 +536,7 @@ quint8 TMajKalmora::RenumberLetterTemplates() {
         const QString cle = QString::fromLatin1(t.Key);
         int old = 0;
         {
-            TRequete q;
+            TRequete q(RunConnexion());
             q.SetSql(QStringLiteral("select ID_DOC from KM_DOC where CLE = :pCle"));
             q.SetParam(QStringLiteral("pCle"), cle);
             q.ShowErrors = false;

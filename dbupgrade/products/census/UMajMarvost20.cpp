@@ -38,7 +38,7 @@ const char* const caseColumns[] = {"ID_DOSSIER", "ID_RECENSE",  "TYPE_DOSSIER", 
 bool TMajMarvost::ReadRows(int row, const QString& sql, int columns,
                            std::vector<QVariantList>& rows) {
     rows.clear();
-    TRequete q;
+    TRequete q(RunConnexion());
     q.ShowErrors = false;
     q.SetSql(sql);
     StatementGuard guard;

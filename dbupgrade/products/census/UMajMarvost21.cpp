@@ -207,7 +207,7 @@ quint8 TMajMarvost::CreateViews() {
         const QString name = QString::fromLatin1(v.Name);
         if (Kind() == tbAccess)
             DropView(name, false);
-        else if (Connexion && Connexion->TableExists(name))
+        else if (RunConnexion().Connexion && RunConnexion().Connexion->TableExists(name))
             Combine(result, DropView(name, true));
         TView view(name);
         view.AddColumns(v.Columns);

@@ -631,9 +631,9 @@ quint8 AddEdition(TMaj& self, const TEdition& e) {
     // The cached table list (read again after every step) answers without a catalogue query:
     // no step of an edition's run adds that column.
     const bool hasSystem =
-        Connexion && Connexion->Tables
-            ? Connexion->Tables->ColumnExists(QStringLiteral("EC_EDITIONS"),
-                                              QStringLiteral("SYSTEM"))
+        self.RunConnexion().Connexion && self.RunConnexion().Connexion->Tables
+            ? self.RunConnexion().Connexion->Tables->ColumnExists(QStringLiteral("EC_EDITIONS"),
+                                                                  QStringLiteral("SYSTEM"))
             : TMaj::ColumnExists(QStringLiteral("EC_EDITIONS"), QStringLiteral("SYSTEM"));
     if (hasSystem) {
         // PostgreSQL keeps unquoted names in lower case: the quoted name must match it.

@@ -351,7 +351,7 @@ quint8 SetMentionEditableValues(TMaj& self, const QString& subTypeCode) {
     std::map<QString, Existing> existing;
     bool readFailed = false;
     if (n > 0) {
-        TRequete q;
+        TRequete q(self.RunConnexion());
         q.SetSql(QStringLiteral("SELECT CD_COLUMN, TYPE, DEF_VALUE, NOT_NULL, NAME, SYSTEM, "
                                 "COMMENTS, NUM_ORD FROM EC_MENT_CDEF WHERE ID_TMENTION = "
                                 ":pIdTMention"));
@@ -431,7 +431,7 @@ quint8 SetMentionEditableValues(TMaj& self, const QString& subTypeCode) {
     }
     if (n > 0) {
         // The field codes are fixed names of the lists, never outside input.
-        TRequete q;
+        TRequete q(self.RunConnexion());
         q.SetSql(QStringLiteral("SELECT cdef.ID_COLUMN FROM EC_MENT_CDEF cdef WHERE "
                                 "cdef.ID_TMENTION = :pIdTMention AND cdef.CD_COLUMN not in (") +
                  quotedCodes.join(u',') + u')');

@@ -135,7 +135,7 @@ quint8 ConvertMentionLineBreaks(TMaj& updater) {
         return finish(row, 0);
     }
     // Read every row first: the updates change what the selection holds.
-    TRequete q;
+    TRequete q(updater.RunConnexion());
     q.ShowErrors = false;
     q.SetSql(QStringLiteral(
         "select CATEGORIE_MENTION, NUM_ORDRE_MENTION , INTITULE_MENTION , MODELE_MENTION , "

@@ -112,7 +112,7 @@ quint8 TMajJorvaneV4::MoveNoticeMentions() {
         SetRowResult(row, result);
         return result;
     }
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(QStringLiteral("SELECT ID_EC_SUIVI_ACTE, ID_MENTION, DT_APPOSITION, TYPE_PFECD FROM "
                             "EC_ECD_MENTIONS ORDER BY ID_EC_SUIVI_ACTE, ID_MENTION"));
     q.ShowErrors = false;

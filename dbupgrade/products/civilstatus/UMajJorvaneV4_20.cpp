@@ -83,7 +83,7 @@ quint8 TMajJorvaneV4::DropViewIfPresent(const QString& name) {
     if (IsScriptOnly() &&
         (kind == ado::tbPostGre || kind == ado::tbSQLite || kind == ado::tbMySql)) {
         const int row = AddStatusRow(QStringLiteral(" Suppression de la vue ") + name);
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSqlRaw(QStringLiteral("DROP VIEW IF EXISTS ") + name);
         const quint8 r = q.ExecuteScript(false, ScriptFile, StatementNumber) ? 0 : 1;
         SetRowResult(row, r);
@@ -91,7 +91,7 @@ quint8 TMajJorvaneV4::DropViewIfPresent(const QString& name) {
     }
     // The cached list is read again after every step (RunStep): it holds the views of the
     // earlier steps of the run.
-    if (Connexion && Connexion->TableExists(name))
+    if (RunConnexion().Connexion && RunConnexion().Connexion->TableExists(name))
         return DropView(name, true);
     return 0;
 }

@@ -37,7 +37,7 @@ int keyOf(const QVariant& v) {
 quint8 TMajJorvaneV4::ConvertMarriageOpponents() {
     jorvanev4::TTransaction tx;
     quint8 result = 0;
-    TRequete read;
+    TRequete read(RunConnexion());
     read.SetSql(QStringLiteral("select * from EC_PERS_ACTE, EC_OPP_MARIAGE where ID_PERS = "
                                "ID_OPPOSANT"));
     read.ShowErrors = false;
@@ -67,7 +67,7 @@ quint8 TMajJorvaneV4::ConvertMarriageOpponents() {
              read.FieldValue(QStringLiteral("ID_PERS"))});
     read.Close();
     auto run = [&](const QString& sql, const std::vector<std::pair<const char*, QVariant>>& p) {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(sql);
         for (const auto& [name, value] : p)
             q.SetParam(QString::fromLatin1(name), value);
@@ -82,7 +82,7 @@ quint8 TMajJorvaneV4::ConvertMarriageOpponents() {
     for (const Opponent& o : opponents) {
         // The largest key plus one, counted on in memory inside the conversion.
         if (next == 0) {
-            TRequete max;
+            TRequete max(RunConnexion());
             max.SetSql(QStringLiteral("select max(ID_TIERS) from EC_TIERS_ACTE"));
             max.ShowErrors = false;
             StatementGuard guard;

@@ -212,7 +212,7 @@ QString TMajJorvaneV4::NormalizeCourtLabel(const QString& label) {
 }
 
 quint8 TMajJorvaneV4::NormalizeCourtLabels() {
-    TRequete read;
+    TRequete read(RunConnexion());
     read.SetSql(QStringLiteral("select ID_LIB, LIBELLE from EC_LIB where ID_FAMILLE in (select "
                                "ID_FAM from EC_FAM_LIB where CODE = 'TRIBUNAL')"));
     read.ShowErrors = false;
@@ -231,7 +231,7 @@ quint8 TMajJorvaneV4::NormalizeCourtLabels() {
     read.Close();
     quint8 result = 0;
     for (const auto& [id, label] : labels) {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("update EC_LIB set LIBELLE = :pLIBELLE where ID_LIB = :pID_LIB"));
         q.SetParam(QStringLiteral("pLIBELLE"), NormalizeCourtLabel(label));
         q.SetParam(QStringLiteral("pID_LIB"), id);
@@ -271,7 +271,7 @@ QString TMajJorvaneV4::PacsAnnulmentTemplate() {
 }
 
 quint8 TMajJorvaneV4::ReviseMentionSubTypes() {
-    TRequete read;
+    TRequete read(RunConnexion());
     const auto code = [](const char* op, const char* pattern) {
         return CaseSensitiveLikeText(QStringLiteral("CODE"), QString::fromLatin1(op),
                                      QString::fromLatin1(pattern));

@@ -114,7 +114,7 @@ quint8 TMajJorvaneV4::GetHistoINSEE_27() {
                                  "From V_INSEE Where DTINSEE is not null Group by DTINSEE Order "
                                  "by DTINSEE");
         trace(QStringLiteral("Historique INSEE - ") + sql);
-        TRequete read;
+        TRequete read(RunConnexion());
         read.SetSql(sql);
         read.ShowErrors = false;
         bool ok = false;
@@ -192,7 +192,7 @@ quint8 TMajJorvaneV4::ConvertMentionStreetTypes(const QStringList& list) {
         AddStatusRow(QStringLiteral(" Mise à jour des types de voie pour les mentions"));
     jorvanev4::TTransaction tx;
     quint8 result = 0;
-    TRequete read;
+    TRequete read(RunConnexion());
     // A column named in other letters is not renamed, nor are its values converted.
     read.SetSql(QStringLiteral("select ID_COLUMN, CD_COLUMN from EC_MENT_CDEF where ") +
                 CaseSensitiveLikeText(QStringLiteral("CD_COLUMN"), QStringLiteral("like"),
@@ -275,7 +275,7 @@ quint8 TMajJorvaneV4::SetEditionSpecifics() {
                                       QStringLiteral("LF_%")) +
                     QStringLiteral(" and CODE not in ('LF_ACCOMP', 'LF_CONVOC', 'LF_DEMAND')")))
         result = 2;
-    TRequete read;
+    TRequete read(RunConnexion());
     const auto code = [](const char* pattern) {
         return CaseSensitiveLikeText(QStringLiteral("CODE"), QStringLiteral("like"),
                                      QString::fromLatin1(pattern));

@@ -411,7 +411,7 @@ quint8 TMajJorvaneV4::FillSiteHistory() {
     bool mainMode = false;
     QString mainId;
     if (result != 2) {
-        TRequete q;
+        TRequete q(RunConnexion());
         if (!open(q, QStringLiteral("Select NBRE_PARA, LIB_PARA From EC_INFOGENE Where FAM_PARA "
                                     "= 'PARAM' and TYPE_PARA = 'ACTE' and CLE_PARA = "
                                     "'SITE_ACTE'"))) {
@@ -428,7 +428,7 @@ quint8 TMajJorvaneV4::FillSiteHistory() {
     std::vector<QStringList> sites;
     int mainIndex = -1;
     if (result != 2) {
-        TRequete q;
+        TRequete q(RunConnexion());
         if (!open(q, QStringLiteral("Select ID_SITE, NOM_COM, TXT_COM, CD_INSEE_COM, CD_DEPART, "
                                     "NOM_DEPART From VQ_SITE Order by ID_SITE"))) {
             failed();
@@ -481,7 +481,7 @@ quint8 TMajJorvaneV4::FillSiteHistory() {
         for (QStringList& s : sites) {
             // The names and codes are bound: a commune name with an apostrophe or a Corsican
             // code stays a value.
-            TRequete q;
+            TRequete q(RunConnexion());
             trace(QStringLiteral("Historique des sites - Recherche des charnières et article : ") +
                   s[1]);
             if (open(q,
@@ -622,7 +622,8 @@ quint8 TMajJorvaneV4::UpdateToVersion30() {
         QStringLiteral("Update RQ_FIC set CD_ENT = 'CEXTEC' where CD_ENT = 'CEXT'");
     // A site without the querydesk has no entity to rename: a warning, not a step that never
     // completes.
-    const bool querydesk = Connexion && Connexion->TableExists(QStringLiteral("RQ_FIC"));
+    const bool querydesk =
+        RunConnexion().Connexion && RunConnexion().Connexion->TableExists(QStringLiteral("RQ_FIC"));
     auto renameEntity = [&] {
         if (querydesk)
             return statusStatement(*this, QStringLiteral(" Mise à jour des entités du querydesk"),

@@ -107,7 +107,7 @@ quint8 TMajJorvaneV4::AddMissingLabelCodes() {
     quint8 result = 0;
     std::vector<std::pair<int, QString>> labels;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT ID_LIB, LIBELLE FROM EC_LIB WHERE CODE IS NULL"));
         q.ShowErrors = false;
         StatementGuard guard;

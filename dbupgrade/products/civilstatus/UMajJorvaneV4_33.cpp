@@ -619,7 +619,7 @@ quint8 TMajJorvaneV4::ConvertPartialFirstNameChangeActs() {
     };
     std::vector<Act> acts;
     if (result != 2 && partialSubType > 0) {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral(
             "SELECT N.ID_EC_ACTE, N.ID_MERE, N.ID_PERE, N.ID_ENFANT, P.DT_NAIS_N, A.DT_DRESSE "
             "FROM EC_ACTE A INNER JOIN EC_TNAISS_ACTE N ON A.ID_ACTE = N.ID_EC_ACTE INNER JOIN "
@@ -1198,8 +1198,8 @@ quint8 TMajJorvaneV4::UpdateToVersion33() {
     r.Guarded([&] {
         const quint8 added = AddColumn(QStringLiteral("EC_EDITIONS"), QStringLiteral("SYSTEM"), n2);
         // The documents of this step write the flag: the cached column list must know it.
-        if (Connexion)
-            Connexion->RefreshTables();
+        if (RunConnexion().Connexion)
+            RunConnexion().Connexion->RefreshTables();
         return added;
     });
     // The views are rebuilt whatever the result.

@@ -543,7 +543,7 @@ quint8 TMajJorvaneV4::AddMissingForeignKeyIndexes() {
     }
     std::vector<std::tuple<QString, QString, QString>> candidates;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSqlRaw(sql);
         if (q.ExecuteShowErrors(false))
             for (; !q.Query->eof(); q.Query->next())
@@ -569,7 +569,7 @@ quint8 TMajJorvaneV4::AddPacsActTypes() {
     // A register type without act type reads no maximum: the new one comes first.
     int dfOrder = 1;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral(
             "select max(NUM_ORD) as num_ordre from EC_TYPE_ACTE where TREG = 'DF'"));
         if (q.ExecuteShowErrors(false) && !q.Query->eof() && !q.Query->field(0).isNull())
@@ -686,7 +686,7 @@ quint8 TMajJorvaneV4::AddPacsRegisters2017() {
     quint8 result = 0;
     std::vector<std::pair<QString, QString>> pairs;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT ID_REG, ID_COMMUNE FROM EC_REGISTRE WHERE TREG IN ('M', "
                                 "'U') AND ANNEE = '2017' ORDER BY ID_COMMUNE, TREG"));
         if (!q.ExecuteShowErrors(false))

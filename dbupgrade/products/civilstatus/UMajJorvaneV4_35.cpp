@@ -273,7 +273,7 @@ quint8 TMajJorvaneV4::ModifyColumnTypeUnderViews(const QString& table, const QSt
     const QStringList aside = ViewsAsideStatements(table, column);
     // Sent as written: the statement qualifier would put the temporary table in the schema.
     const auto run = [&](const QString& sql) {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSqlRaw(sql);
         StatementGuard guard;
         const bool ok = q.ExecuteScript(false, ScriptFile, StatementNumber);

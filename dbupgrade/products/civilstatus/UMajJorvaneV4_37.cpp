@@ -256,7 +256,7 @@ quint8 AddRecognitionProjectRegisters(TMajJorvaneV4& m, const QString& year, int
     quint8 result = 0;
     std::vector<QStringList> pairs;
     {
-        TRequete q;
+        TRequete q(m.RunConnexion());
         q.ShowErrors = false;
         q.SetSql(QStringLiteral("SELECT ID_REG, ID_COMMUNE FROM EC_REGISTRE WHERE TREG IN ('PN', "
                                 "'U') AND ANNEE = :pParam0 ORDER BY ID_COMMUNE, TREG"));

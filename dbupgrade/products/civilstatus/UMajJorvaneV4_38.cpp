@@ -107,7 +107,7 @@ quint8 TransferRegisterSheetDetails(TMaj& m) {
     };
     std::vector<Detail> details;
     {
-        TRequete q;
+        TRequete q(m.RunConnexion());
         q.ShowErrors = false;
         q.SetSql(QStringLiteral("select ID_PV_OUVERT, NB_FEUILLETS, PREM_NUM_EX, DERN_NUM_EX, "
                                 "FEUIL_MANQU_EX from EC_PV_OUVERT_DETAIL "));

@@ -386,7 +386,7 @@ quint8 TMajGalvory::UpdateToVersion8() {
 quint8 TMajGalvory::MoveSettings() {
     quint8 result = 0;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT JRNL_SEUIL, JRNL_OPT FROM GALVORY_PARAM"));
         q.ShowErrors = false;
         if (q.ExecuteShowErrors(false) && !q.Eof()) {
@@ -418,7 +418,7 @@ quint8 TMajGalvory::MoveSettings() {
         return result;
     QByteArray logo;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT LOGO_IMG FROM GALVORY_PARAM"));
         q.ShowErrors = false;
         if (q.ExecuteShowErrors(false) && !q.Eof())
@@ -441,7 +441,7 @@ quint8 TMajGalvory::WriteVaccinationDueDates() {
     const int row = AddStatusRow(QStringLiteral(" Calcul des dates d'échéance des vaccinations"));
     std::vector<std::pair<QString, qlonglong>> dogs;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT VACCDATE, NUMORDRE FROM GALVORY_IDENT"));
         q.ShowErrors = false;
         if (!q.ExecuteShowErrors(false)) {
@@ -499,7 +499,7 @@ quint8 TMajGalvory::DropOlderTables() {
     const int row = AddStatusRow(QStringLiteral(" Suppression des tables obsolètes."));
     QStringList others;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT APPLI_AP FROM APPLI"));
         q.ShowErrors = false;
         if (q.ExecuteShowErrors(false))
@@ -536,7 +536,7 @@ quint8 TMajGalvory::UpdateToVersion9() {
     SetSharedLogUpdater(this);
     quint8 result = UpdateAccessRightsTablesAll(*this, QStringLiteral("CHW"));
     if (result != 2) {
-        Connexion->RefreshTables();
+        RunConnexion().Connexion->RefreshTables();
         RefreshApplicationId(QStringLiteral("CHW"));
     }
     if (result != 2) {
@@ -662,7 +662,7 @@ quint8 TMajGalvory::UpdateToVersion9() {
         NextStatement();
         result = CombineResults(result, DropOlderTables());
         if (result != 2) {
-            Connexion->RefreshTables();
+            RunConnexion().Connexion->RefreshTables();
             result = CombineResults(result, UpdateAccessRightsTables(*this, QStringLiteral("CHW"), 5));
         }
     }

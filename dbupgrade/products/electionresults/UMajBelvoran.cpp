@@ -66,7 +66,7 @@ QString matching(const QStringList& columns, const QVariantList& values, QVarian
 bool TMajBelvoran::ReadRows(int row, const QString& sql, const QVariantList& values, int columns,
                             std::vector<QVariantList>& rows, quint8& result) {
     rows.clear();
-    TRequete q;
+    TRequete q(RunConnexion());
     q.ShowErrors = false;
     q.SetSql(sql);
     for (int i = 0; i < values.size(); ++i)

@@ -122,7 +122,7 @@ quint8 TMajLunaver::AddReport(const QString& family, const QString& code, const 
 
 bool TMajLunaver::Simulations(int row, std::vector<int>& numbers) {
     numbers.clear();
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(QStringLiteral("SELECT * FROM SIMU "));
     if (!RunQuiet(q)) {
         TMaj::AddErrorDetails(row);
@@ -159,7 +159,7 @@ quint8 TMajLunaver::InvertSupplementaryListsRight() {
     quint8 result = 0;
     const QString groupsSql =
         QStringLiteral("SELECT distinct GR_GR FROM GROUPES WHERE GR_GR like 'EP_%'");
-    TRequete groups;
+    TRequete groups(RunConnexion());
     groups.SetSql(groupsSql);
     if (!RunQuiet(groups)) {
         AddRowDetail(row, QStringLiteral("Erreur lors de l'exécution de la requête:") + groupsSql);
@@ -177,7 +177,7 @@ quint8 TMajLunaver::InvertSupplementaryListsRight() {
     const QString heldSql =
         QStringLiteral("SELECT GR_GR FROM GROUPES WHERE GR_GR= :pGRGR AND EL_GR='EP_0001'");
     for (const QString& g : codes) {
-        TRequete held;
+        TRequete held(RunConnexion());
         held.SetSql(heldSql);
         held.SetParam(QStringLiteral("pGRGR"), g);
         if (!RunQuiet(held)) {
@@ -194,7 +194,7 @@ quint8 TMajLunaver::InvertSupplementaryListsRight() {
             // To this group alone: a code prefix would also reach the groups it begins.
             const int grant =
                 AddStatusRow(QStringLiteral(" Ajout du droit : EP_0001 au groupe ") + g);
-            TRequete q;
+            TRequete q(RunConnexion());
             q.SetSql(QStringLiteral("INSERT INTO GROUPES (GR_GR, EL_GR) VALUES (:pGRGR, :pELGR)"));
             q.SetParam(QStringLiteral("pGRGR"), g);
             q.SetParam(QStringLiteral("pELGR"), QStringLiteral("EP_0001"));

@@ -153,7 +153,7 @@ quint8 TMajLunaver::UpdateToVersion31() {
     const std::tuple<const char*, const char*, const char*> labels[] = {
         {"SERVICE", "ELEC", "Service des Elections"}, {"MBRBUR-CAR", "STD_CODE", nullptr}};
     for (const auto& [type, code, label] : labels) {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT ID_LIB FROM EP_LIB WHERE TYPE_LIB = :pType AND CODE_LIB = "
                                 ":pCode"));
         q.SetParam(QStringLiteral("pType"), u8(type));
@@ -192,7 +192,7 @@ quint8 TMajLunaver::Step31Rights() {
     // A label already moved to its new text tells that the inversion ran with it once.
     bool inverted = false;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT DES_NI FROM ELEMENTS WHERE APPLI_NI = 'EP_0001'"));
         inverted = queryRows(q) && !q.Eof() &&
                    q.FieldValueAt(0).toString().trimmed() ==
@@ -296,7 +296,7 @@ quint8 TMajLunaver::UpdateToVersion32() {
     // Time slots from the assignments' hours, for the assignments that have none yet.
     {
         int key = nextKey(QStringLiteral("ASS_TR_HOR"), QStringLiteral("CL_ATH"));
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT CL_AF, HR_DEB_AF, HR_FIN_AF FROM ASS_AFFECT WHERE "
                                 "(HR_DEB_AF is not null and HR_DEB_AF <> '') "));
         if (!queryRows(q)) {

@@ -84,7 +84,7 @@ quint8 TMajLunaver::UpdateToVersion35() {
                                    "N° + Rue)' WHERE ID_EXP = 118 ")))
         result = 2;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT MODELE_CI FROM EP_CHGINS WHERE ETAT_CI = 1 "));
         if (!queryRows(q)) {
             TMaj::AddErrorDetails(head);
@@ -137,7 +137,7 @@ quint8 TMajLunaver::UpdateToVersion36() {
                                        {137, "Code subdivision de la circonscription", 37}}));
     {
         int value = 0;
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT ANNEE FROM EP_DIV WHERE CODE='ECHBUR' "));
         if (!queryRows(q)) {
             TMaj::AddErrorDetails(head);
@@ -197,7 +197,7 @@ quint8 TMajLunaver::MergeUsageNames(int headingRow) {
     quint8 result = 0;
     for (const TPersonColumns* p : {&electors, &thirdParties}) {
         const QString m = QString::fromLatin1(p->Married), u = QString::fromLatin1(p->Usage);
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE (%2 IS NOT NULL AND %2 <> "
                                 "'') AND (%3 IS NOT NULL AND %3 <> '') ")
                      .arg(QString::fromLatin1(p->Key), m, u, QString::fromLatin1(p->MarriedUp),
@@ -249,7 +249,7 @@ quint8 TMajLunaver::MergeUsageNames(int headingRow) {
 quint8 TMajLunaver::FoldUpperNames(int headingRow) {
     quint8 result = 0;
     for (const TPersonColumns* p : {&electors, &thirdParties}) {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5%6")
                      .arg(QString::fromLatin1(p->Key), QString::fromLatin1(p->Family),
                           QString::fromLatin1(p->MarriedUp), QString::fromLatin1(p->UsageUp),

@@ -76,7 +76,7 @@ bool TMajLunaver::Reclassified(const QString& birth, const QString& registration
 }
 
 quint8 TMajLunaver::ReclassifyAutomaticRegistrations(int headingRow) {
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(QStringLiteral("SELECT CL_L, DT_NAI_L, DT_INS_L FROM ELECTEUR WHERE MF_INS_L IN "
                             "(SELECT MF_CODE FROM MF_INS WHERE MF_MODI=7)"));
     if (!queryRows(q)) {
@@ -139,7 +139,7 @@ quint8 TMajLunaver::ReplaceModelCKey() {
         }
         // The old key goes only when the new one can hold every row. The pairs in double are
         // grouped once: a count per row would read the table once per row.
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral(
             "SELECT CL_MC, NUMCOM, TYPE_CHG FROM MODELE_C M WHERE NUMCOM IS NULL OR EXISTS "
             "(SELECT 1 FROM (SELECT NUMCOM AS DN, TYPE_CHG AS DT FROM MODELE_C GROUP BY NUMCOM, "
@@ -317,13 +317,15 @@ quint8 TMajLunaver::AddMissingExportFields() {
     const int row = AddStatusRow(QStringLiteral(" Ajout des codes de libellés manquants"));
     // A savepoint inside the step's transaction (or a transaction of its own outside one), so
     // that a failure takes back exactly these statements.
-    const bool savepoint = Data && Data->ADOCnx.isOpen() && Data->ADOCnx.inTransaction();
-    const bool own = !savepoint && Data && Data->ADOCnx.isOpen() && !IsScriptOnly();
+    const bool savepoint = RunConnexion().Data && RunConnexion().Data->ADOCnx.isOpen() &&
+                           RunConnexion().Data->ADOCnx.inTransaction();
+    const bool own = !savepoint && RunConnexion().Data && RunConnexion().Data->ADOCnx.isOpen() &&
+                     !IsScriptOnly();
     try {
         if (savepoint)
-            Data->ADOCnx.execute(QStringLiteral("SAVEPOINT EXP_PREF_FIELDS"));
+            RunConnexion().Data->ADOCnx.execute(QStringLiteral("SAVEPOINT EXP_PREF_FIELDS"));
         else if (own)
-            Data->ADOCnx.beginTrans();
+            RunConnexion().Data->ADOCnx.beginTrans();
     } catch (const ado::Error& e) {
         AddRowDetail(row, e.message());
         SetRowResult(row, 2);
@@ -352,11 +354,12 @@ quint8 TMajLunaver::AddMissingExportFields() {
     }
     try {
         if (savepoint)
-            Data->ADOCnx.execute(result == 2
-                                     ? QStringLiteral("ROLLBACK TO SAVEPOINT EXP_PREF_FIELDS")
-                                     : QStringLiteral("RELEASE SAVEPOINT EXP_PREF_FIELDS"));
+            RunConnexion().Data->ADOCnx.execute(
+                result == 2 ? QStringLiteral("ROLLBACK TO SAVEPOINT EXP_PREF_FIELDS")
+                            : QStringLiteral("RELEASE SAVEPOINT EXP_PREF_FIELDS"));
         else if (own)
-            result == 2 ? Data->ADOCnx.rollbackTrans() : Data->ADOCnx.commitTrans();
+            result == 2 ? RunConnexion().Data->ADOCnx.rollbackTrans()
+                        : RunConnexion().Data->ADOCnx.commitTrans();
     } catch (const ado::Error& e) {
         AddRowDetail(row, e.message());
         result = 2;

@@ -90,7 +90,7 @@ int countOf(const QString& sql, const QVariantList& values) {
 } // namespace
 
 quint8 TMajNerolan::CheckTrimmedRightCodes(int row) {
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(QStringLiteral("SELECT APPLI_NI, DES_NI FROM ELEMENTS WHERE LTRIM(RTRIM(APPLI_NI)) IN "
                             "(SELECT LTRIM(RTRIM(APPLI_NI)) FROM ELEMENTS GROUP BY "
                             "LTRIM(RTRIM(APPLI_NI)) HAVING COUNT(*) > 1) ORDER BY APPLI_NI"));
@@ -148,7 +148,7 @@ quint8 TMajNerolan::AddFamilyLabel(const QString& familyCode, const QString& fam
         count = 0;
     }
     if (count <= 0) {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral(
             "INSERT INTO FO_LIB (ID_LIB, TYPE_LIB, INTITULE, CODE_LIB, LIB) SELECT "
             "COALESCE(MAX(ID_LIB), 0) + 1, :pTYPE, :pINTITULE, :pCODE, :pLIB FROM FO_LIB"));
@@ -181,7 +181,7 @@ quint8 TMajNerolan::AddParameter(const QString& group, const QString& code, cons
         count = 0;
     }
     if (count < 1) {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral(
             "INSERT INTO FO_DIV (TYPE, CODE, VALEUR) VALUES (:pTYPE, :pCODE, :pVALEUR)"));
         q.SetParam(QStringLiteral("pTYPE"), group);

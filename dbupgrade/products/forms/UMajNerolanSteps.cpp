@@ -359,7 +359,7 @@ quint8 TMajNerolan::UpdateToVersion30() {
     AddProgress(10);
     {
         // The background-picture right goes from the older rights table.
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("DELETE FROM ELEMENTS WHERE APPLI_NI = 'CNI_0403'"));
         if (!RunScriptWrite(q, ScriptFile)) {
             AddErrorDetails(head);

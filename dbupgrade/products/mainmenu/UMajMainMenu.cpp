@@ -83,7 +83,7 @@ quint8 TMajMainMenu::CreateDeskTables() {
 
 quint8 TMajMainMenu::runScripted(int row, const QString& sql,
                                  const std::vector<std::pair<QString, QVariant>>& params) {
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(sql);
     for (const auto& [name, value] : params)
         q.SetParam(name, value);

@@ -131,7 +131,7 @@ bool namedRows(const QString& sql, const QStringList& columns, QStringList& out)
 } // namespace
 
 quint8 TMajSLV_V2::CheckRightsMove(int row) {
-    TRequete q;
+    TRequete q(RunConnexion());
     q.ShowErrors = false;
     q.SetSql(QStringLiteral("SELECT APPLI_NI FROM ELEMENTS ORDER BY APPLI_NI"));
     if (!q.ExecuteShowErrors(false)) {

@@ -139,7 +139,7 @@ quint8 TMajNerolanWeb::UpdateToVersion2() {
         for (const auto& i : runIndexes)
             work.Add(QLatin1String(i[0]), QLatin1String(i[1]), QLatin1String(i[2]));
     if (copied) {
-        TRequete users;
+        TRequete users(RunConnexion());
         if (!read(users, QStringLiteral("SELECT ID_UTILIS, NOM, PRENOM, CODE, PASSWORD, "
                                         "CIV_UTILIS, MAIL_UTILIS, VISITE_UTILIS, REPONSE, "
                                         "ACTIF_UTILIS FROM PLM_UTILIS"))) {
@@ -159,7 +159,7 @@ quint8 TMajNerolanWeb::UpdateToVersion2() {
                                             ":pParam7, :pParam8, :pParam9)"),
                              values))
                     copied = false;
-                TRequete files;
+                TRequete files(RunConnexion());
                 if (!read(files,
                           QStringLiteral("SELECT ID_DOSSIER, ID_TYPE, DATE_DOSSIER, STATUT, "
                                          "TEXTE_STATUT FROM PLM_DOSSIER_UTILIS WHERE ID_UTILIS = "
@@ -182,7 +182,7 @@ quint8 TMajNerolanWeb::UpdateToVersion2() {
                 }
             }
         }
-        TRequete params;
+        TRequete params(RunConnexion());
         if (!read(params, QStringLiteral("SELECT FAM_PARA, TYPE_PARA, CLE_PARA, LIB_PARA FROM "
                                          "PLM_INFOGENE"))) {
             copied = false;
@@ -211,7 +211,7 @@ quint8 TMajNerolanWeb::UpdateToVersion2() {
         // What goes with the earlier tables and was not copied is named, as a warning: the
         // dossiers of no user, and the rows of the tables the new model has no place for.
         QStringList lost;
-        TRequete orphans;
+        TRequete orphans(RunConnexion());
         if (TableExists(QStringLiteral("PLM_DOSSIER_UTILIS")) &&
             read(orphans, QStringLiteral("SELECT ID_DOSSIER, ID_UTILIS FROM PLM_DOSSIER_UTILIS D "
                                          "WHERE D.ID_UTILIS IS NULL OR NOT EXISTS (SELECT 1 FROM "

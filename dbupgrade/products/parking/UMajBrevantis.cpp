@@ -64,7 +64,7 @@ quint8 TMajBrevantis::UpdateToVersion6() {
     const int row = AddStatusRow(QStringLiteral(" Ajout du groupe de tarifs : CARTE"));
     int group = 0;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT ID_LIB FROM ZU_LIBELLE WHERE FAM_LIB = :pA AND LIB = :pB"));
         q.SetParam(QStringLiteral("pA"), QStringLiteral("GROUPE"));
         q.SetParam(QStringLiteral("pB"), QStringLiteral("CARTE"));
@@ -98,7 +98,7 @@ quint8 TMajBrevantis::UpdateToVersion6() {
 quint8 TMajBrevantis::WriteCardNotes() {
     const int row = AddStatusRow(QStringLiteral(" Report des cartes vendues dans les paiements"));
     // One read of every card sold with a payment; payments without a card sale keep their note.
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(QStringLiteral(
         "SELECT DISTINCT v.CD_PAIEMENT, l.NUM_LO, c.NUM_CA FROM ZU_VENTE_CARTE v, "
         "ZU_CARTE_IMMAT i, ZU_CARTE c, ZU_LOT l WHERE i.CD_VE = v.CD_VE AND c.CD_CA = i.CD_CA "

@@ -205,7 +205,7 @@ quint8 TMajHolmira::SaveGeneralInfo(const QVariant& rubrique, const QVariant& an
                                     const QVariant& numero) {
     int count = 0;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT Count(*) FROM GPM_INFOGENE WHERE RUBRIQUE = :pRubrique "
                                 "AND TYPE=:pType"));
         q.SetParam(QStringLiteral("pRubrique"), rubrique);
@@ -214,7 +214,7 @@ quint8 TMajHolmira::SaveGeneralInfo(const QVariant& rubrique, const QVariant& an
             count = toInt(q.FieldValueAt(0), 0);
         q.Close();
     }
-    TRequete q;
+    TRequete q(RunConnexion());
     const QString sql =
         count != 0
             ? QStringLiteral("Update GPM_INFOGENE set ANNEE= :pAnnee ,DER_ENREG= :pDerEnreg, "
@@ -279,7 +279,7 @@ quint8 TMajHolmira::LabelStatement(int row, bool insert, int key, const QVariant
                                    const QVariant& code, const QVariant& text, const QVariant& pos,
                                    const QVariant& active, const QVariant& sys,
                                    const QVariant& colour, const QVariant& compl_) {
-    TRequete q;
+    TRequete q(RunConnexion());
     const QString sql =
         insert ? QStringLiteral("INSERT INTO GPM_LIB (ID_LIB, TYPE_LIB, CODE_LIB, LIB, POS_LIB, "
                                 "ACTIV_LIB, SYS_LIB ,COULEUR_LIB, COMPL_LIB) VALUES (:pID, :pType, "
@@ -429,7 +429,7 @@ bool TMajHolmira::KeepLabelCodes(const QString& type) {
     labelCodes_.reset();
     if ((Kind() != tbSQLite && Kind() != tbPostGre) || IsScriptOnly())
         return false;
-    TRequete q;
+    TRequete q(RunConnexion());
     // Keys of 0 and below are no label: their codes stay free, as for the lookup of one code.
     q.SetSql(QStringLiteral("SELECT CODE_LIB FROM GPM_LIB WHERE TYPE_LIB = :pType AND ID_LIB > 0 "
                             "AND CODE_LIB IS NOT NULL"));
@@ -450,7 +450,7 @@ bool TMajHolmira::LabelCodeTaken(const QString& type, const QString& code) {
 }
 
 quint8 TMajHolmira::SetLabelParent(int key, int parentId, int hCode) {
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(QStringLiteral("Update GPM_LIB set ID_PRT_LIB = :pParentId, HCODE_LIB= :pHCode WHERE  "
                             "ID_LIB = :nID"));
     q.SetParam(QStringLiteral("pParentId"), parentId);
@@ -511,7 +511,7 @@ static QString maxPlusOne(const QString& column) {
 quint8 TMajHolmira::SaveEquipmentGroup(const QString& groupName, int& groupId) {
     const int row = AddStatusRow(QStringLiteral(" Ajout d'un groupe d'équipement : ") + groupName);
     auto find = [&]() {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT ID_GROUPE_GEQT FROM GPM_EQT_GROUPE WHERE LIB_GROUPE_GEQT = "
                                 ":pGroupName"));
         q.SetParam(QStringLiteral("pGroupName"), groupName);
@@ -519,7 +519,7 @@ quint8 TMajHolmira::SaveEquipmentGroup(const QString& groupName, int& groupId) {
     };
     int key = find();
     const bool isNew = key == -1;
-    TRequete q;
+    TRequete q(RunConnexion());
     const QString sql =
         isNew ? QStringLiteral("INSERT INTO GPM_EQT_GROUPE (ID_GROUPE_GEQT, LIB_GROUPE_GEQT) "
                                "select ") +
@@ -545,7 +545,7 @@ quint8 TMajHolmira::SaveEquipmentFamily(int groupId, const QString& familyName) 
     const int row = AddStatusRow(QStringLiteral(" Ajout d'un type d'équipement : ") + familyName);
     int key = -1;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(
             QStringLiteral("SELECT ID_FAMILLE_FEQT FROM GPM_EQT_FAMILLE WHERE ID_GROUPE_FEQT = "
                            ":pGroupID and LIB_FAMILLE_FEQT = :pFamilyName"));
@@ -554,7 +554,7 @@ quint8 TMajHolmira::SaveEquipmentFamily(int groupId, const QString& familyName) 
         if (RunQuiet(q) && !q.Eof())
             key = toInt(q.FieldValueAt(0));
     }
-    TRequete q;
+    TRequete q(RunConnexion());
     const QString sql =
         key == -1 ? QStringLiteral("INSERT INTO GPM_EQT_FAMILLE (ID_FAMILLE_FEQT, ID_GROUPE_FEQT, "
                                    "LIB_FAMILLE_FEQT) select ") +

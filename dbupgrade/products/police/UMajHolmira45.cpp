@@ -141,7 +141,7 @@ bool TMajHolmira::ConvertPersonList(const QString& list, QChar separator, QStrin
             continue;
         }
         QStringList mine;
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT ID_PERS FROM GPM_PERS WHERE MATRICULE = :pMatricule"));
         q.SetParam(QStringLiteral("pMatricule"), number);
         if (!RunQuiet(q)) {
@@ -316,7 +316,7 @@ quint8 TMajHolmira::UpdateToVersion45() {
     if (!ExecuteSql(QStringLiteral("UPDATE GPM_FOURAUTO SET GENRE = '08' WHERE GENRE = '06'")))
         Combine(result, 2);
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT COUNT(*) FROM GPM_INFOGENE WHERE RUBRIQUE = "
                                 "'REUTIL_MATR'"));
         if (RunQuiet(q) && !q.Eof() && q.FieldValueAt(0).toDouble() == 0 &&

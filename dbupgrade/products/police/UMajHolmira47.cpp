@@ -476,7 +476,7 @@ int TMajHolmira::TariffType(int fineClass, int price) {
 quint8 TMajHolmira::SetFineStampTariffTypes() {
     int marker = 0;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT DER_ENREG FROM GPM_INFOGENE WHERE RUBRIQUE = "
                                 "'EXCEPT_UDATE'"));
         StatementGuard guard;
@@ -510,7 +510,7 @@ quint8 TMajHolmira::LinkBalanceDockets(int headingRow) {
     };
     std::vector<TBalance> balances;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT ID_HB,PERIODE_HB,SERV_HB,MOYEN_PAIEMENT FROM "
                                 "GPM_HISTOBALANCE ORDER BY PERIODE_HB"));
         if (!RunQuiet(q)) {
@@ -540,7 +540,7 @@ quint8 TMajHolmira::LinkBalanceDockets(int headingRow) {
         // links it finds.
         QList<QVariant> dockets;
         {
-            TRequete q;
+            TRequete q(RunConnexion());
             q.SetSql(
                 QStringLiteral("SELECT distinct num_bordereau from gpm_tapaiement where "
                                "moyen_paiement = :pMode and num_bordereau_b= :pPeriod") +

@@ -252,7 +252,7 @@ quint8 TMajHolmira::CopyVehicles(int heading, const TVehicleCopy& copy, quint8& 
     // Entries copied by an earlier run keep their rows.
     std::set<qlonglong> copied;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("select distinct ID_OBJ from ") + target);
         if (readQuiet(q))
             for (; !q.Eof(); q.Next())
@@ -262,7 +262,7 @@ quint8 TMajHolmira::CopyVehicles(int heading, const TVehicleCopy& copy, quint8& 
     QStringList filled;
     for (int i = 0; i < 3; ++i)
         filled << QStringLiteral("(%1 is not null and %1<>'')").arg(copy.Sources.at(i));
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(QStringLiteral("SELECT ") + copy.Key + u',' + copy.Sources.join(u',') +
              QStringLiteral(" FROM ") + copy.Owner + QStringLiteral(" WHERE ") +
              filled.join(QStringLiteral(" OR ")) + QStringLiteral(" ORDER BY ") + copy.Key);
@@ -566,7 +566,7 @@ quint8 TMajHolmira::UpdateToVersion52() {
     // Default sites: the smallest site, only where a found object has none. Both columns in one
     // pass, before the keys and indexes of the table: each of them costs every row written.
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("select ID_COM_PA from GPM_PARAM order by ID_COM_PA"));
         if (!readQuiet(q)) {
             AddErrorDetails(heading);

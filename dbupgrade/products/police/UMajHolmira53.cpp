@@ -258,8 +258,8 @@ quint8 TMajHolmira::ConvertTextColumns53(quint8& result) {
                 Combine(result, DropView(QLatin1String(name), true));
                 views << QLatin1String(name);
             }
-        if (Connexion)
-            Connexion->RefreshTables();
+        if (RunConnexion().Connexion)
+            RunConnexion().Connexion->RefreshTables();
     }
     const QString passes = QStringLiteral("GPM_TRANQUIL_PASS");
     const QString passKey = QStringLiteral("FK_PASS_OTV");
@@ -667,7 +667,7 @@ quint8 TMajHolmira::LinkNatinfCodes(const QString& type, const QString& parent,
     quint8 result = 0;
     int id = 0;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.ShowErrors = false;
         if (parent.isEmpty()) {
             q.SetSql(QStringLiteral("SELECT L1.ID_LIB FROM GPM_LIB L1 WHERE L1.TYPE_LIB = "
@@ -904,7 +904,7 @@ quint8 TMajHolmira::ConvertSchedulingRights53(int heading, quint8& result) {
     };
     QStringList kept;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.ShowErrors = false;
         q.SetSql(QStringLiteral("SELECT APPLI_NI FROM ELEMENTS WHERE ") +
                  mine(QStringLiteral("APPLI_NI")) + u' ');
@@ -993,8 +993,8 @@ quint8 TMajHolmira::ReplaceDepartByView53(quint8& result) {
         Combine(result, isView(depart) ? DropView(depart, true) : DropTable(depart));
     if (result == 2)
         return result;
-    if (Connexion)
-        Connexion->RefreshTables();
+    if (RunConnexion().Connexion)
+        RunConnexion().Connexion->RefreshTables();
     Combine(result, CreateView(departView()));
     Wait(5, QStringLiteral("Initialisation de la vue DEPART"));
     return result;
@@ -1092,7 +1092,7 @@ quint8 TMajHolmira::EnsureSiteForUsers53(int heading, quint8& result) {
         !TableExists(QStringLiteral("GPM_PARAM")))
         return result;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.ShowErrors = false;
         q.SetSql(QStringLiteral("SELECT COUNT(*) FROM GPM_PARAM"));
         StatementGuard guard;
@@ -1143,8 +1143,8 @@ quint8 TMajHolmira::UpdateToVersion53() {
         NoteSharedTablesBeforeCreation();
         sharedNoted = true;
         Combine(result, UpdateAccessRightsTablesAll(*this, QStringLiteral("GPM")));
-        if (Connexion)
-            Connexion->RefreshTables();
+        if (RunConnexion().Connexion)
+            RunConnexion().Connexion->RefreshTables();
         if (!DeleteApplication(QStringLiteral("CFG"))) {
             AddRowDetail(heading, QStringLiteral("Suppression d'une application obsolète "
                                                  "'Vozudizudiriv IZ'"));

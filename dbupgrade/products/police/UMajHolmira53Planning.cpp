@@ -159,7 +159,7 @@ QString TMajHolmira::RewritePersonItems(const QString& list, const TKeyMap& serv
 qlonglong TMajHolmira::AddStaffForAgent(const QString& name, const QString& start) {
     qlonglong key = 0;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT MAX(ID_PERS) FROM GPM_PERS"));
         if (!readQuiet(q))
             return 0;
@@ -219,7 +219,7 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
 
     qlonglong staff = 0;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT COUNT(GPM_PERS.ID_PERS) as C FROM GPM_PERS"));
         if (!readQuiet(q)) {
             AddErrorDetails(heading);
@@ -237,7 +237,7 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
     {
         const QString sql = keyed ? AgentMatchByKeysQuery(true) : AgentMatchQuery(false);
         writeLog(QStringLiteral("reqSQL Correspondace = ") + sql);
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(sql);
         if (!readQuiet(q)) {
             AddErrorDetails(heading);
@@ -280,7 +280,7 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
                     if (keyed) {
                         if (!byNamesRead) {
                             byNamesRead = true;
-                            TRequete all;
+                            TRequete all(RunConnexion());
                             all.SetSql(AgentMatchByKeysQuery(false));
                             byNamesOk = readQuiet(all);
                             for (; byNamesOk && !all.Eof(); all.Next())
@@ -290,7 +290,7 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
                         read = byNamesOk;
                         found = byNames[agent];
                     } else {
-                        TRequete byName;
+                        TRequete byName(RunConnexion());
                         byName.SetSql(AgentMatchQuery(true));
                         byName.SetParam(QStringLiteral("pParam0"),
                                         positiveKey(agent) ? QVariant(positiveKey(agent))
@@ -344,7 +344,7 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
     // filters never take over a key that names another person.
     std::map<QString, std::pair<QString, QString>> names; // agent -> name, start date
     if (result != 2 && !unmatched.empty()) {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT ID_N, LIB_N, DTDEB_N FROM MJ_NOM"));
         if (!readQuiet(q)) {
             AddErrorDetails(heading);
@@ -403,7 +403,7 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
         tasks.clear();
         if (!wanted)
             return;
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT ID_D,ID_N,ID_T FROM MJ_DETAIL ORDER BY ID_D"));
         if (!readQuiet(q)) {
             AddErrorDetails(heading);
@@ -474,7 +474,7 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
         writeTasks("ID_N", byAgent);
     }
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT MJ_GRP_NOM.ID_GN,\tGPM_LIB.ID_LIB FROM MJ_GRP_NOM INNER "
                                 "JOIN GPM_LIB\tON (MJ_GRP_NOM.LIB_GN = GPM_LIB.LIB\tAND "
                                 "GPM_LIB.TYPE_LIB=:pParam0)"));
@@ -495,7 +495,7 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
         KeepLabelCodes(QStringLiteral("Absence"));
     const QString absence = QStringLiteral("Absence");
     if (result != 2) {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT ID_GT,LIB_GT,COUL_GT FROM MJ_TYPE_GRP ORDER BY ID_GT"));
         if (!readQuiet(q)) {
             AddErrorDetails(heading);
@@ -517,7 +517,7 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
         }
     }
     if (result != 2) {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral(
             "SELECT ID_T,ID_GT,MNEMO_T,LIB_T,COUL_T,ABS_T FROM MJ_TYPE ORDER BY ID_T"));
         if (!readQuiet(q)) {
@@ -596,7 +596,7 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
             writeTasks("ID_T", byType);
     }
     if (result != 2) {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT ID_F,TYPE_F,PERS_F  FROM MJ_FILTRE ORDER BY ID_F"));
         if (!readQuiet(q)) {
             AddErrorDetails(heading);

@@ -76,7 +76,7 @@ quint8 TMajHolmira::CheckNarrowedColumns54() {
         const QString key = QLatin1String(c[3]);
         if (!TableExists(table) || !ColumnExists(table, column))
             continue;
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT ") + key + u',' + column + QStringLiteral(" FROM ") +
                  table + QStringLiteral(" WHERE ") + length + u'(' + column +
                  QStringLiteral(") > ") + QLatin1String(c[2]) + QStringLiteral(" ORDER BY ") + key);
@@ -110,7 +110,7 @@ quint8 TMajHolmira::CopyExportHistory54(quint8& result) {
     // Rows already copied by an earlier run are not written again.
     std::set<std::tuple<int, QString, QString, qlonglong>> present;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT TYPE_TRT, DATE_TRT, TIME_TRT, CNT_TRT FROM GPM_HST_EXP"));
         if (readQuiet(q))
             for (; !q.Eof(); q.Next())
@@ -120,7 +120,7 @@ quint8 TMajHolmira::CopyExportHistory54(quint8& result) {
     }
     const std::pair<int, const char*> sources[] = {{1, "GPM_HISTOOMP"}, {2, "GPM_HISTOGAIA"}};
     for (const auto& [kind, table] : sources) {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT DATE_TRT,HEURE_TRT, NB_ENR FROM ") + QLatin1String(table));
         if (!readQuiet(q)) {
             result = 2;

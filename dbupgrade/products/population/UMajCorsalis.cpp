@@ -85,7 +85,7 @@ struct NewTable {
 bool TMajCorsalis::ReadRows(int row, const QString& sql, int columns,
                             std::vector<QVariantList>& rows, bool withQuery) {
     rows.clear();
-    TRequete q;
+    TRequete q(RunConnexion());
     q.ShowErrors = false;
     q.SetSql(sql);
     StatementGuard guard;

@@ -44,7 +44,7 @@ quint8 TMajDremont::UpdateToVersion12() {
     // The list of sheets takes the report number 46: another report under that number is
     // named, and the step changes nothing; the list already there is kept.
     if (!IsScriptOnly()) {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.ShowErrors = false;
         q.SetSql(QStringLiteral("SELECT NUM_ED, CODE, NM_ED FROM PLM_ETATS WHERE NUM_ED = '46'"));
         const int row = AddStatusRow(QStringLiteral(" Contrôle du numéro de l'édition des fiches"));

@@ -86,7 +86,7 @@ quint8 TMajQuerydesk::UpdateToVersion2() {
     // The entries that go are named first, so that the report says what the site lost.
     QStringList removed;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.ShowErrors = false;
         q.SetSql(QStringLiteral("SELECT ID_ENT, CD_ENT, TIT_ENT") + further +
                  QStringLiteral(" ORDER BY ID_ENT"));

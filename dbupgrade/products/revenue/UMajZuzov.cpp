@@ -308,7 +308,7 @@ quint8 TMajZuzov::ConvertCashDetail() {
         return 0;
     std::vector<std::pair<QString, QString>> rows; // slip key, cash text
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("select ID_BO, DETAIL_ESP_BO from RG_BORDEREAU"));
         StatementGuard guard;
         const bool ok = q.ExecuteShowErrors(false);
@@ -397,7 +397,7 @@ quint8 TMajZuzov::ConvertSlipNumbers() {
         // named: the file database would keep any text in the numeric column, and a server's
         // cast would fail on the first one without saying which slip holds it.
         static const QRegularExpression fiveDigits(QStringLiteral("^[0-9]{1,5}$"));
-        TRequete q;
+        TRequete q(RunConnexion());
         q.ShowErrors = false;
         q.SetSql(QStringLiteral("select ID_BO, NUM_BO from RG_BORDEREAU order by ID_BO"));
         const int row = AddStatusRow(QStringLiteral(" Conversion des numéros de bordereaux"));

@@ -131,7 +131,7 @@ std::vector<int> TMajIxtaval::AddFamily(const char* code, const char* title,
 }
 
 quint8 TMajIxtaval::CheckReactionRight(int row) {
-    TRequete q;
+    TRequete q(RunConnexion());
     q.ShowErrors = false;
     q.SetSql(QStringLiteral("SELECT APPLI_NI, DES_NI FROM ELEMENTS WHERE DES_NI = :pParam0 OR "
                             "APPLI_NI = :pParam1 ORDER BY APPLI_NI"));
@@ -279,7 +279,7 @@ quint8 TMajIxtaval::UpdateToVersion3() {
 
     row = AddStatusRow(
         QStringLiteral(" Report des valeurs des axes d'une action dans la table XG_ACT_AXE"));
-    TRequete actions;
+    TRequete actions(RunConnexion());
     actions.SetSql(QStringLiteral("SELECT CD_AC, AXE_AC FROM XG_ACTION WHERE 1 = 0"));
     if (!actions.ExecuteShowErrors(false)) {
         // A site without readable actions keeps its axes: warn, the rest of the step stands.

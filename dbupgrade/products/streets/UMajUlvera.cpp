@@ -38,6 +38,7 @@ quint8 TMajUlvera::DropTablesIfAbsent() {
     }
     if (!record || !record->DbProgramVersion.isEmpty())
         return 0;
+    const TRecordRun run(*record);
     TMajUlvera updater(*record);
     updater.ProgramVersion = QStringLiteral("00.00.00");
     updater.DbVersion = QStringLiteral("00");
@@ -276,7 +277,8 @@ quint8 TMajUlvera::UpdateToVersion1() {
     SetProgress(80);
 
     const QString admin = QStringLiteral("VQO_ADMIN");
-    if (Connexion && Connexion->TableExists(QStringLiteral("VQ_ELEMENTS"))) {
+    if (RunConnexion().Connexion &&
+        RunConnexion().Connexion->TableExists(QStringLiteral("VQ_ELEMENTS"))) {
         for (const TRight& r : rights)
             AddRightForApplication(QLatin1String(r.Code), QStringLiteral("1"),
                                    QString::fromUtf8(r.Label), Product().Code);

@@ -73,7 +73,7 @@ quint8 TMajTEST::UpdateToVersion2() {
     CreateScriptFile(DisplayName + QStringLiteral("_2.sql"));
     quint8 result = 0;
     {
-        TRequete q;
+        TRequete q(RunConnexion());
         DropTable(QStringLiteral("TEST"));
         q.SetSql(QStringLiteral("CREATE TABLE TEST (ID INTEGER)"));
         if (!TableExists(QStringLiteral("TEST")) && !q.ExecuteScript(false, ScriptFile, 0))

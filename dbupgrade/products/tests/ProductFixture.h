@@ -226,6 +226,7 @@ protected:
             static dbupgrade::TDbupgradeApplication none;
             return none;
         }
+        globals->record(*r);
         return *r;
     }
     int records(const QString& code) const {

@@ -44,8 +44,8 @@ quint8 TMajFerratil::UpdateToVersion2() {
     const bool productTable = TableExists(products);
     if (!productTable) {
         ExecuteSql(ProductTableStatement());
-        if (Connexion && !IsScriptOnly())
-            Connexion->RefreshTables();
+        if (RunConnexion().Connexion && !IsScriptOnly())
+            RunConnexion().Connexion->RefreshTables();
     }
     // The product's row once; in script-only mode it goes to the script alone.
     const bool present =
@@ -62,8 +62,8 @@ quint8 TMajFerratil::UpdateToVersion2() {
         result = 1;
     if (!TableExists(QStringLiteral("FRT_TMPL"))) {
         ExecuteSql(TemplateTableStatement());
-        if (Connexion && !IsScriptOnly())
-            Connexion->RefreshTables();
+        if (RunConnexion().Connexion && !IsScriptOnly())
+            RunConnexion().Connexion->RefreshTables();
     }
     // A script creating the product table also carries its version update, which the version
     // write leaves out for a table the database does not have yet.

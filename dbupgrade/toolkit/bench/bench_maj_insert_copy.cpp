@@ -110,7 +110,9 @@ void insertAgainstCopy(benchmark::State& state, bool together) {
                             "VARCHAR(60), PRENOM VARCHAR(60), DATE_DECES VARCHAR(8), COMMUNE "
                             "VARCHAR(60))");
         cnx.AdoptConnection({"agent", ""}, "public", ado::tbPostGre);
+        TRunConnexion run(&data, &cnx);
         TDbupgradeApplication app;
+        app.Run = &run;
         app.Code = "TST";
         app.Name = "Produit";
         Probe maj(app);

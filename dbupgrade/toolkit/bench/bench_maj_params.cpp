@@ -71,7 +71,9 @@ void report(benchmark::State& state, const char* what, int n, double seconds) {
 void BM_MajExecuteNamedValues(benchmark::State& state) {
     const int n = int(state.range(0));
     Site site;
+    TRunConnexion run(&site.Data, &site.Cnx);
     TDbupgradeApplication app;
+    app.Run = &run;
     app.Code = "B";
     app.DbVersion = "01";
     Probe maj(app);

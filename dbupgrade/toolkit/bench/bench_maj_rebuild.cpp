@@ -50,7 +50,9 @@ static void BM_SqliteTableRebuild(benchmark::State& state) {
     data.ADOCnx.open();
     fill(data.ADOCnx);
     cnx.AdoptConnection({"agent", ""}, "", ado::tbSQLite);
+    TRunConnexion run(&data, &cnx);
     TDbupgradeApplication app;
+    app.Run = &run;
     app.Code = "B";
     app.DbVersion = "01";
     Probe maj(app);

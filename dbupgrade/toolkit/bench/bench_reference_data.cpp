@@ -82,7 +82,9 @@ void run(benchmark::State& state, ado::Connection& c, ado::TTypeBase kind,
     TMajRowList log;
     TMaj::SetLogList(&log);
     cnx.AdoptConnection({"bench", ""}, kind == ado::tbPostGre ? "public" : "", kind);
+    TRunConnexion runConnexion(Data, &cnx);
     TDbupgradeApplication app;
+    app.Run = &runConnexion;
     app.Code = "REF";
     Probe maj(app);
     double ours = 0, tool = 0;

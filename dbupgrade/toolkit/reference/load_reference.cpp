@@ -73,7 +73,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     cnx.AdoptConnection({QStringLiteral("reference"), {}}, {}, ado::tbSQLite);
+    TRunConnexion run(&data, &cnx);
     TDbupgradeApplication product;
+    product.Run = &run;
     product.Code = QStringLiteral("REF");
     product.Name = QStringLiteral("Référentiel");
     TReferenceLoader maj(product);

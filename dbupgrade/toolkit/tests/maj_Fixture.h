@@ -47,7 +47,11 @@ protected:
         data = std::make_unique<dbupgrade::TData>();
         cnx = std::make_unique<dbupgrade::cConnexion>();
         log = dbupgrade::TMajRowList();
-        globals->programFolder(dir.path() + "/").data(data.get()).connexion(cnx.get()).log(&log);
+        globals->programFolder(dir.path() + "/")
+            .data(data.get())
+            .connexion(cnx.get())
+            .log(&log)
+            .record(app);
         app.Code = "TST";
         app.Name = "Produit";
         app.DbVersion = "01";

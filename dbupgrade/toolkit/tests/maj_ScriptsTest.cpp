@@ -157,3 +157,57 @@ TEST_F(MajFixture, PackagesWriteTheirScriptComments) {
     EXPECT_TRUE(QFile::exists(TMaj::ScriptFolder() + "P_2_RQ.bat"));
     EXPECT_EQ(maj->UpdateQueryGeneratorParameters("q.maj"), 0);
 }
+
+TEST_F(MajFixture, StatementsGoToTheRunHandedWithTheRecord) {
+    openSqlite();
+    auto tables = [](ado::Connection& c, const QString& name) {
+        ado::Query q(c);
+        q.setSql("SELECT count(*) FROM sqlite_master WHERE name = '" + name + "'");
+        q.open();
+        return q.field(0).value().toInt();
+    };
+    // A second database, reached only through the run its record is handed.
+    const QString path = dir.path() + "/other.db";
+    ado::Connection::createSqliteDatabase(path);
+    TData other;
+    cConnexion otherCnx(other, *other.AdoCnxV41);
+    other.ADOCnx.setConnectionString("Provider=SQLite;Data Source=" + path);
+    other.ADOCnx.open();
+    otherCnx.AdoptConnection({"agent", ""}, "", ado::tbSQLite);
+    TRunConnexion run(&other, &otherCnx);
+    TDbupgradeApplication record;
+    record.Run = &run;
+    {
+        TMajProbe m(record);
+        EXPECT_TRUE(m.ExecuteSql("CREATE TABLE T_OTHER (X INTEGER)"));
+        EXPECT_EQ(m.CountRowsSql("SELECT * FROM T_OTHER"), 0);
+    }
+    EXPECT_EQ(tables(other.ADOCnx, "T_OTHER"), 1);
+    EXPECT_EQ(tables(data->ADOCnx, "T_OTHER"), 0);
+
+    // Handed no run, an updater has no data module, whatever the program's pointers say.
+    TDbupgradeApplication none;
+    {
+        TMajProbe m(none);
+        EXPECT_FALSE(m.ExecuteSql("CREATE TABLE T_NONE (X INTEGER)"));
+        EXPECT_EQ(m.CountRowsSql("SELECT * FROM T"), -1);
+    }
+    EXPECT_EQ(tables(data->ADOCnx, "T_NONE"), 0);
+
+    // A record handed no run takes the program's for the binding's life; one handed a run keeps
+    // it.
+    {
+        const TRecordRun bound(none);
+        ASSERT_NE(none.Run, nullptr);
+        EXPECT_EQ(none.Run->Data, data.get());
+        EXPECT_EQ(none.Run->Connexion, cnx.get());
+        TMajProbe m(none);
+        EXPECT_TRUE(m.ExecuteSql("CREATE TABLE T_BOUND (X INTEGER)"));
+        const TRecordRun kept(record);
+        EXPECT_EQ(record.Run, &run);
+    }
+    EXPECT_EQ(none.Run, nullptr);
+    EXPECT_EQ(record.Run, &run);
+    EXPECT_EQ(tables(data->ADOCnx, "T_BOUND"), 1);
+    EXPECT_EQ(tables(other.ADOCnx, "T_BOUND"), 0);
+}

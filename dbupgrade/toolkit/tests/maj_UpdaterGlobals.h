@@ -59,12 +59,14 @@ public:
     // program binds them.
     UpdaterGlobals& data(TData* d) {
         dbupgrade::Data = d;
+        run_.Data = d;
         dataSet = true;
         bind();
         return *this;
     }
     UpdaterGlobals& connexion(cConnexion* c) {
         dbupgrade::Connexion = c;
+        run_.Connexion = c;
         connexionSet = true;
         bind();
         return *this;
@@ -74,6 +76,12 @@ public:
         catalogueSet = true;
         return *this;
     }
+    // The updaters made with the record work on the test's data module and connection object.
+    UpdaterGlobals& record(TDbupgradeApplication& r) {
+        r.Run = &run_;
+        return *this;
+    }
+    TRunConnexion& run() { return run_; }
     UpdaterGlobals& log(TMajRowList* rows) {
         TMaj::SetLogList(rows);
         logSet = true;
@@ -86,6 +94,7 @@ private:
             dbupgrade::Connexion->Bind(*dbupgrade::Data, *dbupgrade::Data->AdoCnxV41);
     }
     bool registry;
+    TRunConnexion run_;
     bool dataSet = false;
     bool connexionSet = false;
     bool catalogueSet = false;

@@ -174,7 +174,9 @@ void BM_CemeteryChain(benchmark::State& state) {
         data.ADOCnx.open();
         fillSite(data.ADOCnx);
         cnx.AdoptConnection({"agent", ""}, "", ado::tbSQLite);
+        TRunConnexion run(&data, &cnx);
         TDbupgradeApplication app;
+        app.Run = &run;
         app.Code = "CIM";
         app.Name = "Kalmora";
         app.DbVersion = "20";
@@ -362,7 +364,9 @@ void step34(benchmark::State& state, bool postgres) {
         const double loaded = building.elapsed() / 1000.0;
         cnx.AdoptConnection({"agent", ""}, postgres ? "public" : "",
                             postgres ? ado::tbPostGre : ado::tbSQLite);
+        TRunConnexion run(&data, &cnx);
         TDbupgradeApplication app;
+        app.Run = &run;
         app.Code = "CIM";
         app.Name = "Kalmora";
         app.DbVersion = "20";
@@ -533,6 +537,7 @@ struct Site34 {
     TData data;
     cConnexion cnx{data, *data.AdoCnxV41};
     TMajRowList log;
+    TRunConnexion run{&data, &cnx};
     TDbupgradeApplication app;
     std::unique_ptr<TMajKalmora> maj;
     ::kalmora::test::ServerSettings db;
@@ -557,6 +562,7 @@ bool buildSite34(Site34& s, bool postgres, QString& error) {
     MajServices().ProgramFolder = [folder] { return folder; };
     Data = &s.data;
     Connexion = &s.cnx;
+    s.app.Run = &s.run;
     TMaj::SetLogList(&s.log);
     if (postgres) {
         const auto server = ::kalmora::test::postgresSettings();

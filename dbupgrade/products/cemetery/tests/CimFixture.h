@@ -34,7 +34,11 @@ protected:
         dbupgrade::MajServices().IsTestMode = [] { return false; };
         data = std::make_unique<dbupgrade::TData>();
         cnx = std::make_unique<dbupgrade::cConnexion>();
-        globals->programFolder(dir.path() + "/").data(data.get()).connexion(cnx.get()).log(&log);
+        globals->programFolder(dir.path() + "/")
+            .data(data.get())
+            .connexion(cnx.get())
+            .log(&log)
+            .record(app);
         app.Code = "CIM";
         app.Name = "Kalmora";
         app.DbVersion = "20";

@@ -158,6 +158,7 @@ TEST_F(CimLoop, KioskGoesFrom1To2Once) {
     kiosk.Code = "KMB";
     kiosk.Name = "Kalmora - Borne cimetières (KmBorne)";
     kiosk.DbVersion = "1";
+    globals->record(kiosk);
     TMajKmBorne updater(kiosk);
     EXPECT_EQ(updater.RunUpdate(), 0);
     EXPECT_EQ(text("SELECT VERSION_BD FROM APPLI WHERE APPLI_AP = 'KMB'"), "2");

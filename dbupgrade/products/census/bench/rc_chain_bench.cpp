@@ -168,6 +168,7 @@ void chain(benchmark::State& state, bool postgres) {
         cnx.AdoptConnection({"agent", ""}, postgres ? "public" : "",
                             postgres ? ado::tbPostGre : ado::tbSQLite);
         TDbupgradeApplication app;
+        app.Run = &run.Run;
         app.Code = "RC";
         app.Name = "Marvost";
         app.DbVersion = "11";

@@ -225,7 +225,9 @@ void chain(benchmark::State& state, bool postgres) {
         fillTown(data.ADOCnx, postgres);
         cnx.AdoptConnection({"agent", ""}, postgres ? "public" : "",
                             postgres ? ado::tbPostGre : ado::tbSQLite);
+        TRunConnexion run(&data, &cnx);
         TDbupgradeApplication app;
+        app.Run = &run;
         app.Code = "EC";
         app.Name = "Jorvane";
         app.DbVersion = "19";

@@ -52,6 +52,7 @@ void runChain(benchmark::State& state, bool postgres) {
         run.Cnx.AdoptConnection({"agent", ""}, postgres ? "public" : "",
                                 postgres ? ado::tbPostGre : ado::tbSQLite);
         TDbupgradeApplication app;
+        app.Run = &run.Run;
         app.Code = "CHW";
         app.Name = "Chiens Dangereux";
         TMajGalvory chw(app);

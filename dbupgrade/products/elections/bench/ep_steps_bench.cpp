@@ -155,6 +155,7 @@ void runElections(benchmark::State& state, bool postgres) {
         fillTown(site.data.ADOCnx);
         site.adopt(postgres);
         TDbupgradeApplication app;
+        app.Run = &site.Run;
         app.Code = "EP";
         app.Name = "Lunaver";
         app.TargetDbVersion = "39";
@@ -196,6 +197,7 @@ void runForms(benchmark::State& state) {
         fillForms(site.data.ADOCnx);
         site.adopt(false);
         TDbupgradeApplication app;
+        app.Run = &site.Run;
         app.Code = "CNI";
         app.Name = "Zororedizu Rudozozevazezed";
         app.TargetDbVersion = "36";

@@ -14,6 +14,7 @@ protected:
         ProductFixture::SetUp();
         caller.Code = "CIM";
         caller.Name = "Kalmora";
+        globals->record(caller);
     }
 };
 

@@ -77,6 +77,8 @@ void runChain(benchmark::State& state, bool postgres) {
         TMajMainMenu::NewRun();
         detect(catalogue, run.Cnx);
         TDbupgradeApplication* record = catalogue.FindByCode(QStringLiteral("TRM"));
+        if (record)
+            record->Run = &run.Run;
         std::unique_ptr<TMaj> trm = record ? CreateUpdater(*record) : nullptr;
         if (!trm) {
             Applications = nullptr;

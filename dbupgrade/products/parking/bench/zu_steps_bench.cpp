@@ -76,6 +76,7 @@ void runSteps(benchmark::State& state, bool postgres, bool overLink = false) {
         run.Cnx.AdoptConnection({"agent", ""}, postgres ? "public" : "",
                                 postgres ? ado::tbPostGre : ado::tbSQLite);
         TDbupgradeApplication app;
+        app.Run = &run.Run;
         app.Code = "ZU";
         app.Name = "Brevantis";
         TMajBrevantis zu(app);

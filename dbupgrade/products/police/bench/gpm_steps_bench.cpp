@@ -96,6 +96,7 @@ double replay(bool postgres, int v) {
     run.Cnx.AdoptConnection({"agent", ""}, postgres ? "public" : "",
                             postgres ? ado::tbPostGre : ado::tbSQLite);
     TDbupgradeApplication app = policeApplication();
+    app.Run = &run.Run;
     TMajHolmira gpm(app);
     gpm.ProgramVersion = "04.06.00";
     gpm.DbVersion = QString::number(v - 1);
@@ -379,6 +380,7 @@ void runSteps(benchmark::State& state, bool postgres) {
             yardstick = setBasedSeconds(copy);
         }
         TDbupgradeApplication app = policeApplication();
+        app.Run = &run.Run;
         TMajHolmira gpm(app);
         gpm.ProgramVersion = "04.06.00";
         gpm.DbVersion = "44";

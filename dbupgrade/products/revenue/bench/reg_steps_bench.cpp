@@ -57,6 +57,7 @@ void runSteps(benchmark::State& state, bool postgres) {
         cnx.AdoptConnection({"agent", ""}, postgres ? "public" : "",
                             postgres ? ado::tbPostGre : ado::tbSQLite);
         TDbupgradeApplication app;
+        app.Run = &run.Run;
         app.Code = "REG";
         app.Name = "Zavid";
         TMajZuzov reg(app);

@@ -324,6 +324,7 @@ TEST(RegOfficeScript, HoldsTheTablesOfStepOne) {
     TDbupgradeApplication record;
     record.Code = "REG";
     record.Name = "Zavid";
+    globals.record(record);
     TMajZuzov reg(record);
     reg.ProgramVersion = "00.00.00";
     reg.DbVersion = "00";

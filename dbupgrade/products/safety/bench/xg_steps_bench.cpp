@@ -105,6 +105,7 @@ void runSteps(benchmark::State& state, bool postgres, bool overLink = false) {
         const double floor = copyFloor(run.Data.ADOCnx);
         run.Cnx.RefreshTables();
         TDbupgradeApplication app;
+        app.Run = &run.Run;
         app.Code = "XG";
         app.Name = "Sécurité et prévention";
         TMajIxtaval xg(app);
