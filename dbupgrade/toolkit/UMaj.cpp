@@ -682,7 +682,8 @@ std::optional<std::vector<TMaj::TKeyMatch>> TMaj::MatchKeys(const QString& table
                                                             const std::vector<QVariantList>& keys,
                                                             const QString& lowest) {
     // The kinds whose engines take the read's CASE as written; elsewhere one by one.
-    if (IsScriptOnly() || !Data || (Kind() != tbSQLite && Kind() != tbPostGre && Kind() != tbMySql))
+    if (IsScriptOnly() || !RunConnexion().Data ||
+        (Kind() != tbSQLite && Kind() != tbPostGre && Kind() != tbMySql))
         return std::nullopt;
     // Keys that differ only by letter case or trailing blanks may be equal for the engine:
     // their order would then decide, as only the lookups one by one can tell.
@@ -723,7 +724,7 @@ std::optional<std::vector<TMaj::TKeyMatch>> TMaj::MatchKeys(const QString& table
     }
     const QString sql =
         QStringLiteral("SELECT ") + selected.join(u',') + QStringLiteral(" FROM ") + table;
-    TRequete q;
+    TRequete q(RunConnexion());
     q.SetSql(sql);
     for (const auto& [name, value] : params)
         q.SetParam(name, value);

@@ -831,7 +831,7 @@ const char* const grantAdvice = "Vous avez la possibilité de rajouter le droit 
 
 std::optional<quint8> TMaj::grantTogether(const std::vector<std::pair<QString, QString>>& grants,
                                           int applicationId) {
-    if (grants.size() < 2 || IsScriptOnly() || !Data ||
+    if (grants.size() < 2 || IsScriptOnly() || !RunConnexion().Data ||
         (Kind() != tbSQLite && Kind() != tbPostGre && Kind() != tbMySql))
         return std::nullopt;
     const bool shared = has("VQ_GROUPES");
@@ -863,7 +863,7 @@ std::optional<quint8> TMaj::grantTogether(const std::vector<std::pair<QString, Q
                 codes << g.first;
         {
             QStringList parts;
-            TRequete q;
+            TRequete q(RunConnexion());
             for (qsizetype c = 0; c < codes.size(); ++c)
                 parts << QStringLiteral("SELECT %1 AS N, ID_GROUP FROM VQ_GROUPES WHERE ").arg(c) +
                              CaseSensitiveLikeParam(QStringLiteral("CODE"),
@@ -915,7 +915,7 @@ std::optional<quint8> TMaj::grantTogether(const std::vector<std::pair<QString, Q
             // Keys read from the database, written as numbers.
             ids.removeDuplicates();
             groupIds.removeDuplicates();
-            TRequete q;
+            TRequete q(RunConnexion());
             q.SetSql(QStringLiteral("SELECT ID_GROUP, ID_ELEMENT FROM VQ_DRT_GROUPES WHERE "
                                     "ID_GROUP IN (") +
                      groupIds.join(u',') + QStringLiteral(") AND ID_ELEMENT IN (") +

@@ -147,7 +147,7 @@ quint8 TMajMainMenu::AddOrUpdateItems(const std::vector<TItem>& items) {
         QStringList places;
         for (size_t k = 0; k < items.size(); ++k)
             places << QStringLiteral(":pParam") + QString::number(k);
-        TRequete q;
+        TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT ID FROM MENU_ITEMS WHERE ID IN (") + places.join(u',') +
                  u')');
         for (size_t k = 0; k < items.size(); ++k)
