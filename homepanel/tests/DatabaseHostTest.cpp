@@ -39,6 +39,7 @@ TEST_P(DatabaseHost, ClicksSendMessagesAndEditModeSavesTheProfile) {
     dbupgrade::TDbupgradeApplication caller;
     caller.Code = "CIM";
     caller.Name = "Kalmora";
+    globals->record(caller);
     {
         dbupgrade::TMajMainMenu menu(caller);
         ASSERT_EQ(menu.CreateDeskTables(), 0);

@@ -30,6 +30,7 @@ protected:
         OPEN_SITE(layout);
         caller.Code = "CIM";
         caller.Name = "Kalmora";
+        globals->record(caller);
         dbupgrade::TMajMainMenu menu(caller);
         ASSERT_EQ(menu.CreateDeskTables(), 0) << failedRows().join("\n").toStdString();
         ASSERT_EQ(menu.AddOrUpdateItem(12, "Défunts", "deceased"), 0);

@@ -34,6 +34,7 @@ protected:
         dbupgrade::TDbupgradeApplication caller;
         caller.Code = "CIM";
         caller.Name = "Kalmora";
+        globals->record(caller);
         dbupgrade::TMajMainMenu menu(caller);
         ASSERT_EQ(menu.CreateDeskTables(), 0);
         ASSERT_EQ(menu.AddOrUpdateItem(12, "Défunts", "defunt"), 0);
