@@ -82,6 +82,7 @@ void run(benchmark::State& state, bool postgres) {
         TDbupgradeApplication app;
         app.Code = "REG";
         app.Name = "Zavid";
+        app.Run = &site.Run;
         TMajZuzov reg(app);
         reg.ProgramVersion = "00.00.00";
         reg.DbVersion = "00";
