@@ -23,17 +23,18 @@ void logError(const ado::Error& e) {
 
 } // namespace
 
-TStepTransaction::TStepTransaction(const QString& prefix) {
-    if ((Services().ScriptOnly && Services().ScriptOnly()) || !Data || !Data->ADOCnx.isOpen())
+TStepTransaction::TStepTransaction(const TRunConnexion& run, const QString& prefix) : run_(run) {
+    if ((Services().ScriptOnly && Services().ScriptOnly()) || !run_.Data ||
+        !run_.Data->ADOCnx.isOpen())
         return;
     try {
-        if (Data->ADOCnx.inTransaction()) {
+        if (run_.Data->ADOCnx.inTransaction()) {
             savepoint_ = prefix + QString::number(++savepointCounter);
-            Data->ADOCnx.execute(QStringLiteral("SAVEPOINT ") + savepoint_);
-        } else if (Connexion) {
-            Connexion->BeginTransaction();
+            run_.Data->ADOCnx.execute(QStringLiteral("SAVEPOINT ") + savepoint_);
+        } else if (run_.Connexion) {
+            run_.Connexion->BeginTransaction();
         } else {
-            Data->ADOCnx.beginTrans();
+            run_.Data->ADOCnx.beginTrans();
         }
         open_ = true;
     } catch (const ado::Error& e) {
@@ -52,10 +53,10 @@ void TStepTransaction::Commit() {
     open_ = false;
     try {
         if (!savepoint_.isEmpty()) {
-            Data->ADOCnx.execute(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
+            run_.Data->ADOCnx.execute(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
         } else {
-            Data->ADOCnx.dropPreparedStatements();
-            Data->ADOCnx.commitTrans();
+            run_.Data->ADOCnx.dropPreparedStatements();
+            run_.Data->ADOCnx.commitTrans();
         }
     } catch (const ado::Error& e) {
         logError(e);
@@ -69,17 +70,17 @@ void TStepTransaction::Rollback() {
     ++TMaj::StateSerial;
     try {
         if (!savepoint_.isEmpty()) {
-            Data->ADOCnx.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint_);
-            Data->ADOCnx.execute(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
+            run_.Data->ADOCnx.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint_);
+            run_.Data->ADOCnx.execute(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
         } else {
-            Data->ADOCnx.dropPreparedStatements();
-            Data->ADOCnx.rollbackTrans();
+            run_.Data->ADOCnx.dropPreparedStatements();
+            run_.Data->ADOCnx.rollbackTrans();
         }
     } catch (const ado::Error& e) {
         logError(e);
     }
-    if (Connexion)
-        Connexion->RefreshTables();
+    if (run_.Connexion)
+        run_.Connexion->RefreshTables();
 }
 
 } // namespace dbupgrade

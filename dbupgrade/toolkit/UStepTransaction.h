@@ -3,6 +3,8 @@
 // in one; rolled back when left open; nothing in script-only mode. A rollback refreshes the
 // connection's table list, which the rolled-back statements may have changed.
 
+#include "URunConnexion.h"
+
 #include <QString>
 
 namespace dbupgrade {
@@ -10,7 +12,7 @@ namespace dbupgrade {
 class TStepTransaction {
 public:
     // prefix: the first part of the savepoint names ("cim_tx_" ...).
-    explicit TStepTransaction(const QString& prefix);
+    TStepTransaction(const TRunConnexion& run, const QString& prefix);
     ~TStepTransaction();
     TStepTransaction(const TStepTransaction&) = delete;
     TStepTransaction& operator=(const TStepTransaction&) = delete;
@@ -20,6 +22,7 @@ public:
     void End(quint8 result) { result == 2 ? Rollback() : Commit(); }
 
 private:
+    TRunConnexion run_;
     QString savepoint_;
     bool open_ = false;
 };

@@ -50,7 +50,8 @@ bool Exec(const QString& sql, const std::vector<std::pair<QString, QVariant>>& p
 // A transaction of its own, or a savepoint when the step already runs in one.
 class Transaction : public TStepTransaction {
 public:
-    Transaction() : TStepTransaction(QStringLiteral("cim_tx_")) {}
+    explicit Transaction(const TRunConnexion& run)
+        : TStepTransaction(run, QStringLiteral("cim_tx_")) {}
 };
 
 // Text expressions of the connected kind.

@@ -462,7 +462,7 @@ bool TExh::DeleteFromDB(const TExh& retained) {
     // transaction; alone, in a transaction of its own.
     std::optional<cim::Transaction> tx;
     if (!TRepairWrites::Current())
-        tx.emplace();
+        tx.emplace(TRunConnexion(Data, Connexion));
     const QString r = n(retained.Number);
     const Params me = {{QStringLiteral("pNUM"), Number}};
     const Params move = {{QStringLiteral("pRETAINED"), retained.Number},

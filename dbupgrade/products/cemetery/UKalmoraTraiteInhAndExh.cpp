@@ -185,7 +185,7 @@ bool TKalmoraTraiteInhAndExh::TreatDoubleExh() {
     TRepairWrites writes(grouped && ok ? updater_ : nullptr);
     std::optional<cim::Transaction> tx;
     if (writes.Live()) {
-        tx.emplace();
+        tx.emplace(updater_->RunConnexion());
         writes.MakeCurrent();
     }
     const int count = DoubleExh.Count();
@@ -330,7 +330,7 @@ bool TKalmoraTraiteInhAndExh::TreatExhWithoutReinh() {
     bool ok = LoadInhWithoutReinhFullList();
     if (TRepairWrites writes(updater_); ok && writes.Live()) {
         // One transaction for the pass: what it keeps is sent before it ends, or dropped.
-        cim::Transaction tx;
+        cim::Transaction tx(updater_->RunConnexion());
         writes.MakeCurrent();
         ok = treatExhWithoutReinhGrouped(writes);
         if (ok) {
@@ -383,7 +383,7 @@ bool TKalmoraTraiteInhAndExh::ProcessExhWithoutReinh(TExhWithoutReinhList& list,
     QStringList keys{n(b)};
     std::optional<cim::Transaction> tx;
     if (!maxKey)
-        tx.emplace();
+        tx.emplace(TRunConnexion(Data, Connexion));
     bool ok = true;
     for (int j = 0; j < m && ok; ++j) {
         TExh& e = list.Item(j);

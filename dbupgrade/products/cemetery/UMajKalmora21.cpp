@@ -286,7 +286,7 @@ quint8 TMajKalmora::ConvertSchemaCodes() {
     const cim::WorkIndexes work(*this, {{"IDX_CIM27_SCHEMA_I", "KM_INH", "SCHEMA_I"},
                                         {"IDX_CIM27_SCHEMA_C", "KM_CO", "SCHEMA_C"},
                                         {"IDX_CIM27_SCHEMA_V", "KM_CAVPROV", "SCHEMA_V"}});
-    cim::Transaction tx;
+    cim::Transaction tx(RunConnexion());
     quint8 r = 0;
     // Burials: two positions. A code is longer than any old value: none is taken for one.
     {

@@ -89,7 +89,7 @@ quint8 TMajKalmora::UpdateToVersion28() {
     Combine(r, AddColumn(QStringLiteral("KM_EMPL"), QStringLiteral("TYPE_SURFACE_EMPL"),
                          TdbType::VarCharType(20)));
     Progress(r, 5);
-    cim::Transaction tx;
+    cim::Transaction tx(RunConnexion());
     if (r != 2) {
         Combine(r, StatementResult(ExecuteSql(
                        QStringLiteral("update KM_EMPL set TYPE_SURFACE_EMPL = 'EMPLACEMENT'"))));
@@ -513,7 +513,7 @@ quint8 TMajKalmora::ConvertGraveSchemas(int s, int w) {
                                 TdbType::VarCharType(5)));
     if (r != 2)
         SetProgress(s + w / 10);
-    cim::Transaction tx;
+    cim::Transaction tx(RunConnexion());
     const QString multi = cim::InStr(QStringLiteral("CLE_EMPL"), QStringLiteral("';'"));
     for (const QString& sql :
          {QStringLiteral("update KM_CO set SCHEMA_DESSUS_C = '0'"),
@@ -652,7 +652,7 @@ quint8 TMajKalmora::ConvertLocationCodifications() {
         return r;
     Combine(r, ModifyColumnType(t, QStringLiteral("CODIF_TYP"), TdbType::NumberType(5)));
     Combine(r, ModifyColumnType(t, QStringLiteral("POS_CODIF"), TdbType::NumberType(5)));
-    cim::Transaction tx;
+    cim::Transaction tx(RunConnexion());
     int count = 0;
     {
         TRequete q(RunConnexion());
@@ -788,7 +788,7 @@ quint8 TMajKalmora::RenameStatisticsQueries() {
     Combine(r, ModifyColumnType(QStringLiteral("RQ_FIC"), QStringLiteral("TIT_ENT"),
                                 cim::TextType(100)));
     Progress(r, 5);
-    cim::Transaction tx;
+    cim::Transaction tx(RunConnexion());
     for (const Title& t : titles) {
         TRequete q(RunConnexion());
         q.SetSql(QStringLiteral(
@@ -829,7 +829,7 @@ quint8 TMajKalmora::FillUpperCaseFirstNames() {
     if (!ColumnExists(QStringLiteral("KM_FACT"), QStringLiteral("DEB_PREN_MAJU_F")))
         Combine(r, AddColumn(QStringLiteral("KM_FACT"), QStringLiteral("DEB_PREN_MAJU_F"),
                              TdbType::VarCharType(80)));
-    cim::Transaction tx;
+    cim::Transaction tx(RunConnexion());
     TRequete q(RunConnexion());
     q.SetSql(QStringLiteral("select CD_F, DEB_PREN_F from KM_FACT where DEB_PREN_F is not null"));
     q.ShowErrors = false;

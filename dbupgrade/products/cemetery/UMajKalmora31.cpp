@@ -131,7 +131,7 @@ quint8 TMajKalmora::CreateKioskTables(quint8& r) {
 // ---- data conversions of version 31 ----
 
 quint8 TMajKalmora::ImportProcedurePersons() {
-    cim::Transaction tx;
+    cim::Transaction tx(RunConnexion());
     quint8 r = 0;
     int key = 1;
     {
@@ -236,7 +236,7 @@ quint8 TMajKalmora::ImportProcedurePersons() {
 }
 
 quint8 TMajKalmora::ConvertLetterRecipients() {
-    cim::Transaction tx;
+    cim::Transaction tx(RunConnexion());
     quint8 r = 0;
     const bool a = ExecuteSql(QStringLiteral("update KM_CO set DEST_C = 1"));
     const bool b = ExecuteSql(QStringLiteral("update KM_PROCR set DEST_P = 0"));
@@ -328,7 +328,7 @@ quint8 TMajKalmora::CreateTemporaryVaultLocations() {
                                         {"IDX_CIM31_INH_TXT", "KM_INH", "CLE_EMPL_TXT"},
                                         {"IDX_CIM31_INH_LIEU", "KM_INH", "LIEU_INH_I, CD_I_ORIG"},
                                         {"IDX_CIM31_EXH_DEST", "KM_EXH", "DEST_TXT_E"}});
-    cim::Transaction tx;
+    cim::Transaction tx(RunConnexion());
     quint8 r = 0;
     TRequete k(RunConnexion());
     k.SetSql(QStringLiteral("select max(CLE_EMPL) as MAX_CLE_EMPL from KM_EMPL"));
@@ -352,7 +352,7 @@ quint8 TMajKalmora::CreateTemporaryVaultLocations() {
 }
 
 quint8 TMajKalmora::LinkOssuaryLocations() {
-    cim::Transaction tx;
+    cim::Transaction tx(RunConnexion());
     quint8 r = 0;
     const QString number = cim::IsAccess() ? QStringLiteral("Cstr(NUMERO)")
                            : cim::IsOracle()
@@ -389,7 +389,7 @@ quint8 TMajKalmora::LinkOssuaryLocations() {
 }
 
 quint8 TMajKalmora::CreateDeceasedRecords() {
-    cim::Transaction tx;
+    cim::Transaction tx(RunConnexion());
     TRequete q(RunConnexion());
     // The deceased keys follow the burial keys, whatever the engine's read order.
     q.SetSql(QStringLiteral("select CD_I, CD_I_ORIG, CD_I_DEST from KM_INH order by CD_I"));
@@ -443,7 +443,7 @@ quint8 TMajKalmora::CreateDeceasedRecords() {
 }
 
 quint8 TMajKalmora::AddOfficiantCompanyType() {
-    cim::Transaction tx;
+    cim::Transaction tx(RunConnexion());
     TRequete q(RunConnexion());
     q.SetSql(QStringLiteral(
         "select max(CODE_LIB) as MAX_CODE_LIB from KM_LIBELLES where TYPE_LIB = 'ENT'"));
@@ -464,7 +464,7 @@ quint8 TMajKalmora::AddOfficiantCompanyType() {
 }
 
 quint8 TMajKalmora::ShiftBurialLevels() {
-    cim::Transaction tx;
+    cim::Transaction tx(RunConnexion());
     TRequete q(RunConnexion());
     q.SetSql(QStringLiteral(
         "select CD_I, SCHEMA_I from KM_INH where SCHEMA_I is not null and SCHEMA_I <> '-1,-1'and "

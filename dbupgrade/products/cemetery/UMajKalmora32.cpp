@@ -448,7 +448,7 @@ quint8 TMajKalmora::FillMapExpiryDates() {
 }
 
 quint8 TMajKalmora::FillMapLocations() {
-    cim::Transaction tx;
+    cim::Transaction tx(RunConnexion());
     quint8 r = 0;
     Combine(r, InsertMapLocations());
     Combine(r, InsertMapOssuaries());
@@ -461,7 +461,7 @@ quint8 TMajKalmora::FillMapLocations() {
 
 quint8 TMajKalmora::FillMapDeceased() {
     FillRow row(QStringLiteral("Mise à jour des données défunts pour la carto"));
-    cim::Transaction tx;
+    cim::Transaction tx(RunConnexion());
     TRequete q(RunConnexion());
     q.SetSql(cim::IsOracle()
                  ? QStringLiteral(
@@ -525,7 +525,7 @@ quint8 TMajKalmora::SetExceptUdate() {
 }
 
 quint8 TMajKalmora::AddQuestionnaireQuestions() {
-    cim::Transaction tx;
+    cim::Transaction tx(RunConnexion());
     quint8 r = 0;
     auto shift = [&](const QString& table, const QString& order, const QString& number, int by,
                      int from, const QString& typeFilter) {

@@ -635,7 +635,7 @@ bool insertReferenceRow(TMaj& m, const QString& table, const QString& keyColumn,
 } // namespace
 
 quint8 TMajKalmora::FillKinshipKinds() {
-    cim::Transaction tx;
+    cim::Transaction tx(RunConnexion());
     quint8 r = 0;
     for (const KinshipKind& k : KinshipKinds()) {
         const QString sql =
@@ -662,7 +662,7 @@ quint8 TMajKalmora::FillKinshipKinds() {
 }
 
 quint8 TMajKalmora::FillPersonStatuses() {
-    cim::Transaction tx;
+    cim::Transaction tx(RunConnexion());
     quint8 r = 0;
     for (const auto& [code, label] : PersonStatuses())
         if (!insertReferenceRow(*this, QStringLiteral("KM_STATUT_PERS_CONC"),
@@ -676,7 +676,7 @@ quint8 TMajKalmora::FillPersonStatuses() {
 }
 
 quint8 TMajKalmora::FillCommentTypes() {
-    cim::Transaction tx;
+    cim::Transaction tx(RunConnexion());
     quint8 r = 0;
     for (const CommentType& t : CommentTypes()) {
         const QString label = QString::fromUtf8(t.Label);
@@ -722,7 +722,7 @@ bool clearComments(TMaj& m, const QString& table) {
 quint8 TMajKalmora::MoveConcessionComments() {
     if (!ColumnExists(QStringLiteral("KM_COMPL"), QStringLiteral("AFFEC_T_CPL")))
         return 0; // moved by an earlier run
-    cim::Transaction tx;
+    cim::Transaction tx(RunConnexion());
     quint8 r = clearComments(*this, QStringLiteral("KM_COMM_CONC")) ? 0 : 2;
     cim::GroupedWrites writes(*this);
     int counter = 1;
@@ -759,7 +759,7 @@ quint8 TMajKalmora::MoveConcessionComments() {
 quint8 TMajKalmora::MoveBurialObservations() {
     if (!TableExists(QStringLiteral("KM_OBS_ADM")))
         return 0; // moved by an earlier run
-    cim::Transaction tx;
+    cim::Transaction tx(RunConnexion());
     const bool a = ExecuteSql(
         QStringLiteral("delete from KM_OBS_ADM where CD_I not in (select CD_I from KM_INH)"));
     const bool b = ExecuteSql(
@@ -812,7 +812,7 @@ quint8 TMajKalmora::MoveBurialObservations() {
 quint8 TMajKalmora::MoveMovementObservations() {
     if (!ColumnExists(QStringLiteral("KM_MVT"), QStringLiteral("OBS_M")))
         return 0; // moved by an earlier run
-    cim::Transaction tx;
+    cim::Transaction tx(RunConnexion());
     quint8 r = clearComments(*this, QStringLiteral("KM_COMM_MVT")) ? 0 : 2;
     cim::GroupedWrites writes(*this);
     TRequete q(RunConnexion());
@@ -836,7 +836,7 @@ quint8 TMajKalmora::MoveMovementObservations() {
 }
 
 quint8 TMajKalmora::MoveDeceasedNotes() {
-    cim::Transaction tx;
+    cim::Transaction tx(RunConnexion());
     quint8 r = clearComments(*this, QStringLiteral("KM_COMM_PERS")) ? 0 : 2;
     cim::GroupedWrites writes(*this);
     TRequete q(RunConnexion());

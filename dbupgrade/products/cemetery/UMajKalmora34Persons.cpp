@@ -500,7 +500,7 @@ private:
 } // namespace
 
 quint8 TMajKalmora::ImportPersons(int budget) {
-    cim::Transaction tx;
+    cim::Transaction tx(RunConnexion());
     kinshipRows_.reset();
     qualifierCodes_.clear();
     ImportScope scope(*this);

@@ -1873,7 +1873,7 @@ quint8 TMajKalmora::UpdateToVersion35() {
     const bool ddlInTransaction = TransactionalDdl();
     bool committed = false;
     {
-        cim::Transaction tx;
+        cim::Transaction tx(RunConnexion());
         ResetInvoicingState();
         Combine(r, CreateInvoicingTables());
         AddProgress(10);

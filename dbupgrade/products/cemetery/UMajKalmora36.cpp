@@ -50,7 +50,7 @@ QString TMajKalmora::PersonLabel(const QString& name, const QString& maidenName,
 }
 
 quint8 TMajKalmora::UpdateMapLabels() {
-    cim::Transaction tx;
+    cim::Transaction tx(RunConnexion());
     quint8 r = 0;
     {
         // The labels look movements and locations up by their concession.

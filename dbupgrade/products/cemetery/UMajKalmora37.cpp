@@ -62,7 +62,7 @@ const LetterTemplate letterTemplates[] = {
 // ---- conversions ----
 
 quint8 TMajKalmora::CleanTemporaryConcessions() {
-    cim::Transaction tx;
+    cim::Transaction tx(RunConnexion());
     quint8 r = 0;
     // The bills, comments and links of a concession's movements, found by their keys.
     std::optional<cim::WorkIndexes> work;

@@ -421,7 +421,7 @@ quint8 TMajMarvost::UpdateToVersion19() {
 
 quint8 TMajMarvost::FillNewColumns() {
     const int row = AddStatusRow(QStringLiteral(" Mise à jour des nouvelles colonnes"));
-    TStepTransaction transaction(QStringLiteral("rc_tx_"));
+    TStepTransaction transaction(RunConnexion(), QStringLiteral("rc_tx_"));
     const QString mobile = QStringLiteral("coalesce(TELPORT_R,'')");
     const QString fixedLine = QStringLiteral("coalesce(TEL_R    ,'')");
     const QString joined =

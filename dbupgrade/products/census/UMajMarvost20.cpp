@@ -267,7 +267,7 @@ quint8 TMajMarvost::RequestCaseFiles(int& listed) {
         return 0;
     }
     // The case files, the renumbering and the flag row take effect together.
-    TStepTransaction transaction(QStringLiteral("rc20_tx_"));
+    TStepTransaction transaction(RunConnexion(), QStringLiteral("rc20_tx_"));
     quint8 result = 0;
     if (TableExists(QStringLiteral("DOSSIER_REC")))
         result = TruncateTable(QStringLiteral("DOSSIER_REC"));
@@ -348,7 +348,7 @@ quint8 TMajMarvost::ExportCaseFiles(int listed) {
         SetRowResult(row, 0);
         return 0;
     }
-    TStepTransaction transaction(QStringLiteral("rc20p_tx_"));
+    TStepTransaction transaction(RunConnexion(), QStringLiteral("rc20p_tx_"));
     quint8 result = 0;
     std::vector<QVariantList> rows;
     if (!ReadRows(row,

@@ -245,7 +245,7 @@ quint8 DeleteLabelFamily(TMaj& self, const QString& code) {
     const int row =
         TMaj::AddStatusRow(QStringLiteral(" Suppression d'une famille de libellés : ") + code);
     // One savepoint inside the step's transaction, or a transaction of its own.
-    jorvanev4::TTransaction tx;
+    jorvanev4::TTransaction tx(self.RunConnexion());
     const bool labels = self.ExecuteSql(QStringLiteral("delete from EC_LIB where ID_FAMILLE = ") +
                                         QString::number(family));
     const bool families = self.ExecuteSql(QStringLiteral("delete from EC_FAM_LIB where ID_FAM = ") +

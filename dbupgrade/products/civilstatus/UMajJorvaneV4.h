@@ -68,7 +68,8 @@ private:
 // left open. Nothing in script-only mode.
 class TTransaction : public TStepTransaction {
 public:
-    TTransaction() : TStepTransaction(QStringLiteral("ec_tx_")) {}
+    explicit TTransaction(const TRunConnexion& run)
+        : TStepTransaction(run, QStringLiteral("ec_tx_")) {}
 };
 } // namespace jorvanev4
 

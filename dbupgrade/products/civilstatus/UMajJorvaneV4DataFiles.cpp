@@ -57,7 +57,7 @@ quint8 RunSqlDataFile(TMaj& updater, const QString& path) {
         TMaj::AddRowDetail(row, path);
         return finish(row, 2);
     }
-    TTransaction transaction;
+    TTransaction transaction(updater.RunConnexion());
     QFile file(path);
     bool failed = false;
     if (!file.open(QIODevice::ReadOnly)) {

@@ -95,7 +95,7 @@ QString keyText(const QVariant& v) {
 quint8 TMajJorvaneV4::MoveNoticeMentions() {
     const int row =
         AddStatusRow(QStringLiteral(" Déplacement des mentions des suivis de dossiers"));
-    jorvanev4::TTransaction tx;
+    jorvanev4::TTransaction tx(RunConnexion());
     quint8 result = 0;
     if (IsScriptOnly()) {
         // The script's base gets the table from an earlier step of the same script: the copy
@@ -249,7 +249,7 @@ quint8 TMajJorvaneV4::NumberActHistory() {
 
 quint8 TMajJorvaneV4::LinkMentionsToHistory() {
     const int row = AddStatusRow(QStringLiteral(" Mise à jour de l'historique lié aux mentions"));
-    jorvanev4::TTransaction tx;
+    jorvanev4::TTransaction tx(RunConnexion());
     quint8 result = 0;
     if (IsScriptOnly()) {
         // The history keys are numbered by the script itself: the pairing is written as one

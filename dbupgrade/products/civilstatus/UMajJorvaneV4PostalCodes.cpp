@@ -85,7 +85,7 @@ quint8 UpdateCorsicaPostalCodes(TMaj& m) {
                 continue;
         }
         // Deleted and inserted together: a commune that fails keeps its codes.
-        TStepTransaction transaction(QStringLiteral("ec_cp_"));
+        TStepTransaction transaction(m.RunConnexion(), QStringLiteral("ec_cp_"));
         bool ok = script ? m.Execute(QStringLiteral("DELETE FROM COMMUNE_PTT WHERE COM_PTT = (") +
                                          CommuneKey.arg(0).arg(1) + u')',
                                      {commune, department})

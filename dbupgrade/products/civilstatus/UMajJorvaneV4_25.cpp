@@ -35,7 +35,7 @@ int keyOf(const QVariant& v) {
 } // namespace
 
 quint8 TMajJorvaneV4::ConvertMarriageOpponents() {
-    jorvanev4::TTransaction tx;
+    jorvanev4::TTransaction tx(RunConnexion());
     quint8 result = 0;
     TRequete read(RunConnexion());
     read.SetSql(QStringLiteral("select * from EC_PERS_ACTE, EC_OPP_MARIAGE where ID_PERS = "

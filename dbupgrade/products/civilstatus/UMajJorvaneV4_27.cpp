@@ -190,7 +190,7 @@ quint8 TMajJorvaneV4::ConvertStreetTypeColumn(const QStringList& list, const QSt
 quint8 TMajJorvaneV4::ConvertMentionStreetTypes(const QStringList& list) {
     const int row =
         AddStatusRow(QStringLiteral(" Mise à jour des types de voie pour les mentions"));
-    jorvanev4::TTransaction tx;
+    jorvanev4::TTransaction tx(RunConnexion());
     quint8 result = 0;
     TRequete read(RunConnexion());
     // A column named in other letters is not renamed, nor are its values converted.

@@ -75,7 +75,7 @@ const std::vector<TMajJorvaneV4::TDocumentLabel>& TMajJorvaneV4::DocumentLabels(
 
 quint8 TMajJorvaneV4::MoveDocumentLabels() {
     const int row = AddStatusRow(QStringLiteral(" Déplacement des libellés des éditions"));
-    jorvanev4::TTransaction tx;
+    jorvanev4::TTransaction tx(RunConnexion());
     const auto& labels = DocumentLabels();
     const auto keyed = [&](int i) { return labels[size_t(i)].Key[0] != '\0'; };
     quint8 result = 0;

@@ -103,7 +103,7 @@ quint8 TMajJorvaneV4::SetPartialActTypesOrder() {
 
 quint8 TMajJorvaneV4::AddMissingLabelCodes() {
     const int row = AddStatusRow(QStringLiteral(" Ajout des codes de libellés manquants"));
-    jorvanev4::TTransaction tx;
+    jorvanev4::TTransaction tx(RunConnexion());
     quint8 result = 0;
     std::vector<std::pair<int, QString>> labels;
     {

@@ -693,7 +693,7 @@ quint8 TMajJorvaneV4::ConvertPartialFirstNameChangeActs() {
                 rows[i].push_back(std::move(v[i]));
         }
         if (complete) {
-            jorvanev4::TTransaction tx;
+            jorvanev4::TTransaction tx(RunConnexion());
             tried = together = true;
             for (size_t i = 0; i < 4 && together; ++i)
                 together = ExecuteRows(statements[i], rows[i]);
@@ -716,7 +716,7 @@ quint8 TMajJorvaneV4::ConvertPartialFirstNameChangeActs() {
             continue;
         }
         // Each act whole or not at all.
-        jorvanev4::TTransaction tx;
+        jorvanev4::TTransaction tx(RunConnexion());
         quint8 actResult = 0;
         const auto v = values(act, kind, keys);
         bool done = true;

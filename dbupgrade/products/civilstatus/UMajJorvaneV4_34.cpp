@@ -695,7 +695,7 @@ quint8 TMajJorvaneV4::AddPacsRegisters2017() {
             for (; !q.Query->eof(); q.Query->next())
                 pairs.emplace_back(q.Query->field(0).asString(), q.Query->field(1).asString());
     }
-    jorvanev4::TTransaction tx;
+    jorvanev4::TTransaction tx(RunConnexion());
     if (result != 2) {
         QString last;
         bool any = false;

@@ -268,7 +268,7 @@ quint8 AddRecognitionProjectRegisters(TMajJorvaneV4& m, const QString& year, int
                 pairs.push_back({q.FieldValueAt(0).toString(), q.FieldValueAt(1).toString()});
         q.Close();
     }
-    TTransaction tx;
+    TTransaction tx(m.RunConnexion());
     if (result != 2) {
         QString last;
         bool any = false;

@@ -196,7 +196,7 @@ quint8 AddCourtLabel(TMaj& m, const QString& label, const QString& code, int new
 
 quint8 CreatePosthumousMarriageEditions(TMaj& m) {
     const int row = TMaj::AddStatusRow(u("Création des éditions pour chaque site "));
-    TTransaction transaction;
+    TTransaction transaction(m.RunConnexion());
     quint8 result = 0;
     const bool system = TMaj::ColumnExists(QStringLiteral("EC_EDITIONS"), QStringLiteral("SYSTEM"));
     struct Edition {

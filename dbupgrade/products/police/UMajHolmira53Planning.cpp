@@ -215,7 +215,7 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
     } forget{*this};
     // The data changes run together, so that a failure half-way never leaves tasks holding new
     // keys that a rerun would take for old ones.
-    TStepTransaction transaction(QStringLiteral("gpm_cendrial_"));
+    TStepTransaction transaction(RunConnexion(), QStringLiteral("gpm_cendrial_"));
 
     qlonglong staff = 0;
     {

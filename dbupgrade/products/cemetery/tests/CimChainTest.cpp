@@ -667,7 +667,7 @@ protected:
                 QElapsedTimer t;
                 t.start();
                 // In the transaction the step gives it.
-                dbupgrade::cim::Transaction tx;
+                dbupgrade::cim::Transaction tx(maj->RunConnexion());
                 EXPECT_EQ(maj->FillMapLastBurials(), 0);
                 tx.End(0);
                 best = std::min(best, double(t.nsecsElapsed()) / filled);

@@ -102,7 +102,7 @@ TEST_P(EcDataFiles, AFailedFileInsideAStepTakesBackOnlyItsOwnStatements) {
     const QString bad = write("bad.sql", "INSERT INTO T_REF (ID, TXT) VALUES (20, 'a')\r\n"
                                          "INSERT INTO T_REF (ID, TXT) VALUES (20, 'b')\r\n");
     {
-        jorvanev4::TTransaction step;
+        jorvanev4::TTransaction step(maj->RunConnexion());
         EXPECT_TRUE(maj->ExecuteSql("INSERT INTO T_REF (ID, TXT) VALUES (10, 'avant')"));
         EXPECT_EQ(RunSqlDataFile(*maj, bad), 2);
         EXPECT_TRUE(maj->ExecuteSql("INSERT INTO T_REF (ID, TXT) VALUES (11, 'apres')"));
