@@ -2,7 +2,7 @@
 #include "KalmoraTestSupport.h"
 #include "UDataBaseExport.h"
 #include "UMajAccessRights.h"
-#include "maj_Fixture.h"
+#include "maj_PostgresFixture.h"
 #include "maj_OldRightsFixture.h"
 
 #include <QFile>
@@ -10,24 +10,7 @@
 using namespace dbupgrade;
 
 namespace {
-class ReferencePostgres : public MajFixture {
-protected:
-    bool openPostgres(const QString& setupSql = {}) {
-        auto server = kalmora::test::postgresSettings();
-        if (!server)
-            return false;
-        const auto db = kalmora::test::createPostgresDatabase(*server);
-        data->ADOCnx.setConnectionString(
-            QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
-                .arg(db.host, db.database)
-                .arg(db.port));
-        data->ADOCnx.open(db.user, db.password);
-        exec(setupSql);
-        cnx->AdoptConnection({"agent", ""}, "public", ado::tbPostGre);
-        maj = std::make_unique<TMajProbe>(app);
-        return true;
-    }
-};
+class ReferencePostgres : public MajPostgres {};
 } // namespace
 
 #define OPEN_PG(sql)                                                                               \
