@@ -164,7 +164,8 @@ void TGIS_LayerVector::RecalcExtent() {
 
 std::vector<TGIS_Shape*> TGIS_LayerVector::candidates(const TGIS_Extent& extent) const {
     std::vector<TGIS_Shape*> out;
-    if (GisIsWholeWorld(extent) || !UseRTree) {
+    // A search over the whole layer needs no index: none is built for it.
+    if (GisIsWholeWorld(extent) || !UseRTree || (!index_ && extent.containsExtent(Extent()))) {
         out.reserve(shapes_.size());
         for (const auto& s : shapes_)
             if (GisIsWholeWorld(extent) || s->Extent().intersects(extent))

@@ -526,6 +526,40 @@ TEST(GisLayerVector, SpatialIndexAgreesWithScan) {
     }
 }
 
+// A search holding the whole layer answers as the scan does without building an index, and
+// follows the layer's changes: a shape moved away, a deleted shape, a shape with no vertex.
+TEST(GisLayerVector, SearchOverTheWholeLayerAgreesWithScan) {
+    TGIS_LayerVector layer;
+    for (int i = 0; i < 300; ++i)
+        square(*layer.CreateShape(gisShapeTypePolygon), (i % 20) * 3.0, (i / 20) * 3.0, 2);
+    layer.CreateShape(gisShapeTypePolygon); // no vertex: in no search
+    layer.GetShape(7)->Delete();
+    auto both = [&](const TGIS_Extent& q, const char* what) {
+        layer.UseRTree = true;
+        const QList<TGIS_Shape*> found = layer.Loop(q);
+        QList<TGIS_Shape*> all;
+        for (TGIS_Shape* s = layer.FindFirst(q, {}, nullptr, {}, false); s; s = layer.FindNext())
+            all << s;
+        layer.UseRTree = false;
+        EXPECT_EQ(layer.Loop(q), found) << what;
+        QList<TGIS_Shape*> scanned;
+        for (TGIS_Shape* s = layer.FindFirst(q, {}, nullptr, {}, false); s; s = layer.FindNext())
+            scanned << s;
+        EXPECT_EQ(scanned, all) << what;
+        return found.size();
+    };
+    const TGIS_Extent whole = layer.Extent();
+    EXPECT_EQ(both(whole, "edges on the layer's"), 299);
+    EXPECT_EQ(both(GisExtent(-100, -100, 100, 100), "wider"), 299);
+    EXPECT_EQ(both(GisExtent(0, 0, 4, 4), "part"), 4);
+
+    // Moved out of the former extent: the search over it no longer holds the layer.
+    layer.GetShape(1)->SetPosition({500, 500});
+    EXPECT_EQ(both(whole, "after a move"), 298);
+    EXPECT_EQ(both(layer.Extent(), "the new extent"), 299);
+    EXPECT_EQ(both(GisExtent(499, 499, 501, 501), "the moved shape"), 1);
+}
+
 TEST(GisCoordinateSystem, EpsgAndTransform) {
     const auto l93 = TGIS_CSCoordinateSystem::ByEPSG(2154);
     EXPECT_EQ(l93.EPSG(), 2154);
