@@ -456,6 +456,8 @@ TMeasure measure(const TProduct& product, bool postgres, int scale, QString& err
                                 postgres ? ado::tbPostGre : ado::tbSQLite);
         detect(catalogue, run.Data.ADOCnx, run.Cnx);
         TDbupgradeApplication* record = catalogue.FindByCode(product.Code);
+        if (record)
+            record->Run = &run.Run;
         if (!record || product.First(*record) == 2) {
             error = QString("première étape de %1 en échec").arg(product.Code);
             return m;
@@ -557,6 +559,8 @@ void runProduct(benchmark::State& state, const TProduct& product, bool postgres)
             TMeasure m = measure(product, postgres, scale, error);
             spent += t.elapsed() / 1000.0;
             if (!error.isEmpty()) {
+                // A chain that could not be set up or started did not reach its version either.
+                chainStopped = true;
                 state.SkipWithError(
                     QString("%1 %2 : %3").arg(product.Code, engine, error).toStdString().c_str());
                 return;
@@ -661,7 +665,8 @@ const bool registered = [] {
 
 } // namespace
 
-// The shared main's run, ending 1 when a chain stopped short of its last version.
+// The shared main's run, ending 1 when a chain stopped short of its last version or could not
+// be set up.
 int main(int argc, char** argv) {
     if (const auto status = kalmora::bench::start(argc, argv, kalmora::bench::Reads::nothing))
         return *status;
