@@ -2,8 +2,8 @@
 #include "KalmoraTestSupport.h"
 #include "UDataBaseExport.h"
 #include "UMajAccessRights.h"
-#include "maj_PostgresFixture.h"
 #include "maj_OldRightsFixture.h"
+#include "maj_PostgresFixture.h"
 
 #include <QFile>
 
