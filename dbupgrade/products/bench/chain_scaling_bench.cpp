@@ -47,6 +47,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
@@ -347,7 +348,7 @@ QString fillStatement(bool postgres, const QString& table, const std::vector<TCo
 // Fills every table with the rows; a table refused (a foreign key to a table not filled yet) is
 // tried again after the others. Returns the rows of the site, and the tables left empty.
 qlonglong fill(ado::Connection& c, bool postgres, int rows, const TProduct& product,
-               QStringList& unfilled) {
+               QStringList& unfilled, std::map<QString, qlonglong>& filled) {
     // A site has one row of settings, and the tables a chain reads as lists of other tables.
     auto kept = [&product](const QString& t) {
         return t.toUpper().contains("PARAM") || product.Kept.contains(t.toUpper());
@@ -380,7 +381,10 @@ qlonglong fill(ado::Connection& c, bool postgres, int rows, const TProduct& prod
         ado::Query q(c);
         q.setSql("SELECT count(*) FROM " + quoted(t));
         q.open();
-        total += q.field(0).value().toLongLong();
+        const qlonglong n = q.field(0).value().toLongLong();
+        total += n;
+        if (!kept(t))
+            filled[t] = n;
     }
     return total;
 }
@@ -388,6 +392,7 @@ qlonglong fill(ado::Connection& c, bool postgres, int rows, const TProduct& prod
 struct TMeasure {
     int Scale = 0;
     qlonglong Rows = 0;
+    std::map<QString, qlonglong> Filled; // rows of each table the benchmark fills
     double Seconds = 0;
     int Result = -1;
     QString Reached;
@@ -464,7 +469,8 @@ TMeasure measure(const TProduct& product, bool postgres, int scale, QString& err
         }
     }
     try {
-        m.Rows = fill(run.Data.ADOCnx, postgres, rowsPerTable() * scale, product, m.Unfilled);
+        m.Rows =
+            fill(run.Data.ADOCnx, postgres, rowsPerTable() * scale, product, m.Unfilled, m.Filled);
     } catch (const ado::Error& e) {
         error = e.message();
         return m;
@@ -609,6 +615,31 @@ void runProduct(benchmark::State& state, const TProduct& product, bool postgres)
                         : ratio > 1.3 ? "  <<< au-delà de 1,3"
                                       : "");
             state.counters[small == 1 ? "ratio16_1" : "ratio16_4"] = ratio;
+            // A table whose key is too narrow for the largest size stops short of it, as it
+            // would on a real site. The same ratio over the tables that hold the largest size:
+            // the rows of the site then grow slower than the tables the steps read.
+            qlonglong fullBig = 0, fullBase = 0;
+            bool shortOne = false;
+            for (const auto& [t, n] : big->Filled) {
+                if (n < qlonglong(rowsPerTable()) * big->Scale) {
+                    shortOne = true;
+                    continue;
+                }
+                fullBig += n;
+                const auto b = base->Filled.find(t);
+                fullBase += b == base->Filled.end() ? 0 : b->second;
+            }
+            if (shortOne && fullBig > 0 && fullBase > 0) {
+                const double g = ((big->Seconds - empty.Seconds) / double(fullBig)) /
+                                 ((base->Seconds - empty.Seconds) / double(fullBase));
+                std::printf("      sur les tables remplies en entier à ×16 (%lld lignes, %lld à "
+                            "×%d) : %.2f%s\n",
+                            fullBig, fullBase, small, g,
+                            !judged   ? ""
+                            : g > 1.3 ? "  <<< au-delà de 1,3"
+                                      : "");
+                state.counters[small == 1 ? "full16_1" : "full16_4"] = g;
+            }
         }
         // Each step's seconds at each size, the steps in the order of the largest run.
         const TMeasure& last = done.back();
