@@ -63,16 +63,23 @@ QString cFonctions::AddPathDelimiter(const QString& folder) {
 
 void cFonctions::WriteStamped(const QString& file, const QString& message, const QString& detail1,
                               const QString& detail2) {
+    QStringList details;
+    for (const QString& d : {detail1, detail2})
+        if (!d.isEmpty())
+            details << d;
+    WriteStamped(file, message, details);
+}
+
+void cFonctions::WriteStamped(const QString& file, const QString& message,
+                              const QStringList& details) {
     // Each part one line: a value from the site could otherwise start a line of its own.
     QString text;
     if (QFileInfo::exists(file))
         text += QStringLiteral("\r\n\r\n");
     text += nowStamp() + QStringLiteral("\r\n") + rtl::EscapeLineBreaks(message) +
             QStringLiteral("\r\n");
-    if (!detail1.isEmpty())
-        text += rtl::EscapeLineBreaks(detail1) + QStringLiteral("\r\n");
-    if (!detail2.isEmpty())
-        text += rtl::EscapeLineBreaks(detail2) + QStringLiteral("\r\n");
+    for (const QString& d : details)
+        text += rtl::EscapeLineBreaks(d) + QStringLiteral("\r\n");
     appendBytes(file, rtl::toCp1252(text));
 }
 
@@ -82,6 +89,10 @@ void cFonctions::LogError(const QString& message, const QString& detail1, const 
 
 void cFonctions::WriteLog(const QString& message, const QString& detail1, const QString& detail2) {
     WriteStamped(LogFile, message, detail1, detail2);
+}
+
+void cFonctions::WriteLogLines(const QString& message, const QStringList& lines) {
+    WriteStamped(LogFile, message, lines);
 }
 
 void cFonctions::WriteSqlTrace(const QString& statement, const QString& detail1,

@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 namespace dbupgrade {
@@ -39,6 +40,8 @@ public:
     static QString AddPathDelimiter(const QString& folder);
     void LogError(const QString& message, const QString& detail1 = {}, const QString& detail2 = {});
     void WriteLog(const QString& message, const QString& detail1 = {}, const QString& detail2 = {});
+    // One entry whose lines (a report) each stand on a line of the file.
+    void WriteLogLines(const QString& message, const QStringList& lines);
     void WriteSqlTrace(const QString& statement, const QString& detail1 = {},
                        const QString& detail2 = {});
     static void AppendScriptLine(const QString& file, const QString& statement);
@@ -69,6 +72,8 @@ public:
     // The stamped entry as written (two empty lines first when the file exists).
     static void WriteStamped(const QString& file, const QString& message, const QString& detail1,
                              const QString& detail2);
+    static void WriteStamped(const QString& file, const QString& message,
+                             const QStringList& details);
 };
 
 // The program-wide functions object; nullptr outside its lifetime.

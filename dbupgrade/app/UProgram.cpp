@@ -118,7 +118,11 @@ void reportRows(const TMajRowList& rows) {
     for (const QString& l : lines)
         out(stdout, l);
     if (!lines.isEmpty())
-        safeLog(QStringLiteral("Rapport de mise à jour"), lines.join(QStringLiteral("\r\n")));
+        try {
+            if (Fonctions)
+                Fonctions->WriteLogLines(QStringLiteral("Rapport de mise à jour"), lines);
+        } catch (const std::exception&) {
+        }
 }
 
 QString describe(const TDbupgradeApplication& r) {

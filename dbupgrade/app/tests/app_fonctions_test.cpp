@@ -69,6 +69,14 @@ TEST(cFonctions, FilesTracesAndScripts) {
     EXPECT_EQ(l[3], "\r"); // two empty lines before an entry in an existing file
     EXPECT_EQ(l[5], "second\r");
     EXPECT_EQ(l[6], "d1\r");
+    // A report: each of its lines on a line of the file, a line break inside one kept escaped.
+    f.WriteLogLines("Rapport", {"[OK] A", "   nom\r\nforgé"});
+    ASSERT_TRUE(log.seek(0));
+    const QList<QByteArray> r = log.readAll().split('\n');
+    ASSERT_GE(r.size(), 13);
+    EXPECT_EQ(r[10], "Rapport\r");
+    EXPECT_EQ(r[11], "[OK] A\r");
+    EXPECT_EQ(r[12], "   nom\\r\\nforg\xE9\r");
 
     const QString script = dir.path() + "/s.sql";
     cFonctions::AppendScriptLine(script, "CREATE TABLE A (X INTEGER)");

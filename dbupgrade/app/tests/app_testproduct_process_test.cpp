@@ -243,6 +243,12 @@ protected:
         const QRegularExpression stamp("^\\d\\d/\\d\\d/\\d{4} - \\d\\d:\\d\\d:\\d\\d\\r$",
                                        QRegularExpression::MultilineOption);
         EXPECT_GE(text.count(stamp), 2);
+        // The report in the log a line a row, as on the screen.
+        EXPECT_TRUE(
+            text.contains(QRegularExpression("^   \\[[A-Z]+\\] Mise à jour vers la version 2\\r$",
+                                             QRegularExpression::MultilineOption)))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains("\\r\\n"));
 
         // The step's work: the table, its columns and indexes, the right and its grant.
         const QSqlRecord test = db.record(db.driverName() == "QPSQL" ? "test" : "TEST");
