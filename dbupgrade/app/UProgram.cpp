@@ -25,9 +25,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QThread>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace dbupgrade {
 
@@ -267,6 +269,17 @@ QString unreadableTable(ado::TTypeBase kind) {
                           "n'a été faite.");
 }
 
+// Why the log file could not be written: a name planted in the program's folder is refused,
+// never written through, and the technician is told which.
+QString logRefusal(const QString& path) {
+    const QFileInfo f(path);
+    if (f.isSymLink())
+        return QStringLiteral("c'est un lien, qui n'est pas suivi");
+    if (f.exists() && (!f.isFile() || f.ownerId() != ::geteuid()))
+        return QStringLiteral("ce n'est pas un fichier ordinaire de l'utilisateur du programme");
+    return QStringLiteral("le dossier du programme n'est pas accessible en écriture");
+}
+
 int runUnattended(TUnattendedResponder& responder) {
     const QString what = !g_unattended.ConnectionString.isEmpty()
                              ? ado::maskPasswords(g_unattended.ConnectionString)
@@ -275,8 +288,8 @@ int runUnattended(TUnattendedResponder& responder) {
         Fonctions->WriteLog(QStringLiteral("Démarrage de dbupgrade sans surveillance"), what);
     } catch (const std::exception&) {
         out(stderr, QStringLiteral("Impossible d'écrire le fichier journal ") + Fonctions->LogFile +
-                        QStringLiteral(" : le dossier du programme n'est pas accessible en "
-                                       "écriture. Aucune modification n'a été faite."));
+                        QStringLiteral(" : ") + logRefusal(Fonctions->LogFile) +
+                        QStringLiteral(". Aucune modification n'a été faite."));
         return ecFiles;
     }
     out(stdout, QStringLiteral("Connexion : ") + what);

@@ -180,8 +180,22 @@ TEST_F(DbupgradeProcess, UnwritableLogFolderStopsBeforeConnecting) {
     const ProcessRun r = run({"-CNX=Provider=SQLite;Data Source=" + db});
     EXPECT_EQ(r.exitCode, 5);
     EXPECT_TRUE(r.err.contains("Impossible d'écrire le fichier journal")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("ce n'est pas un fichier ordinaire")) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("Aucune modification n'a été faite."));
     EXPECT_FALSE(r.out.contains("Connexion :"));
+    EXPECT_EQ(digest(db), before);
+}
+
+TEST_F(DbupgradeProcess, ALinkPlantedAsTheLogIsRefusedAndSaidSo) {
+    const QString db = newSqlite(kAppliTable);
+    const QByteArray before = digest(db);
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.path() + "/cible";
+    ASSERT_TRUE(QFile::link(target, dir.path() + "/dbupgrade.log"));
+    const ProcessRun r = run({"-CNX=Provider=SQLite;Data Source=" + db});
+    EXPECT_EQ(r.exitCode, 5);
+    EXPECT_TRUE(r.err.contains("c'est un lien, qui n'est pas suivi")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(target));
     EXPECT_EQ(digest(db), before);
 }
 
