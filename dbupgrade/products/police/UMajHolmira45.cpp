@@ -192,9 +192,17 @@ quint8 TMajHolmira::UpdateToVersion45() {
                                         "COALESCE(NULLIF(TRIM(P.DT_FIN_P), ''), :pParam0)");
                 values << today;
             }
-            const QString sql = QStringLiteral("UPDATE %1 SET %2 = (SELECT MAX(P.ID_PERS) %3) "
-                                               "WHERE EXISTS (SELECT 1 %3)")
-                                    .arg(table, QLatin1String(c.Column), match);
+            // PostgreSQL scans a small staff table again for every row of the subquery, index
+            // or not: there the highest key of each number is joined once.
+            const QString sql =
+                Kind() == ado::tbPostGre && values.isEmpty()
+                    ? QStringLiteral("UPDATE %1 SET %2 = P.ID_PERS FROM (SELECT MATRICULE, "
+                                     "MAX(ID_PERS) AS ID_PERS FROM GPM_PERS GROUP BY MATRICULE) P "
+                                     "WHERE P.MATRICULE = %3")
+                          .arg(table, QLatin1String(c.Column), from)
+                    : QStringLiteral("UPDATE %1 SET %2 = (SELECT MAX(P.ID_PERS) %3) "
+                                     "WHERE EXISTS (SELECT 1 %3)")
+                          .arg(table, QLatin1String(c.Column), match);
             if (!Execute(sql, values))
                 Combine(result, 2);
         }
