@@ -275,6 +275,10 @@ quint8 TMajJorvaneV4::ModifyColumnTypeUnderViews(const QString& table, const QSt
     const auto run = [&](const QString& sql) {
         TRequete q(RunConnexion());
         q.SetSqlRaw(sql);
+        // The calls answer nothing: run as commands, the savepoint waiting goes with them in one
+        // round trip, where a read would run them a second time to describe their answer.
+        if (q.Kind == 0 && !IsScriptOnly())
+            q.Kind = 4;
         StatementGuard guard;
         const bool ok = q.ExecuteScript(false, ScriptFile, StatementNumber);
         guard.Done(ok);
