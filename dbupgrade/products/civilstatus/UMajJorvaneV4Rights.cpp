@@ -210,6 +210,24 @@ quint8 AddAndGrantRights(TMaj& m, const std::vector<TRightWork>& work) {
         outcome[inserter[i]] = 2;
         missing.insert(work[inserter[i]].Code);
     });
+    if (next > 0 && !missing.empty()) {
+        // The key counter read again, as a refused last key's own reading leaves it.
+        MajServices().Fonctions->NextId(QStringLiteral("VQ_ELEMENTS"), QStringLiteral("ID_ELEMENT"));
+    } else if (next > 0) {
+        // The key counter as the last key's own reading leaves it: a later script-only run
+        // hands out the keys after it.
+        QStringList& counters = MajServices().Fonctions->KeyCounters;
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < counters.size(); ++i)
+            if (counters[i].section(u'=', 0, 0).compare(QStringLiteral("VQ_ELEMENTS"),
+                                                        Qt::CaseInsensitive) == 0)
+                at = i;
+        const QString line = QStringLiteral("VQ_ELEMENTS=") + QString::number(next - 1);
+        if (at >= 0)
+            counters[at] = line;
+        else
+            counters << line;
+    }
     const QString grantInsert = QStringLiteral("INSERT INTO VQ_DRT_GROUPES  (ID_ELEMENT, "
                                                "ID_GROUP)  VALUES (:pParam0, :pParam1)");
     std::vector<quint8> grantOutcome(grantRows.size(), 0);

@@ -8,6 +8,7 @@
 #include "UMajCommunes.h"
 #include "UMajFrame.h"
 #include "UMajJorvaneV4.h"
+#include "UMajJorvaneV4Rights.h"
 #include "UMajMainMenu.h"
 #include "URequete.h"
 #include "URunConnexion.h"
@@ -348,17 +349,19 @@ quint8 TMajJorvaneV4::UpdateToVersion35() {
         AddProgress(5);
     });
     // 5. The requesting role's rights.
-    const auto right = [&](const char* code, const char* name) {
-        r.Regardless([&] { return AddRight(QString::fromLatin1(code), L(name)); });
+    // Rights added and granted in a row, written together.
+    using jorvanev4::TRightWork;
+    const auto together = [&](const std::vector<TRightWork>& work) {
+        r.Regardless([&] { return jorvanev4::AddAndGrantRights(*this, work); });
     };
-    const auto grant = [&](const char* code) {
-        r.Regardless([&] { return AddRightToAllGroupsOfApplication(QString::fromLatin1(code)); });
+    const auto add = [](const char* code, const char* name) {
+        return TRightWork::Add(QString::fromLatin1(code), L(name));
     };
-    right("0547", "COURRIER - Plateforme ECD - Modification (rôle demandeur)");
-    grant("0547");
-    right("0546", "COURRIER - Plateforme ECD - Création (rôle demandeur)");
-    right("0548", "COURRIER - Plateforme ECD - Copie d'une demande (rôle demandeur)");
-    grant("0546");
+    const auto to = [](const char* code) { return TRightWork::GrantToAll(QString::fromLatin1(code)); };
+    together({add("0547", "COURRIER - Plateforme ECD - Modification (rôle demandeur)"), to("0547"),
+              add("0546", "COURRIER - Plateforme ECD - Création (rôle demandeur)"),
+              add("0548", "COURRIER - Plateforme ECD - Copie d'une demande (rôle demandeur)"),
+              to("0546")});
     // 6. Request columns.
     const auto col = [&](const char* table, const char* column, const QString& type) {
         r.Regardless([&] {
@@ -438,14 +441,16 @@ quint8 TMajJorvaneV4::UpdateToVersion35() {
         });
     }
     // 12. The rights of the civil-union files deposited online.
+    std::vector<TRightWork> deposits;
     for (const auto& [code, name] : std::vector<std::pair<const char*, const char*>>{
              {"0570", "COURRIER - Dépôt de dossier PACS"},
              {"0571", "COURRIER - Dépôt de dossier PACS - Synchronisation Internet"},
              {"0572", "COURRIER - Dépôt de dossier PACS - Transformation en Projet de PACS"},
              {"0573", "COURRIER - Dépôt de dossier PACS - Suppression"}}) {
-        right(code, name);
-        grant(code);
+        deposits.push_back(add(code, name));
+        deposits.push_back(to(code));
     }
+    together(deposits);
     // 13. The program ships one list of every merger to date, the 2018 ones among them; 31's
     // script holds it already.
     if (!IsScriptOnly())

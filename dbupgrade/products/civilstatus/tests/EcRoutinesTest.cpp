@@ -460,7 +460,7 @@ TEST_P(EcRoutines, FieldsTheEngineRefusesAreReportedAndTheStepUndone) {
 // A step's rights added and granted together: the rows, result, rights and grants of the calls
 // one after the other, with a right already there and granted to a group, a group whose code
 // starts with another's (both grants reach it), a grant of a right nobody adds, and additions
-// the engine refuses.
+// the engine refuses; the key counter left as the calls leave it.
 TEST_P(EcRoutines, RightsTogetherAsTheCallsOneAfterTheOther) {
     OPEN_SITE();
     ASSERT_TRUE(openSite());
@@ -493,6 +493,7 @@ TEST_P(EcRoutines, RightsTogetherAsTheCallsOneAfterTheOther) {
             sent = 0;
             Services().SqlTraceOn = [] { return true; };
             Services().WriteSqlTrace = [&](const QString&, const QString&) { ++sent; };
+            MajServices().Fonctions->KeyCounters.clear();
             data->ADOCnx.beginTrans();
             failOn(failing);
             const int from = log.Count();
@@ -500,7 +501,8 @@ TEST_P(EcRoutines, RightsTogetherAsTheCallsOneAfterTheOther) {
                 together ? jorvanev4::AddAndGrantRights(*maj, work) : oneAfterTheOther(*maj);
             failOn({});
             Services().SqlTraceOn = [] { return false; };
-            QStringList out{QString::number(r)};
+            // The key counter that a later script-only run starts from.
+            QStringList out{QString::number(r), MajServices().Fonctions->KeyCounters.join(u',')};
             for (int i = from; i < log.Count(); ++i)
                 out << log.Rows[size_t(i)].Text + " | " +
                            QString::number(log.Rows[size_t(i)].Status) + " | " +
