@@ -530,6 +530,37 @@ TEST_P(EcRoutines, RightsTogetherAsTheCallsOneAfterTheOther) {
     }
 }
 
+// Editions added one after the other in a step, each attached at once: the key each link takes
+// is the one its edition received, after a highest key held by a row without a code.
+TEST_P(EcRoutines, EditionsAddedInAStepAreLinkedByTheirOwnKeys) {
+    OPEN_SITE();
+    ASSERT_TRUE(openAt21Columns());
+    exec("INSERT INTO EC_EDITIONS (ID_EDT, CODE, NOM) VALUES (900, NULL, 'Sans code')");
+    auto maj = updater();
+    // The keys are kept while a step runs.
+    ++StepsRunning;
+    quint8 r = 0;
+    for (const char* code : {"E1", "E2", "E3"}) {
+        r = TMaj::CombineResults(r, AddEdition(*maj, letter(code)));
+        r = TMaj::CombineResults(r, AttachEditionToAllSites(*maj, code, "Lettre d'essai"));
+        r = TMaj::CombineResults(
+            r, AttachEditionToActTypes(*maj, code, "Lettre d'essai", "N", "", "*"));
+    }
+    --StepsRunning;
+    EXPECT_EQ(r, 0) << failedRows().join("\n").toStdString();
+    EXPECT_EQ(rows("SELECT ID_EDT, CODE FROM EC_EDITIONS WHERE ID_EDT >= 900 ORDER BY ID_EDT"),
+              QStringList({"900|", "901|E1", "902|E2", "903|E3"}));
+    // Three sites, eleven act types of the birth register.
+    for (const auto& [link, n] : {std::pair{"EC_COM_EDT", 3}, {"EC_EDT_TACTE_SSTYPE", 11}})
+        EXPECT_EQ(rows(QString("SELECT E.CODE, COUNT(*) FROM %1 L JOIN EC_EDITIONS E ON "
+                               "E.ID_EDT = L.ID_EDITION WHERE E.ID_EDT > 900 GROUP BY E.CODE "
+                               "ORDER BY E.CODE")
+                           .arg(link)),
+                  QStringList({QString("E1|%1").arg(n), QString("E2|%1").arg(n),
+                               QString("E3|%1").arg(n)}))
+            << link;
+}
+
 TEST_P(EcRoutines, ViewTextsOfTheOtherKinds) {
     OPEN_SITE();
     ASSERT_TRUE(openSite(false));
