@@ -314,8 +314,8 @@ public:
     // The row of a new value written with the key NextKey gave, by the one statement since:
     // the keys read stay the table's, that one with them.
     void Added(const QString& value, int key) {
-        const bool kept = pending_ && key > 0 && TMaj::StateSerial == pendingSerial_ &&
-                          Data && connection_ == &Data->ADOCnx && !keys_.count(value) &&
+        const bool kept = pending_ && key > 0 && TMaj::StateSerial == pendingSerial_ && Data &&
+                          connection_ == &Data->ADOCnx && !keys_.count(value) &&
                           !shared_.count(value);
         pending_ = false;
         if (!kept)

@@ -21,10 +21,10 @@ quint8 oneByOne(TMaj& m, const std::vector<TRightWork>& work) {
     quint8 result = 0;
     for (const TRightWork& w : work)
         result = TMaj::CombineResults(
-            result, w.Grant            ? m.AddRightToAllGroupsOfApplication(w.Code)
-                    : w.Type.isEmpty() ? m.AddRight(w.Code, w.Label)
-                                       : m.AddRightForApplication(w.Code, w.Type, w.Label,
-                                                                  ApplicationCode));
+            result, w.Grant ? m.AddRightToAllGroupsOfApplication(w.Code)
+                    : w.Type.isEmpty()
+                        ? m.AddRight(w.Code, w.Label)
+                        : m.AddRightForApplication(w.Code, w.Type, w.Label, ApplicationCode));
     return result;
 }
 
@@ -165,8 +165,7 @@ quint8 AddAndGrantRights(TMaj& m, const std::vector<TRightWork>& work) {
             if (!readQuietly(d))
                 return oneByOne(m, work);
             for (; !d.Query->eof(); d.Query->next())
-                there.insert({keyOf(d.Query->field(0).value()),
-                              keyOf(d.Query->field(1).value())});
+                there.insert({keyOf(d.Query->field(0).value()), keyOf(d.Query->field(1).value())});
         }
     }
     // The rows in the order of the calls; the new rights written, then the grants.
@@ -212,15 +211,17 @@ quint8 AddAndGrantRights(TMaj& m, const std::vector<TRightWork>& work) {
     });
     if (next > 0 && !missing.empty()) {
         // The key counter read again, as a refused last key's own reading leaves it.
-        MajServices().Fonctions->NextId(QStringLiteral("VQ_ELEMENTS"), QStringLiteral("ID_ELEMENT"));
+        MajServices().Fonctions->NextId(QStringLiteral("VQ_ELEMENTS"),
+                                        QStringLiteral("ID_ELEMENT"));
     } else if (next > 0) {
         // The key counter as the last key's own reading leaves it: a later script-only run
         // hands out the keys after it.
         QStringList& counters = MajServices().Fonctions->KeyCounters;
         qsizetype at = -1;
         for (qsizetype i = 0; i < counters.size(); ++i)
-            if (counters[i].section(u'=', 0, 0).compare(QStringLiteral("VQ_ELEMENTS"),
-                                                        Qt::CaseInsensitive) == 0)
+            if (counters[i]
+                    .section(u'=', 0, 0)
+                    .compare(QStringLiteral("VQ_ELEMENTS"), Qt::CaseInsensitive) == 0)
                 at = i;
         const QString line = QStringLiteral("VQ_ELEMENTS=") + QString::number(next - 1);
         if (at >= 0)

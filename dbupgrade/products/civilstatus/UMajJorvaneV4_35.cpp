@@ -357,7 +357,9 @@ quint8 TMajJorvaneV4::UpdateToVersion35() {
     const auto add = [](const char* code, const char* name) {
         return TRightWork::Add(QString::fromLatin1(code), L(name));
     };
-    const auto to = [](const char* code) { return TRightWork::GrantToAll(QString::fromLatin1(code)); };
+    const auto to = [](const char* code) {
+        return TRightWork::GrantToAll(QString::fromLatin1(code));
+    };
     together({add("0547", "COURRIER - Plateforme ECD - Modification (rôle demandeur)"), to("0547"),
               add("0546", "COURRIER - Plateforme ECD - Création (rôle demandeur)"),
               add("0548", "COURRIER - Plateforme ECD - Copie d'une demande (rôle demandeur)"),

@@ -534,7 +534,9 @@ quint8 TMajJorvaneV4::UpdateToVersion36() {
     const auto add = [](const char* code, const char* name) {
         return TRightWork::Add(QString::fromLatin1(code), L(name));
     };
-    const auto to = [](const char* code) { return TRightWork::GrantToAll(QString::fromLatin1(code)); };
+    const auto to = [](const char* code) {
+        return TRightWork::GrantToAll(QString::fromLatin1(code));
+    };
     together({add("0758", "OUTILS - Divers - Export OpenData"), to("0758"),
               add("0141", "Accès outils - Export OpenData"), to("0141")});
     // 11, 12.

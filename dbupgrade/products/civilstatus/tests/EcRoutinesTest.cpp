@@ -472,9 +472,9 @@ TEST_P(EcRoutines, RightsTogetherAsTheCallsOneAfterTheOther) {
     exec("INSERT INTO VQ_DRT_GROUPES (ID_ELEMENT, ID_GROUP) VALUES (9001, 1)");
     using jorvanev4::TRightWork;
     const std::vector<TRightWork> work = {
-        TRightWork::Add("0901", "Déjà là"),       TRightWork::GrantToAll("0901"),
+        TRightWork::Add("0901", "Déjà là"),      TRightWork::GrantToAll("0901"),
         TRightWork::Add("0902", "Nouveau", "1"), TRightWork::Add("0903", "Nouveau bis"),
-        TRightWork::GrantToAll("0902"),           TRightWork::GrantToAll("0903"),
+        TRightWork::GrantToAll("0902"),          TRightWork::GrantToAll("0903"),
         TRightWork::GrantToAll("0904")};
     const auto oneAfterTheOther = [&](TMaj& m) {
         quint8 r = 0;
@@ -556,8 +556,8 @@ TEST_P(EcRoutines, EditionsAddedInAStepAreLinkedByTheirOwnKeys) {
                                "E.ID_EDT = L.ID_EDITION WHERE E.ID_EDT > 900 GROUP BY E.CODE "
                                "ORDER BY E.CODE")
                            .arg(link)),
-                  QStringList({QString("E1|%1").arg(n), QString("E2|%1").arg(n),
-                               QString("E3|%1").arg(n)}))
+                  QStringList(
+                      {QString("E1|%1").arg(n), QString("E2|%1").arg(n), QString("E3|%1").arg(n)}))
             << link;
 }
 
