@@ -22,6 +22,11 @@ struct TRightWork {
         return {code, label, type, false};
     }
     static TRightWork GrantToAll(const QString& code) { return {code, {}, {}, true}; }
+    // The same from UTF-8 texts.
+    static TRightWork Add(const char* code, const char* label) {
+        return Add(QString::fromUtf8(code), QString::fromUtf8(label));
+    }
+    static TRightWork GrantToAll(const char* code) { return GrantToAll(QString::fromUtf8(code)); }
 };
 
 // The calls of work in order, with the same rows, rights and grants written and combined

@@ -80,6 +80,16 @@ quint8 TMajJorvaneV4::ConvertMarriageOpponents() {
         if (!done)
             result = 2;
     };
+    // The largest key, 0 when none or unread.
+    const auto highestThirdParty = [&] {
+        TRequete max(RunConnexion());
+        max.SetSql(QStringLiteral("select max(ID_TIERS) from EC_TIERS_ACTE"));
+        max.ShowErrors = false;
+        StatementGuard guard;
+        const bool read = max.Execute();
+        guard.Done(read);
+        return read && !max.Eof() ? keyOf(max.FieldValueAt(0)) : 0;
+    };
     // On PostgreSQL each statement goes for every opponent at once, in a few round trips: a
     // failure undoes the whole conversion, as a failing row does below. A person opposing
     // twice keeps the order row after row.
@@ -88,14 +98,7 @@ quint8 TMajJorvaneV4::ConvertMarriageOpponents() {
         persons.insert(o.Person.toString());
     if (Kind() == ado::tbPostGre && opponents.size() > 1 && persons.size() == opponents.size() &&
         !IsScriptOnly() && !dbupgrade::Services().FailStatement) {
-        TRequete max(RunConnexion());
-        max.SetSql(QStringLiteral("select max(ID_TIERS) from EC_TIERS_ACTE"));
-        max.ShowErrors = false;
-        StatementGuard guard;
-        const bool read = max.Execute();
-        guard.Done(read);
-        int next = read && !max.Eof() ? keyOf(max.FieldValueAt(0)) : 0;
-        max.Close();
+        int next = highestThirdParty();
         std::array<std::vector<QVariantList>, 3> rows;
         for (const Opponent& o : opponents) {
             const int address = keyOf(o.Address);
@@ -126,13 +129,7 @@ quint8 TMajJorvaneV4::ConvertMarriageOpponents() {
     for (const Opponent& o : opponents) {
         // The largest key plus one, counted on in memory inside the conversion.
         if (next == 0) {
-            TRequete max(RunConnexion());
-            max.SetSql(QStringLiteral("select max(ID_TIERS) from EC_TIERS_ACTE"));
-            max.ShowErrors = false;
-            StatementGuard guard;
-            const bool read = max.Execute();
-            guard.Done(read);
-            next = (read && !max.Eof() ? keyOf(max.FieldValueAt(0)) : 0) + 1;
+            next = highestThirdParty() + 1;
         } else {
             ++next;
         }

@@ -354,16 +354,12 @@ quint8 TMajJorvaneV4::UpdateToVersion35() {
     const auto together = [&](const std::vector<TRightWork>& work) {
         r.Regardless([&] { return jorvanev4::AddAndGrantRights(*this, work); });
     };
-    const auto add = [](const char* code, const char* name) {
-        return TRightWork::Add(QString::fromLatin1(code), L(name));
-    };
-    const auto to = [](const char* code) {
-        return TRightWork::GrantToAll(QString::fromLatin1(code));
-    };
-    together({add("0547", "COURRIER - Plateforme ECD - Modification (rôle demandeur)"), to("0547"),
-              add("0546", "COURRIER - Plateforme ECD - Création (rôle demandeur)"),
-              add("0548", "COURRIER - Plateforme ECD - Copie d'une demande (rôle demandeur)"),
-              to("0546")});
+    together({TRightWork::Add("0547", "COURRIER - Plateforme ECD - Modification (rôle demandeur)"),
+              TRightWork::GrantToAll("0547"),
+              TRightWork::Add("0546", "COURRIER - Plateforme ECD - Création (rôle demandeur)"),
+              TRightWork::Add("0548",
+                              "COURRIER - Plateforme ECD - Copie d'une demande (rôle demandeur)"),
+              TRightWork::GrantToAll("0546")});
     // 6. Request columns.
     const auto col = [&](const char* table, const char* column, const QString& type) {
         r.Regardless([&] {
@@ -449,8 +445,8 @@ quint8 TMajJorvaneV4::UpdateToVersion35() {
              {"0571", "COURRIER - Dépôt de dossier PACS - Synchronisation Internet"},
              {"0572", "COURRIER - Dépôt de dossier PACS - Transformation en Projet de PACS"},
              {"0573", "COURRIER - Dépôt de dossier PACS - Suppression"}}) {
-        deposits.push_back(add(code, name));
-        deposits.push_back(to(code));
+        deposits.push_back(TRightWork::Add(code, name));
+        deposits.push_back(TRightWork::GrantToAll(code));
     }
     together(deposits);
     // 13. The program ships one list of every merger to date, the 2018 ones among them; 31's

@@ -531,14 +531,10 @@ quint8 TMajJorvaneV4::UpdateToVersion36() {
     const auto together = [&](const std::vector<TRightWork>& work) {
         r.Regardless([&] { return jorvanev4::AddAndGrantRights(*this, work); });
     };
-    const auto add = [](const char* code, const char* name) {
-        return TRightWork::Add(QString::fromLatin1(code), L(name));
-    };
-    const auto to = [](const char* code) {
-        return TRightWork::GrantToAll(QString::fromLatin1(code));
-    };
-    together({add("0758", "OUTILS - Divers - Export OpenData"), to("0758"),
-              add("0141", "Accès outils - Export OpenData"), to("0141")});
+    together({TRightWork::Add("0758", "OUTILS - Divers - Export OpenData"),
+              TRightWork::GrantToAll("0758"),
+              TRightWork::Add("0141", "Accès outils - Export OpenData"),
+              TRightWork::GrantToAll("0141")});
     // 11, 12.
     col("EC_RECO_ACTE", "ID_PRJ_RECO", n10);
     r.Regardless([&] { return AddRecognitionProjectActTypes(); });
@@ -696,11 +692,13 @@ quint8 TMajJorvaneV4::UpdateToVersion36() {
                                          L(prefix) + L(action) +
                                              QStringLiteral(" (Projet état civil)"));
             });
-    together({add("0267", "ACTE - Naissance - Conversion d’un projet d’état civil en acte de "
-                          "reconnaissance"),
-              add("0268", "ACTE - Naissance - Conversion d’un projet d’état civil en oppo. à "
-                          "reconnaissance"),
-              to("0267"), to("0268")});
+    together({TRightWork::Add("0267",
+                              "ACTE - Naissance - Conversion d’un projet d’état civil en acte de "
+                              "reconnaissance"),
+              TRightWork::Add("0268",
+                              "ACTE - Naissance - Conversion d’un projet d’état civil en oppo. à "
+                              "reconnaissance"),
+              TRightWork::GrantToAll("0267"), TRightWork::GrantToAll("0268")});
     // 21.
     for (const char* codes :
          {"'M_PLURIR', 'N_PLURIR', 'D_PLURIR'", "'M_PLURIR_MENT', 'N_PLURIR_MENT'",
