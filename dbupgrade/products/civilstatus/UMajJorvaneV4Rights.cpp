@@ -53,8 +53,8 @@ quint8 AddAndGrantRights(TMaj& m, const std::vector<TRightWork>& work) {
         return run.Connexion && run.Connexion->TableExists(QLatin1String(table));
     };
     if (work.size() < 2 || m.IsScriptOnly() || !run.Data || !m.Application ||
-        (kind != ado::tbSQLite && kind != ado::tbPostGre && kind != ado::tbMySql) ||
-        !has("VQ_ELEMENTS") || !has("VQ_GROUPES"))
+        (kind != ado::tbSQLite && kind != ado::tbPostGre) || !has("VQ_ELEMENTS") ||
+        !has("VQ_GROUPES"))
         return oneByOne(m, work);
     // Each right added once at most and granted once at most, after its addition.
     QStringList codes;

@@ -32,7 +32,8 @@ struct TRightWork {
 // The calls of work in order, with the same rows, rights and grants written and combined
 // result: the rights, groups and grants there read once, the new rights then the grants each
 // written in one run. Done one call after the other where that cannot be (script-only mode,
-// older tables, a right held twice, fewer than two groups…).
+// an engine other than SQLite and PostgreSQL, older tables, a right held twice, fewer than two
+// groups…).
 quint8 AddAndGrantRights(TMaj& m, const std::vector<TRightWork>& work);
 
 } // namespace jorvanev4
