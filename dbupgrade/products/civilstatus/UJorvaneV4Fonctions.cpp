@@ -15,7 +15,9 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -295,10 +297,41 @@ public:
         return key;
     }
 
+    // The key one past the highest ("COALESCE(MAX(key), 0) + 1") when the table read is the
+    // table now, for a row about to be written with it; 0 otherwise.
+    int NextKey() {
+        pending_ = false;
+        if (!(StepsRunning > 0 && Data) || !loaded_ || serial_ != TMaj::StateSerial ||
+            connection_ != &Data->ADOCnx)
+            return 0;
+        const qlonglong next = highest_ ? *highest_ + 1 : 1;
+        if (next <= 0 || next >= std::numeric_limits<int>::max())
+            return 0;
+        pending_ = true;
+        pendingSerial_ = serial_;
+        return int(next);
+    }
+    // The row of a new value written with the key NextKey gave, by the one statement since:
+    // the keys read stay the table's, that one with them.
+    void Added(const QString& value, int key) {
+        const bool kept = pending_ && key > 0 && TMaj::StateSerial == pendingSerial_ && Data &&
+                          connection_ == &Data->ADOCnx && !keys_.count(value) &&
+                          !shared_.count(value);
+        pending_ = false;
+        if (!kept)
+            return;
+        keys_[value] = key;
+        highest_ = key;
+        serial_ = TMaj::StateSerial;
+    }
+
 private:
     void load() {
         keys_.clear();
         shared_.clear();
+        loaded_ = false;
+        pending_ = false;
+        highest_.reset();
         serial_ = TMaj::StateSerial;
         connection_ = &Data->ADOCnx;
         Rows rows;
@@ -306,8 +339,13 @@ private:
                           QStringLiteral(" FROM ") + table_,
                       {}, rows))
             return; // each value looked up alone
+        loaded_ = true;
         std::map<QString, int> seen;
         for (const QVariantList& r : rows) {
+            if (!r.value(1).isNull()) {
+                const qlonglong k = qlonglong(r.value(1).toString().toDouble());
+                highest_ = highest_ ? std::max(*highest_, k) : k;
+            }
             if (r.value(0).isNull())
                 continue;
             const QString v = r.value(0).toString();
@@ -321,9 +359,13 @@ private:
 
     QString table_, field_, column_;
     quint64 serial_ = 0;
+    quint64 pendingSerial_ = 0;
     const void* connection_ = nullptr;
     std::map<QString, int> keys_;
     std::set<QString> shared_;
+    bool loaded_ = false;
+    bool pending_ = false;
+    std::optional<qlonglong> highest_;
 };
 
 TKeyCache& editionKeys() {
@@ -645,6 +687,8 @@ quint8 AddEdition(TMaj& self, const TEdition& e) {
     for (int i = 0; i < values.size(); ++i)
         places += QStringLiteral(", :pParam") + QString::number(i);
     // Added at once when the code is new; otherwise the count below reports as it always did.
+    // The key the statement gives is known when the cached keys are the table's.
+    const int next = self.IsScriptOnly() || e.Code.isNull() ? 0 : editionKeys().NextKey();
     if (!self.IsScriptOnly() &&
         atOnce(self,
                QStringLiteral("INSERT INTO EC_EDITIONS (") + columns +
@@ -653,8 +697,10 @@ quint8 AddEdition(TMaj& self, const TEdition& e) {
                    QStringLiteral(" AS ID_EDT FROM EC_EDITIONS) N WHERE NOT EXISTS (SELECT * "
                                   "FROM EC_EDITIONS WHERE CODE = :pParam") +
                    QString::number(values.size()) + QStringLiteral(")"),
-               QVariantList(values) << e.Code) == 1)
+               QVariantList(values) << e.Code) == 1) {
+        editionKeys().Added(e.Code.toString(), next);
         return finish(row, 0);
+    }
     quint8 result = 0;
     const int found =
         self.CountRows(QStringLiteral("SELECT * FROM EC_EDITIONS WHERE CODE = :pParam0"), {e.Code});

@@ -2,6 +2,7 @@
 
 #include "UJorvaneV4Fonctions.h"
 #include "UMaj.h"
+#include "UMajJorvaneV4Rights.h"
 #include "UTableList.h"
 
 #include <vector>
@@ -260,10 +261,12 @@ quint8 AddDeathProjectModule(TMaj& m) {
                                           QStringLiteral("PD1"), 1));
     // The death-project block of the rights: 0218 to 2549.
     const auto& rights = Version37Rights();
+    std::vector<TRightWork> work;
     for (size_t i = 11; i <= 21; ++i) {
-        add(m.AddRight(rights[i].first, rights[i].second));
-        add(m.AddRightToAllGroupsOfApplication(rights[i].first));
+        work.push_back(TRightWork::Add(rights[i].first, rights[i].second));
+        work.push_back(TRightWork::GrantToAll(rights[i].first));
     }
+    add(AddAndGrantRights(m, work));
     jorvane::TEdition e = jorvane::DocumentEdition(
         QStringLiteral("PD1_CREATE"), QStringLiteral("Projet de décès - Création"),
         QStringLiteral("[default_directory]_create\\D1_CREATE.eta"), 2, 0, 1);

@@ -1,11 +1,16 @@
 // The key-table refresh of the civil-status tables and the data repairs that the step to
 // version 31 runs.
 #include "UConnexion.h"
+#include "UDbServices.h"
 #include "UKeyTable.h"
 #include "UMajJorvaneV4.h"
 #include "URequete.h"
 #include "URunConnexion.h"
 #include "UStatementGuard.h"
+#include "UTableList.h"
+
+#include <memory>
+#include <optional>
 
 namespace dbupgrade {
 
@@ -46,7 +51,65 @@ const std::vector<std::pair<const char*, const char*>>& TMajJorvaneV4::KeyTableP
     return pairs;
 }
 
+namespace {
+
+// The refresh of every table in one deletion and one insertion, where the toolkit's refresh goes
+// table by table: the same rows in the key table and the same status row. None (nothing left
+// done) in script-only mode, with other tables waiting for a refresh, when a table or its key is
+// not in the catalogue read, or when a statement fails: the refresh then goes table by table and
+// reports what fails as it always did.
+std::optional<quint8> refreshTogether(TMajJorvaneV4& m) {
+    const TRunConnexion& run = m.RunConnexion();
+    if (m.IsScriptOnly() || !run.Data || !run.Connexion || !run.Connexion->Tables ||
+        KeyTableRegistrationCount() > 0 || !run.Connexion->Tables->TableExists("VQ_PK_TABLE"))
+        return std::nullopt;
+    // Names of the fixed list, each checked by the catalogue before it is written.
+    QStringList names, maxima;
+    for (const auto& [table, key] : TMajJorvaneV4::KeyTablePairs()) {
+        const QString t = QString::fromLatin1(table);
+        const QString k = QString::fromLatin1(key);
+        if (!run.Connexion->Tables->ColumnExists(t, k))
+            return std::nullopt;
+        names << u'\'' + t + u'\'';
+        maxima << QStringLiteral("Select '%1', max(%2) From %1 where %2 < 100000000").arg(t, k);
+    }
+    std::vector<std::unique_ptr<TRequete>> done;
+    for (const QString& sql :
+         {QStringLiteral("Delete from VQ_PK_TABLE Where TABLENAME IN (") + names.join(u',') + u')',
+          QStringLiteral("Insert into VQ_PK_TABLE (TABLENAME, LAST_ID) ") +
+              maxima.join(QStringLiteral(" UNION ALL "))}) {
+        auto q = std::make_unique<TRequete>(run);
+        q->SetSql(sql);
+        q->ShowErrors = false;
+        StatementGuard guard;
+        const bool ok = q->Execute();
+        guard.Done(ok);
+        if (!ok) {
+            TakeLastStatementError();
+            return std::nullopt;
+        }
+        done.push_back(std::move(q));
+    }
+    const int row = TMaj::AddStatusRow(QStringLiteral("Mise à jour de la table des clés :"));
+    m.SetRowProgress(row, 0);
+    if (!m.ScriptFile.isEmpty())
+        for (const auto& q : done)
+            Services().AppendScriptLine(m.ScriptFile, q->GetTraceText());
+    TRequete fix(run);
+    fix.SetSql(QStringLiteral("Update VQ_PK_TABLE set LAST_ID = 0 where LAST_ID is Null"));
+    StatementGuard guard;
+    const bool ok = fix.ExecuteScript(false, m.ScriptFile, m.StatementNumber);
+    guard.Done(ok);
+    m.SetRowProgress(row, 100);
+    TMaj::SetRowResult(row, ok ? 0 : 2);
+    return quint8(ok ? 0 : 2);
+}
+
+} // namespace
+
 quint8 TMajJorvaneV4::RefreshKeyTable() {
+    if (const std::optional<quint8> together = refreshTogether(*this))
+        return *together;
     for (const auto& [table, key] : KeyTablePairs())
         RegisterKeyTable(QString::fromLatin1(table), QString::fromLatin1(key));
     return RefreshKeyTables(*this);

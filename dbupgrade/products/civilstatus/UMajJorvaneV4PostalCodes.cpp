@@ -6,8 +6,13 @@
 #include "UStepTransaction.h"
 
 #include <QString>
+#include <QStringList>
+#include <cmath>
 #include <cstring>
 #include <iterator>
+#include <map>
+#include <optional>
+#include <set>
 
 namespace dbupgrade::jorvanev4 {
 
@@ -33,6 +38,35 @@ int liveKey(int commune, int department, bool& failed) {
     }
     q.Close();
     return key;
+}
+
+// The live keys of every commune of the departments in one read, as liveKey finds each; none
+// when the read fails (each is then looked up alone).
+std::optional<std::map<std::pair<int, int>, int>> liveKeys(const std::set<int>& departments) {
+    QStringList places;
+    for (size_t i = 0; i < departments.size(); ++i)
+        places << QStringLiteral(":pParam") + QString::number(i);
+    TRequete q;
+    q.ShowErrors = false;
+    q.SetSql(QStringLiteral("SELECT COM_CO, CD_DEP, MIN(CD_CO) FROM INS_COMMUNE WHERE CD_CO > 0 "
+                            "AND CD_DEP IN (") +
+             places.join(QStringLiteral(", ")) + QStringLiteral(") GROUP BY COM_CO, CD_DEP"));
+    int i = 0;
+    for (int d : departments)
+        q.SetParam(QStringLiteral("pParam") + QString::number(i++), d);
+    if (!q.ExecuteShowErrors(false))
+        return std::nullopt;
+    std::map<std::pair<int, int>, int> keys;
+    for (; !q.Eof(); q.Next()) {
+        const double commune = q.FieldValueAt(0).toString().toDouble();
+        const QVariant key = q.FieldValueAt(2);
+        // A number that is not whole matches no commune of the table.
+        if (!q.FieldValueAt(0).isNull() && commune == std::floor(commune) && !key.isNull())
+            keys[{int(commune), int(q.FieldValueAt(1).toString().toDouble())}] =
+                int(key.toString().toDouble());
+    }
+    q.Close();
+    return keys;
 }
 
 } // namespace
@@ -62,6 +96,13 @@ quint8 UpdateCorsicaPostalCodes(TMaj& m) {
         TMaj::AddErrorDetails(row);
         result = 2;
     };
+    std::optional<std::map<std::pair<int, int>, int>> keys;
+    if (!m.IsScriptOnly()) {
+        std::set<int> departments;
+        for (const TCorsicaPostalCode& c : table)
+            departments.insert(c.Department);
+        keys = liveKeys(departments);
+    }
     for (size_t first = 0; first < table.size();) {
         const int commune = table[first].Commune, department = table[first].Department;
         size_t end = first;
@@ -76,7 +117,12 @@ quint8 UpdateCorsicaPostalCodes(TMaj& m) {
         int key = 0;
         if (!script) {
             bool lookupFailed = false;
-            key = liveKey(commune, department, lookupFailed);
+            if (keys) {
+                const auto k = keys->find({commune, department});
+                key = k == keys->end() ? 0 : k->second;
+            } else {
+                key = liveKey(commune, department, lookupFailed);
+            }
             if (lookupFailed) {
                 failed(commune, department);
                 continue;

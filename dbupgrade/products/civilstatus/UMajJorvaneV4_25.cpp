@@ -2,6 +2,7 @@
 // marriage opponents as third parties, foreign keys, rights, the birth notice and the 2012
 // family-book editions.
 #include "UConnexion.h"
+#include "UDbServices.h"
 #include "UDbType.h"
 #include "UFonctionsSql.h"
 #include "UJorvaneV4Fonctions.h"
@@ -12,6 +13,7 @@
 #include "UTableList.h"
 
 #include <array>
+#include <set>
 
 namespace dbupgrade {
 
@@ -78,17 +80,56 @@ quint8 TMajJorvaneV4::ConvertMarriageOpponents() {
         if (!done)
             result = 2;
     };
+    // The largest key, 0 when none or unread.
+    const auto highestThirdParty = [&] {
+        TRequete max(RunConnexion());
+        max.SetSql(QStringLiteral("select max(ID_TIERS) from EC_TIERS_ACTE"));
+        max.ShowErrors = false;
+        StatementGuard guard;
+        const bool read = max.Execute();
+        guard.Done(read);
+        return read && !max.Eof() ? keyOf(max.FieldValueAt(0)) : 0;
+    };
+    // On PostgreSQL each statement goes for every opponent at once, in a few round trips: a
+    // failure undoes the whole conversion, as a failing row does below. A person opposing
+    // twice keeps the order row after row.
+    std::set<QString> persons;
+    for (const Opponent& o : opponents)
+        persons.insert(o.Person.toString());
+    if (Kind() == ado::tbPostGre && opponents.size() > 1 && persons.size() == opponents.size() &&
+        !IsScriptOnly() && !dbupgrade::Services().FailStatement) {
+        int next = highestThirdParty();
+        std::array<std::vector<QVariantList>, 3> rows;
+        for (const Opponent& o : opponents) {
+            const int address = keyOf(o.Address);
+            rows[0].push_back({++next, address > 0 ? QVariant(address) : QVariant(), 0, o.Name,
+                               o.FirstNames, o.Civility, o.Quality, o.Sex});
+            rows[1].push_back({next, o.Profession, o.Marriage});
+            rows[2].push_back({o.Person});
+        }
+        const bool done =
+            ExecuteRows(QStringLiteral("insert into EC_TIERS_ACTE (ID_TIERS, ID_ADRESSE, "
+                                       "TYPE_TIERS, NOM_REPR, PRENOMS_TIERS, ID_CIVILITE, "
+                                       "QUAL_TIERS, SEXE_TIERS) values (:pParam0, :pParam1, "
+                                       ":pParam2, :pParam3, :pParam4, :pParam5, :pParam6, "
+                                       ":pParam7)"),
+                        rows[0]) &&
+            ExecuteRows(QStringLiteral("update EC_OPP_MARIAGE set ID_OPPOSANT = :pParam0, "
+                                       "PROFESSION_OPPOSANT = :pParam1 where "
+                                       "ID_EC_TMARIAGE_ACTE = :pParam2"),
+                        rows[1]) &&
+            ExecuteRows(QStringLiteral("delete from EC_PERS_ACTE where ID_PERS = :pParam0"),
+                        rows[2]);
+        StatementNumber += 3 * int(opponents.size());
+        result = done ? 0 : 2;
+        tx.End(result);
+        return result;
+    }
     int next = 0;
     for (const Opponent& o : opponents) {
         // The largest key plus one, counted on in memory inside the conversion.
         if (next == 0) {
-            TRequete max(RunConnexion());
-            max.SetSql(QStringLiteral("select max(ID_TIERS) from EC_TIERS_ACTE"));
-            max.ShowErrors = false;
-            StatementGuard guard;
-            const bool read = max.Execute();
-            guard.Done(read);
-            next = (read && !max.Eof() ? keyOf(max.FieldValueAt(0)) : 0) + 1;
+            next = highestThirdParty() + 1;
         } else {
             ++next;
         }

@@ -9,6 +9,7 @@
 #include "UKeyTable.h"
 #include "UMajFrame.h"
 #include "UMajJorvaneV4.h"
+#include "UMajJorvaneV4Rights.h"
 #include "UMajMainMenu.h"
 #include "URequete.h"
 #include "URunConnexion.h"
@@ -269,20 +270,23 @@ quint8 TMajJorvaneV4::UpdateToVersion29() {
         AddProgress(1);
     if (result != 2) {
         const QString ec = jorvanev4::ApplicationCode;
-        Combine(result, AddRightForApplication(QStringLiteral("0539"), QStringLiteral("1"),
-                                               QStringLiteral("COURRIER - Plateforme ECD - Statut "
-                                                              "plateforme"),
-                                               ec));
-        Combine(result, AddRightForApplication(QStringLiteral("0540"), QStringLiteral("1"),
-                                               QStringLiteral("COURRIER - Plateforme ECD - "
-                                                              "Dépannage"),
-                                               ec));
-        Combine(result, AddRightForApplication(QStringLiteral("0541"), QStringLiteral("1"),
-                                               QStringLiteral("COURRIER - Plateforme ECD - "
-                                                              "Administration"),
-                                               ec));
-        Combine(result, AddRightToAllGroupsOfApplication(QStringLiteral("0539")));
-        Combine(result, AddRightToAllGroupsOfApplication(QStringLiteral("0538")));
+        using jorvanev4::TRightWork;
+        const QString typed = QStringLiteral("1");
+        Combine(result,
+                jorvanev4::AddAndGrantRights(
+                    *this, {TRightWork::Add(QStringLiteral("0539"),
+                                            QStringLiteral("COURRIER - Plateforme ECD - Statut "
+                                                           "plateforme"),
+                                            typed),
+                            TRightWork::Add(QStringLiteral("0540"),
+                                            QStringLiteral("COURRIER - Plateforme ECD - Dépannage"),
+                                            typed),
+                            TRightWork::Add(QStringLiteral("0541"),
+                                            QStringLiteral("COURRIER - Plateforme ECD - "
+                                                           "Administration"),
+                                            typed),
+                            TRightWork::GrantToAll(QStringLiteral("0539")),
+                            TRightWork::GrantToAll(QStringLiteral("0538"))}));
         Combine(result, AddRightToGroups(QStringLiteral("EC_ADM"), QStringLiteral("0541"), ec));
         AddProgress(5);
     }

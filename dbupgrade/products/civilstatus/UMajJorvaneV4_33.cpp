@@ -11,6 +11,7 @@
 #include "UMajAccessRights.h"
 #include "UMajCommunes.h"
 #include "UMajJorvaneV4.h"
+#include "UMajJorvaneV4Rights.h"
 #include "UMajMainMenu.h"
 #include "URequete.h"
 #include "URunConnexion.h"
@@ -1228,14 +1229,16 @@ quint8 TMajJorvaneV4::UpdateToVersion33() {
             {"0563", "COURRIER - Certificat de décès dématérialisé - Synchronisation Internet"},
             {"0564", "COURRIER - Certificat de décès dématérialisé - Consultation acte rattaché"},
             {"0565", "COURRIER - Certificat de décès dématérialisé - Rattachement certificat"}};
+        using jorvanev4::TRightWork;
+        std::vector<TRightWork> work;
         for (const auto& [code, label] : certificates)
-            r.Add(AddRightForApplication(QString::fromLatin1(code), QStringLiteral("1"),
-                                         QString::fromUtf8(label), jorvanev4::ApplicationCode));
+            work.push_back(TRightWork::Add(QString::fromLatin1(code), QString::fromUtf8(label),
+                                           QStringLiteral("1")));
         for (const auto& [code, label] : certificates)
-            r.Add(AddRightToAllGroupsOfApplication(QString::fromLatin1(code)));
+            work.push_back(TRightWork::GrantToAll(QString::fromLatin1(code)));
         const auto addAndGrant = [&](const QString& code, const QString& label) {
-            r.Add(AddRight(code, label));
-            r.Add(AddRightToAllGroupsOfApplication(code));
+            work.push_back(TRightWork::Add(code, label));
+            work.push_back(TRightWork::GrantToAll(code));
         };
         addAndGrant(QStringLiteral("0215"), QStringLiteral("ACTE - Création - Projet de naissance"));
         addAndGrant(QStringLiteral("0264"),
@@ -1249,10 +1252,11 @@ quint8 TMajJorvaneV4::UpdateToVersion33() {
             addAndGrant(code, label);
         for (size_t g = 1; g < groups.size(); ++g) {
             for (const auto& [code, label] : groups[g])
-                r.Add(AddRight(code, label));
+                work.push_back(TRightWork::Add(code, label));
             for (const auto& [code, label] : groups[g])
-                r.Add(AddRightToAllGroupsOfApplication(code));
+                work.push_back(TRightWork::GrantToAll(code));
         }
+        r.Add(jorvanev4::AddAndGrantRights(*this, work));
         AddProgress(10);
     });
     r.Guarded([&] {

@@ -7,6 +7,7 @@
 #include "UJorvaneV4Fonctions.h"
 #include "UMajFrame.h"
 #include "UMajJorvaneV4.h"
+#include "UMajJorvaneV4Rights.h"
 #include "UMajMainMenu.h"
 #include "URequete.h"
 #include "URunConnexion.h"
@@ -1647,15 +1648,18 @@ quint8 TMajJorvaneV4::UpdateToVersion34() {
     });
     // The civil-union rights: the last two are both added before either is granted.
     r.Guarded([&] {
+        using jorvanev4::TRightWork;
         const auto& rights = PacsRights();
+        std::vector<TRightWork> work;
         for (size_t i = 0; i < 32; ++i) {
-            r.Add(AddRight(rights[i].first, rights[i].second));
-            r.Add(AddRightToAllGroupsOfApplication(rights[i].first));
+            work.push_back(TRightWork::Add(rights[i].first, rights[i].second));
+            work.push_back(TRightWork::GrantToAll(rights[i].first));
         }
-        r.Add(AddRight(rights[32].first, rights[32].second));
-        r.Add(AddRight(rights[33].first, rights[33].second));
-        r.Add(AddRightToAllGroupsOfApplication(rights[32].first));
-        r.Add(AddRightToAllGroupsOfApplication(rights[33].first));
+        work.push_back(TRightWork::Add(rights[32].first, rights[32].second));
+        work.push_back(TRightWork::Add(rights[33].first, rights[33].second));
+        work.push_back(TRightWork::GrantToAll(rights[32].first));
+        work.push_back(TRightWork::GrantToAll(rights[33].first));
+        r.Add(jorvanev4::AddAndGrantRights(*this, work));
     });
     AddPacsDocuments(r);
     AddFirstNameNotices(r);

@@ -8,6 +8,7 @@
 #include "UMajCommunes.h"
 #include "UMajFrame.h"
 #include "UMajJorvaneV4.h"
+#include "UMajJorvaneV4Rights.h"
 #include "UMajMainMenu.h"
 #include "URequete.h"
 #include "URunConnexion.h"
@@ -275,6 +276,10 @@ quint8 TMajJorvaneV4::ModifyColumnTypeUnderViews(const QString& table, const QSt
     const auto run = [&](const QString& sql) {
         TRequete q(RunConnexion());
         q.SetSqlRaw(sql);
+        // The calls answer nothing: run as commands, the savepoint waiting goes with them in one
+        // round trip, where a read would run them a second time to describe their answer.
+        if (q.Kind == 0 && !IsScriptOnly())
+            q.Kind = 4;
         StatementGuard guard;
         const bool ok = q.ExecuteScript(false, ScriptFile, StatementNumber);
         guard.Done(ok);
@@ -344,17 +349,17 @@ quint8 TMajJorvaneV4::UpdateToVersion35() {
         AddProgress(5);
     });
     // 5. The requesting role's rights.
-    const auto right = [&](const char* code, const char* name) {
-        r.Regardless([&] { return AddRight(QString::fromLatin1(code), L(name)); });
+    // Rights added and granted in a row, written together.
+    using jorvanev4::TRightWork;
+    const auto together = [&](const std::vector<TRightWork>& work) {
+        r.Regardless([&] { return jorvanev4::AddAndGrantRights(*this, work); });
     };
-    const auto grant = [&](const char* code) {
-        r.Regardless([&] { return AddRightToAllGroupsOfApplication(QString::fromLatin1(code)); });
-    };
-    right("0547", "COURRIER - Plateforme ECD - Modification (rôle demandeur)");
-    grant("0547");
-    right("0546", "COURRIER - Plateforme ECD - Création (rôle demandeur)");
-    right("0548", "COURRIER - Plateforme ECD - Copie d'une demande (rôle demandeur)");
-    grant("0546");
+    together({TRightWork::Add("0547", "COURRIER - Plateforme ECD - Modification (rôle demandeur)"),
+              TRightWork::GrantToAll("0547"),
+              TRightWork::Add("0546", "COURRIER - Plateforme ECD - Création (rôle demandeur)"),
+              TRightWork::Add("0548",
+                              "COURRIER - Plateforme ECD - Copie d'une demande (rôle demandeur)"),
+              TRightWork::GrantToAll("0546")});
     // 6. Request columns.
     const auto col = [&](const char* table, const char* column, const QString& type) {
         r.Regardless([&] {
@@ -434,14 +439,16 @@ quint8 TMajJorvaneV4::UpdateToVersion35() {
         });
     }
     // 12. The rights of the civil-union files deposited online.
+    std::vector<TRightWork> deposits;
     for (const auto& [code, name] : std::vector<std::pair<const char*, const char*>>{
              {"0570", "COURRIER - Dépôt de dossier PACS"},
              {"0571", "COURRIER - Dépôt de dossier PACS - Synchronisation Internet"},
              {"0572", "COURRIER - Dépôt de dossier PACS - Transformation en Projet de PACS"},
              {"0573", "COURRIER - Dépôt de dossier PACS - Suppression"}}) {
-        right(code, name);
-        grant(code);
+        deposits.push_back(TRightWork::Add(code, name));
+        deposits.push_back(TRightWork::GrantToAll(code));
     }
+    together(deposits);
     // 13. The program ships one list of every merger to date, the 2018 ones among them; 31's
     // script holds it already.
     if (!IsScriptOnly())

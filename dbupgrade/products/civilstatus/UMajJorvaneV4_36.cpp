@@ -6,6 +6,7 @@
 #include "UMajCommunes.h"
 #include "UMajFrame.h"
 #include "UMajJorvaneV4.h"
+#include "UMajJorvaneV4Rights.h"
 #include "UMajJorvaneV4Steps.h"
 #include "UMajMainMenu.h"
 #include "UTable.h"
@@ -525,13 +526,15 @@ quint8 TMajJorvaneV4::UpdateToVersion36() {
     const auto right = [&](const char* code, const char* name) {
         r.Regardless([&] { return AddRight(QString::fromLatin1(code), L(name)); });
     };
-    const auto grant = [&](const char* code) {
-        r.Regardless([&] { return AddRightToAllGroupsOfApplication(QString::fromLatin1(code)); });
+    // Rights added and granted in a row, written together.
+    using jorvanev4::TRightWork;
+    const auto together = [&](const std::vector<TRightWork>& work) {
+        r.Regardless([&] { return jorvanev4::AddAndGrantRights(*this, work); });
     };
-    right("0758", "OUTILS - Divers - Export OpenData");
-    grant("0758");
-    right("0141", "Accès outils - Export OpenData");
-    grant("0141");
+    together({TRightWork::Add("0758", "OUTILS - Divers - Export OpenData"),
+              TRightWork::GrantToAll("0758"),
+              TRightWork::Add("0141", "Accès outils - Export OpenData"),
+              TRightWork::GrantToAll("0141")});
     // 11, 12.
     col("EC_RECO_ACTE", "ID_PRJ_RECO", n10);
     r.Regardless([&] { return AddRecognitionProjectActTypes(); });
@@ -689,12 +692,13 @@ quint8 TMajJorvaneV4::UpdateToVersion36() {
                                          L(prefix) + L(action) +
                                              QStringLiteral(" (Projet état civil)"));
             });
-    right("0267", "ACTE - Naissance - Conversion d’un projet d’état civil en acte de "
-                  "reconnaissance");
-    right("0268", "ACTE - Naissance - Conversion d’un projet d’état civil en oppo. à "
-                  "reconnaissance");
-    grant("0267");
-    grant("0268");
+    together({TRightWork::Add("0267",
+                              "ACTE - Naissance - Conversion d’un projet d’état civil en acte de "
+                              "reconnaissance"),
+              TRightWork::Add("0268",
+                              "ACTE - Naissance - Conversion d’un projet d’état civil en oppo. à "
+                              "reconnaissance"),
+              TRightWork::GrantToAll("0267"), TRightWork::GrantToAll("0268")});
     // 21.
     for (const char* codes :
          {"'M_PLURIR', 'N_PLURIR', 'D_PLURIR'", "'M_PLURIR_MENT', 'N_PLURIR_MENT'",

@@ -9,6 +9,7 @@
 #include "UMajJorvaneV4DeathViews.h"
 #include "UMajJorvaneV4Documents.h"
 #include "UMajJorvaneV4Overseas.h"
+#include "UMajJorvaneV4Rights.h"
 #include "UMajJorvaneV4Sdfi.h"
 #include "UMajJorvaneV4Steps.h"
 #include "UMajMainMenu.h"
@@ -32,13 +33,13 @@ QString today(const TMajJorvaneV4& m) {
 }
 
 quint8 addRights(TMaj& m, size_t first, size_t last) {
-    quint8 r = 0;
     const auto& rights = Version37Rights();
+    std::vector<TRightWork> work;
     for (size_t i = first; i <= last; ++i) {
-        r = TMaj::CombineResults(r, m.AddRight(rights[i].first, rights[i].second));
-        r = TMaj::CombineResults(r, m.AddRightToAllGroupsOfApplication(rights[i].first));
+        work.push_back(TRightWork::Add(rights[i].first, rights[i].second));
+        work.push_back(TRightWork::GrantToAll(rights[i].first));
     }
-    return r;
+    return AddAndGrantRights(m, work);
 }
 
 // Rows of a query, every field as text; false on a failed read.

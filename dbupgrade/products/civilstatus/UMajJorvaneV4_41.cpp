@@ -4,6 +4,7 @@
 #include "UJorvaneV4Fonctions.h"
 #include "UMajJorvaneV4.h"
 #include "UMajJorvaneV4DataFiles.h"
+#include "UMajJorvaneV4Rights.h"
 #include "UMajJorvaneV4Steps.h"
 #include "UMajMainMenu.h"
 #include "URequete.h"
@@ -528,9 +529,11 @@ quint8 Version41Body(TMajJorvaneV4& m) {
     // 15, 16, 17, 18.
     add(CreateSiteOptions(m));
     m.AddProgress(5);
-    add(m.AddRight(QStringLiteral("0549"),
-                   u("COURRIER - Plateforme ECD - Activer l'échange de mentions par Comedec")));
-    add(m.AddRightToAllGroupsOfApplication(QStringLiteral("0549")));
+    add(AddAndGrantRights(
+        m, {TRightWork::Add(QStringLiteral("0549"),
+                            u("COURRIER - Plateforme ECD - Activer l'échange de mentions par "
+                              "Comedec")),
+            TRightWork::GrantToAll(QStringLiteral("0549"))}));
     m.AddProgress(2);
     {
         TMajMainMenu desk(*m.Application);

@@ -206,6 +206,31 @@ TEST_P(EcChain, From19To25) {
     EXPECT_TRUE(h.contains("Mise à jour vers la version 26")) << h.join(", ").toStdString();
 }
 
+// Several opponents: each becomes a third party of its own with the next keys, its marriage
+// names it, the person rows go.
+TEST_P(EcChain, EveryOpponentBecomesAThirdParty) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    auto maj = updater();
+    chainTo(*maj, 24);
+    exec("INSERT INTO EC_PERS_ACTE (ID_PERS, NOM, PRENOMS, SEXE, PROFESSION) VALUES (6, 'BLANC', "
+         "'Jean', 'M', 'Boulanger');"
+         "INSERT INTO EC_PERS_ACTE (ID_PERS, NOM, PRENOMS, SEXE) VALUES (7, 'NOIR', 'Anne', 'F');"
+         "INSERT INTO EC_OPP_MARIAGE (ID_EC_TMARIAGE_ACTE, ID_OPPOSANT, QUAL_OPPOSANT, MOTIF) "
+         "VALUES (12, 6, 'Père', 'Défaut de consentement');"
+         "INSERT INTO EC_OPP_MARIAGE (ID_EC_TMARIAGE_ACTE, ID_OPPOSANT, QUAL_OPPOSANT, MOTIF) "
+         "VALUES (13, 7, 'Tante', 'Défaut de consentement')");
+    step(*maj, 25, &TMajJorvaneV4::UpdateToVersion25);
+    EXPECT_EQ(rows("SELECT o.ID_EC_TMARIAGE_ACTE, t.NOM_REPR, t.PRENOMS_TIERS, t.QUAL_TIERS, "
+                   "t.SEXE_TIERS, t.TYPE_TIERS, o.PROFESSION_OPPOSANT FROM EC_OPP_MARIAGE o JOIN "
+                   "EC_TIERS_ACTE t ON t.ID_TIERS = o.ID_OPPOSANT ORDER BY 1"),
+              QStringList({"2|D'ARTOIS|Hélène|Mère de l'époux|F|0|Notaire",
+                           "12|BLANC|Jean|Père|M|0|Boulanger", "13|NOIR|Anne|Tante|F|0|"}));
+    EXPECT_EQ(rows("SELECT ID_TIERS FROM EC_TIERS_ACTE ORDER BY 1"),
+              QStringList({"1", "2", "3", "4"}));
+    EXPECT_EQ(count("EC_PERS_ACTE", "ID_PERS IN (5, 6, 7)"), 0);
+}
+
 TEST_P(EcChain, FailedStepsRollBackAndRunAgain) {
     OPEN_SITE();
     ASSERT_TRUE(openSite());

@@ -2,6 +2,7 @@
 // version 31, on the tables that step creates first.
 #include "EcFixture.h"
 
+#include "UDbServices.h"
 #include "UKeyTable.h"
 
 using namespace dbupgrade;
@@ -49,6 +50,41 @@ TEST_P(EcKeyTable, RefreshKeepsTheLargestKeyBelowOneHundredMillion) {
     EXPECT_EQ(lastId("VQ_SITE"), "3");
     EXPECT_EQ(lastId("EC_RUE"), "7");
     EXPECT_EQ(lastId("QNT_STATUT"), "0");
+    EXPECT_EQ(KeyTableRegistrationCount(), 0);
+}
+
+// Every table in the catalogue read: the refresh goes in two statements, with the keys and the
+// status row of the refresh table by table. A table dropped since the catalogue was read fails
+// them: the refresh table by table then reports it.
+TEST_P(EcKeyTable, RefreshOfTablesTheCatalogueKnowsGoesTogether) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    laterTables(true);
+    auto maj = updater();
+    ASSERT_EQ(CreateKeyTable(*maj), 0);
+    exec("INSERT INTO EC_RUE (ID_U, CL_U) VALUES (7, 'R');"
+         "INSERT INTO EC_RUE (ID_U, CL_U) VALUES (100000005, 'X')");
+    cnx->RefreshTables();
+    int sent = 0;
+    Services().SqlTraceOn = [] { return true; };
+    Services().WriteSqlTrace = [&](const QString&, const QString&) { ++sent; };
+    const int from = log.Count();
+    EXPECT_EQ(maj->RefreshKeyTable(), 0);
+    EXPECT_LE(sent, 4);
+    ASSERT_EQ(log.Count(), from + 1);
+    EXPECT_EQ(log.Rows[size_t(from)].Text, QString::fromUtf8("Mise à jour de la table des clés :"));
+    EXPECT_EQ(count("VQ_PK_TABLE"), 32);
+    EXPECT_EQ(lastId("EC_ACTE"), "3");
+    EXPECT_EQ(lastId("EC_SSTYPE"), "38");
+    EXPECT_EQ(lastId("EC_RUE"), "7");
+    EXPECT_EQ(lastId("QNT_STATUT"), "0");
+    exec("DROP TABLE QNT_STATUT");
+    EXPECT_EQ(maj->RefreshKeyTable(), 2);
+    Services().SqlTraceOn = [] { return false; };
+    EXPECT_EQ(log.Count(), from + 2);
+    EXPECT_GT(sent, 30);
+    // The tables before the missing one are refreshed, as table by table.
+    EXPECT_EQ(lastId("EC_RUE"), "7");
     EXPECT_EQ(KeyTableRegistrationCount(), 0);
 }
 

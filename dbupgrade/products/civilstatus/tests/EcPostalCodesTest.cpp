@@ -87,8 +87,9 @@ TEST(EcPostalCodeRules, OverseasCodesFromThePostalServiceTellingRowsWinning) {
 namespace {
 class EcPostalCodes : public EcFixture {
 protected:
-    // Communes of Corsica with codes of their own, a commune of the same number elsewhere, a
-    // commune whose key is not above 0, a commune of Corsica that the table does not hold.
+    // Communes of Corsica with codes of their own, one of them found twice (its smaller key
+    // takes the codes), a commune of the same number elsewhere, a commune whose key is not
+    // above 0, a commune of Corsica that the table does not hold.
     void communes() {
         for (const auto& [key, number, department] :
              std::vector<std::tuple<int, int, int>>{{501, 4, 20},
@@ -96,6 +97,7 @@ protected:
                                                     {503, 1, 20},
                                                     {504, 2, 21},
                                                     {505, 6, 20},
+                                                    {511, 6, 20},
                                                     {506, 4, 49},
                                                     {0, 8, 20},
                                                     {507, 999, 20}})

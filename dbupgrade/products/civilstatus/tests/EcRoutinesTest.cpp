@@ -3,6 +3,8 @@
 // the views for the kinds that have no server here.
 #include "EcFixture.h"
 
+#include "UDbServices.h"
+#include "UMajJorvaneV4Rights.h"
 #include "UTableList.h"
 
 #include <QSet>
@@ -453,6 +455,110 @@ TEST_P(EcRoutines, FieldsTheEngineRefusesAreReportedAndTheStepUndone) {
     EXPECT_EQ(SetMentionEditableValues(*maj, "MD_RCTF"), 2);
     EXPECT_EQ(count("EC_MENT_CDEF"), before + 48);
     check(rowsBefore);
+}
+
+// A step's rights added and granted together: the rows, result, rights and grants of the calls
+// one after the other, with a right already there and granted to a group, a group whose code
+// starts with another's (both grants reach it), a grant of a right nobody adds, and additions
+// the engine refuses; the key counter left as the calls leave it.
+TEST_P(EcRoutines, RightsTogetherAsTheCallsOneAfterTheOther) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    exec("INSERT INTO VQ_GROUPES (ID_GROUP, NOM, CODE) VALUES (3, 'Administrateurs bis', "
+         "'EC_ADMIN2')");
+    exec(QString("INSERT INTO VQ_ELEMENTS (ID_ELEMENT, ID_APPLI, NOM, TYPE, CODE) VALUES (9001, "
+                 "%1, 'Déjà là', '1', '0901')")
+             .arg(ecApplication()));
+    exec("INSERT INTO VQ_DRT_GROUPES (ID_ELEMENT, ID_GROUP) VALUES (9001, 1)");
+    using jorvanev4::TRightWork;
+    const std::vector<TRightWork> work = {
+        TRightWork::Add("0901", "Déjà là"),      TRightWork::GrantToAll("0901"),
+        TRightWork::Add("0902", "Nouveau", "1"), TRightWork::Add("0903", "Nouveau bis"),
+        TRightWork::GrantToAll("0902"),          TRightWork::GrantToAll("0903"),
+        TRightWork::GrantToAll("0904")};
+    const auto oneAfterTheOther = [&](TMaj& m) {
+        quint8 r = 0;
+        for (const TRightWork& w : work)
+            r = TMaj::CombineResults(
+                r, w.Grant            ? m.AddRightToAllGroupsOfApplication(w.Code)
+                   : w.Type.isEmpty() ? m.AddRight(w.Code, w.Label)
+                                      : m.AddRightForApplication(w.Code, w.Type, w.Label, "EC"));
+        return r;
+    };
+    for (const char* failing : {"", "INTO (public\\.)?VQ_ELEMENTS"}) {
+        SCOPED_TRACE(failing);
+        int sent = 0;
+        const auto outcome = [&](bool together) {
+            auto maj = updater();
+            sent = 0;
+            Services().SqlTraceOn = [] { return true; };
+            Services().WriteSqlTrace = [&](const QString&, const QString&) { ++sent; };
+            MajServices().Fonctions->KeyCounters.clear();
+            data->ADOCnx.beginTrans();
+            failOn(failing);
+            const int from = log.Count();
+            const quint8 r =
+                together ? jorvanev4::AddAndGrantRights(*maj, work) : oneAfterTheOther(*maj);
+            failOn({});
+            Services().SqlTraceOn = [] { return false; };
+            // The key counter that a later script-only run starts from.
+            QStringList out{QString::number(r), MajServices().Fonctions->KeyCounters.join(u',')};
+            for (int i = from; i < log.Count(); ++i)
+                out << log.Rows[size_t(i)].Text + " | " +
+                           QString::number(log.Rows[size_t(i)].Status) + " | " +
+                           log.Rows[size_t(i)].Details.join(" / ");
+            out << rows("SELECT CODE, TYPE, NOM, ID_ELEMENT FROM VQ_ELEMENTS WHERE CODE LIKE "
+                        "'09%' ORDER BY CODE")
+                << rows("SELECT ID_ELEMENT, ID_GROUP FROM VQ_DRT_GROUPES WHERE ID_ELEMENT IN "
+                        "(SELECT ID_ELEMENT FROM VQ_ELEMENTS WHERE CODE LIKE '09%') ORDER BY "
+                        "ID_ELEMENT, ID_GROUP");
+            data->ADOCnx.rollbackTrans();
+            return out;
+        };
+        const QStringList alone = outcome(false);
+        const int sentAlone = sent;
+        EXPECT_EQ(outcome(true), alone);
+        if (*failing == 0) {
+            EXPECT_LT(sent, sentAlone / 2);
+            // The two new rights reach the three groups, the right there the two it lacked.
+            EXPECT_EQ(alone.filter(QRegularExpression("^\\d+\\|\\d+$")).size(), 9);
+        } else {
+            // The refused additions leave their grants without a key.
+            EXPECT_EQ(alone.first(), "2");
+            EXPECT_EQ(alone.filter("Auncun identifiant").size(), 9);
+        }
+    }
+}
+
+// Editions added one after the other in a step, each attached at once: the key each link takes
+// is the one its edition received, after a highest key held by a row without a code.
+TEST_P(EcRoutines, EditionsAddedInAStepAreLinkedByTheirOwnKeys) {
+    OPEN_SITE();
+    ASSERT_TRUE(openAt21Columns());
+    exec("INSERT INTO EC_EDITIONS (ID_EDT, CODE, NOM) VALUES (900, NULL, 'Sans code')");
+    auto maj = updater();
+    // The keys are kept while a step runs.
+    ++StepsRunning;
+    quint8 r = 0;
+    for (const char* code : {"E1", "E2", "E3"}) {
+        r = TMaj::CombineResults(r, AddEdition(*maj, letter(code)));
+        r = TMaj::CombineResults(r, AttachEditionToAllSites(*maj, code, "Lettre d'essai"));
+        r = TMaj::CombineResults(
+            r, AttachEditionToActTypes(*maj, code, "Lettre d'essai", "N", "", "*"));
+    }
+    --StepsRunning;
+    EXPECT_EQ(r, 0) << failedRows().join("\n").toStdString();
+    EXPECT_EQ(rows("SELECT ID_EDT, CODE FROM EC_EDITIONS WHERE ID_EDT >= 900 ORDER BY ID_EDT"),
+              QStringList({"900|", "901|E1", "902|E2", "903|E3"}));
+    // Three sites, eleven act types of the birth register.
+    for (const auto& [link, n] : {std::pair{"EC_COM_EDT", 3}, {"EC_EDT_TACTE_SSTYPE", 11}})
+        EXPECT_EQ(rows(QString("SELECT E.CODE, COUNT(*) FROM %1 L JOIN EC_EDITIONS E ON "
+                               "E.ID_EDT = L.ID_EDITION WHERE E.ID_EDT > 900 GROUP BY E.CODE "
+                               "ORDER BY E.CODE")
+                           .arg(link)),
+                  QStringList(
+                      {QString("E1|%1").arg(n), QString("E2|%1").arg(n), QString("E3|%1").arg(n)}))
+            << link;
 }
 
 TEST_P(EcRoutines, ViewTextsOfTheOtherKinds) {
