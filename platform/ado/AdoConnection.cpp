@@ -677,6 +677,74 @@ bool Connection::readWithPending(const QString& sql, const QVariantList& values,
     return true;
 }
 
+bool Connection::executeGroup(const QStringList& texts, const QString& name, qsizetype* failed) {
+    *failed = -1;
+    if (engine_ != tbPostGre || !inTransaction_ || !isOpen() || texts.isEmpty() ||
+        statementSavepoint_ != StatementSavepoint::None)
+        return false;
+    const QSqlDatabase db = openDatabase();
+    if (detail::sessionInTransaction(db) != 1 || detail::sessionTransactionFailed(db))
+        return false;
+    // A text of several commands would shift the places of the answers.
+    for (const QString& t : texts)
+        if (t.trimmed().isEmpty() || t.contains(u';') || detail::windowsText(db, t))
+            return false;
+    bool ddl = false;
+    for (const QString& t : texts) {
+        aboutToSend(t);
+        ddl = ddl || detail::looksLikeDdl(t);
+    }
+    QList<QByteArray> commands = pendingCommands();
+    const qsizetype pending = commands.size();
+    const QByteArray savepoint = "SAVEPOINT " + name.toUtf8();
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            commands << "RELEASE " + savepoint;
+        commands << savepoint << texts.at(i).toUtf8();
+    }
+    auto traced = [&](qsizetype upTo) {
+        if (traceEnabled())
+            for (qsizetype i = 0; i <= upTo && i < texts.size(); ++i)
+                trace(texts.at(i));
+    };
+    qsizetype at = -1;
+    try {
+        if (!detail::runPgCommands(db, QString::fromUtf8(commands.join("; ")), nullptr, &at))
+            return false;
+    } catch (const Error& e) {
+        lastError_ = e.message();
+        if (ddl)
+            cache_->clearAfterSchemaChange(engine_);
+        if (at < pending) {
+            // A command waiting was refused: the first text takes its words, as alone.
+            pendingCommandsSent(at);
+            *failed = 0;
+            traced(0);
+            throw;
+        }
+        pendingCommandsSent(-1);
+        // Its savepoint, then the text, then the release: three commands a text.
+        const qsizetype j = at - pending;
+        *failed = j / 3;
+        traced(*failed);
+        if (j % 3 != 0) {
+            try {
+                execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+                releaseSavepointLater(name);
+            } catch (const Error&) {
+            }
+            lastError_ = e.message();
+        }
+        throw;
+    }
+    pendingCommandsSent(-1);
+    traced(texts.size());
+    pendingRelease_ << name;
+    if (ddl)
+        cache_->clearAfterSchemaChange(engine_); // kept statements may read the old columns
+    return true;
+}
+
 bool Connection::commandsWaiting() const {
     return savepointCommandsWaiting() || deallocationsReady() > 0;
 }

@@ -83,9 +83,10 @@ quint8 TMajHolmira::UpdateToVersion47() {
          1},
         {QStringLiteral("Update APPLI set DESAPPLI_AP = 'querydesk V2' where APPLI_AP = 'RQ' "), 1},
     };
+    QStringList cleanUpSql;
     for (const auto& [sql, level] : cleanUp)
-        if (!ExecuteSql(sql))
-            Combine(result, level);
+        cleanUpSql << sql;
+    ExecuteSqlEach(cleanUpSql, [&](size_t i) { Combine(result, cleanUp[i].second); });
     SetProgress(5);
     Combine(result, AddStep47Tables());
     Combine(result, AddStep47Desk());
@@ -297,10 +298,11 @@ quint8 TMajHolmira::AddStep47Desk() {
         items.push_back({i.Id, QString::fromUtf8(i.Caption), QString::fromUtf8(i.Resource)});
     Combine(result, desk.AddOrUpdateItems(items));
     SetProgress(50);
+    std::vector<TMajMainMenu::TProfile> profiles;
     for (const holmira::TDeskProfile& p : holmira::DeskProfiles47())
-        Combine(result,
-                desk.AddOrUpdateProfile(p.Id, QString::fromUtf8(p.Caption),
-                                        QStringLiteral("QUORVEL"), 1, holmira::ProfileContent(p)));
+        profiles.push_back({p.Id, QString::fromUtf8(p.Caption), QStringLiteral("QUORVEL"), 1,
+                            holmira::ProfileContent(p)});
+    Combine(result, desk.AddOrUpdateProfiles(profiles));
     SetProgress(55);
     return result;
 }

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <gmock/gmock.h>
 
 using namespace dbupgrade;
 
@@ -620,4 +621,57 @@ TEST_F(MajPostgres, CodesOfAnotherCaseAreLeftAloneOnEveryEngine) {
             left.sort();
             EXPECT_EQ(left, c.left);
         }
+}
+
+// The indexes of a table go together and end as one by one: the same rows, details, results,
+// script lines and logged errors; one refused in the middle is named with the engine's words
+// on its row, the ones after it are made, and the step's transaction goes on.
+TEST_F(MajPostgres, IndexesOfATableGoTogetherAndEndAsOneByOne) {
+    OPEN_PG("CREATE TABLE t (id INTEGER, nom VARCHAR(20), ville VARCHAR(20));"
+            "CREATE INDEX idx_old ON t (ville)");
+    const std::vector<TMaj::TIndexColumns> indexes = {{"IDX_NOM", "NOM"},
+                                                       {"IDX_OLD", "VILLE"},
+                                                       {"IDX_BAD", "ABSENT"},
+                                                       {"IDX_ID", "ID"},
+                                                       {"IDX_NOM", "NOM"}};
+    auto run = [&](bool together) {
+        scripts.clear();
+        errors.clear();
+        maj->CreateScriptFile("index.sql");
+        const int first = log.Count();
+        data->ADOCnx.beginTrans();
+        quint8 result = 0;
+        if (together)
+            result = maj->CreateIndexes("T", indexes);
+        else
+            for (const TMaj::TIndexColumns& i : indexes)
+                result = TMaj::CombineResults(result, maj->CreateIndex(i.Name, "T", i.Columns));
+        EXPECT_FALSE(data->ADOCnx.transactionAborted());
+        const QString made =
+            scalar("SELECT string_agg(indexname, ',' ORDER BY indexname) FROM pg_indexes WHERE "
+                   "tablename = 't'")
+                .toString();
+        data->ADOCnx.rollbackTrans();
+        QStringList rows;
+        for (int k = first; k < log.Count(); ++k) {
+            const TMajRow& r = log.Rows[size_t(k)];
+            rows << r.Text + QString("|%1|").arg(r.Status) + r.Details.join('/');
+        }
+        return std::make_tuple(result, rows, stepScript(), errors, made);
+    };
+    const auto [resultAlone, rowsAlone, scriptAlone, errorsAlone, madeAlone] = run(false);
+    const auto [result, rows, script, errs, made] = run(true);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(result, resultAlone);
+    EXPECT_EQ(rows, rowsAlone);
+    EXPECT_EQ(script, scriptAlone);
+    EXPECT_EQ(errs, errorsAlone);
+    EXPECT_EQ(made, "idx_id,idx_nom,idx_old");
+    EXPECT_EQ(made, madeAlone);
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_THAT(rows[2].toStdString(),
+                testing::AllOf(testing::HasSubstr("IDX_BAD|2|"),
+                               testing::HasSubstr("Message de la base de données : "),
+                               testing::HasSubstr("absent")));
+    EXPECT_THAT(rows[4].toStdString(), testing::HasSubstr("Index déjà existant"));
 }

@@ -366,3 +366,53 @@ TEST(AdoPostgresLink, ALookupMadeAgainIsAnsweredWithoutARoundTripUntilTheSchemaC
                                             {"autres", "faite", "lieux"},
                                             {"id"}}});
 }
+
+// A group of texts goes in one round trip with the release waiting, each under its own
+// savepoint: a refused one is undone alone with the engine's words and its place, the ones
+// before it stay, none after it runs, and the transaction goes on.
+TEST(AdoPostgresLink, AGroupOfTextsTakesOneRoundTripAndARefusedOneIsUndoneAlone) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    kalmora::bench::Link link(0.0);
+    Connection cnx;
+    openOverLink(cnx, server, link);
+    cnx.execute("CREATE TABLE plaintes (id_p INTEGER PRIMARY KEY, motif VARCHAR(20))");
+    qsizetype failed = -2;
+    // Out of a transaction nothing goes.
+    EXPECT_FALSE(cnx.executeGroup({"CREATE INDEX idx_a ON plaintes (motif)"}, "maj_statement",
+                                  &failed));
+    cnx.beginTrans();
+    cnx.beginStatementSavepoint("maj_statement");
+    cnx.execute("UPDATE plaintes SET motif = motif"); // sets the savepoint
+    cnx.endStatementSavepoint(true);                  // its release waits
+    quint64 before = link.roundTrips();
+    EXPECT_TRUE(cnx.executeGroup({"CREATE INDEX idx_motif ON plaintes (motif)",
+                                  "INSERT INTO plaintes VALUES (1, 'bruit')",
+                                  "INSERT INTO plaintes VALUES (2, 'vol')"},
+                                 "maj_statement", &failed));
+    EXPECT_EQ(failed, -1);
+    EXPECT_EQ(link.roundTrips() - before, 1u);
+    // A text of several commands, or a statement savepoint open, keeps the path one by one.
+    EXPECT_FALSE(cnx.executeGroup({"SELECT 1; SELECT 2", "SELECT 3"}, "maj_statement", &failed));
+    before = link.roundTrips();
+    std::string words, code;
+    try {
+        cnx.executeGroup({"INSERT INTO plaintes VALUES (3, 'tapage')",
+                          "INSERT INTO plaintes VALUES (1, 'double')",
+                          "INSERT INTO plaintes VALUES (4, 'jamais')"},
+                         "maj_statement", &failed);
+    } catch (const Error& e) {
+        words = e.message().toStdString();
+        code = e.nativeCode().toStdString();
+    }
+    EXPECT_THAT(words, testing::HasSubstr("plaintes_pkey"));
+    EXPECT_EQ(code, "23505");
+    EXPECT_EQ(failed, 1);
+    EXPECT_FALSE(cnx.transactionAborted());
+    EXPECT_LE(link.roundTrips() - before, 2u); // the group, then the rollback to its savepoint
+    cnx.execute("INSERT INTO plaintes VALUES (5, 'suite')");
+    cnx.commitTrans();
+    EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM plaintes").toInt(), 4); // 1, 2, 3 and 5
+    EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM plaintes WHERE id_p = 4").toInt(), 0);
+    EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'idx_motif'").toInt(),
+              1);
+}
