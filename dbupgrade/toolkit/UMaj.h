@@ -207,6 +207,12 @@ public:
     quint8 DropIndex(const QString& name, const QString& table);
     quint8 AddPrimaryKey(const QString& table, const QString& columns, const QString& name);
     quint8 AddPrimaryKeyObject(const TTablePrimaryKey* key);
+    // AddPrimaryKey then CreateIndexes on a table that CreateTable has just made in the step
+    // (no key nor index yet), with the same rows, statements and results; on PostgreSQL inside
+    // the step's transaction without reading the catalogue, their statements sent together.
+    quint8 AddKeyAndIndexesToNewTable(const QString& table, const QString& columns,
+                                      const QString& name,
+                                      const std::vector<TIndexColumns>& indexes);
     quint8 AddForeignKey(const QString& table, const QString& columns, const QString& name,
                          const QString& refTable, const QString& refColumns);
     quint8 DropConstraint(const QString& table, const QString& name);

@@ -1380,14 +1380,19 @@ quint8 createIndex(TMaj& m, const QString& caption, const QString& create, const
 }
 
 // The plain indexes of one table, each as createIndex makes it, with the same rows and results:
-// their statements go together (TMaj::ExecuteSqlEach); a name met again waits for the outcome
-// of the first.
+// their statements go together (TMaj::ExecuteSqlEach), after the key's when one is given (its
+// row and statement); a name met again waits for the outcome of the first.
 quint8 createTableIndexes(TMaj& m, const QString& table,
                           const std::vector<std::pair<QString, QString>>& indexes,
-                          TIndexedTable& known) {
+                          TIndexedTable& known, const std::pair<int, QString>& key = {-1, {}}) {
     quint8 result = 0;
     std::vector<int> rows;
     QStringList names, statements;
+    if (key.first >= 0) {
+        rows.push_back(key.first);
+        names << QString();
+        statements << key.second;
+    }
     auto flush = [&] {
         std::vector<bool> made(rows.size(), true);
         m.ExecuteSqlEach(statements, [&](size_t i) {
@@ -1395,7 +1400,7 @@ quint8 createTableIndexes(TMaj& m, const QString& table,
             made[i] = false;
         });
         for (size_t i = 0; i < rows.size(); ++i) {
-            if (made[i])
+            if (made[i] && !names[qsizetype(i)].isEmpty())
                 known.Names << names[qsizetype(i)];
             result = TMaj::CombineResults(result, finish(rows[i], made[i] ? 0 : 1));
         }
@@ -1404,7 +1409,7 @@ quint8 createTableIndexes(TMaj& m, const QString& table,
         statements.clear();
     };
     for (const auto& [name, columns] : indexes) {
-        if (names.contains(name, Qt::CaseInsensitive))
+        if (names.contains(name, Qt::CaseInsensitive) && !name.isEmpty())
             flush();
         const int row = TMaj::AddStatusRow(QStringLiteral(" Création d'un index : ") + name);
         quint8 checked = 0;
@@ -1506,6 +1511,29 @@ quint8 TMaj::DropIndex(const QString& name, const QString& table) {
 }
 
 // ---- keys and constraints ----
+
+quint8 TMaj::AddKeyAndIndexesToNewTable(const QString& table, const QString& columns,
+                                        const QString& name,
+                                        const std::vector<TIndexColumns>& indexes) {
+    const database::TData* data = RunConnexion().Data;
+    if (Kind() != tbPostGre || IsScriptOnly() || !data || !data->ADOCnx.isOpen() ||
+        !data->ADOCnx.inTransaction()) {
+        const quint8 result = AddPrimaryKey(table, columns, name);
+        return CombineResults(result, CreateIndexes(table, indexes));
+    }
+    // What the checks would read: the table there, without key or index.
+    const int row =
+        AddStatusRow(QStringLiteral(" Ajout d'une clé primaire : ") + name + QStringLiteral(" : ") +
+                     table + QStringLiteral(" (") + columns + u')');
+    TIndexedTable known{true, {}};
+    std::vector<std::pair<QString, QString>> run;
+    for (const TIndexColumns& i : indexes)
+        run.emplace_back(i.Name, i.Columns);
+    return createTableIndexes(*this, table, run, known,
+                              {row, QStringLiteral("ALTER TABLE ") + table +
+                                        QStringLiteral(" ADD CONSTRAINT ") + name +
+                                        QStringLiteral(" PRIMARY KEY(") + columns + u')'});
+}
 
 quint8 TMaj::AddPrimaryKey(const QString& table, const QString& columns, const QString& name) {
     const int row =

@@ -49,6 +49,11 @@ quint8 TMajMainMenu::CreateDeskTables() {
     const int row = AddStatusRow(QStringLiteral("Création du bureau."));
     quint8 r = 0;
     const QString notNull = QStringLiteral(" NOT NULL");
+    // Missing a moment ago, a table made has no key yet.
+    auto addKey = [this](const QString& table, const QString& name, quint8 made) {
+        return made == 0 ? AddKeyAndIndexesToNewTable(table, QStringLiteral("ID"), name, {})
+                         : AddPrimaryKey(table, QStringLiteral("ID"), name);
+    };
     if (!TableExists(menuItems)) {
         TTable t(menuItems);
         t.AddColumnConstraint(QStringLiteral("ID"), TdbType::NumberType(6), notNull);
@@ -56,8 +61,7 @@ quint8 TMajMainMenu::CreateDeskTables() {
         t.AddColumn(QStringLiteral("RESOURCENAME"), TdbType::VarCharType(50));
         t.SetStorage(QStringLiteral("64K"), QStringLiteral("32K"), QStringLiteral("0"));
         r = CreateTable(t);
-        r = CombineResults(
-            r, AddPrimaryKey(menuItems, QStringLiteral("ID"), QStringLiteral("PK_MENU_ITEMS")));
+        r = CombineResults(r, addKey(menuItems, QStringLiteral("PK_MENU_ITEMS"), r));
     }
     if (!TableExists(menuProfiles)) {
         TTable t(menuProfiles);
@@ -67,9 +71,9 @@ quint8 TMajMainMenu::CreateDeskTables() {
         t.AddColumn(QStringLiteral("SHARED"), TdbType::NumberType(1));
         t.AddColumn(QStringLiteral("CONTENT"), TdbType::ClobType());
         t.SetStorage(QStringLiteral("64K"), QStringLiteral("32K"), QStringLiteral("0"));
-        r = CombineResults(r, CreateTable(t));
-        r = CombineResults(r, AddPrimaryKey(menuProfiles, QStringLiteral("ID"),
-                                            QStringLiteral("PK_MENU_PROFILS")));
+        const quint8 made = CreateTable(t);
+        r = CombineResults(r, made);
+        r = CombineResults(r, addKey(menuProfiles, QStringLiteral("PK_MENU_PROFILS"), made));
     }
     if (TableExists(QStringLiteral("VQ_UTILIS")))
         r = CombineResults(r, AddColumn(QStringLiteral("VQ_UTILIS"), QStringLiteral("ID_PROFIL"),

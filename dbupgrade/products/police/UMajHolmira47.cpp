@@ -154,18 +154,25 @@ quint8 TMajHolmira::AddStep47Tables() {
                       const std::vector<TIndexDef>& indexes, int progressTable, int progressEnd) {
         if (TableExists(name))
             return;
+        quint8 made = 0;
         {
             TTable t(name);
             fill(t, columns);
             t.SetStorage(QStringLiteral("25M"), QStringLiteral("5M"), QStringLiteral("0"));
-            Combine(result, CreateTable(t));
+            made = CreateTable(t);
+            Combine(result, made);
         }
         SetProgress(progressTable);
-        Combine(result, AddPrimaryKey(name, key, keyName));
         std::vector<TIndexColumns> byName;
         for (const TIndexDef& i : indexes)
             byName.push_back({QLatin1String(i.Name), QLatin1String(i.Column)});
-        Combine(result, CreateIndexes(name, byName));
+        // Missing a moment ago, the table made now has neither key nor index.
+        if (made == 0) {
+            Combine(result, AddKeyAndIndexesToNewTable(name, key, keyName, byName));
+        } else {
+            Combine(result, AddPrimaryKey(name, key, keyName));
+            Combine(result, CreateIndexes(name, byName));
+        }
         SetProgress(progressEnd);
     };
 
