@@ -1017,7 +1017,8 @@ int Connection::executeBatch(const QString& sql, const std::vector<QVariantList>
     }
     int total = 0;
     bool failed = false;
-    // On PostgreSQL a plain table (and column list) takes the rows by COPY.
+    // On PostgreSQL a plain table (and column list) takes the rows by COPY, but for rows one
+    // statement holds: it answers in one round trip, COPY in two.
     static const QRegularExpression copyTarget(
         QStringLiteral(
             "^\\s*INSERT\\s+INTO\\s+((?:\\w+|\"[^\"]+\")(?:\\.(?:\\w+|\"[^\"]+\"))?"
@@ -1025,7 +1026,8 @@ int Connection::executeBatch(const QString& sql, const std::vector<QVariantList>
             "\\s*$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     const QRegularExpressionMatch target =
-        engine_ == tbPostGre ? copyTarget.match(m.head) : QRegularExpressionMatch();
+        engine_ == tbPostGre && rows.size() > size_t(perChunk) ? copyTarget.match(m.head)
+                                                              : QRegularExpressionMatch();
     bool copied = false;
     if (target.hasMatch()) {
         try {

@@ -250,7 +250,7 @@ TEST(AdoPostgresLink, BoundStatementsAndABatchTakeOneRoundTripEach) {
     const QString pair = "INSERT INTO actes (id_acte, etat) VALUES (?, ?), (?, ?)";
     const QString update = "UPDATE actes SET etat = ? WHERE id_acte = ?";
     std::vector<QVariantList> batch;
-    for (int i = 10; i < 60; ++i)
+    for (int i = 10; i < 610; ++i) // more than one statement holds: by COPY
         batch.push_back({i, 1});
     const struct {
         const QString& sql;
@@ -264,10 +264,10 @@ TEST(AdoPostgresLink, BoundStatementsAndABatchTakeOneRoundTripEach) {
         {pair, {3, 0, 4, 0}, 2, nullptr, 1},
         {pair, {5, 0, 1, 0}, 0, "actes_pkey", 2},
         {update, {2, 2}, 1, nullptr, 1},
-        {insert, {}, 50, nullptr, 3},
+        {insert, {}, 600, nullptr, 3},
         {update, {3, 10}, 1, nullptr, 1},
         {update, {QVariant(), 11}, 1, nullptr, 1},
-        {pair, {60, 0, 59, 0}, 0, "actes_pkey", 2},
+        {pair, {610, 0, 609, 0}, 0, "actes_pkey", 2},
         {update, {4, 3}, 1, nullptr, 1},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -295,8 +295,8 @@ TEST(AdoPostgresLink, BoundStatementsAndABatchTakeOneRoundTripEach) {
     }
     EXPECT_TRUE(cnx.inTransaction());
     cnx.commitTrans();
-    EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM actes").toInt(), 54); // neither 5 nor 60 kept
-    EXPECT_EQ(cell(cnx, "SELECT SUM(etat) FROM actes").toInt(), 2 + 4 + 3 + 48);
+    EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM actes").toInt(), 604); // neither 5 nor 610 kept
+    EXPECT_EQ(cell(cnx, "SELECT SUM(etat) FROM actes").toInt(), 2 + 4 + 3 + 598);
     EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM actes WHERE etat IS NULL").toInt(), 1);
 }
 
