@@ -797,8 +797,8 @@ size_t TRequete::ExecuteGroup(const std::vector<TRequete*>& statements, const QS
     } catch (const ado::Error& e) {
         error = e;
     }
-    const size_t upTo = error ? size_t(std::clamp<qsizetype>(failed, 0, texts.size() - 1))
-                              : statements.size() - 1;
+    const size_t upTo =
+        error ? size_t(std::clamp<qsizetype>(failed, 0, texts.size() - 1)) : statements.size() - 1;
     const bool sqlTrace = Services().SqlTraceOn();
     for (size_t i = 0; i <= upTo; ++i) {
         TRequete& q = *statements[i];

@@ -1025,9 +1025,9 @@ int Connection::executeBatch(const QString& sql, const std::vector<QVariantList>
             "\\s*(?:\\((?:\\s*(?:\\w+|\"[^\"]+\")\\s*,)*\\s*(?:\\w+|\"[^\"]+\")\\s*\\))?)"
             "\\s*$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-    const QRegularExpressionMatch target =
-        engine_ == tbPostGre && rows.size() > size_t(perChunk) ? copyTarget.match(m.head)
-                                                              : QRegularExpressionMatch();
+    const QRegularExpressionMatch target = engine_ == tbPostGre && rows.size() > size_t(perChunk)
+                                               ? copyTarget.match(m.head)
+                                               : QRegularExpressionMatch();
     bool copied = false;
     if (target.hasMatch()) {
         try {

@@ -143,7 +143,8 @@ quint8 TMajMainMenu::AddOrUpdateItem(int id, const QString& caption, const QStri
 namespace {
 // The ids of the list already in the table, in one read; none in script-only mode, when the read
 // fails, or when an id is listed twice (its second write waits on the first one).
-std::optional<std::set<int>> presentIds(TMaj& m, const QString& table, const std::vector<int>& ids) {
+std::optional<std::set<int>> presentIds(TMaj& m, const QString& table,
+                                        const std::vector<int>& ids) {
     if (ids.size() < 2 || std::set<int>(ids.begin(), ids.end()).size() != ids.size() ||
         m.IsScriptOnly())
         return std::nullopt;
@@ -170,7 +171,8 @@ std::optional<std::set<int>> presentIds(TMaj& m, const QString& table, const std
 
 // Each row's statement with its values, runs of the same statement sent together, in the order
 // of the list; the rows' results set and combined.
-quint8 writeRows(TMaj& m, const std::vector<int>& rows, const std::vector<const QString*>& statements,
+quint8 writeRows(TMaj& m, const std::vector<int>& rows,
+                 const std::vector<const QString*>& statements,
                  const std::vector<QVariantList>& values) {
     std::vector<quint8> outcome(rows.size(), 0);
     for (size_t first = 0; first < rows.size();) {
@@ -243,8 +245,8 @@ quint8 TMajMainMenu::AddOrUpdateProfiles(const std::vector<TProfile>& profiles) 
     std::vector<const QString*> statements;
     std::vector<QVariantList> values;
     for (const TProfile& p : profiles) {
-        rows.push_back(AddStatusRow(QStringLiteral(" Ajout/modification du profil : ") +
-                                    p.Caption + QStringLiteral(" ( ") + QString::number(p.Id) +
+        rows.push_back(AddStatusRow(QStringLiteral(" Ajout/modification du profil : ") + p.Caption +
+                                    QStringLiteral(" ( ") + QString::number(p.Id) +
                                     QStringLiteral(" )")));
         statements.push_back(present->count(p.Id) ? &update : &insert);
         values.push_back({p.Caption, p.Owner, p.Shared, p.Content, p.Id});

@@ -632,10 +632,10 @@ TEST_F(MajPostgres, IndexesOfATableGoTogetherAndEndAsOneByOne) {
     OPEN_PG("CREATE TABLE t (id INTEGER, nom VARCHAR(20), ville VARCHAR(20));"
             "CREATE INDEX idx_old ON t (ville)");
     const std::vector<TMaj::TIndexColumns> indexes = {{"IDX_NOM", "NOM"},
-                                                       {"IDX_OLD", "VILLE"},
-                                                       {"IDX_BAD", "ABSENT"},
-                                                       {"IDX_ID", "ID"},
-                                                       {"IDX_NOM", "NOM"}};
+                                                      {"IDX_OLD", "VILLE"},
+                                                      {"IDX_BAD", "ABSENT"},
+                                                      {"IDX_ID", "ID"},
+                                                      {"IDX_NOM", "NOM"}};
     auto run = [&](const std::function<quint8()>& call) {
         scripts.clear();
         errors.clear();

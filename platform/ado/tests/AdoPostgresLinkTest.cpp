@@ -378,8 +378,8 @@ TEST(AdoPostgresLink, AGroupOfTextsTakesOneRoundTripAndARefusedOneIsUndoneAlone)
     cnx.execute("CREATE TABLE plaintes (id_p INTEGER PRIMARY KEY, motif VARCHAR(20))");
     qsizetype failed = -2;
     // Out of a transaction nothing goes.
-    EXPECT_FALSE(cnx.executeGroup({"CREATE INDEX idx_a ON plaintes (motif)"}, "maj_statement",
-                                  &failed));
+    EXPECT_FALSE(
+        cnx.executeGroup({"CREATE INDEX idx_a ON plaintes (motif)"}, "maj_statement", &failed));
     cnx.beginTrans();
     cnx.beginStatementSavepoint("maj_statement");
     cnx.execute("UPDATE plaintes SET motif = motif"); // sets the savepoint

@@ -1,6 +1,6 @@
 // The routines that write a list of rows at once (general information, labels, desk items and
-// profiles, grants): on a site with dirty rows they leave the same rows, report the same lines and give
-// the same result as the routines called row by row, and when their grouped read is refused
+// profiles, grants): on a site with dirty rows they leave the same rows, report the same lines and
+// give the same result as the routines called row by row, and when their grouped read is refused
 // they go row by row themselves.
 #include "GpmFixture.h"
 
@@ -239,8 +239,8 @@ TEST_P(GpmGrouped, RefusedWritesReportedAsRowByRow) {
         KALMORA_REQUIRE_POSTGRES(pg_);
         (void)pg_;
     }
-    const char* refused =
-        "INSERT INTO (public\\.)?(GPM_INFOGENE|GPM_LIB|MENU_ITEMS|MENU_PROFILS|GROUPES)|CREATE INDEX";
+    const char* refused = "INSERT INTO (public\\.)?(GPM_INFOGENE|GPM_LIB|MENU_ITEMS|MENU_PROFILS|"
+                          "GROUPES)|CREATE INDEX";
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.Name);
         const Outcome one = runOnFreshSite(c.OneByOne, c.Rows, refused);
