@@ -773,6 +773,61 @@ bool TRequete::ExecuteBatch() {
     return result;
 }
 
+size_t TRequete::ExecuteGroup(const std::vector<TRequete*>& statements, const QString& savepoint,
+                              qsizetype* failedRun) {
+    *failedRun = -1;
+    if (statements.size() < 2 || !statements.front()->Query)
+        return 0;
+    ado::Connection& connection = statements.front()->Query->connection();
+    QStringList texts;
+    for (const TRequete* q : statements) {
+        if (!q->Query || !q->CanBatch() || &q->Query->connection() != &connection ||
+            q->Query->parameters().count() > 0)
+            return 0;
+        texts << q->Sql;
+    }
+    // Execute says itself that the transaction is gone.
+    if (transactionLost(connection))
+        return 0;
+    qsizetype failed = -1;
+    std::optional<ado::Error> error;
+    try {
+        if (!connection.executeGroup(texts, savepoint, &failed))
+            return 0;
+    } catch (const ado::Error& e) {
+        error = e;
+    }
+    const size_t upTo =
+        error ? size_t(std::clamp<qsizetype>(failed, 0, texts.size() - 1)) : statements.size() - 1;
+    const bool sqlTrace = Services().SqlTraceOn();
+    for (size_t i = 0; i <= upTo; ++i) {
+        TRequete& q = *statements[i];
+        q.readSkipped_ = false;
+        q.RowsAffected = -1;
+        for (const auto& watcher : writeWatchers())
+            watcher(q.Sql);
+        if (sqlTrace)
+            Services().WriteSqlTrace(q.Sql, q.GetParamText());
+        if (!q.ScriptFile.isEmpty())
+            Services().AppendScriptLine(q.ScriptFile, q.GetTraceText());
+    }
+    TRequete& last = *statements[upTo];
+    if (error) {
+        *failedRun = qsizetype(upTo);
+        Services().LogError(error->message(), last.GetTraceText());
+        NoteStatementError(error->message());
+        if (last.ShowErrors)
+            last.ShowError(error->message() + QStringLiteral("\r\n\r\n") + last.GetTraceText(),
+                           QStringLiteral("ERREUR SQL"));
+        if (connection.transactionEnded() && std::uncaught_exceptions() == 0) {
+            last.NoteMessages();
+            throw EStepTransactionLost(error->message());
+        }
+    }
+    last.NoteMessages();
+    return upTo + 1;
+}
+
 // ---- rows and fields ----
 
 void TRequete::Close() {

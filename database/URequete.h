@@ -94,6 +94,13 @@ public:
     void ClearParams();
     void AddBatch();
     bool ExecuteBatch();
+    // Statements without parameters, each as SetSql left it, run in order as Execute runs each
+    // but in one round trip where their connection can group them (see
+    // ado::Connection::executeGroup), each under its own savepoint `savepoint`. Returns how
+    // many were dealt with: all, or up to the one that failed (*failedRun, reported as Execute
+    // reports it; -1 when none did); 0 when they cannot go so, nothing run or written.
+    static size_t ExecuteGroup(const std::vector<TRequete*>& statements, const QString& savepoint,
+                               qsizetype* failedRun);
     // The place of the run that failed in the last ExecuteBatch; -1 when none did.
     qsizetype BatchFailedRun = -1;
 

@@ -764,6 +764,36 @@ bool TMaj::ExecuteSql(const QString& statement) {
     return ExecuteParams(statement, {}, {});
 }
 
+void TMaj::ExecuteSqlEach(const QStringList& statements,
+                          const std::function<void(size_t)>& failed) {
+    size_t from = 0;
+    if (statements.size() > 1 && RunConnexion().Data && Kind() == tbPostGre) {
+        std::vector<std::unique_ptr<TRequete>> owned;
+        std::vector<database::TRequete*> group;
+        for (const QString& s : statements) {
+            // A place would want a value, which ExecuteSql binds itself.
+            if (s.trimmed().isEmpty() || s.contains(u':')) {
+                group.clear();
+                break;
+            }
+            owned.push_back(std::make_unique<TRequete>(RunConnexion()));
+            owned.back()->SetSql(s);
+            owned.back()->ShowErrors = false;
+            owned.back()->ScriptFile = ScriptFile;
+            owned.back()->StatementNumber = StatementNumber;
+            group.push_back(owned.back().get());
+        }
+        qsizetype failing = -1;
+        if (!group.empty())
+            from = TRequete::ExecuteGroup(group, QStringLiteral("maj_statement"), &failing);
+        if (failing >= 0)
+            failed(size_t(failing));
+    }
+    for (size_t i = from; i < size_t(statements.size()); ++i)
+        if (!ExecuteSql(statements[qsizetype(i)]))
+            failed(i);
+}
+
 int TMaj::CountRows(const QString& statement, const QVariantList& values) {
     if (statement.trimmed().isEmpty() || !RunConnexion().Data)
         return -1;

@@ -207,6 +207,12 @@ public:
     quint8 DropIndex(const QString& name, const QString& table);
     quint8 AddPrimaryKey(const QString& table, const QString& columns, const QString& name);
     quint8 AddPrimaryKeyObject(const TTablePrimaryKey* key);
+    // AddPrimaryKey then CreateIndexes on a table that CreateTable has just made in the step
+    // (no key nor index yet), with the same rows, statements and results; on PostgreSQL inside
+    // the step's transaction without reading the catalogue, their statements sent together.
+    quint8 AddKeyAndIndexesToNewTable(const QString& table, const QString& columns,
+                                      const QString& name,
+                                      const std::vector<TIndexColumns>& indexes);
     quint8 AddForeignKey(const QString& table, const QString& columns, const QString& name,
                          const QString& refTable, const QString& refColumns);
     quint8 DropConstraint(const QString& table, const QString& name);
@@ -316,6 +322,11 @@ public:
     void ExecuteEachRow(const QString& statement, const std::vector<QVariantList>& rows,
                         const std::function<void(size_t)>& failed);
     bool ExecuteSql(const QString& statement);
+    // ExecuteSql for each statement (without parameters), in order, with the same results,
+    // trace and script lines, going on past a failing one (failed called with its place, its
+    // error noted). On PostgreSQL inside the step's transaction they go in one round trip, each
+    // under its own statement savepoint; after a failure the rest go one by one.
+    void ExecuteSqlEach(const QStringList& statements, const std::function<void(size_t)>& failed);
     // For each key (values of the columns), the rows of the table that the engine finds equal
     // to it, and the lowest value of the column asked for among them (none asked: empty), in
     // one read; none when the read fails, in script-only mode, or when two keys may name the

@@ -1330,17 +1330,21 @@ struct TIndexedTable {
     QStringList Names;
 };
 
-quint8 createIndex(TMaj& m, const QString& caption, const QString& create, const QString& name,
-                   const QString& table, const QString& columns, TIndexedTable* known = nullptr) {
-    const int row = TMaj::AddStatusRow(caption + name);
+// The checks of an index on its row: the statement that makes it, or none when the row is
+// finished with result.
+QString indexStatement(TMaj& m, int row, const QString& create, const QString& name,
+                       const QString& table, const QString& columns, const TIndexedTable* known,
+                       quint8& result) {
     if (!m.IsScriptOnly() && !(known ? known->Exists : TMaj::TableExists(table))) {
         TMaj::AddRowDetail(row, QStringLiteral("Table inexistante"));
-        return finish(row, 1);
+        result = finish(row, 1);
+        return {};
     }
     if (!m.IsScriptOnly() && (known ? known->Names.contains(name, Qt::CaseInsensitive)
                                     : TMaj::IndexExists(table, name))) {
         TMaj::AddRowDetail(row, QStringLiteral("Index déjà existant"));
-        return finish(row, 0);
+        result = finish(row, 0);
+        return {};
     }
     QString sql = create + name;
     switch (TMaj::Kind()) {
@@ -1362,10 +1366,65 @@ quint8 createIndex(TMaj& m, const QString& caption, const QString& create, const
             QStringLiteral(" ON ") + table + QStringLiteral(" (") + columns + QStringLiteral(") ");
         break;
     }
-    const bool made = run(m, row, sql);
-    if (made && known)
-        known->Names << name;
-    return finish(row, made ? 0 : 1);
+    return sql;
+}
+
+quint8 createIndex(TMaj& m, const QString& caption, const QString& create, const QString& name,
+                   const QString& table, const QString& columns) {
+    const int row = TMaj::AddStatusRow(caption + name);
+    quint8 result = 0;
+    const QString sql = indexStatement(m, row, create, name, table, columns, nullptr, result);
+    if (sql.isEmpty())
+        return result;
+    return finish(row, run(m, row, sql) ? 0 : 1);
+}
+
+// The plain indexes of one table, each as createIndex makes it, with the same rows and results:
+// their statements go together (TMaj::ExecuteSqlEach), after the key's when one is given (its
+// row and statement); a name met again waits for the outcome of the first.
+quint8 createTableIndexes(TMaj& m, const QString& table,
+                          const std::vector<std::pair<QString, QString>>& indexes,
+                          TIndexedTable& known, const std::pair<int, QString>& key = {-1, {}}) {
+    quint8 result = 0;
+    std::vector<int> rows;
+    QStringList names, statements;
+    if (key.first >= 0) {
+        rows.push_back(key.first);
+        names << QString();
+        statements << key.second;
+    }
+    auto flush = [&] {
+        std::vector<bool> made(rows.size(), true);
+        m.ExecuteSqlEach(statements, [&](size_t i) {
+            TMaj::AddErrorDetails(rows[i]);
+            made[i] = false;
+        });
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (made[i] && !names[qsizetype(i)].isEmpty())
+                known.Names << names[qsizetype(i)];
+            result = TMaj::CombineResults(result, finish(rows[i], made[i] ? 0 : 1));
+        }
+        rows.clear();
+        names.clear();
+        statements.clear();
+    };
+    for (const auto& [name, columns] : indexes) {
+        if (names.contains(name, Qt::CaseInsensitive) && !name.isEmpty())
+            flush();
+        const int row = TMaj::AddStatusRow(QStringLiteral(" Création d'un index : ") + name);
+        quint8 checked = 0;
+        const QString sql = indexStatement(m, row, QStringLiteral("CREATE INDEX "), name, table,
+                                           columns, &known, checked);
+        if (sql.isEmpty()) {
+            result = TMaj::CombineResults(result, checked);
+            continue;
+        }
+        rows.push_back(row);
+        names << name;
+        statements << sql;
+    }
+    flush();
+    return result;
 }
 
 TIndexedTable readIndexedTable(TMaj& m, const QString& table) {
@@ -1394,33 +1453,32 @@ quint8 TMaj::CreateIndexes(const QList<TTableIndex*>* list) {
         return 0;
     quint8 result = 0;
     // The catalogue is read once for each run of indexes of the same table.
-    std::optional<TIndexedTable> known;
-    QString knownTable;
-    for (TTableIndex* i : *list) {
-        if (!i)
+    for (qsizetype first = 0; first < list->size();) {
+        if (!list->at(first)) {
+            ++first;
             continue;
-        if (!known || knownTable != i->Table) {
-            known = readIndexedTable(*this, i->Table);
-            knownTable = i->Table;
         }
-        result =
-            CombineResults(result, createIndex(*this, QStringLiteral(" Création d'un index : "),
-                                               QStringLiteral("CREATE INDEX "), i->Name, i->Table,
-                                               i->ColumnsText(), &*known));
+        const QString table = list->at(first)->Table;
+        std::vector<std::pair<QString, QString>> run;
+        qsizetype end = first;
+        for (; end < list->size() && (!list->at(end) || list->at(end)->Table == table); ++end)
+            if (const TTableIndex* i = list->at(end))
+                run.emplace_back(i->Name, i->ColumnsText());
+        TIndexedTable known = readIndexedTable(*this, table);
+        result = CombineResults(result, createTableIndexes(*this, table, run, known));
+        first = end;
     }
     return result;
 }
 
 quint8 TMaj::CreateIndexes(const QString& table, const std::vector<TIndexColumns>& indexes) {
-    quint8 result = 0;
-    TIndexedTable known;
-    if (!indexes.empty())
-        known = readIndexedTable(*this, table);
+    if (indexes.empty())
+        return 0;
+    TIndexedTable known = readIndexedTable(*this, table);
+    std::vector<std::pair<QString, QString>> run;
     for (const TIndexColumns& i : indexes)
-        result = CombineResults(
-            result, createIndex(*this, QStringLiteral(" Création d'un index : "),
-                                QStringLiteral("CREATE INDEX "), i.Name, table, i.Columns, &known));
-    return result;
+        run.emplace_back(i.Name, i.Columns);
+    return createTableIndexes(*this, table, run, known);
 }
 
 quint8 TMaj::CreateIndexObject(std::unique_ptr<TTableIndex> definition) {
@@ -1453,6 +1511,29 @@ quint8 TMaj::DropIndex(const QString& name, const QString& table) {
 }
 
 // ---- keys and constraints ----
+
+quint8 TMaj::AddKeyAndIndexesToNewTable(const QString& table, const QString& columns,
+                                        const QString& name,
+                                        const std::vector<TIndexColumns>& indexes) {
+    const database::TData* data = RunConnexion().Data;
+    if (Kind() != tbPostGre || IsScriptOnly() || !data || !data->ADOCnx.isOpen() ||
+        !data->ADOCnx.inTransaction()) {
+        const quint8 result = AddPrimaryKey(table, columns, name);
+        return CombineResults(result, CreateIndexes(table, indexes));
+    }
+    // What the checks would read: the table there, without key or index.
+    const int row =
+        AddStatusRow(QStringLiteral(" Ajout d'une clé primaire : ") + name + QStringLiteral(" : ") +
+                     table + QStringLiteral(" (") + columns + u')');
+    TIndexedTable known{true, {}};
+    std::vector<std::pair<QString, QString>> run;
+    for (const TIndexColumns& i : indexes)
+        run.emplace_back(i.Name, i.Columns);
+    return createTableIndexes(*this, table, run, known,
+                              {row, QStringLiteral("ALTER TABLE ") + table +
+                                        QStringLiteral(" ADD CONSTRAINT ") + name +
+                                        QStringLiteral(" PRIMARY KEY(") + columns + u')'});
+}
 
 quint8 TMaj::AddPrimaryKey(const QString& table, const QString& columns, const QString& name) {
     const int row =

@@ -677,6 +677,74 @@ bool Connection::readWithPending(const QString& sql, const QVariantList& values,
     return true;
 }
 
+bool Connection::executeGroup(const QStringList& texts, const QString& name, qsizetype* failed) {
+    *failed = -1;
+    if (engine_ != tbPostGre || !inTransaction_ || !isOpen() || texts.isEmpty() ||
+        statementSavepoint_ != StatementSavepoint::None)
+        return false;
+    const QSqlDatabase db = openDatabase();
+    if (detail::sessionInTransaction(db) != 1 || detail::sessionTransactionFailed(db))
+        return false;
+    // A text of several commands would shift the places of the answers.
+    for (const QString& t : texts)
+        if (t.trimmed().isEmpty() || t.contains(u';') || detail::windowsText(db, t))
+            return false;
+    bool ddl = false;
+    for (const QString& t : texts) {
+        aboutToSend(t);
+        ddl = ddl || detail::looksLikeDdl(t);
+    }
+    QList<QByteArray> commands = pendingCommands();
+    const qsizetype pending = commands.size();
+    const QByteArray savepoint = "SAVEPOINT " + name.toUtf8();
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            commands << "RELEASE " + savepoint;
+        commands << savepoint << texts.at(i).toUtf8();
+    }
+    auto traced = [&](qsizetype upTo) {
+        if (traceEnabled())
+            for (qsizetype i = 0; i <= upTo && i < texts.size(); ++i)
+                trace(texts.at(i));
+    };
+    qsizetype at = -1;
+    try {
+        if (!detail::runPgCommands(db, QString::fromUtf8(commands.join("; ")), nullptr, &at))
+            return false;
+    } catch (const Error& e) {
+        lastError_ = e.message();
+        if (ddl)
+            cache_->clearAfterSchemaChange(engine_);
+        if (at < pending) {
+            // A command waiting was refused: the first text takes its words, as alone.
+            pendingCommandsSent(at);
+            *failed = 0;
+            traced(0);
+            throw;
+        }
+        pendingCommandsSent(-1);
+        // Its savepoint, then the text, then the release: three commands a text.
+        const qsizetype j = at - pending;
+        *failed = j / 3;
+        traced(*failed);
+        if (j % 3 != 0) {
+            try {
+                execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+                releaseSavepointLater(name);
+            } catch (const Error&) {
+            }
+            lastError_ = e.message();
+        }
+        throw;
+    }
+    pendingCommandsSent(-1);
+    traced(texts.size());
+    pendingRelease_ << name;
+    if (ddl)
+        cache_->clearAfterSchemaChange(engine_); // kept statements may read the old columns
+    return true;
+}
+
 bool Connection::commandsWaiting() const {
     return savepointCommandsWaiting() || deallocationsReady() > 0;
 }
@@ -949,15 +1017,17 @@ int Connection::executeBatch(const QString& sql, const std::vector<QVariantList>
     }
     int total = 0;
     bool failed = false;
-    // On PostgreSQL a plain table (and column list) takes the rows by COPY.
+    // On PostgreSQL a plain table (and column list) takes the rows by COPY, but for rows one
+    // statement holds: it answers in one round trip, COPY in two.
     static const QRegularExpression copyTarget(
         QStringLiteral(
             "^\\s*INSERT\\s+INTO\\s+((?:\\w+|\"[^\"]+\")(?:\\.(?:\\w+|\"[^\"]+\"))?"
             "\\s*(?:\\((?:\\s*(?:\\w+|\"[^\"]+\")\\s*,)*\\s*(?:\\w+|\"[^\"]+\")\\s*\\))?)"
             "\\s*$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-    const QRegularExpressionMatch target =
-        engine_ == tbPostGre ? copyTarget.match(m.head) : QRegularExpressionMatch();
+    const QRegularExpressionMatch target = engine_ == tbPostGre && rows.size() > size_t(perChunk)
+                                               ? copyTarget.match(m.head)
+                                               : QRegularExpressionMatch();
     bool copied = false;
     if (target.hasMatch()) {
         try {

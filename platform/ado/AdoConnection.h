@@ -129,6 +129,14 @@ public:
     bool readWithPending(const QString& sql, const QVariantList& values, QList<QSqlField>* fields,
                          std::vector<QVariantList>* rows);
 
+    // PostgreSQL inside a transaction, outside a statement's savepoint: runs texts without
+    // places, one command each, in one round trip after what waits, each under its own
+    // savepoint `name` (the last one's release waits as releaseSavepointLater's does) and
+    // returns true. When one is refused, those before it stay done, it is undone to its
+    // savepoint, none after it runs, and the engine's words are thrown with *failed its place.
+    // False, sending nothing, elsewhere or for a text the session must take otherwise.
+    bool executeGroup(const QStringList& texts, const QString& name, qsizetype* failed);
+
     // Releases a savepoint. On PostgreSQL inside a transaction the release waits for what is
     // sent next: a new savepoint goes with it in one round trip, anything else after it. Several
     // releases wait together, in their order.

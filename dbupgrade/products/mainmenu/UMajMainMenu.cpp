@@ -49,6 +49,11 @@ quint8 TMajMainMenu::CreateDeskTables() {
     const int row = AddStatusRow(QStringLiteral("Création du bureau."));
     quint8 r = 0;
     const QString notNull = QStringLiteral(" NOT NULL");
+    // Missing a moment ago, a table made has no key yet.
+    auto addKey = [this](const QString& table, const QString& name, quint8 made) {
+        return made == 0 ? AddKeyAndIndexesToNewTable(table, QStringLiteral("ID"), name, {})
+                         : AddPrimaryKey(table, QStringLiteral("ID"), name);
+    };
     if (!TableExists(menuItems)) {
         TTable t(menuItems);
         t.AddColumnConstraint(QStringLiteral("ID"), TdbType::NumberType(6), notNull);
@@ -56,8 +61,7 @@ quint8 TMajMainMenu::CreateDeskTables() {
         t.AddColumn(QStringLiteral("RESOURCENAME"), TdbType::VarCharType(50));
         t.SetStorage(QStringLiteral("64K"), QStringLiteral("32K"), QStringLiteral("0"));
         r = CreateTable(t);
-        r = CombineResults(
-            r, AddPrimaryKey(menuItems, QStringLiteral("ID"), QStringLiteral("PK_MENU_ITEMS")));
+        r = CombineResults(r, addKey(menuItems, QStringLiteral("PK_MENU_ITEMS"), r));
     }
     if (!TableExists(menuProfiles)) {
         TTable t(menuProfiles);
@@ -67,9 +71,9 @@ quint8 TMajMainMenu::CreateDeskTables() {
         t.AddColumn(QStringLiteral("SHARED"), TdbType::NumberType(1));
         t.AddColumn(QStringLiteral("CONTENT"), TdbType::ClobType());
         t.SetStorage(QStringLiteral("64K"), QStringLiteral("32K"), QStringLiteral("0"));
-        r = CombineResults(r, CreateTable(t));
-        r = CombineResults(r, AddPrimaryKey(menuProfiles, QStringLiteral("ID"),
-                                            QStringLiteral("PK_MENU_PROFILS")));
+        const quint8 made = CreateTable(t);
+        r = CombineResults(r, made);
+        r = CombineResults(r, addKey(menuProfiles, QStringLiteral("PK_MENU_PROFILS"), made));
     }
     if (TableExists(QStringLiteral("VQ_UTILIS")))
         r = CombineResults(r, AddColumn(QStringLiteral("VQ_UTILIS"), QStringLiteral("ID_PROFIL"),
@@ -136,68 +140,118 @@ quint8 TMajMainMenu::AddOrUpdateItem(int id, const QString& caption, const QStri
     return r;
 }
 
-quint8 TMajMainMenu::AddOrUpdateItems(const std::vector<TItem>& items) {
-    quint8 result = 0;
-    std::optional<std::set<int>> present;
-    // An item listed twice waits on the first one's write: only one by one tells.
-    std::set<int> ids;
-    for (const TItem& i : items)
-        ids.insert(i.Id);
-    if (items.size() > 1 && ids.size() == items.size() && !IsScriptOnly()) {
-        QStringList places;
-        for (size_t k = 0; k < items.size(); ++k)
-            places << QStringLiteral(":pParam") + QString::number(k);
-        TRequete q(RunConnexion());
-        q.SetSql(QStringLiteral("SELECT ID FROM MENU_ITEMS WHERE ID IN (") + places.join(u',') +
-                 u')');
-        for (size_t k = 0; k < items.size(); ++k)
-            q.SetParam(QStringLiteral("pParam") + QString::number(k), items[k].Id);
-        StatementGuard guard;
-        const bool ok = q.ExecuteShowErrors(false);
-        guard.Done(ok);
-        if (ok) {
-            present.emplace();
-            for (; !q.Eof(); q.Next())
-                present->insert(q.FieldValueAt(0).toString().trimmed().toDouble());
-        } else {
-            TakeLastStatementError(); // each item's own lookup says it
-        }
+namespace {
+// The ids of the list already in the table, in one read; none in script-only mode, when the read
+// fails, or when an id is listed twice (its second write waits on the first one).
+std::optional<std::set<int>> presentIds(TMaj& m, const QString& table,
+                                        const std::vector<int>& ids) {
+    if (ids.size() < 2 || std::set<int>(ids.begin(), ids.end()).size() != ids.size() ||
+        m.IsScriptOnly())
+        return std::nullopt;
+    QStringList places;
+    for (size_t k = 0; k < ids.size(); ++k)
+        places << QStringLiteral(":pParam") + QString::number(k);
+    TRequete q(m.RunConnexion());
+    q.SetSql(QStringLiteral("SELECT ID FROM ") + table + QStringLiteral(" WHERE ID IN (") +
+             places.join(u',') + u')');
+    for (size_t k = 0; k < ids.size(); ++k)
+        q.SetParam(QStringLiteral("pParam") + QString::number(k), ids[k]);
+    StatementGuard guard;
+    const bool ok = q.ExecuteShowErrors(false);
+    guard.Done(ok);
+    if (!ok) {
+        TakeLastStatementError(); // each row's own lookup says it
+        return std::nullopt;
     }
+    std::set<int> present;
+    for (; !q.Eof(); q.Next())
+        present.insert(q.FieldValueAt(0).toString().trimmed().toDouble());
+    return present;
+}
+
+// Each row's statement with its values, runs of the same statement sent together, in the order
+// of the list; the rows' results set and combined.
+quint8 writeRows(TMaj& m, const std::vector<int>& rows,
+                 const std::vector<const QString*>& statements,
+                 const std::vector<QVariantList>& values) {
+    std::vector<quint8> outcome(rows.size(), 0);
+    for (size_t first = 0; first < rows.size();) {
+        size_t end = first;
+        std::vector<QVariantList> run;
+        for (; end < rows.size() && statements[end] == statements[first]; ++end)
+            run.push_back(values[end]);
+        m.ExecuteEachRow(*statements[first], run, [&](size_t k) {
+            TMaj::AddErrorDetails(rows[first + k]);
+            outcome[first + k] = 2;
+        });
+        first = end;
+    }
+    quint8 result = 0;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        TMaj::SetRowResult(rows[k], outcome[k]);
+        result = TMaj::CombineResults(result, outcome[k]);
+    }
+    return result;
+}
+} // namespace
+
+quint8 TMajMainMenu::AddOrUpdateItems(const std::vector<TItem>& items) {
+    std::vector<int> ids;
+    for (const TItem& i : items)
+        ids.push_back(i.Id);
+    const std::optional<std::set<int>> present = presentIds(*this, menuItems, ids);
     if (!present) {
+        quint8 result = 0;
         for (const TItem& i : items)
             result = CombineResults(result, AddOrUpdateItem(i.Id, i.Caption, i.ResourceName));
         return result;
     }
-    // Runs of items written by the same statement, in the order of the list.
     const QString insert = QStringLiteral("INSERT INTO MENU_ITEMS (CAPTION, RESOURCENAME, ID) "
                                           "VALUES (:pParam0, :pParam1, :pParam2)");
     const QString update = QStringLiteral("UPDATE MENU_ITEMS SET CAPTION = :pParam0, "
                                           "RESOURCENAME = :pParam1 WHERE ID = :pParam2");
     std::vector<int> rows;
     std::vector<const QString*> statements;
+    std::vector<QVariantList> values;
     for (const TItem& i : items) {
         rows.push_back(AddStatusRow(QStringLiteral(" Ajout/modification de l'élément : ") +
                                     i.Caption + QStringLiteral(" ( ") + QString::number(i.Id) +
                                     QStringLiteral(" )")));
         statements.push_back(present->count(i.Id) ? &update : &insert);
+        values.push_back({i.Caption, i.ResourceName, i.Id});
     }
-    std::vector<quint8> outcome(items.size(), 0);
-    for (size_t first = 0; first < items.size();) {
-        size_t end = first;
-        std::vector<QVariantList> values;
-        for (; end < items.size() && statements[end] == statements[first]; ++end)
-            values.push_back({items[end].Caption, items[end].ResourceName, items[end].Id});
-        ExecuteEachRow(*statements[first], values, [&](size_t k) {
-            AddErrorDetails(rows[first + k]);
-            outcome[first + k] = 2;
-        });
-        first = end;
+    return writeRows(*this, rows, statements, values);
+}
+
+quint8 TMajMainMenu::AddOrUpdateProfiles(const std::vector<TProfile>& profiles) {
+    std::vector<int> ids;
+    for (const TProfile& p : profiles)
+        ids.push_back(p.Id);
+    const std::optional<std::set<int>> present = presentIds(*this, menuProfiles, ids);
+    if (!present) {
+        quint8 result = 0;
+        for (const TProfile& p : profiles)
+            result = CombineResults(
+                result, AddOrUpdateProfile(p.Id, p.Caption, p.Owner, p.Shared, p.Content));
+        return result;
     }
-    for (size_t k = 0; k < items.size(); ++k) {
-        SetRowResult(rows[k], outcome[k]);
-        result = CombineResults(result, outcome[k]);
+    const QString insert = QStringLiteral("INSERT INTO MENU_PROFILS (CAPTION, OWNER, SHARED, "
+                                          "CONTENT, ID) VALUES (:pParam0, :pParam1, :pParam2, "
+                                          ":pParam3, :pParam4)");
+    const QString update = QStringLiteral("UPDATE MENU_PROFILS SET CAPTION = :pParam0, OWNER = "
+                                          ":pParam1, SHARED = :pParam2, CONTENT = :pParam3 WHERE "
+                                          "ID = :pParam4");
+    std::vector<int> rows;
+    std::vector<const QString*> statements;
+    std::vector<QVariantList> values;
+    for (const TProfile& p : profiles) {
+        rows.push_back(AddStatusRow(QStringLiteral(" Ajout/modification du profil : ") + p.Caption +
+                                    QStringLiteral(" ( ") + QString::number(p.Id) +
+                                    QStringLiteral(" )")));
+        statements.push_back(present->count(p.Id) ? &update : &insert);
+        values.push_back({p.Caption, p.Owner, p.Shared, p.Content, p.Id});
     }
-    return result;
+    return writeRows(*this, rows, statements, values);
 }
 
 quint8 TMajMainMenu::DeleteItem(int id) {

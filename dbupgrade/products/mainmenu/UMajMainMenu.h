@@ -32,6 +32,16 @@ public:
     quint8 DeleteItem(int id);
     quint8 AddOrUpdateProfile(int id, const QString& caption, const QString& owner, int shared,
                               const QString& content);
+    struct TProfile {
+        int Id;
+        QString Caption;
+        QString Owner;
+        int Shared;
+        QString Content;
+    };
+    // AddOrUpdateProfile for each, in order, with the same rows, statements and results, as
+    // AddOrUpdateItems does.
+    quint8 AddOrUpdateProfiles(const std::vector<TProfile>& profiles);
 
     static QString ScriptName(); // "homepanel_" + today as YYYYMMDD + ".sql"
     // Forgets the scripts opened so far (a new run of the program).

@@ -83,9 +83,10 @@ quint8 TMajHolmira::UpdateToVersion47() {
          1},
         {QStringLiteral("Update APPLI set DESAPPLI_AP = 'querydesk V2' where APPLI_AP = 'RQ' "), 1},
     };
+    QStringList cleanUpSql;
     for (const auto& [sql, level] : cleanUp)
-        if (!ExecuteSql(sql))
-            Combine(result, level);
+        cleanUpSql << sql;
+    ExecuteSqlEach(cleanUpSql, [&](size_t i) { Combine(result, cleanUp[i].second); });
     SetProgress(5);
     Combine(result, AddStep47Tables());
     Combine(result, AddStep47Desk());
@@ -153,18 +154,25 @@ quint8 TMajHolmira::AddStep47Tables() {
                       const std::vector<TIndexDef>& indexes, int progressTable, int progressEnd) {
         if (TableExists(name))
             return;
+        quint8 made = 0;
         {
             TTable t(name);
             fill(t, columns);
             t.SetStorage(QStringLiteral("25M"), QStringLiteral("5M"), QStringLiteral("0"));
-            Combine(result, CreateTable(t));
+            made = CreateTable(t);
+            Combine(result, made);
         }
         SetProgress(progressTable);
-        Combine(result, AddPrimaryKey(name, key, keyName));
         std::vector<TIndexColumns> byName;
         for (const TIndexDef& i : indexes)
             byName.push_back({QLatin1String(i.Name), QLatin1String(i.Column)});
-        Combine(result, CreateIndexes(name, byName));
+        // Missing a moment ago, the table made now has neither key nor index.
+        if (made == 0) {
+            Combine(result, AddKeyAndIndexesToNewTable(name, key, keyName, byName));
+        } else {
+            Combine(result, AddPrimaryKey(name, key, keyName));
+            Combine(result, CreateIndexes(name, byName));
+        }
         SetProgress(progressEnd);
     };
 
@@ -297,10 +305,11 @@ quint8 TMajHolmira::AddStep47Desk() {
         items.push_back({i.Id, QString::fromUtf8(i.Caption), QString::fromUtf8(i.Resource)});
     Combine(result, desk.AddOrUpdateItems(items));
     SetProgress(50);
+    std::vector<TMajMainMenu::TProfile> profiles;
     for (const holmira::TDeskProfile& p : holmira::DeskProfiles47())
-        Combine(result,
-                desk.AddOrUpdateProfile(p.Id, QString::fromUtf8(p.Caption),
-                                        QStringLiteral("QUORVEL"), 1, holmira::ProfileContent(p)));
+        profiles.push_back({p.Id, QString::fromUtf8(p.Caption), QStringLiteral("QUORVEL"), 1,
+                            holmira::ProfileContent(p)});
+    Combine(result, desk.AddOrUpdateProfiles(profiles));
     SetProgress(55);
     return result;
 }

@@ -11,6 +11,8 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <functional>
+#include <gmock/gmock.h>
 
 using namespace dbupgrade;
 
@@ -620,4 +622,83 @@ TEST_F(MajPostgres, CodesOfAnotherCaseAreLeftAloneOnEveryEngine) {
             left.sort();
             EXPECT_EQ(left, c.left);
         }
+}
+
+// The indexes of a table, and the key and indexes of a table just made, go together and end as
+// one by one: the same rows, details, results, script lines and logged errors; one refused in the
+// middle is named with the engine's words on its row, the ones after it are made, and the step's
+// transaction goes on.
+TEST_F(MajPostgres, IndexesOfATableGoTogetherAndEndAsOneByOne) {
+    OPEN_PG("CREATE TABLE t (id INTEGER, nom VARCHAR(20), ville VARCHAR(20));"
+            "CREATE INDEX idx_old ON t (ville)");
+    const std::vector<TMaj::TIndexColumns> indexes = {{"IDX_NOM", "NOM"},
+                                                      {"IDX_OLD", "VILLE"},
+                                                      {"IDX_BAD", "ABSENT"},
+                                                      {"IDX_ID", "ID"},
+                                                      {"IDX_NOM", "NOM"}};
+    auto run = [&](const std::function<quint8()>& call) {
+        scripts.clear();
+        errors.clear();
+        maj->CreateScriptFile("index.sql");
+        const int first = log.Count();
+        data->ADOCnx.beginTrans();
+        const quint8 result = call();
+        EXPECT_FALSE(data->ADOCnx.transactionAborted());
+        const QString made =
+            scalar("SELECT string_agg(indexname, ',' ORDER BY indexname) FROM pg_indexes WHERE "
+                   "tablename IN ('t', 'n')")
+                .toString();
+        data->ADOCnx.rollbackTrans();
+        QStringList rows;
+        for (int k = first; k < log.Count(); ++k) {
+            const TMajRow& r = log.Rows[size_t(k)];
+            rows << r.Text + QString("|%1|").arg(r.Status) + r.Details.join('/');
+        }
+        return std::make_tuple(result, rows, stepScript(), errors, made);
+    };
+    auto oneByOne = [&](const QString& table) {
+        quint8 result = 0;
+        for (const TMaj::TIndexColumns& i : indexes)
+            result = TMaj::CombineResults(result, maj->CreateIndex(i.Name, table, i.Columns));
+        return result;
+    };
+    const QString table = "CREATE TABLE n (id INTEGER, nom VARCHAR(20), ville VARCHAR(20))";
+    const struct {
+        const char* name;
+        std::function<quint8()> oneByOne, grouped;
+        const char* made;
+        int failing; // the row refused
+    } cases[] = {
+        {"indexes", [&] { return oneByOne("T"); }, [&] { return maj->CreateIndexes("T", indexes); },
+         "idx_id,idx_nom,idx_old", 2},
+        {"key and indexes of a new table",
+         [&] {
+             data->ADOCnx.execute(table);
+             const quint8 key = maj->AddPrimaryKey("N", "ID", "PK_N");
+             return TMaj::CombineResults(key, oneByOne("N"));
+         },
+         [&] {
+             data->ADOCnx.execute(table);
+             return maj->AddKeyAndIndexesToNewTable("N", "ID", "PK_N", indexes);
+         },
+         "idx_id,idx_nom,idx_old,pk_n", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [resultAlone, rowsAlone, scriptAlone, errorsAlone, madeAlone] = run(c.oneByOne);
+        const auto [result, rows, script, errs, made] = run(c.grouped);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(result, resultAlone);
+        EXPECT_EQ(rows, rowsAlone);
+        EXPECT_EQ(script, scriptAlone);
+        EXPECT_EQ(errs, errorsAlone);
+        EXPECT_EQ(made, c.made);
+        EXPECT_EQ(made, madeAlone);
+        ASSERT_GT(rows.size(), c.failing + 2);
+        EXPECT_THAT(rows[c.failing].toStdString(),
+                    testing::AllOf(testing::HasSubstr("IDX_BAD|2|"),
+                                   testing::HasSubstr("Message de la base de données : "),
+                                   testing::HasSubstr("absent")));
+        EXPECT_THAT(rows[c.failing + 2].toStdString(), testing::HasSubstr("Index déjà existant"));
+    }
 }

@@ -250,7 +250,7 @@ TEST(AdoPostgresLink, BoundStatementsAndABatchTakeOneRoundTripEach) {
     const QString pair = "INSERT INTO actes (id_acte, etat) VALUES (?, ?), (?, ?)";
     const QString update = "UPDATE actes SET etat = ? WHERE id_acte = ?";
     std::vector<QVariantList> batch;
-    for (int i = 10; i < 60; ++i)
+    for (int i = 10; i < 610; ++i) // more than one statement holds: by COPY
         batch.push_back({i, 1});
     const struct {
         const QString& sql;
@@ -264,10 +264,10 @@ TEST(AdoPostgresLink, BoundStatementsAndABatchTakeOneRoundTripEach) {
         {pair, {3, 0, 4, 0}, 2, nullptr, 1},
         {pair, {5, 0, 1, 0}, 0, "actes_pkey", 2},
         {update, {2, 2}, 1, nullptr, 1},
-        {insert, {}, 50, nullptr, 3},
+        {insert, {}, 600, nullptr, 3},
         {update, {3, 10}, 1, nullptr, 1},
         {update, {QVariant(), 11}, 1, nullptr, 1},
-        {pair, {60, 0, 59, 0}, 0, "actes_pkey", 2},
+        {pair, {610, 0, 609, 0}, 0, "actes_pkey", 2},
         {update, {4, 3}, 1, nullptr, 1},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -295,8 +295,8 @@ TEST(AdoPostgresLink, BoundStatementsAndABatchTakeOneRoundTripEach) {
     }
     EXPECT_TRUE(cnx.inTransaction());
     cnx.commitTrans();
-    EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM actes").toInt(), 54); // neither 5 nor 60 kept
-    EXPECT_EQ(cell(cnx, "SELECT SUM(etat) FROM actes").toInt(), 2 + 4 + 3 + 48);
+    EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM actes").toInt(), 604); // neither 5 nor 610 kept
+    EXPECT_EQ(cell(cnx, "SELECT SUM(etat) FROM actes").toInt(), 2 + 4 + 3 + 598);
     EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM actes WHERE etat IS NULL").toInt(), 1);
 }
 
@@ -365,4 +365,54 @@ TEST(AdoPostgresLink, ALookupMadeAgainIsAnsweredWithoutARoundTripUntilTheSchemaC
                                             [&] { cell(cnx, "SELECT cree()"); },
                                             {"autres", "faite", "lieux"},
                                             {"id"}}});
+}
+
+// A group of texts goes in one round trip with the release waiting, each under its own
+// savepoint: a refused one is undone alone with the engine's words and its place, the ones
+// before it stay, none after it runs, and the transaction goes on.
+TEST(AdoPostgresLink, AGroupOfTextsTakesOneRoundTripAndARefusedOneIsUndoneAlone) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    kalmora::bench::Link link(0.0);
+    Connection cnx;
+    openOverLink(cnx, server, link);
+    cnx.execute("CREATE TABLE plaintes (id_p INTEGER PRIMARY KEY, motif VARCHAR(20))");
+    qsizetype failed = -2;
+    // Out of a transaction nothing goes.
+    EXPECT_FALSE(
+        cnx.executeGroup({"CREATE INDEX idx_a ON plaintes (motif)"}, "maj_statement", &failed));
+    cnx.beginTrans();
+    cnx.beginStatementSavepoint("maj_statement");
+    cnx.execute("UPDATE plaintes SET motif = motif"); // sets the savepoint
+    cnx.endStatementSavepoint(true);                  // its release waits
+    quint64 before = link.roundTrips();
+    EXPECT_TRUE(cnx.executeGroup({"CREATE INDEX idx_motif ON plaintes (motif)",
+                                  "INSERT INTO plaintes VALUES (1, 'bruit')",
+                                  "INSERT INTO plaintes VALUES (2, 'vol')"},
+                                 "maj_statement", &failed));
+    EXPECT_EQ(failed, -1);
+    EXPECT_EQ(link.roundTrips() - before, 1u);
+    // A text of several commands, or a statement savepoint open, keeps the path one by one.
+    EXPECT_FALSE(cnx.executeGroup({"SELECT 1; SELECT 2", "SELECT 3"}, "maj_statement", &failed));
+    before = link.roundTrips();
+    std::string words, code;
+    try {
+        cnx.executeGroup({"INSERT INTO plaintes VALUES (3, 'tapage')",
+                          "INSERT INTO plaintes VALUES (1, 'double')",
+                          "INSERT INTO plaintes VALUES (4, 'jamais')"},
+                         "maj_statement", &failed);
+    } catch (const Error& e) {
+        words = e.message().toStdString();
+        code = e.nativeCode().toStdString();
+    }
+    EXPECT_THAT(words, testing::HasSubstr("plaintes_pkey"));
+    EXPECT_EQ(code, "23505");
+    EXPECT_EQ(failed, 1);
+    EXPECT_FALSE(cnx.transactionAborted());
+    EXPECT_LE(link.roundTrips() - before, 2u); // the group, then the rollback to its savepoint
+    cnx.execute("INSERT INTO plaintes VALUES (5, 'suite')");
+    cnx.commitTrans();
+    EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM plaintes").toInt(), 4); // 1, 2, 3 and 5
+    EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM plaintes WHERE id_p = 4").toInt(), 0);
+    EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'idx_motif'").toInt(),
+              1);
 }

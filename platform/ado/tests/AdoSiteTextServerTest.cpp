@@ -61,6 +61,9 @@ TEST(AdoSiteText, SqlAsciiPostgresTextsReadWithAccentsAndBoundBackAsStored) {
     std::vector<QVariantList> rows;
     for (int i = 0; i < codes.size(); ++i)
         rows.push_back({200 + i, codes.at(i)});
+    // More rows than one statement holds go by COPY.
+    for (int i = 0; i < 600; ++i)
+        rows.push_back({1000 + i, QStringLiteral("rempli")});
     cnx.executeBatch("INSERT INTO copie (id, code) VALUES (?, ?)", rows);
     severalStatements();
     cnx.commitTrans();

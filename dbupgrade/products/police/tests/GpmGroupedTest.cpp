@@ -1,6 +1,6 @@
-// The routines that write a list of rows at once (general information, labels, desk items,
-// grants): on a site with dirty rows they leave the same rows, report the same lines and give
-// the same result as the routines called row by row, and when their grouped read is refused
+// The routines that write a list of rows at once (general information, labels, desk items and
+// profiles, grants): on a site with dirty rows they leave the same rows, report the same lines and
+// give the same result as the routines called row by row, and when their grouped read is refused
 // they go row by row themselves.
 #include "GpmFixture.h"
 
@@ -47,6 +47,11 @@ std::vector<TMajMainMenu::TItem> items() {
             {203, "Export", "RFEXPORT"},
             {203, "Export bis", "RFEXPORT"},
             {204, "Autre", "PMEXPORT"}};
+}
+std::vector<TMajMainMenu::TProfile> profiles() {
+    return {{1, "Administrateur", "QUORVEL", 1, "IconSize=3\r\nItems=1;2"},
+            {2, "Accueil", "QUORVEL", 1, "O'Brien"},
+            {3, "Vide", "QUORVEL", 0, ""}};
 }
 const QStringList grants = {"GPM_0650", "GPM_0651", "GPM_0652", "GPM_0653"};
 // One index there under another letter case, one listed twice, one on a table that is not.
@@ -109,6 +114,24 @@ std::vector<Case> cases() {
              return r;
          },
          "SELECT ID, CAPTION, RESOURCENAME FROM MENU_ITEMS ORDER BY ID"},
+        // A profile written before the list is updated by it.
+        {"desk profiles",
+         [](TMajHolmira& m) {
+             TMajMainMenu desk(*m.Application);
+             quint8 r = desk.CreateDeskTables();
+             r = TMaj::CombineResults(r, desk.AddOrUpdateProfile(2, "Ancien", "X", 0, "a"));
+             return TMaj::CombineResults(r, desk.AddOrUpdateProfiles(profiles()));
+         },
+         [](TMajHolmira& m) {
+             TMajMainMenu desk(*m.Application);
+             quint8 r = desk.CreateDeskTables();
+             r = TMaj::CombineResults(r, desk.AddOrUpdateProfile(2, "Ancien", "X", 0, "a"));
+             for (const auto& p : profiles())
+                 r = TMaj::CombineResults(
+                     r, desk.AddOrUpdateProfile(p.Id, p.Caption, p.Owner, p.Shared, p.Content));
+             return r;
+         },
+         "SELECT ID, CAPTION, OWNER, SHARED, CONTENT FROM MENU_PROFILS ORDER BY ID"},
         {"indexes",
          [](TMajHolmira& m) {
              std::vector<TMaj::TIndexColumns> list;
@@ -216,8 +239,8 @@ TEST_P(GpmGrouped, RefusedWritesReportedAsRowByRow) {
         KALMORA_REQUIRE_POSTGRES(pg_);
         (void)pg_;
     }
-    const char* refused =
-        "INSERT INTO (public\\.)?(GPM_INFOGENE|GPM_LIB|MENU_ITEMS|GROUPES)|CREATE INDEX";
+    const char* refused = "INSERT INTO (public\\.)?(GPM_INFOGENE|GPM_LIB|MENU_ITEMS|MENU_PROFILS|"
+                          "GROUPES)|CREATE INDEX";
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.Name);
         const Outcome one = runOnFreshSite(c.OneByOne, c.Rows, refused);

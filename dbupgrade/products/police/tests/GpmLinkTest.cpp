@@ -22,6 +22,7 @@ TEST_P(GpmLink, AListOfRowsTakesAFewRoundTrips) {
     std::vector<TMajHolmira::TGeneralInfo> infos;
     std::vector<TMajHolmira::TLabelValues> labels;
     std::vector<TMajMainMenu::TItem> items;
+    std::vector<TMajMainMenu::TProfile> profiles;
     QStringList grants;
     for (int i = 1; i <= n; ++i) {
         infos.push_back(
@@ -29,6 +30,7 @@ TEST_P(GpmLink, AListOfRowsTakesAFewRoundTrips) {
         labels.push_back(
             {"TypAccueil", QString("C%1").arg(i), QString("Libellé %1").arg(i), i, 1, 0, {}, {}});
         items.push_back({500 + i, QString("Élément %1").arg(i), "RES"});
+        profiles.push_back({800 + i, QString("Profil %1").arg(i), "QUORVEL", 1, "1;2;3"});
         grants << QString("GPM_%1").arg(700 + i);
     }
     const auto desk = [&](TMajHolmira& m, const std::function<quint8(TMajMainMenu&)>& call) {
@@ -61,6 +63,17 @@ TEST_P(GpmLink, AListOfRowsTakesAFewRoundTrips) {
              return desk(m, [&](TMajMainMenu& d) {
                  for (const auto& i : items)
                      d.AddOrUpdateItem(i.Id, i.Caption, i.ResourceName);
+                 return quint8(0);
+             });
+         }},
+        {"desk profiles",
+         [&](TMajHolmira& m) {
+             return desk(m, [&](TMajMainMenu& d) { return d.AddOrUpdateProfiles(profiles); });
+         },
+         [&](TMajHolmira& m) {
+             return desk(m, [&](TMajMainMenu& d) {
+                 for (const auto& p : profiles)
+                     d.AddOrUpdateProfile(p.Id, p.Caption, p.Owner, p.Shared, p.Content);
                  return quint8(0);
              });
          }},
@@ -103,6 +116,8 @@ TEST_P(GpmLink, AListOfRowsTakesAFewRoundTrips) {
         l.Code = l.Code.toString() + "x";
     for (auto& i : items)
         i.Id += 100;
+    for (auto& p : profiles)
+        p.Id += 100;
     for (QString& g : grants)
         g += "X";
     for (const Case& c : cases) {
@@ -114,6 +129,7 @@ TEST_P(GpmLink, AListOfRowsTakesAFewRoundTrips) {
     EXPECT_EQ(count("GPM_INFOGENE", "RUBRIQUE = 'ETATFOUR'"), 2 * n);
     EXPECT_EQ(count("GPM_LIB", "TYPE_LIB = 'TypAccueil'"), 2 * n);
     EXPECT_EQ(count("MENU_ITEMS"), 2 * n);
+    EXPECT_EQ(count("MENU_PROFILS"), 2 * n);
     EXPECT_EQ(count("GROUPES", "GR_GR = 'GPM_ADMIN' AND EL_GR LIKE 'GPM\\_7%' ESCAPE '\\'"), 2 * n);
 }
 
