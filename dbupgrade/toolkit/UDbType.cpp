@@ -44,7 +44,7 @@ QString TdbType::UnsupportedKindText(TTypeBase kind) {
 }
 
 QString TdbType::ForKind(const QString& type) {
-    if (TMaj::Kind() != tbPostGre)
+    if (Kind() != tbPostGre)
         return type;
     static const QRegularExpression text(QStringLiteral("^\\s*TEXT\\s*\\(\\s*(\\d+)\\s*\\)\\s*$"),
                                          QRegularExpression::CaseInsensitiveOption);

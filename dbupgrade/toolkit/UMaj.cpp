@@ -104,12 +104,12 @@ QString TwoDigits(int version) {
     return QStringLiteral("%1").arg(version, 2, 10, QLatin1Char('0'));
 }
 
-TTypeBase TMaj::Kind() {
-    return Connexion ? Connexion->TypeBase : tbNone;
+TTypeBase TMaj::Kind(const TRunConnexion& run) {
+    return run.Connexion ? run.Connexion->TypeBase : tbNone;
 }
 
-bool TMaj::TransactionalDdl() {
-    return Kind() == tbSQLite || Kind() == tbPostGre;
+bool TMaj::TransactionalDdl(TTypeBase kind) {
+    return kind == tbSQLite || kind == tbPostGre;
 }
 
 // ---- construction ----
@@ -777,10 +777,10 @@ int TMaj::CountRowsSql(const QString& statement) {
     return CountRows(statement, {});
 }
 
-int TMaj::NextKey(const QString& table, const QString& key) {
+int TMaj::NextKey(const TRunConnexion& run, const QString& table, const QString& key) {
     if (MajServices().Fonctions)
         return MajServices().Fonctions->NextId(table, key);
-    TRequete q;
+    TRequete q(run);
     q.ShowErrors = false;
     q.SetSql(QStringLiteral("SELECT MAX(") + key + QStringLiteral(") FROM ") + table);
     StatementGuard guard;

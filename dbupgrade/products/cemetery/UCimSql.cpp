@@ -19,7 +19,7 @@
 namespace dbupgrade::cim {
 
 ado::TTypeBase Kind() {
-    return TMaj::Kind();
+    return TMaj::Kind(ProgramRun());
 }
 bool IsOracle() {
     return Kind() == ado::tbOracle;
@@ -205,7 +205,7 @@ int ToInt(const QVariant& value, int fallback) {
 quint8 CreateBlock(TMaj& updater, const TableBlock& b, bool* created) {
     if (created)
         *created = false;
-    if (TMaj::TableExists(b.Name))
+    if (updater.TableExists(b.Name))
         return 0;
     TTable t(b.Name);
     for (const BlockColumn& c : b.Columns) {

@@ -75,7 +75,7 @@ struct TableBlock {
 // Creates the table with its keys when it is absent; nothing of the block runs otherwise.
 quint8 createBlock(TMaj& m, const TableBlock& b) {
     const QString name = QString::fromLatin1(b.Name);
-    if (TMaj::TableExists(name))
+    if (m.TableExists(name))
         return 0;
     TTable t(name);
     for (const Column& c : b.Columns) {
@@ -459,7 +459,7 @@ std::vector<MadeObject> madeAt34(const std::vector<TableBlock>& blocks, bool ski
     };
     for (const TableBlock& b : blocks) {
         const QString table = QString::fromLatin1(b.Name);
-        if (skippedOnly && !TMaj::TableExists(table))
+        if (skippedOnly && !TMaj::TableExists(ProgramRun(), table))
             continue;
         if (b.Key)
             add("Clé primaire absente", table, b.Key);
@@ -468,7 +468,8 @@ std::vector<MadeObject> madeAt34(const std::vector<TableBlock>& blocks, bool ski
     }
     for (const PersonKeyGroup& g : personKeyGroups) {
         const QString table = QString::fromLatin1(g.Table);
-        const bool skipped = TMaj::ConstraintExists(table, QString::fromLatin1(g.ForeignKey));
+        const bool skipped =
+            TMaj::ConstraintExists(ProgramRun(), table, QString::fromLatin1(g.ForeignKey));
         if (!skippedOnly)
             add("Clé étrangère absente", table, g.ForeignKey);
         if (g.Index && (skipped || !skippedOnly))
@@ -496,8 +497,8 @@ quint8 checkMadeAt34(const std::vector<TableBlock>& blocks, bool skippedOnly) {
     QStringList missing;
     for (const MadeObject& o : madeAt34(blocks, skippedOnly)) {
         const bool index = QLatin1String(o.What).startsWith(QLatin1String("Index"));
-        const bool there =
-            index ? TMaj::IndexExists(o.Table, o.Name) : TMaj::ConstraintExists(o.Table, o.Name);
+        const bool there = index ? TMaj::IndexExists(ProgramRun(), o.Table, o.Name)
+                                 : TMaj::ConstraintExists(ProgramRun(), o.Table, o.Name);
         if (!there)
             missing << QString::fromUtf8(o.What) + QStringLiteral(" : ") + o.Name +
                            QStringLiteral(" (table ") + o.Table + u')';

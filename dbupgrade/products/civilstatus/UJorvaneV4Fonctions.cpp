@@ -161,7 +161,7 @@ int GetLabelFamilyId(const QString& code) {
 }
 
 QString NextKeyExpression(const QString& key) {
-    if (TMaj::Kind() == ado::tbAccess)
+    if (TMaj::Kind(ProgramRun()) == ado::tbAccess)
         return QStringLiteral("IIF(MAX(%1) IS NULL, 0, MAX(%1)) + 1").arg(key);
     return QStringLiteral("COALESCE(MAX(%1), 0) + 1").arg(key);
 }
@@ -634,12 +634,12 @@ quint8 AddEdition(TMaj& self, const TEdition& e) {
         self.RunConnexion().Connexion && self.RunConnexion().Connexion->Tables
             ? self.RunConnexion().Connexion->Tables->ColumnExists(QStringLiteral("EC_EDITIONS"),
                                                                   QStringLiteral("SYSTEM"))
-            : TMaj::ColumnExists(QStringLiteral("EC_EDITIONS"), QStringLiteral("SYSTEM"));
+            : self.ColumnExists(QStringLiteral("EC_EDITIONS"), QStringLiteral("SYSTEM"));
     if (hasSystem) {
         // PostgreSQL keeps unquoted names in lower case: the quoted name must match it.
         const QString name =
-            TMaj::Kind() == ado::tbPostGre ? QStringLiteral("system") : QStringLiteral("SYSTEM");
-        columns += QStringLiteral(", ") + cFonctionsSql::QuoteIdentifierFor(TMaj::Kind(), name);
+            self.Kind() == ado::tbPostGre ? QStringLiteral("system") : QStringLiteral("SYSTEM");
+        columns += QStringLiteral(", ") + cFonctionsSql::QuoteIdentifierFor(self.Kind(), name);
         values << e.System;
     }
     for (int i = 0; i < values.size(); ++i)

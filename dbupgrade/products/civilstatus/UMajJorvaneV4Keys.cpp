@@ -174,7 +174,7 @@ quint8 TMajJorvaneV4::SelectTrackedMentions() {
 }
 
 QStringList TMajJorvaneV4::HistoryNumberingStatements() {
-    switch (Kind()) {
+    switch (Kind(ProgramRun())) {
     case ado::tbOracle:
         return {QStringLiteral("Update EC_HISTORIQUE set ID_HST = ROWNUM")};
     case ado::tbSQLServer:
@@ -204,7 +204,7 @@ QStringList TMajJorvaneV4::HistoryNumberingStatements() {
             "COALESCE(H1.DATE_HST, '') || COALESCE(H1.HEURE_HST, '')) AS CALC_ID FROM "
             "EC_HISTORIQUE H1");
         const QString update =
-            Kind() == ado::tbPostGre
+            Kind(ProgramRun()) == ado::tbPostGre
                 ? QStringLiteral("Update EC_HISTORIQUE set ID_HST = T.CALC_ID FROM TBL_TEMP T "
                                  "WHERE (EC_HISTORIQUE.ID_ACTE = T.ID_ACT) and "
                                  "(EC_HISTORIQUE.DATE_HST = T.DT) and (EC_HISTORIQUE.HEURE_HST = "

@@ -272,7 +272,7 @@ QString TMajJorvaneV4::PacsAnnulmentTemplate() {
 
 quint8 TMajJorvaneV4::ReviseMentionSubTypes() {
     TRequete read(RunConnexion());
-    const auto code = [](const char* op, const char* pattern) {
+    const auto code = [this](const char* op, const char* pattern) {
         return CaseSensitiveLikeText(QStringLiteral("CODE"), QString::fromLatin1(op),
                                      QString::fromLatin1(pattern));
     };

@@ -276,7 +276,7 @@ quint8 TMajJorvaneV4::SetEditionSpecifics() {
                     QStringLiteral(" and CODE not in ('LF_ACCOMP', 'LF_CONVOC', 'LF_DEMAND')")))
         result = 2;
     TRequete read(RunConnexion());
-    const auto code = [](const char* pattern) {
+    const auto code = [this](const char* pattern) {
         return CaseSensitiveLikeText(QStringLiteral("CODE"), QStringLiteral("like"),
                                      QString::fromLatin1(pattern));
     };

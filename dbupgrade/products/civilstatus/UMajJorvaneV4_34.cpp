@@ -334,7 +334,7 @@ QStringList TMajJorvaneV4::PacsSearchViewColumns() {
 }
 
 QString TMajJorvaneV4::GetPacsViewSql() {
-    const ado::TTypeBase kind = Kind();
+    const ado::TTypeBase kind = Kind(ProgramRun());
     const bool access = kind == ado::tbAccess;
     QStringList select;
     for (const Col& c : pacsSearchColumns(access))
@@ -426,7 +426,7 @@ const std::vector<std::pair<const char*, const char*>>& pacsNoticeColumns() {
 } // namespace
 
 QString TMajJorvaneV4::GetPacsNoticeViewSql() {
-    const ado::TTypeBase kind = Kind();
+    const ado::TTypeBase kind = Kind(ProgramRun());
     const QString op = kind == ado::tbAccess || kind == ado::tbSQLServer ? QStringLiteral("+")
                                                                          : QStringLiteral("||");
     QStringList select;
@@ -468,7 +468,7 @@ TView TMajJorvaneV4::PacsNoticeView() {
 
 TView TMajJorvaneV4::InseeView34() {
     TView view = InseeView(true);
-    const QString part = Kind() == ado::tbAccess
+    const QString part = Kind(ProgramRun()) == ado::tbAccess
                              ? QStringLiteral("SELECT CLE,DTINSEE as INSEE_DT,HRINSEE as "
                                               "INSEE_HR,ID_ACTE FROM ")
                              : QStringLiteral("SELECT CLE,DTINSEE,HRINSEE,ID_ACTE FROM ");

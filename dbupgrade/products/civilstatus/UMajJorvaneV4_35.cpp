@@ -121,7 +121,7 @@ QString TMajJorvaneV4::GetEcdRequestViewSql(const QString& type) {
             selects << QStringLiteral("SELECT ") + list + QStringLiteral(" FROM V_ECD_") + t;
         return selects.join(QStringLiteral(" UNION "));
     }
-    const ado::TTypeBase kind = Kind();
+    const ado::TTypeBase kind = Kind(ProgramRun());
     const QString op = cFonctionsSql::SqlConcatFor(kind, QString(), QString(), {});
     QStringList items;
     for (const EcdColumn& c : ecdColumns()) {

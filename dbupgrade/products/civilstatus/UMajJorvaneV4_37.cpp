@@ -113,7 +113,7 @@ quint8 writeRecognitionProjectConversion(TMajJorvaneV4& m) {
                                            "WHERE A.ID_TYPE_ACTE IN (") +
                             projects +
                             QStringLiteral(") AND (REG.TREG IS NULL OR REG.TREG <> 'PR')");
-    const ado::TTypeBase kind = TMaj::Kind();
+    const ado::TTypeBase kind = m.Kind();
     const QString opening = kind == ado::tbSQLServer ? QStringLiteral("M.ANNEE + '0101'")
                             : kind == ado::tbAccess  ? QStringLiteral("M.ANNEE & '0101'")
                             : kind == ado::tbMySql   ? QStringLiteral("CONCAT(M.ANNEE, '0101')")
@@ -393,7 +393,7 @@ quint8 ConvertRecognitionProjects(TMajJorvaneV4& m) {
 
 quint8 Version37Body(TMajJorvaneV4& m) {
     TStepResult r;
-    const ado::TTypeBase kind = TMaj::Kind();
+    const ado::TTypeBase kind = m.Kind();
     const auto col = [&](const char* table, const char* column, const QString& type) {
         r.Add(m.AddColumn(QString::fromLatin1(table), QString::fromLatin1(column), type));
     };
@@ -411,9 +411,8 @@ quint8 Version37Body(TMajJorvaneV4& m) {
     col("EC_TDECES_ACTE", "DATE_DECISION_CREM_FERM", TdbType::CharType(8));
     col("EC_TDECES_ACTE", "ID_ADR_CABINET_MEDICAL", TdbType::NumberType(10));
     // A key made by an earlier run is kept.
-    if (m.IsScriptOnly() ||
-        !TMaj::ConstraintExists(QStringLiteral("EC_TDECES_ACTE"),
-                                QStringLiteral("FK_TDECES_ACTE_CABINET_MEDICAL")))
+    if (m.IsScriptOnly() || !m.ConstraintExists(QStringLiteral("EC_TDECES_ACTE"),
+                                                QStringLiteral("FK_TDECES_ACTE_CABINET_MEDICAL")))
         r.Add(m.AddForeignKey(QStringLiteral("EC_TDECES_ACTE"),
                               QStringLiteral("ID_ADR_CABINET_MEDICAL"),
                               QStringLiteral("FK_TDECES_ACTE_CABINET_MEDICAL"),

@@ -144,7 +144,7 @@ quint8 InsertVersionFlag(TMaj& m) {
     const QString where =
         QStringLiteral("CLE_PARA = 'V043601' AND TYPE_PARA = 'FIX' AND FAM_PARA = "
                        "'FLAG'");
-    if (m.IsScriptOnly() && (TMaj::Kind() == ado::tbPostGre || TMaj::Kind() == ado::tbSQLite))
+    if (m.IsScriptOnly() && (m.Kind() == ado::tbPostGre || m.Kind() == ado::tbSQLite))
         // The script cannot see the row an earlier script wrote: it tests for it itself.
         return m.ExecuteSql(QStringLiteral("INSERT INTO EC_INFOGENE (CLE_PARA, TYPE_PARA, "
                                            "FAM_PARA) SELECT 'V043601', 'FIX', 'FLAG' WHERE NOT "
@@ -317,7 +317,7 @@ quint8 Version38Body(TMajJorvaneV4& m) {
         t.AddColumn(QStringLiteral("PREM_NUM_EX"), TdbType::VarCharType(30));
         t.AddColumn(QStringLiteral("DERN_NUM_EX"), TdbType::VarCharType(30));
         t.AddColumn(QStringLiteral("FEUIL_MANQU_EX"), TdbType::VarCharType(2000));
-        const bool had = TMaj::TableExists(t.Name);
+        const bool had = m.TableExists(t.Name);
         r.Add(m.CreateTable(t));
         if (!had) {
             m.AddPrimaryKey(t.Name, QStringLiteral("ID_EC_PV_OUVERT_DETAIL, NUM_ORD"),

@@ -172,7 +172,7 @@ quint8 Version39Body(TMajJorvaneV4& m) {
     TStepResult r;
     const QString sheets = QStringLiteral("EC_PV_OUVERT_DETAIL_FEUILLET");
     // 2. The sheet table's keys under their short names; never counted.
-    if (m.IsScriptOnly() && TMaj::Kind() == ado::tbPostGre) {
+    if (m.IsScriptOnly() && m.Kind() == ado::tbPostGre) {
         // The script cannot see the keys 38's script made: it drops whichever names are there.
         for (const char* name :
              {"FK_EC_PV_OUVERT_DETAIL_FEUIL", "PK_EC_PV_OUVERT_DETAIL_FEUIL",
@@ -184,11 +184,11 @@ quint8 Version39Body(TMajJorvaneV4& m) {
         m.DropConstraintIfExists(sheets, QStringLiteral("PK_EC_PV_OUVERT_DETAIL_FEUILLET"));
         m.DropConstraintIfExists(sheets, QStringLiteral("FK_EC_PV_OUVERT_DETAIL_FEUILLET"));
     }
-    if (!TMaj::ConstraintExists(sheets, QStringLiteral("FK_EC_PV_OUVERT_DETAIL_FEUIL")))
+    if (!m.ConstraintExists(sheets, QStringLiteral("FK_EC_PV_OUVERT_DETAIL_FEUIL")))
         m.AddForeignKey(sheets, QStringLiteral("ID_EC_PV_OUVERT_DETAIL"),
                         QStringLiteral("FK_EC_PV_OUVERT_DETAIL_FEUIL"),
                         QStringLiteral("EC_PV_OUVERT_DETAIL"), QStringLiteral("ID_PV_OUVERT"));
-    if (!TMaj::ConstraintExists(sheets, QStringLiteral("PK_EC_PV_OUVERT_DETAIL_FEUIL")))
+    if (!m.ConstraintExists(sheets, QStringLiteral("PK_EC_PV_OUVERT_DETAIL_FEUIL")))
         m.AddPrimaryKey(sheets, QStringLiteral("ID_EC_PV_OUVERT_DETAIL, NUM_ORD"),
                         QStringLiteral("PK_EC_PV_OUVERT_DETAIL_FEUIL"));
     // 3. The flag row, once (the step to 38 wrote it already).
@@ -300,7 +300,7 @@ quint8 Version39Body(TMajJorvaneV4& m) {
                                                           {"PAYSDVC", v100},
                                                           {"ETRGDVC", n1}})
             t.AddColumn(QString::fromLatin1(name), type);
-        const bool had = TMaj::TableExists(t.Name);
+        const bool had = m.TableExists(t.Name);
         r.Add(m.CreateTable(t));
         if (!had) {
             m.CreateIndex(QStringLiteral("IDX_INS_ME_MA_CLE"), t.Name, QStringLiteral("CLE"));

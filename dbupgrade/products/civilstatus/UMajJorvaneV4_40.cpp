@@ -37,11 +37,12 @@ QStringList UpdatedActTitleStatements() {
     QStringList out;
     for (const auto& [title, name] : columns) {
         const QString t = QString::fromLatin1(title), n = QString::fromLatin1(name);
-        if (TMaj::Kind() == ado::tbAccess)
+        if (TMaj::Kind(ProgramRun()) == ado::tbAccess)
             out << QStringLiteral("UPDATE EC_ACTES_MAJ INNER JOIN EC_PERS_ACTE ON "
                                   "EC_ACTES_MAJ.ID_PERS = EC_PERS_ACTE.ID_PERS SET EC_ACTES_MAJ.") +
                        t + QStringLiteral(" = EC_PERS_ACTE.") + n;
-        else if (TMaj::Kind() == ado::tbPostGre || TMaj::Kind() == ado::tbSQLite)
+        else if (TMaj::Kind(ProgramRun()) == ado::tbPostGre ||
+                 TMaj::Kind(ProgramRun()) == ado::tbSQLite)
             // These kinds refuse a table prefix on the column being set.
             out << QStringLiteral("UPDATE EC_ACTES_MAJ SET ") + t +
                        QStringLiteral(" = (SELECT EC_PERS_ACTE.") + n +
@@ -80,7 +81,7 @@ quint8 Version40Body(TMajJorvaneV4& m) {
     // 2. Titles of the updated acts.
     add(runAll(m, UpdatedActTitleStatements()));
     // 3. The five notice views.
-    for (const TView& v : NoticeViews(TMaj::Kind())) {
+    for (const TView& v : NoticeViews(m.Kind())) {
         add(m.DropViewIfPresent(v.Name));
         add(m.CreateView(v));
         m.AddProgress(1);
@@ -102,8 +103,8 @@ quint8 Version40Body(TMajJorvaneV4& m) {
         {"INS_TR", "DTRECM", TdbType::VarCharType(8)}};
     for (const auto& [table, column, type] : columns) {
         const QString t = QString::fromLatin1(table), c = QString::fromLatin1(column);
-        if (m.IsScriptOnly() && TMaj::Kind() == ado::tbPostGre && t == QLatin1String("INS_SV") &&
-            c == QLatin1String("SITCONJ") && !TMaj::ColumnExists(t, c)) {
+        if (m.IsScriptOnly() && m.Kind() == ado::tbPostGre && t == QLatin1String("INS_SV") &&
+            c == QLatin1String("SITCONJ") && !m.ColumnExists(t, c)) {
             // 39 adds it too: this script, replayed after 39's, finds it there.
             const int row =
                 TMaj::AddStatusRow(QStringLiteral(" Ajout d'une colonne : ") + t + u'.' + c);
@@ -140,9 +141,9 @@ quint8 Version40Body(TMajJorvaneV4& m) {
     QStringList renames;
     for (const Name& n : names)
         renames << QStringLiteral("UPDATE INS_COMMUNE set NCC_CO = ") +
-                       cFonctionsSql::QuotedSqlFor(TMaj::Kind(), u(n.Ncc)) +
+                       cFonctionsSql::QuotedSqlFor(m.Kind(), u(n.Ncc)) +
                        QStringLiteral(", NCCENR_CO = ") +
-                       cFonctionsSql::QuotedSqlFor(TMaj::Kind(), u(n.Nccenr)) +
+                       cFonctionsSql::QuotedSqlFor(m.Kind(), u(n.Nccenr)) +
                        QStringLiteral(" where CD_DEP = ") + QString::number(n.Dep) +
                        QStringLiteral(" and COM_CO = ") + QString::number(n.Com);
     add(runAll(m, renames));

@@ -198,7 +198,7 @@ quint8 CreatePosthumousMarriageEditions(TMaj& m) {
     const int row = TMaj::AddStatusRow(u("Création des éditions pour chaque site "));
     TTransaction transaction(m.RunConnexion());
     quint8 result = 0;
-    const bool system = TMaj::ColumnExists(QStringLiteral("EC_EDITIONS"), QStringLiteral("SYSTEM"));
+    const bool system = m.ColumnExists(QStringLiteral("EC_EDITIONS"), QStringLiteral("SYSTEM"));
     struct Edition {
         const char* Code;
         const char* Name;
@@ -383,7 +383,7 @@ quint8 Version41Body(TMajJorvaneV4& m) {
                                         {"TYPE_FICHIER", TdbType::VarCharType(4), false},
                                         {"MENTION_RECTIFICATIVE", TdbType::VarCharType(1), false},
                                         {"MODIF_ACTE", TdbType::VarCharType(1), false}});
-        const bool had = TMaj::TableExists(t.Name);
+        const bool had = m.TableExists(t.Name);
         add(m.CreateTable(t));
         if (!had)
             m.CreateIndex(QStringLiteral("UNQ_EC_TYPE_MENTION"), t.Name,
@@ -410,12 +410,12 @@ quint8 Version41Body(TMajJorvaneV4& m) {
                             {"NUMERO_ACTE_NON_INFORMATISE", TdbType::VarCharType(6), false},
                             {"REGISTRE_ACTE_NON_INFORMATISE", TdbType::VarCharType(50), false},
                             {"NUM_REG_ACTE_NON_INFORMATISE", TdbType::VarCharType(20), false}});
-        const bool had = TMaj::TableExists(t.Name);
+        const bool had = m.TableExists(t.Name);
         add(m.CreateTable(t));
         if (!had) {
             m.CreateIndex(QStringLiteral("EC_ECD_AVIS_MENTION_PK_IDX"), t.Name,
                           QStringLiteral("ID_EC_SUIVI_ACTE"));
-            if (TMaj::Kind() != ado::tbAccess)
+            if (m.Kind() != ado::tbAccess)
                 m.AddPrimaryKey(t.Name, QStringLiteral("ID_EC_SUIVI_ACTE"),
                                 QStringLiteral("EC_ECD_AVIS_MENTION_PK"));
         }
@@ -438,7 +438,7 @@ quint8 Version41Body(TMajJorvaneV4& m) {
                                                   {"NOM_TABLE2", v50, false},
                                                   {"NOM_COLONNE2", v50, false},
                                                   {"DONNEE_ACTE_MODIFIEE", v50, false}});
-        const bool had = TMaj::TableExists(t.Name);
+        const bool had = m.TableExists(t.Name);
         add(m.CreateTable(t));
         if (!had)
             m.CreateIndex(QStringLiteral("EC_MENT_PARAMETRES_UNQ"), t.Name,
@@ -491,10 +491,10 @@ quint8 Version41Body(TMajJorvaneV4& m) {
                 {"DT_DECJUD_3", v8},
                 {"ACCORD_4", v255},
                 {"USURPATION_IDENTITE", n1}});
-    if (TMaj::Kind() != ado::tbAccess)
+    if (m.Kind() != ado::tbAccess)
         for (const char* n : {"3", "4"}) {
             const QString name = QStringLiteral("FK_MENTIONS_PARTENAIRE") + QString::fromLatin1(n);
-            if (!TMaj::ConstraintExists(QStringLiteral("EC_MENTIONS"), name))
+            if (!m.ConstraintExists(QStringLiteral("EC_MENTIONS"), name))
                 m.AddForeignKey(QStringLiteral("EC_MENTIONS"),
                                 QStringLiteral("ID_PARTENAIRE") + QString::fromLatin1(n), name,
                                 QStringLiteral("EC_PERS_ACTE"), QStringLiteral("ID_PERS"));

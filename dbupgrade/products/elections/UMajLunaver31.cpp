@@ -58,7 +58,7 @@ int nextKey(const QString& table, const QString& key) {
 static quint8 createIfAbsent(TMaj& u, const char* name, std::initializer_list<TCol> columns,
                              const char* initial, const char* next, const char* key) {
     const QString table = u8(name);
-    if (TMaj::TableExists(table))
+    if (u.TableExists(table))
         return 0;
     TTable t(table);
     for (const TCol& c : columns) {

@@ -503,7 +503,7 @@ quint8 TMajHolmira::AddChildLabelWithUniqueCode(int parentId, const QString& typ
 
 // The largest key plus one, 1 on an empty table (the bare MAX()+1 would be null there).
 static QString maxPlusOne(const QString& column) {
-    if (TMaj::Kind() == tbAccess)
+    if (TMaj::Kind(ProgramRun()) == tbAccess)
         return QStringLiteral("(IIf(IsNull(max(%1)),0,max(%1))+1)").arg(column);
     return QStringLiteral("(COALESCE(max(%1),0)+1)").arg(column);
 }

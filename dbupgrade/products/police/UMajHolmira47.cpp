@@ -58,7 +58,7 @@ quint8 TMajHolmira::UpdateToVersion47() {
     quint8 result = 0;
     const QString obsolete = inList(holmira::ObsoleteRights47());
     // Codes of another letter case are left alone on every engine, as on PostgreSQL.
-    auto like = [](const char* column, const char* pattern) {
+    auto like = [this](const char* column, const char* pattern) {
         const QString c = QLatin1String(column), p = QLatin1String(pattern);
         return CaseSensitiveLike(c + QStringLiteral(" like '") + p + u'\'', c, p);
     };

@@ -126,7 +126,7 @@ quint8 TMajHolmira::CreateObjectXYTable(const QString& word, const QString& tabl
 }
 
 QString TMajHolmira::SectionTableName() {
-    return Kind() == tbAccess ? QStringLiteral("[SECTION]") : QStringLiteral("SECTION");
+    return Kind(ProgramRun()) == tbAccess ? QStringLiteral("[SECTION]") : QStringLiteral("SECTION");
 }
 
 quint8 TMajHolmira::UpdateToVersion50() {

@@ -898,7 +898,7 @@ quint8 TMajHolmira::ConvertSchedulingRights53(int heading, quint8& result) {
     Combine(result, ModifyColumnType(QStringLiteral("ELEMENTS"), QStringLiteral("DES_NI"),
                                      TdbType::VarCharType(100)));
     // The scheduling codes in their own letter case only, on every engine.
-    auto mine = [](const QString& column) {
+    auto mine = [this](const QString& column) {
         return CaseSensitiveLike(column + QStringLiteral(" like 'MJ_%'"), column,
                                  QStringLiteral("MJ_%"));
     };
@@ -950,7 +950,7 @@ quint8 TMajHolmira::ConvertSchedulingRights53(int heading, quint8& result) {
 // Whether the object of that name (a constant of the step) is a view on the connected kind.
 static bool isView(const QString& name) {
     QString sql;
-    switch (TMaj::Kind()) {
+    switch (TMaj::Kind(ProgramRun())) {
     case ado::tbSQLite:
         sql = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'view' AND "
                              "upper(name) = :pParam0");

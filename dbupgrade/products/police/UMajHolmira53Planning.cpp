@@ -82,7 +82,8 @@ QString TMajHolmira::TKeyMap::Value(const QString& key) const {
 }
 
 QString TMajHolmira::AgentMatchQuery(bool oneAgent) {
-    const QString op = Kind() == tbSQLServer ? QStringLiteral("+") : QStringLiteral("||");
+    const QString op =
+        Kind(ProgramRun()) == tbSQLServer ? QStringLiteral("+") : QStringLiteral("||");
     const auto una = [](const char* e) { return TdbFunction::UpperNoAccent(QLatin1String(e)); };
     const QString names = una("MJ_NOM.LIB_N") + QStringLiteral(" = ") + u'(' + una("GPM_PERS.NOM") +
                           op + QStringLiteral("' '") + op + una("GPM_PERS.PRENOM");
@@ -109,7 +110,7 @@ QString TMajHolmira::AgentMatchByKeysQuery(bool withDates) {
         QStringLiteral(" AS NAME_KEY FROM MJ_NOM) A LEFT JOIN (SELECT ID_PERS, DT_DEB_P, ") +
         una("NOM") + QStringLiteral("||' '||") + una("PRENOM") +
         QStringLiteral(" AS NAME_KEY FROM GPM_PERS") +
-        (Kind() == tbSQLite ? QStringLiteral(" LIMIT -1") : QString()) +
+        (Kind(ProgramRun()) == tbSQLite ? QStringLiteral(" LIMIT -1") : QString()) +
         QStringLiteral(") S ON (A.NAME_KEY = S.NAME_KEY)");
     if (withDates)
         sql += QStringLiteral(" AND (((A.DTDEB_N is null OR A.DTDEB_N='') AND (S.DT_DEB_P is "
