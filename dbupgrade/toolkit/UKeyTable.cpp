@@ -23,7 +23,7 @@ std::unique_ptr<Registrations> registrations;
 constexpr int keyBound = 100000000;
 
 bool runScripted(TMaj& updater, TRequete& q) {
-    StatementGuard guard;
+    StatementGuard guard(updater.RunConnexion());
     const bool ok = q.ExecuteScript(false, updater.ScriptFile, updater.StatementNumber);
     guard.Done(ok);
     return ok;

@@ -564,7 +564,7 @@ bool TMaj::ExecuteParams(const QString& statement, const QVariantList& values, T
     TRequete q(RunConnexion());
     q.SetSql(statement);
     BindParameters(q, statement, values, streams);
-    StatementGuard guard;
+    StatementGuard guard(RunConnexion());
     const bool ok = q.ExecuteScript(false, ScriptFile, StatementNumber);
     guard.Done(ok);
     if (rowsAffected)
@@ -602,7 +602,7 @@ int TMaj::executeBatched(const QString& statement, const std::vector<QVariantLis
         BindParameters(q, statement, r, none);
         q.AddBatch();
     }
-    StatementGuard guard;
+    StatementGuard guard(RunConnexion());
     if (undone)
         *undone = guard.Active();
     const bool ok = q.ExecuteBatch();
@@ -729,7 +729,7 @@ std::optional<std::vector<TMaj::TKeyMatch>> TMaj::MatchKeys(const QString& table
     for (const auto& [name, value] : params)
         q.SetParam(name, value);
     q.ShowErrors = false;
-    StatementGuard guard;
+    StatementGuard guard(RunConnexion());
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     if (!ok) {
@@ -783,7 +783,7 @@ int TMaj::NextKey(const TRunConnexion& run, const QString& table, const QString&
     TRequete q(run);
     q.ShowErrors = false;
     q.SetSql(QStringLiteral("SELECT MAX(") + key + QStringLiteral(") FROM ") + table);
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     if (!ok || q.Eof())

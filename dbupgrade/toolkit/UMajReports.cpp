@@ -9,7 +9,7 @@ namespace dbupgrade {
 
 bool RunQuiet(database::TRequete& q) {
     q.ShowErrors = false;
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     return ok;
@@ -17,7 +17,7 @@ bool RunQuiet(database::TRequete& q) {
 
 bool RunScriptWrite(database::TRequete& q, const QString& scriptFile) {
     q.ShowErrors = false;
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteScript(false, scriptFile, 0);
     guard.Done(ok);
     return ok;

@@ -545,7 +545,7 @@ std::optional<QStringList> TMaj::RightCodes() {
     if (shared)
         q.SetParam(QStringLiteral("pParam0"), productCode(*this));
     q.ShowErrors = false;
-    StatementGuard guard;
+    StatementGuard guard(RunConnexion());
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     if (!ok)
@@ -822,7 +822,7 @@ QString grantRowText(const QString& groupCode, const QString& rightCode) {
 // kept for a later row.
 bool readQuietly(TRequete& q) {
     q.ShowErrors = false;
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     if (!ok)

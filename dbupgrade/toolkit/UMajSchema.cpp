@@ -401,7 +401,7 @@ bool OpenRead(TRequete& q, const QString& statement, const QVariantList& values)
     q.SetSql(statement);
     TMaj::TStreams none;
     BindParameters(q, statement, values, none);
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteShowErrors(true);
     guard.Done(ok);
     return ok;
@@ -1005,7 +1005,7 @@ bool runQuietly(TMaj& m, const QString& sql) {
         Services().WriteSqlTrace(sql, QString());
     bool ok = !(Services().FailStatement && Services().FailStatement(sql));
     if (ok) {
-        StatementGuard guard;
+        StatementGuard guard(m.RunConnexion());
         try {
             c->execute(sql);
         } catch (const ado::Error& e) {

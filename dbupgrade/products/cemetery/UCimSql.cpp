@@ -45,7 +45,7 @@ bool ScriptOnly() {
 
 
 bool Run(TRequete& q) {
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.Execute();
     guard.Done(ok);
     return ok;
@@ -380,7 +380,7 @@ namespace {
 
 // Runs the batch of the query under the statement savepoint; the error is logged.
 bool runBatch(TRequete& q, const QString& shown) {
-    StatementGuard guard;
+    StatementGuard guard(q);
     try {
         q.Query->execBatch();
         guard.Done(true);
@@ -472,7 +472,7 @@ bool GroupedWrites::flushUpdates(const UpdateGroup& g) {
     }
     bool ok = true;
     for (const auto& [sql, values] : statements) {
-        StatementGuard guard;
+        StatementGuard guard(ProgramRun());
         try {
             if (values.isEmpty())
                 Data->ADOCnx.execute(sql);
@@ -544,7 +544,7 @@ bool GroupedWrites::flushRowUpdates(const UpdateGroup& g) {
             rows << u'(' + places.join(QStringLiteral(", ")) + u')';
         }
         const QString sql = head + rows.join(QStringLiteral(", ")) + tail;
-        StatementGuard guard;
+        StatementGuard guard(ProgramRun());
         try {
             Data->ADOCnx.executePrepared(sql, values);
             guard.Done(true);
@@ -577,7 +577,7 @@ bool GroupedWrites::flushDeletes(const DeleteGroup& g) {
         for (size_t k = at; k < keys.size() && k < at + perStatement; ++k)
             list << QString::number(keys[k]);
         const QString sql = head + list.join(QStringLiteral(", ")) + tail;
-        StatementGuard guard;
+        StatementGuard guard(ProgramRun());
         try {
             if (!Data)
                 throw ado::Error(QStringLiteral("Aucune connexion ouverte."));

@@ -37,7 +37,7 @@ bool readRows(const QString& sql, const Params& params, Rows& rows) {
     q.ShowErrors = false;
     for (const auto& [name, value] : params)
         q.SetParam(name, value);
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.Execute();
     guard.Done(ok);
     if (!ok)
@@ -86,7 +86,7 @@ bool runScripted(const QString& sql, const Params& params = {}) {
     q.SetSql(sql);
     for (const auto& [name, value] : params)
         q.SetParam(name, value);
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteScript(false, GetUpdaterScriptFile(), 0);
     guard.Done(ok);
     return ok;

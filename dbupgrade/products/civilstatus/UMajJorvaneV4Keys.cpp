@@ -76,7 +76,7 @@ bool readColumn(const QString& sql, QVariantList& values) {
     TRequete q;
     q.SetSql(sql);
     q.ShowErrors = false;
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.Execute();
     guard.Done(ok);
     if (!ok)
@@ -118,7 +118,7 @@ quint8 TMajJorvaneV4::MoveNoticeMentions() {
     q.ShowErrors = false;
     bool read = false;
     {
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         read = q.Execute();
         guard.Done(read);
     }

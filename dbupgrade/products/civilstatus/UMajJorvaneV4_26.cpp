@@ -218,7 +218,7 @@ quint8 TMajJorvaneV4::NormalizeCourtLabels() {
     read.ShowErrors = false;
     bool ok = false;
     {
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         ok = read.Execute();
         guard.Done(ok);
     }
@@ -236,7 +236,7 @@ quint8 TMajJorvaneV4::NormalizeCourtLabels() {
         q.SetParam(QStringLiteral("pLIBELLE"), NormalizeCourtLabel(label));
         q.SetParam(QStringLiteral("pID_LIB"), id);
         NextStatement();
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         const bool done = q.ExecuteScript(false, ScriptFile, StatementNumber);
         guard.Done(done);
         if (!done)
@@ -283,7 +283,7 @@ quint8 TMajJorvaneV4::ReviseMentionSubTypes() {
     read.ShowErrors = false;
     bool ok = false;
     {
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         ok = read.Execute();
         guard.Done(ok);
     }

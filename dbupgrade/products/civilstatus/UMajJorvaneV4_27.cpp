@@ -119,7 +119,7 @@ quint8 TMajJorvaneV4::GetHistoINSEE_27() {
         read.ShowErrors = false;
         bool ok = false;
         {
-            StatementGuard guard;
+            StatementGuard guard(RunConnexion());
             ok = read.Execute();
             guard.Done(ok);
         }
@@ -201,7 +201,7 @@ quint8 TMajJorvaneV4::ConvertMentionStreetTypes(const QStringList& list) {
     read.ShowErrors = false;
     bool ok = false;
     {
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         ok = read.Execute();
         guard.Done(ok);
     }
@@ -286,7 +286,7 @@ quint8 TMajJorvaneV4::SetEditionSpecifics() {
     read.ShowErrors = false;
     bool ok = false;
     {
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         ok = read.Execute();
         guard.Done(ok);
     }

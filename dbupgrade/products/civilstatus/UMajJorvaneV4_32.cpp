@@ -27,7 +27,7 @@ bool isView(const QString& name) {
     q.ShowErrors = false;
     // Catalogue names are not the product's tables: the statement goes unqualified.
     q.SetSqlRaw(sql.replace(QStringLiteral(":pParam0"), u'\'' + name.toUpper() + u'\''));
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     return ok && !q.Eof() && q.FieldValueAt(0).toInt() > 0;
@@ -110,7 +110,7 @@ quint8 TMajJorvaneV4::AddMissingLabelCodes() {
         TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT ID_LIB, LIBELLE FROM EC_LIB WHERE CODE IS NULL"));
         q.ShowErrors = false;
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         const bool ok = q.Execute();
         guard.Done(ok);
         if (!ok)

@@ -583,7 +583,7 @@ bool subTypeKeys(const QString& code, int& type, int& subType) {
     q.SetSql(QStringLiteral("SELECT ID_TYPE_ACTE, ID_STYPE FROM EC_SSTYPE WHERE CODE = :pCode"));
     q.SetParam(QStringLiteral("pCode"), code);
     q.ShowErrors = false;
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.Execute();
     guard.Done(ok);
     if (ok && !q.Eof()) {
@@ -628,7 +628,7 @@ quint8 TMajJorvaneV4::ConvertPartialFirstNameChangeActs() {
         q.SetParam(QStringLiteral("pSub"), partialSubType);
         q.SetParam(QStringLiteral("pType"), partialType);
         q.ShowErrors = false;
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         const bool ok = q.Execute();
         guard.Done(ok);
         // A failed selection converts nothing and leaves the result as it is.

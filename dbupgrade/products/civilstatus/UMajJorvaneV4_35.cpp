@@ -275,7 +275,7 @@ quint8 TMajJorvaneV4::ModifyColumnTypeUnderViews(const QString& table, const QSt
     const auto run = [&](const QString& sql) {
         TRequete q(RunConnexion());
         q.SetSqlRaw(sql);
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         const bool ok = q.ExecuteScript(false, ScriptFile, StatementNumber);
         guard.Done(ok);
         q.Close();

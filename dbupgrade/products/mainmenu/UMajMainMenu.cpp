@@ -87,7 +87,7 @@ quint8 TMajMainMenu::runScripted(int row, const QString& sql,
     q.SetSql(sql);
     for (const auto& [name, value] : params)
         q.SetParam(name, value);
-    StatementGuard guard;
+    StatementGuard guard(RunConnexion());
     const bool ok = q.ExecuteScript(false, ScriptFile, 0);
     guard.Done(ok);
     if (!ok)
@@ -101,7 +101,7 @@ std::optional<bool> rowExists(const QString& sql, int id) {
     TRequete q;
     q.SetSql(sql);
     q.SetParam(QStringLiteral("pID"), id);
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     if (!ok)
@@ -152,7 +152,7 @@ quint8 TMajMainMenu::AddOrUpdateItems(const std::vector<TItem>& items) {
                  u')');
         for (size_t k = 0; k < items.size(); ++k)
             q.SetParam(QStringLiteral("pParam") + QString::number(k), items[k].Id);
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         const bool ok = q.ExecuteShowErrors(false);
         guard.Done(ok);
         if (ok) {

@@ -184,7 +184,7 @@ static void bindInOrder(TRequete& q, const QString& sql,
 
 bool TMajHolmira::RunQuiet(TRequete& q) {
     q.ShowErrors = false;
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     return ok;
@@ -194,7 +194,7 @@ bool TMajHolmira::RunQuiet(TRequete& q) {
 // mode written only.
 static bool runWrite(TRequete& q, TMaj& updater) {
     q.ShowErrors = false;
-    StatementGuard guard;
+    StatementGuard guard(updater.RunConnexion());
     const bool ok = q.ExecuteScript(false, updater.ScriptFile, updater.StatementNumber);
     guard.Done(ok);
     return ok;

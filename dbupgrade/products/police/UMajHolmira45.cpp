@@ -89,7 +89,7 @@ bool readAll(const QString& sql, int columns, std::vector<QVariantList>& rows) {
     TRequete q;
     q.ShowErrors = true;
     q.SetSql(sql);
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteShowErrors(true);
     guard.Done(ok);
     if (!ok)

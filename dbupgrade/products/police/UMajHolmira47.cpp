@@ -479,7 +479,7 @@ quint8 TMajHolmira::SetFineStampTariffTypes() {
         TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT DER_ENREG FROM GPM_INFOGENE WHERE RUBRIQUE = "
                                 "'EXCEPT_UDATE'"));
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         const bool ok = q.ExecuteShowErrors(true);
         guard.Done(ok);
         if (!ok)
@@ -549,7 +549,7 @@ quint8 TMajHolmira::LinkBalanceDockets(int headingRow) {
             q.SetParam(QStringLiteral("pPeriod"), b.Period);
             if (!b.Service.isEmpty())
                 q.SetParam(QStringLiteral("pService"), b.Service);
-            StatementGuard guard;
+            StatementGuard guard(RunConnexion());
             const bool ok = q.ExecuteShowErrors(true);
             guard.Done(ok);
             if (!ok)

@@ -49,7 +49,7 @@ struct TRight {
 // transaction usable.
 bool readQuiet(TRequete& q) {
     q.ShowErrors = false;
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     return ok;

@@ -685,7 +685,7 @@ quint8 TMajHolmira::LinkNatinfCodes(const QString& type, const QString& parent,
         q.SetParam(QStringLiteral("pCategoryLib"), label);
         if (!parent.isEmpty())
             q.SetParam(QStringLiteral("pCategoryParentLib"), parent);
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         const bool ok = q.ExecuteShowErrors(false);
         guard.Done(ok);
         if (ok && !q.Eof())
@@ -908,7 +908,7 @@ quint8 TMajHolmira::ConvertSchedulingRights53(int heading, quint8& result) {
         q.ShowErrors = false;
         q.SetSql(QStringLiteral("SELECT APPLI_NI FROM ELEMENTS WHERE ") +
                  mine(QStringLiteral("APPLI_NI")) + u' ');
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         const bool ok = q.ExecuteShowErrors(false);
         guard.Done(ok);
         if (!ok) {
@@ -971,7 +971,7 @@ static bool isView(const QString& name) {
     // Catalogue names are not the product's tables: the statement goes unqualified, and the
     // name is the step's own constant.
     q.SetSqlRaw(sql.replace(QStringLiteral(":pParam0"), u'\'' + name.toUpper() + u'\''));
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     return ok && !q.Eof() && q.FieldValueAt(0).toInt() > 0;
@@ -1095,7 +1095,7 @@ quint8 TMajHolmira::EnsureSiteForUsers53(int heading, quint8& result) {
         TRequete q(RunConnexion());
         q.ShowErrors = false;
         q.SetSql(QStringLiteral("SELECT COUNT(*) FROM GPM_PARAM"));
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         const bool ok = q.ExecuteShowErrors(false);
         guard.Done(ok);
         if (!ok) {

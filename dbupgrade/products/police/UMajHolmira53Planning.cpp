@@ -28,7 +28,7 @@ void writeLog(const QString& message) {
 
 bool readQuiet(TRequete& q) {
     q.ShowErrors = false;
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     return ok;

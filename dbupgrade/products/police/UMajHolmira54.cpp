@@ -34,7 +34,7 @@ QString vc(int n) {
 
 bool readQuiet(TRequete& q) {
     q.ShowErrors = false;
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     return ok;

@@ -43,7 +43,7 @@ bool readRows(const QString& sql, const QVariantList& values, int columns,
     q.SetSql(sql);
     for (int i = 0; i < values.size(); ++i)
         q.SetParam(QStringLiteral("pParam%1").arg(i), values.at(i));
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     if (!ok)

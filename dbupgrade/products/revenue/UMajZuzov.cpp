@@ -310,7 +310,7 @@ quint8 TMajZuzov::ConvertCashDetail() {
     {
         TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("select ID_BO, DETAIL_ESP_BO from RG_BORDEREAU"));
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         const bool ok = q.ExecuteShowErrors(false);
         guard.Done(ok);
         if (!ok)
