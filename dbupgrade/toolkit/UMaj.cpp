@@ -114,7 +114,8 @@ bool TMaj::TransactionalDdl(TTypeBase kind) {
 
 // ---- construction ----
 
-TMaj::TMaj(TDbupgradeApplication& application) : Application(&application), run_(application.Run) {
+TMaj::TMaj(TDbupgradeApplication& application)
+    : TdbType(application.Run), Application(&application), run_(application.Run) {
     DbVersion = application.DbVersion;
     TargetDbVersion = application.TargetDbVersion;
     ProgramVersion = application.DbProgramVersion;

@@ -10,6 +10,7 @@
 // (SQLite, PostgreSQL) RunStep runs a whole step in one transaction and rolls it back on 2.
 
 #include "AdoKinds.h"
+#include "UDbType.h"
 #include "UMajRows.h"
 #include "URunConnexion.h"
 
@@ -78,7 +79,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class TMaj {
+// The column types of the run's kind are the updater's own (TdbType::IntegerType() in a step).
+class TMaj : public TdbType {
 public:
     explicit TMaj(TDbupgradeApplication& application);
     virtual ~TMaj();

@@ -382,7 +382,7 @@ quint8 CreateAccessRightsTables() {
             result = TMaj::CombineResults(result, CreateSpecTable(*shared, t, accessColumnName));
     return TMaj::CombineResults(result, shared->AddColumn(QStringLiteral("VILLES"),
                                                           QStringLiteral("NM_DEP_MIN"),
-                                                          TdbType::VarCharType(100)));
+                                                          TdbType(&sharedRun()).VarCharType(100)));
 }
 
 quint8 CreateAccessRightsViews() {
@@ -428,7 +428,7 @@ quint8 WidenPasswordColumn() {
                                  TMaj::Kind(sharedRun()) == ado::tbSQLite
                                      ? QStringLiteral("PASSWORD")
                                      : passwordColumn(),
-                                 TdbType::VarCharType(100));
+                                 TdbType(&sharedRun()).VarCharType(100));
     return 0;
 }
 
@@ -439,7 +439,7 @@ quint8 AddMayorTownColumn() {
     if (!TMaj::ColumnExists(sharedRun(), QStringLiteral("VQ_SITE"),
                             QStringLiteral("VILLE_MAIRIE"))) {
         result = shared->AddColumn(QStringLiteral("VQ_SITE"), QStringLiteral("VILLE_MAIRIE"),
-                                   TdbType::VarCharType(80));
+                                   TdbType(&sharedRun()).VarCharType(80));
         if (result != 2) {
             const int row = TMaj::AddStatusRow(QStringLiteral(" Initialisation de VILLE_MAIRIE."));
             quint8 init = 0;
@@ -450,9 +450,9 @@ quint8 AddMayorTownColumn() {
             result = TMaj::CombineResults(result, init);
         }
     }
-    return TMaj::CombineResults(result, shared->ModifyColumnType(QStringLiteral("VQ_SITE"),
-                                                                 QStringLiteral("BP_MAIRIE"),
-                                                                 TdbType::VarCharType(255)));
+    return TMaj::CombineResults(
+        result, shared->ModifyColumnType(QStringLiteral("VQ_SITE"), QStringLiteral("BP_MAIRIE"),
+                                         TdbType(&sharedRun()).VarCharType(255)));
 }
 
 quint8 DropNextVersionColumns() {
@@ -506,9 +506,9 @@ quint8 UpgradeAccessRightsStep6() {
     for (const auto& [name, size] : columns) {
         if (result == 2)
             break;
-        result = TMaj::CombineResults(result, shared->AddColumn(QStringLiteral("VQ_HISTO_SITE"),
-                                                                QLatin1String(name),
-                                                                TdbType::VarCharType(size)));
+        result = TMaj::CombineResults(
+            result, shared->AddColumn(QStringLiteral("VQ_HISTO_SITE"), QLatin1String(name),
+                                      TdbType(&sharedRun()).VarCharType(size)));
     }
     // A failed step records no version, so that the next run tries it again.
     if (result != 2 && writeVersion("02.02.00", "06") == 2)
@@ -540,15 +540,15 @@ quint8 UpgradeAccessRightsTablesToVersion5(TMaj& updater) {
         [] { return AddMayorTownColumn(); },
         [&] {
             return updater.AddColumn(QStringLiteral("VQ_UTILIS"), QStringLiteral("URN"),
-                                     TdbType::VarCharType(100));
+                                     updater.VarCharType(100));
         },
         [&] {
             return updater.AddColumn(QStringLiteral("VQ_JOURNAL"), QStringLiteral("TYPE_JRN"),
-                                     TdbType::VarCharType(50));
+                                     updater.VarCharType(50));
         },
         [&] {
             return updater.AddColumn(QStringLiteral("VQ_JOURNAL"), QStringLiteral("OWNER_ID"),
-                                     TdbType::VarCharType(50));
+                                     updater.VarCharType(50));
         },
     };
     // PostgreSQL changes no column type that a view reads: the views over these tables go

@@ -1186,9 +1186,9 @@ quint8 loadPostalCodes(TMaj& updater, const QString& resource, bool insee, int r
                                                : QString(),
                                          true);
     TTable source(QStringLiteral("COMM_PTT_SRC"));
-    source.AddColumn(QStringLiteral("CODE_PTT"), TdbType::VarCharType(5));
-    source.AddColumn(QStringLiteral("CODE_DEP"), TdbType::VarCharType(3));
-    source.AddColumn(QStringLiteral("COM_NUM"), TdbType::NumberType(10));
+    source.AddColumn(QStringLiteral("CODE_PTT"), updater.VarCharType(5));
+    source.AddColumn(QStringLiteral("CODE_DEP"), updater.VarCharType(3));
+    source.AddColumn(QStringLiteral("COM_NUM"), updater.NumberType(10));
     if (updater.TableExists(source.Name))
         updater.DropTable(source.Name);
     if (updater.CreateTable(source) == 2)
@@ -1310,7 +1310,7 @@ quint8 UpdateNewCommunes(TMaj& updater, const QString& resourceName) {
     if (insee) {
         if (!updater.ColumnExists(QStringLiteral("INS_COMMUNE"), QStringLiteral("ID_POLE_CO")))
             combine(updater.AddColumn(QStringLiteral("INS_COMMUNE"), QStringLiteral("ID_POLE_CO"),
-                                      TdbType::NumberType(10)));
+                                      updater.NumberType(10)));
         if (!updater.ConstraintExists(QStringLiteral("INS_COMMUNE"), QStringLiteral("FK_POLE_CO")))
             combine(updater.AddForeignKey(QStringLiteral("INS_COMMUNE"),
                                           QStringLiteral("ID_POLE_CO"),
@@ -1327,8 +1327,7 @@ quint8 UpdateNewCommunes(TMaj& updater, const QString& resourceName) {
         if (!updater.ColumnExists(villes, QStringLiteral("ID_V")))
             combine(AddTownKey(row));
         if (!updater.ColumnExists(villes, QStringLiteral("ID_POLE_V")))
-            combine(
-                updater.AddColumn(villes, QStringLiteral("ID_POLE_V"), TdbType::NumberType(10)));
+            combine(updater.AddColumn(villes, QStringLiteral("ID_POLE_V"), updater.NumberType(10)));
         // Without the town key no foreign key can refer to it: the statement would only fail.
         if (!townKeyRefused() && !updater.ConstraintExists(villes, QStringLiteral("FK_POLE_V")))
             combine(updater.AddForeignKey(villes, QStringLiteral("ID_POLE_V"),
@@ -1450,7 +1449,7 @@ quint8 FixTownDepartmentCodes(int row) {
 
 quint8 AddTownKey(int row) {
     const QString villes = QStringLiteral("VILLES");
-    const quint8 first = lg().AddColumn(villes, QStringLiteral("ID_V"), TdbType::NumberType(10));
+    const quint8 first = lg().AddColumn(villes, QStringLiteral("ID_V"), lg().NumberType(10));
     if (first == 2)
         return 2;
     if (!run(row, QStringLiteral("UPDATE VILLES SET ID_V = (CL_P*1000 + CL_V)"), {}))
@@ -1459,10 +1458,9 @@ quint8 AddTownKey(int row) {
         if (lg().ConstraintExists(villes, QLatin1String(c)))
             lg().DropConstraintIfExists(villes, QLatin1String(c));
     if (lg().Kind() == tbSQLServer)
-        lg().ModifyColumnNullAttribute(villes, QStringLiteral("ID_V"), TdbType::NumberType(10),
-                                       true);
+        lg().ModifyColumnNullAttribute(villes, QStringLiteral("ID_V"), lg().NumberType(10), true);
     else if (lg().Kind() == tbAccess)
-        lg().ModifyColumnNullAttribute(villes, QStringLiteral("ART_V"), TdbType::VarCharType(10),
+        lg().ModifyColumnNullAttribute(villes, QStringLiteral("ART_V"), lg().VarCharType(10),
                                        false);
     lg().DropConstraintIfExists(villes, QStringLiteral("idx_ART_V"));
     if (lg().IndexExists(villes, QStringLiteral("idx_ART_V")))
@@ -1496,9 +1494,9 @@ quint8 UpdatePostalCodes(TMaj& updater) {
     quint8 result = 0;
     if (updater.TableExists(QStringLiteral("INS_COMMUNE"))) {
         TTable work(QStringLiteral("COMM_PTT_TMP"));
-        work.AddColumn(QStringLiteral("COM_PTT"), TdbType::NumberType(10));
-        work.AddColumn(QStringLiteral("CD_DEP"), TdbType::NumberType(10));
-        work.AddColumn(QStringLiteral("CODE_PTT"), TdbType::VarCharType(5));
+        work.AddColumn(QStringLiteral("COM_PTT"), updater.NumberType(10));
+        work.AddColumn(QStringLiteral("CD_DEP"), updater.NumberType(10));
+        work.AddColumn(QStringLiteral("CODE_PTT"), updater.VarCharType(5));
         work.SetStorage(QStringLiteral("10K"), QStringLiteral("10K"), QStringLiteral("0"));
         result = updater.CreateTable(work);
         if (result == 0) {

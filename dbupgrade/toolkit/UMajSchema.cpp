@@ -1034,7 +1034,7 @@ quint8 modifyColumns(TMaj& m, const QString& table, const QStringList& columns,
     const qsizetype n = columns.size();
     QStringList types;
     for (qsizetype i = 0; i < n; ++i)
-        types << TdbType::ForKind(typeTexts.value(i));
+        types << m.ForKind(typeTexts.value(i));
     std::vector<int> rows;
     for (const QString& column : columns)
         rows.push_back(TMaj::AddStatusRow(QStringLiteral(" Modification d'une colonne : ") + table +

@@ -131,11 +131,11 @@ unsigned char CreateObjectLocksTable() {
     quint8 result = 0;
     if (!m.TableExists(QStringLiteral("VQ_OBJ_LOCKS"))) {
         TTable def(QStringLiteral("VQ_OBJ_LOCKS"));
-        def.AddColumnConstraint(QStringLiteral("WHAT_ID"), TdbType::NumberType(20),
+        def.AddColumnConstraint(QStringLiteral("WHAT_ID"), m.NumberType(20),
                                 QStringLiteral("NOT NULL"));
-        def.AddColumnConstraint(QStringLiteral("WHO_ID"), TdbType::VarCharType(100),
+        def.AddColumnConstraint(QStringLiteral("WHO_ID"), m.VarCharType(100),
                                 QStringLiteral("NOT NULL"));
-        def.AddColumn(QStringLiteral("LOCK_AT"), TdbType::NumberType(20));
+        def.AddColumn(QStringLiteral("LOCK_AT"), m.NumberType(20));
         def.SetStorage(QStringLiteral("50M"), QStringLiteral("25M"), QStringLiteral("0"));
         result = m.CreateTable(def);
         result = TMaj::CombineResults(result, m.CreateIndex(QStringLiteral("IDX_OBJ_LOCKS_WHAT"),

@@ -138,7 +138,7 @@ QString LongTextType() {
         return QStringLiteral("VARCHAR2(2000)");
     if (IsAccess())
         return QStringLiteral("MEMO");
-    return TdbType::ClobType();
+    return ProgramTypes().ClobType();
 }
 
 QString TextType(int size) {
@@ -146,7 +146,7 @@ QString TextType(int size) {
         return QStringLiteral("VARCHAR2(%1)").arg(size);
     if (IsAccess())
         return QStringLiteral("TEXT(%1)").arg(size);
-    return TdbType::VarCharType(size);
+    return ProgramTypes().VarCharType(size);
 }
 
 int NextId(const QString& table, const QString& key) {
@@ -235,7 +235,7 @@ WorkIndexes::WorkIndexes(TMaj& updater, const List& indexes, bool scripted)
                    }}) {}
 
 QString KeyType() {
-    return TdbType::NumberType(IsAccess() ? 9 : 10);
+    return ProgramTypes().NumberType(IsAccess() ? 9 : 10);
 }
 
 } // namespace dbupgrade::cim

@@ -1453,7 +1453,7 @@ quint8 TMajJorvaneV4::UpdateToVersion34() {
     const QString n10 = TdbType::NumberType(10);
     const QString n1 = TdbType::NumberType(1);
     const QString n2 = TdbType::NumberType(2);
-    const auto v = [](int n) { return TdbType::VarCharType(n); };
+    const auto v = [this](int n) { return TdbType::VarCharType(n); };
     const auto fk = [&](const char* table, const char* name, const char* column,
                         const char* refTable, const char* refColumn) {
         AddForeignKey(QString::fromLatin1(table), QString::fromLatin1(column),

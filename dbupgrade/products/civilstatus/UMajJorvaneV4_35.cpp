@@ -301,7 +301,7 @@ quint8 TMajJorvaneV4::UpdateToVersion35() {
     const ado::TTypeBase kind = Kind();
     const QString n10 = TdbType::NumberType(10);
     const QString n2 = TdbType::NumberType(2);
-    const auto v = [](int n) { return TdbType::VarCharType(n); };
+    const auto v = [this](int n) { return TdbType::VarCharType(n); };
     const auto statement = [&](const QString& sql) { r.Add(ExecuteSql(sql) ? 0 : 2); };
 
     // 1. Corrections.

@@ -22,10 +22,10 @@ QString u8(const char* s) {
 }
 
 QString number(int n) {
-    return TdbType::NumberType(n);
+    return ProgramTypes().NumberType(n);
 }
 QString varchar(int n) {
-    return TdbType::VarCharType(n);
+    return ProgramTypes().VarCharType(n);
 }
 
 struct TCol {

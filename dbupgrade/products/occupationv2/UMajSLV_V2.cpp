@@ -67,10 +67,10 @@ quint8 atMostWarning(quint8 result) {
 }
 
 QString num(int p) {
-    return TdbType::NumberType(p);
+    return ProgramTypes().NumberType(p);
 }
 QString vc(int n) {
-    return TdbType::VarCharType(n);
+    return ProgramTypes().VarCharType(n);
 }
 
 // RTRIM with a character list: MariaDB, SQL Server and Access trim blanks with one argument.

@@ -607,7 +607,7 @@ static void showError(const QString& text) {
 
 quint8 TMajHolmira::StopOnHiddenColumns() {
     // The dictionary of hidden virtual columns exists on Oracle only.
-    if (Kind() != tbOracle || !TdbFunction::HasHiddenColumns())
+    if (Kind() != tbOracle || !TdbFunction::HasHiddenColumns(RunConnexion()))
         return 0;
     trace(QStringLiteral("Holmira 52->53 : Detection de colonnes virtuelles - Mise à jour "
                          "interrompue."));

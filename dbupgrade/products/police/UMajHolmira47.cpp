@@ -32,10 +32,10 @@ struct TColumnDef {
 };
 
 QString num(int p) {
-    return TdbType::NumberType(p);
+    return ProgramTypes().NumberType(p);
 }
 QString vc(int n) {
-    return TdbType::VarCharType(n);
+    return ProgramTypes().VarCharType(n);
 }
 
 void fill(TTable& t, const std::vector<TColumnDef>& columns) {

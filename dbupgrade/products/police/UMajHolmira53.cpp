@@ -716,10 +716,10 @@ namespace dbupgrade {
 namespace {
 
 QString num(int p) {
-    return TdbType::NumberType(p);
+    return ProgramTypes().NumberType(p);
 }
 QString vc(int n) {
-    return TdbType::VarCharType(n);
+    return ProgramTypes().VarCharType(n);
 }
 
 } // namespace

@@ -84,7 +84,9 @@ QString TMajHolmira::TKeyMap::Value(const QString& key) const {
 QString TMajHolmira::AgentMatchQuery(bool oneAgent) {
     const QString op =
         Kind(ProgramRun()) == tbSQLServer ? QStringLiteral("+") : QStringLiteral("||");
-    const auto una = [](const char* e) { return TdbFunction::UpperNoAccent(QLatin1String(e)); };
+    const auto una = [](const char* e) {
+        return TdbFunction::UpperNoAccent(Kind(ProgramRun()), QLatin1String(e));
+    };
     const QString names = una("MJ_NOM.LIB_N") + QStringLiteral(" = ") + u'(' + una("GPM_PERS.NOM") +
                           op + QStringLiteral("' '") + op + una("GPM_PERS.PRENOM");
     if (oneAgent)
@@ -101,7 +103,9 @@ QString TMajHolmira::AgentMatchQuery(bool oneAgent) {
 }
 
 QString TMajHolmira::AgentMatchByKeysQuery(bool withDates) {
-    const auto una = [](const char* e) { return TdbFunction::UpperNoAccent(QLatin1String(e)); };
+    const auto una = [](const char* e) {
+        return TdbFunction::UpperNoAccent(Kind(ProgramRun()), QLatin1String(e));
+    };
     // The staff side is read once into a table of the engine's own that it indexes on the
     // name; on SQLite, LIMIT -1 keeps it from being merged back into the join.
     QString sql =

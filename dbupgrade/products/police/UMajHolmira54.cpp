@@ -26,10 +26,10 @@ using namespace ado;
 namespace {
 
 QString num(int p) {
-    return TdbType::NumberType(p);
+    return ProgramTypes().NumberType(p);
 }
 QString vc(int n) {
-    return TdbType::VarCharType(n);
+    return ProgramTypes().VarCharType(n);
 }
 
 bool readQuiet(TRequete& q) {

@@ -66,10 +66,10 @@ quint8 TMajIxtaval::RunUpdate() {
 namespace {
 
 QString integer() {
-    return TdbType::IntegerType();
+    return ProgramTypes().IntegerType();
 }
 QString vc(int n) {
-    return TdbType::VarCharType(n);
+    return ProgramTypes().VarCharType(n);
 }
 
 // The first column of the first row, or 0.

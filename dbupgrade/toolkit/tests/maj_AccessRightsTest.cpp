@@ -154,16 +154,12 @@ TEST_F(MajFixture, AccessRightsVersionWithoutTheRightsProductRow) {
 }
 
 TEST(MajDialect, TextTypeOfTheFileDatabaseOnPostgresql) {
-    cConnexion c;
-    Connexion = &c;
-    c.TypeBase = ado::tbPostGre;
-    EXPECT_EQ(TdbType::ForKind("TEXT(10)"), "VARCHAR(10)");
-    EXPECT_EQ(TdbType::ForKind("text( 255 )"), "VARCHAR(255)");
-    EXPECT_EQ(TdbType::ForKind("TEXT"), "TEXT");
-    EXPECT_EQ(TdbType::ForKind("INTEGER"), "INTEGER");
-    c.TypeBase = ado::tbSQLite;
-    EXPECT_EQ(TdbType::ForKind("TEXT(10)"), "TEXT(10)");
-    Connexion = nullptr;
+    const TdbType postgres(ado::tbPostGre);
+    EXPECT_EQ(postgres.ForKind("TEXT(10)"), "VARCHAR(10)");
+    EXPECT_EQ(postgres.ForKind("text( 255 )"), "VARCHAR(255)");
+    EXPECT_EQ(postgres.ForKind("TEXT"), "TEXT");
+    EXPECT_EQ(postgres.ForKind("INTEGER"), "INTEGER");
+    EXPECT_EQ(TdbType(ado::tbSQLite).ForKind("TEXT(10)"), "TEXT(10)");
 }
 
 TEST(MajView, ViewWithoutColumnListTakesTheSelectNames) {
