@@ -491,8 +491,9 @@ void TFMain::SearchApplicationFromDatabase() {
     if (tableExists("APPLI")) {
         trace(QStringLiteral("APPLI"));
         const bool hasVersions =
-            TMaj::ColumnExists(QStringLiteral("APPLI"), QStringLiteral("VERSION_PRG")) &&
-            TMaj::ColumnExists(QStringLiteral("APPLI"), QStringLiteral("VERSION_BD"));
+            TMaj::ColumnExists(ProgramRun(), QStringLiteral("APPLI"),
+                               QStringLiteral("VERSION_PRG")) &&
+            TMaj::ColumnExists(ProgramRun(), QStringLiteral("APPLI"), QStringLiteral("VERSION_BD"));
         if (hasVersions) {
             TRequete q;
             q.SetSql(
@@ -896,7 +897,7 @@ void TFMain::insertPendingApplications() {
     if (isScriptOnly())
         return;
     for (const TPendingApplication& p : PendingInsertions)
-        TMaj::InsertApplication(p.Code, p.Name, p.ProgramVersion, p.DbVersion);
+        TMaj::InsertApplication(ProgramRun(), p.Code, p.Name, p.ProgramVersion, p.DbVersion);
     PendingInsertions.clear();
     if (Connexion)
         Connexion->RefreshTables();

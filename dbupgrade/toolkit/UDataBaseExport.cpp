@@ -66,7 +66,7 @@ const QRegularExpression& plainIdentifier() {
 
 // A name from the package as the connected schema knows it, quoted; empty when unknown.
 QString schemaIdentifier(const QString& name) {
-    const auto kind = TMaj::Kind();
+    const auto kind = TMaj::Kind(ProgramRun());
     // Unquoted names fold to small letters on PostgreSQL: the catalogue holds that spelling.
     return cFonctionsSql::QuoteIdentifierFor(kind, kind == ado::tbPostGre ? name.toLower() : name);
 }
@@ -289,12 +289,13 @@ bool TDatabaseExport::WriteRows() {
     // else writes nothing at all.
     for (const auto& table : Tables) {
         const QString& name = table->Name;
-        if (!plainIdentifier().match(name).hasMatch() || !TMaj::TableExists(name)) {
+        if (!plainIdentifier().match(name).hasMatch() || !TMaj::TableExists(ProgramRun(), name)) {
             Errors << QStringLiteral("Table inconnue de la base de données : ") + name;
             continue;
         }
         for (const auto& c : table->Columns)
-            if (!plainIdentifier().match(c->Name).hasMatch() || !TMaj::ColumnExists(name, c->Name))
+            if (!plainIdentifier().match(c->Name).hasMatch() ||
+                !TMaj::ColumnExists(ProgramRun(), name, c->Name))
                 Errors << QStringLiteral("Colonne inconnue de la table ") + name +
                               QStringLiteral(" : ") + c->Name;
     }

@@ -13,8 +13,12 @@ namespace dbupgrade {
 
 using namespace ado;
 
-TTypeBase TdbType::Kind() {
-    return Connexion ? Connexion->TypeBase : tbNone;
+TTypeBase TdbType::Kind() const {
+    return run_ ? TMaj::Kind(*run_) : kind_;
+}
+
+TdbType ProgramTypes() {
+    return TdbType(TMaj::Kind(ProgramRun()));
 }
 
 bool TdbType::HasUpdaterDialect(TTypeBase kind) {
@@ -43,8 +47,8 @@ QString TdbType::UnsupportedKindText(TTypeBase kind) {
                           "faite.");
 }
 
-QString TdbType::ForKind(const QString& type) {
-    if (TMaj::Kind() != tbPostGre)
+QString TdbType::ForKind(const QString& type) const {
+    if (Kind() != tbPostGre)
         return type;
     static const QRegularExpression text(QStringLiteral("^\\s*TEXT\\s*\\(\\s*(\\d+)\\s*\\)\\s*$"),
                                          QRegularExpression::CaseInsensitiveOption);
@@ -54,10 +58,10 @@ QString TdbType::ForKind(const QString& type) {
 
 namespace {
 // One text per kind: Access, Oracle, SQL Server, DB2/400, PostgreSQL, MySQL, SQLite.
-QString pick(const char* access, const char* oracle, const char* sqlServer, const char* db2,
-             const char* postgres, const char* mysql, const char* sqlite) {
+QString pick(TTypeBase kind, const char* access, const char* oracle, const char* sqlServer,
+             const char* db2, const char* postgres, const char* mysql, const char* sqlite) {
     const char* text = nullptr;
-    switch (TdbType::Kind()) {
+    switch (kind) {
     case tbAccess:
         text = access;
         break;
@@ -90,16 +94,18 @@ QString withArgs(QString pattern, int a, int b = 0) {
 }
 } // namespace
 
-QString TdbType::IntegerType() {
-    return pick("INTEGER", "INTEGER", "INTEGER", "INTEGER", "INTEGER", "INTEGER", "INTEGER");
+QString TdbType::IntegerType() const {
+    return pick(Kind(), "INTEGER", "INTEGER", "INTEGER", "INTEGER", "INTEGER", "INTEGER",
+                "INTEGER");
 }
-QString TdbType::FloatType() {
-    return pick("DOUBLE", "FLOAT", "FLOAT", "FLOAT", "FLOAT", nullptr, "REAL");
+QString TdbType::FloatType() const {
+    return pick(Kind(), "DOUBLE", "FLOAT", "FLOAT", "FLOAT", "FLOAT", nullptr, "REAL");
 }
-QString TdbType::BooleanType() {
-    return pick("INTEGER", "NUMBER(1)", "NUMERIC(1)", "SMALLINT", "NUMERIC(1)", nullptr, "INTEGER");
+QString TdbType::BooleanType() const {
+    return pick(Kind(), "INTEGER", "NUMBER(1)", "NUMERIC(1)", "SMALLINT", "NUMERIC(1)", nullptr,
+                "INTEGER");
 }
-QString TdbType::NumberType(int p) {
+QString TdbType::NumberType(int p) const {
     if (Kind() == tbAccess)
         return p < 10 ? QStringLiteral("INTEGER") : QStringLiteral("DOUBLE");
     if (Kind() == tbOracle && p == 0)
@@ -107,59 +113,59 @@ QString TdbType::NumberType(int p) {
     // An unsized number: a precision of 0 is refused by these kinds.
     if (p == 0 && (Kind() == tbPostGre || Kind() == tbSQLite))
         return QStringLiteral("NUMERIC");
-    return withArgs(pick(nullptr, "NUMBER(%p)", "NUMERIC(%p)", "DECIMAL(%p)", "NUMERIC(%p)",
+    return withArgs(pick(Kind(), nullptr, "NUMBER(%p)", "NUMERIC(%p)", "DECIMAL(%p)", "NUMERIC(%p)",
                          nullptr, "NUMERIC(%p)"),
                     p);
 }
-QString TdbType::DecimalType(int p, int s) {
-    return withArgs(pick("DOUBLE", "NUMBER(%p,%s)", "NUMERIC(%p,%s)", "DECIMAL(%p,%s)",
+QString TdbType::DecimalType(int p, int s) const {
+    return withArgs(pick(Kind(), "DOUBLE", "NUMBER(%p,%s)", "NUMERIC(%p,%s)", "DECIMAL(%p,%s)",
                          "NUMERIC(%p,%s)", nullptr, "NUMERIC(%p,%s)"),
                     p, s);
 }
-QString TdbType::BlobType() {
-    return pick("IMAGE", "BLOB", "IMAGE", "LONG VARGRAPHIC", "BYTEA", nullptr, "BLOB");
+QString TdbType::BlobType() const {
+    return pick(Kind(), "IMAGE", "BLOB", "IMAGE", "LONG VARGRAPHIC", "BYTEA", nullptr, "BLOB");
 }
-QString TdbType::ClobType() {
-    return pick("MEMO", "CLOB", "TEXT", "CLOB", "TEXT", nullptr, "TEXT");
+QString TdbType::ClobType() const {
+    return pick(Kind(), "MEMO", "CLOB", "TEXT", "CLOB", "TEXT", nullptr, "TEXT");
 }
-QString TdbType::DateTimeType() {
+QString TdbType::DateTimeType() const {
     // SQLite keeps dates as ISO texts.
-    return pick("DATETIME", "DATE", "DATETIME", "DATE", "DATE", nullptr, "TEXT");
+    return pick(Kind(), "DATETIME", "DATE", "DATETIME", "DATE", "DATE", nullptr, "TEXT");
 }
-QString TdbType::CharType(int n) {
-    return withArgs(
-        pick("CHAR(%p)", "CHAR(%p)", "CHAR(%p)", "CHAR(%p)", "CHAR(%p)", "CHAR(%p)", "CHAR(%p)"),
-        n);
-}
-QString TdbType::VarCharType(int n) {
-    if (Kind() == tbAccess)
-        return n < 256 ? QStringLiteral("TEXT(%1)").arg(n) : QStringLiteral("MEMO");
-    return withArgs(pick(nullptr, "VARCHAR2(%p)", "VARCHAR(%p)", "VARCHAR(%p)", "VARCHAR(%p)",
-                         nullptr, "VARCHAR(%p)"),
+QString TdbType::CharType(int n) const {
+    return withArgs(pick(Kind(), "CHAR(%p)", "CHAR(%p)", "CHAR(%p)", "CHAR(%p)", "CHAR(%p)",
+                         "CHAR(%p)", "CHAR(%p)"),
                     n);
 }
-QString TdbType::LongVarCharType() {
-    return pick("MEMO", "VARCHAR2(2000)", "VARCHAR(2000)", "VARCHAR(2000)", "VARCHAR(2000)",
+QString TdbType::VarCharType(int n) const {
+    if (Kind() == tbAccess)
+        return n < 256 ? QStringLiteral("TEXT(%1)").arg(n) : QStringLiteral("MEMO");
+    return withArgs(pick(Kind(), nullptr, "VARCHAR2(%p)", "VARCHAR(%p)", "VARCHAR(%p)",
+                         "VARCHAR(%p)", nullptr, "VARCHAR(%p)"),
+                    n);
+}
+QString TdbType::LongVarCharType() const {
+    return pick(Kind(), "MEMO", "VARCHAR2(2000)", "VARCHAR(2000)", "VARCHAR(2000)", "VARCHAR(2000)",
                 nullptr, "VARCHAR(2000)");
 }
-QString TdbType::LongTextType() {
-    return pick("MEMO", "LONG", "TEXT", "LONG VARCHAR", "TEXT", nullptr, "TEXT");
+QString TdbType::LongTextType() const {
+    return pick(Kind(), "MEMO", "LONG", "TEXT", "LONG VARCHAR", "TEXT", nullptr, "TEXT");
 }
-QString TdbType::LongRawType() {
+QString TdbType::LongRawType() const {
     // Off Oracle the kind's binary type, so that a table with such a column can be created.
     return Kind() == tbOracle ? QStringLiteral("LONG RAW") : BlobType();
 }
 
-QString TdbFunction::Upper(const QString& text) {
-    const QString literal = cFonctionsSql::QuotedSqlFor(TdbType::Kind(), text);
-    const QString name = pick("UCASE", "UPPER", "UPPER", "UCASE", "UPPER", "", "UPPER");
-    if (TdbType::Kind() == tbNone)
+QString TdbFunction::Upper(TTypeBase kind, const QString& text) {
+    const QString literal = cFonctionsSql::QuotedSqlFor(kind, text);
+    const QString name = pick(kind, "UCASE", "UPPER", "UPPER", "UCASE", "UPPER", "", "UPPER");
+    if (kind == tbNone)
         return {};
     return name + u'(' + literal + QStringLiteral(") ");
 }
 
-QString TdbFunction::UpperNoAccent(const QString& e) {
-    switch (TdbType::Kind()) {
+QString TdbFunction::UpperNoAccent(TTypeBase kind, const QString& e) {
+    switch (kind) {
     case tbOracle:
     case tbPostGre:
         // Every French accent, small or capital, and the joined letters, taken off before the
@@ -182,8 +188,8 @@ QString TdbFunction::UpperNoAccent(const QString& e) {
     }
 }
 
-bool TdbFunction::HasHiddenColumns() {
-    TRequete q;
+bool TdbFunction::HasHiddenColumns(const TRunConnexion& run) {
+    TRequete q(run);
     q.SetSqlRaw(
         QStringLiteral("select table_name, column_name, data_default from user_tab_cols where "
                        "hidden_column='YES'"));

@@ -9,28 +9,35 @@
 
 namespace dbupgrade {
 
+class TRunConnexion;
+
+// The types of one kind, or of the kind of a run's connection object read at each call (an
+// updater's: the updaters are one, so that their steps write TdbType::IntegerType() as is).
 class TdbType {
 public:
-    static QString IntegerType();
-    static QString FloatType();
-    static QString BooleanType();
-    static QString NumberType(int precision);
-    static QString DecimalType(int precision, int scale);
-    static QString BlobType();
-    static QString ClobType();
-    static QString DateTimeType();
-    static QString CharType(int size);
-    static QString VarCharType(int size);
-    static QString LongVarCharType();
-    static QString LongTextType();
-    static QString LongRawType();
+    explicit TdbType(ado::TTypeBase kind) : kind_(kind) {}
+    explicit TdbType(const TRunConnexion* run) : run_(run) {}
+
+    QString IntegerType() const;
+    QString FloatType() const;
+    QString BooleanType() const;
+    QString NumberType(int precision) const;
+    QString DecimalType(int precision, int scale) const;
+    QString BlobType() const;
+    QString ClobType() const;
+    QString DateTimeType() const;
+    QString CharType(int size) const;
+    QString VarCharType(int size) const;
+    QString LongVarCharType() const;
+    QString LongTextType() const;
+    QString LongRawType() const;
 
     // A column type as a product step writes it, in the form the connected kind runs: the
     // file-database text type "TEXT(n)" is VARCHAR(n) on PostgreSQL; anything else unchanged.
-    static QString ForKind(const QString& type);
+    QString ForKind(const QString& type) const;
 
-    // The connection's kind (tbNone without a connection object).
-    static ado::TTypeBase Kind();
+    // The kind (tbNone for a run without connection object).
+    ado::TTypeBase Kind() const;
 
     // Whether the product updaters write the statements of the kind. MariaDB has column types
     // here but no dialect of the steps (their updates, joins and types): a run on it would stop
@@ -38,13 +45,20 @@ public:
     static bool HasUpdaterDialect(ado::TTypeBase kind);
     // The refusal of a kind without a dialect, naming the kinds that have one.
     static QString UnsupportedKindText(ado::TTypeBase kind);
+
+private:
+    const TRunConnexion* run_ = nullptr; // not owned
+    ado::TTypeBase kind_ = ado::tbNone;
 };
+
+// The types of the program's run, for the routines not yet handed theirs.
+TdbType ProgramTypes();
 
 class TdbFunction {
 public:
-    static QString Upper(const QString& text);
-    static QString UpperNoAccent(const QString& expression);
-    static bool HasHiddenColumns();
+    static QString Upper(ado::TTypeBase kind, const QString& text);
+    static QString UpperNoAccent(ado::TTypeBase kind, const QString& expression);
+    static bool HasHiddenColumns(const TRunConnexion& run);
 };
 
 } // namespace dbupgrade

@@ -23,7 +23,7 @@ std::unique_ptr<Registrations> registrations;
 constexpr int keyBound = 100000000;
 
 bool runScripted(TMaj& updater, TRequete& q) {
-    StatementGuard guard;
+    StatementGuard guard(updater.RunConnexion());
     const bool ok = q.ExecuteScript(false, updater.ScriptFile, updater.StatementNumber);
     guard.Done(ok);
     return ok;
@@ -32,9 +32,9 @@ bool runScripted(TMaj& updater, TRequete& q) {
 
 quint8 CreateKeyTable(TMaj& updater) {
     TTable table(QStringLiteral("VQ_PK_TABLE"));
-    table.AddColumnConstraint(QStringLiteral("TABLENAME"), TdbType::VarCharType(50),
+    table.AddColumnConstraint(QStringLiteral("TABLENAME"), updater.VarCharType(50),
                               QStringLiteral("NOT NULL"));
-    table.AddColumn(QStringLiteral("LAST_ID"), TdbType::NumberType(10));
+    table.AddColumn(QStringLiteral("LAST_ID"), updater.NumberType(10));
     table.SetStorage(QStringLiteral("100K"), QStringLiteral("100K"), QStringLiteral("0"));
     const quint8 result = TMaj::CombineResults(updater.CreateTable(table), 0);
     // Asked in any case; a key that exists already leaves a warning row of its own.

@@ -104,17 +104,18 @@ QString TwoDigits(int version) {
     return QStringLiteral("%1").arg(version, 2, 10, QLatin1Char('0'));
 }
 
-TTypeBase TMaj::Kind() {
-    return Connexion ? Connexion->TypeBase : tbNone;
+TTypeBase TMaj::Kind(const TRunConnexion& run) {
+    return run.Connexion ? run.Connexion->TypeBase : tbNone;
 }
 
-bool TMaj::TransactionalDdl() {
-    return Kind() == tbSQLite || Kind() == tbPostGre;
+bool TMaj::TransactionalDdl(TTypeBase kind) {
+    return kind == tbSQLite || kind == tbPostGre;
 }
 
 // ---- construction ----
 
-TMaj::TMaj(TDbupgradeApplication& application) : Application(&application), run_(application.Run) {
+TMaj::TMaj(TDbupgradeApplication& application)
+    : TdbType(application.Run), Application(&application), run_(application.Run) {
     DbVersion = application.DbVersion;
     TargetDbVersion = application.TargetDbVersion;
     ProgramVersion = application.DbProgramVersion;
@@ -564,7 +565,7 @@ bool TMaj::ExecuteParams(const QString& statement, const QVariantList& values, T
     TRequete q(RunConnexion());
     q.SetSql(statement);
     BindParameters(q, statement, values, streams);
-    StatementGuard guard;
+    StatementGuard guard(RunConnexion());
     const bool ok = q.ExecuteScript(false, ScriptFile, StatementNumber);
     guard.Done(ok);
     if (rowsAffected)
@@ -602,7 +603,7 @@ int TMaj::executeBatched(const QString& statement, const std::vector<QVariantLis
         BindParameters(q, statement, r, none);
         q.AddBatch();
     }
-    StatementGuard guard;
+    StatementGuard guard(RunConnexion());
     if (undone)
         *undone = guard.Active();
     const bool ok = q.ExecuteBatch();
@@ -729,7 +730,7 @@ std::optional<std::vector<TMaj::TKeyMatch>> TMaj::MatchKeys(const QString& table
     for (const auto& [name, value] : params)
         q.SetParam(name, value);
     q.ShowErrors = false;
-    StatementGuard guard;
+    StatementGuard guard(RunConnexion());
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     if (!ok) {
@@ -807,13 +808,13 @@ int TMaj::CountRowsSql(const QString& statement) {
     return CountRows(statement, {});
 }
 
-int TMaj::NextKey(const QString& table, const QString& key) {
+int TMaj::NextKey(const TRunConnexion& run, const QString& table, const QString& key) {
     if (MajServices().Fonctions)
         return MajServices().Fonctions->NextId(table, key);
-    TRequete q;
+    TRequete q(run);
     q.ShowErrors = false;
     q.SetSql(QStringLiteral("SELECT MAX(") + key + QStringLiteral(") FROM ") + table);
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     if (!ok || q.Eof())

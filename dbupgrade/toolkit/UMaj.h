@@ -10,6 +10,7 @@
 // (SQLite, PostgreSQL) RunStep runs a whole step in one transaction and rolls it back on 2.
 
 #include "AdoKinds.h"
+#include "UDbType.h"
 #include "UMajRows.h"
 #include "URunConnexion.h"
 
@@ -78,7 +79,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class TMaj {
+// The column types of the run's kind are the updater's own (TdbType::IntegerType() in a step).
+class TMaj : public TdbType {
 public:
     explicit TMaj(TDbupgradeApplication& application);
     virtual ~TMaj();
@@ -158,12 +160,27 @@ public:
     static QString ErrorFile();
 
     // ---- existence tests (catalogue of the live database) ----
-    static bool TableExists(const QString& name);
-    static bool ColumnExists(const QString& table, const QString& column);
-    static bool ConstraintExists(const QString& table, const QString& constraint);
-    static bool IndexExists(const QString& table, const QString& index);
+    // On the updater's run; the static forms on the run given, for the routines given no updater.
+    bool TableExists(const QString& name) const { return TableExists(RunConnexion(), name); }
+    bool ColumnExists(const QString& table, const QString& column) const {
+        return ColumnExists(RunConnexion(), table, column);
+    }
+    bool ConstraintExists(const QString& table, const QString& constraint) const {
+        return ConstraintExists(RunConnexion(), table, constraint);
+    }
+    bool IndexExists(const QString& table, const QString& index) const {
+        return IndexExists(RunConnexion(), table, index);
+    }
     // The names of a table's indexes, as IndexExists compares them.
-    static QStringList TableIndexNames(const QString& table);
+    QStringList TableIndexNames(const QString& table) const {
+        return TableIndexNames(RunConnexion(), table);
+    }
+    static bool TableExists(const TRunConnexion& run, const QString& name);
+    static bool ColumnExists(const TRunConnexion& run, const QString& table, const QString& column);
+    static bool ConstraintExists(const TRunConnexion& run, const QString& table,
+                                 const QString& constraint);
+    static bool IndexExists(const TRunConnexion& run, const QString& table, const QString& index);
+    static QStringList TableIndexNames(const TRunConnexion& run, const QString& table);
 
     // ---- tables and columns ----
     quint8 CreateTable(TTable& definition);
@@ -223,10 +240,18 @@ public:
     quint8 CreateSequence(const QString& name);
 
     // ---- rights, groups, application rows ----
-    static int GetApplicationId(const QString& code);
+    int GetApplicationId(const QString& code) const {
+        return GetApplicationId(RunConnexion(), code);
+    }
+    static int GetApplicationId(const TRunConnexion& run, const QString& code);
     void RefreshApplicationId(const QString& code);
-    static void InsertApplication(const QString& code, const QString& name,
-                                  const QString& programVersion, const QString& dbVersion);
+    void InsertApplication(const QString& code, const QString& name, const QString& programVersion,
+                           const QString& dbVersion) const {
+        InsertApplication(RunConnexion(), code, name, programVersion, dbVersion);
+    }
+    static void InsertApplication(const TRunConnexion& run, const QString& code,
+                                  const QString& name, const QString& programVersion,
+                                  const QString& dbVersion);
     bool AddApplication(const QString& code, const QString& name);
     bool DeleteApplication(const QString& code);
     quint8 DeleteApplicationRights(const QString& code);
@@ -287,19 +312,34 @@ public:
     quint8 DeleteRightFromGroup(const QString& groupCode, const QString& rightCode);
     quint8 AddGroupeToAllUsers(const QString& productCode, const QString& groupCode);
     // A code as a LIKE prefix that matches itself literally ("_" and "%" escaped with "\").
-    static QString LikePrefix(const QString& code);
-    static QString LikeEscapeClause(); // " ESCAPE '\'" where the kind needs it
+    QString LikePrefix(const QString& code) const { return LikePrefix(Kind(), code); }
+    static QString LikePrefix(ado::TTypeBase kind, const QString& code);
+    QString LikeEscapeClause() const { return LikeEscapeClause(Kind()); }
+    static QString LikeEscapeClause(ado::TTypeBase kind); // " ESCAPE '\'" where the kind needs it
     // The condition like ("COLUMN LIKE …" or its NOT LIKE form, pattern the value it matches,
     // "\" escaping) telling letter case apart on every kind, as PostgreSQL's LIKE does.
-    static QString CaseSensitiveLike(const QString& like, const QString& column,
-                                     const QString& pattern, bool negated = false);
+    QString CaseSensitiveLike(const QString& like, const QString& column, const QString& pattern,
+                              bool negated = false) const {
+        return CaseSensitiveLike(Kind(), like, column, pattern, negated);
+    }
+    static QString CaseSensitiveLike(ado::TTypeBase kind, const QString& like,
+                                     const QString& column, const QString& pattern,
+                                     bool negated = false);
     // "COLUMN LIKE :param" with the escape clause, case-sensitive as above.
-    static QString CaseSensitiveLikeParam(const QString& column, const QString& param,
-                                          const QString& pattern);
+    QString CaseSensitiveLikeParam(const QString& column, const QString& param,
+                                   const QString& pattern) const {
+        return CaseSensitiveLikeParam(Kind(), column, param, pattern);
+    }
+    static QString CaseSensitiveLikeParam(ado::TTypeBase kind, const QString& column,
+                                          const QString& param, const QString& pattern);
     // "COLUMN op 'pattern'" (op "like", "not like" in either case, kept as written for the
     // statement's text), case-sensitive as above; "_" and "%" keep their LIKE meaning.
-    static QString CaseSensitiveLikeText(const QString& column, const QString& op,
-                                         const QString& pattern);
+    QString CaseSensitiveLikeText(const QString& column, const QString& op,
+                                  const QString& pattern) const {
+        return CaseSensitiveLikeText(Kind(), column, op, pattern);
+    }
+    static QString CaseSensitiveLikeText(ado::TTypeBase kind, const QString& column,
+                                         const QString& op, const QString& pattern);
 
     // ---- statements, scripts, resource scripts, packages ----
     using TStreams = std::vector<std::unique_ptr<QIODevice>>;
@@ -352,7 +392,10 @@ public:
     int CountRowsSql(const QString& statement);
     // The next free key of a table's integer key: the services' key reader when there is one,
     // else one past the highest key (1 for an empty or unreadable table).
-    static int NextKey(const QString& table, const QString& key);
+    int NextKey(const QString& table, const QString& key) const {
+        return NextKey(RunConnexion(), table, key);
+    }
+    static int NextKey(const TRunConnexion& run, const QString& table, const QString& key);
     static std::unique_ptr<QIODevice> VariantToStream(const QVariant& value);
     static QString ScriptFolder();
     void CreateScriptFile(const QString& name);
@@ -372,9 +415,12 @@ public:
     QString SqlChar(const QString& n) const;
     QString SqlConcat(const QString& a, const QString& b) const;
 
-    static ado::TTypeBase Kind();
+    // The kind of the run's connection object (tbNone without one).
+    ado::TTypeBase Kind() const { return Kind(RunConnexion()); }
+    static ado::TTypeBase Kind(const TRunConnexion& run);
     // DDL rolls back with the transaction on these kinds.
-    static bool TransactionalDdl();
+    bool TransactionalDdl() const { return TransactionalDdl(Kind()); }
+    static bool TransactionalDdl(ado::TTypeBase kind);
 
 private:
     // AddRightToGroupList for each (group code, right code) in order, read once and written

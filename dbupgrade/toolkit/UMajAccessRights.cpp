@@ -21,13 +21,18 @@ using ado::tbOracle;
 namespace {
 
 TMaj* shared = nullptr;
+// The run of the updater the routines work for; none without one.
+const TRunConnexion& sharedRun() {
+    static const TRunConnexion none;
+    return shared ? shared->RunConnexion() : none;
+}
 
 // The password column is quoted where PASSWORD is a reserved word; PostgreSQL does not reserve
 // it, and a quoted name there would be a capitals-only name that plain reads never find.
 QString passwordColumn() {
-    if (TMaj::Kind() == ado::tbPostGre)
+    if (TMaj::Kind(sharedRun()) == ado::tbPostGre)
         return QStringLiteral("PASSWORD");
-    return cFonctionsSql::QuoteIdentifierFor(TMaj::Kind(), QStringLiteral("PASSWORD"));
+    return cFonctionsSql::QuoteIdentifierFor(TMaj::Kind(sharedRun()), QStringLiteral("PASSWORD"));
 }
 
 const std::vector<TTableSpec>& accessRightsTables() {
@@ -247,7 +252,7 @@ TView rightsView() {
     const QString fields =
         QStringLiteral(" U.ID_UTILIS, U.CODE, E.ID_ELEMENT, E.NOM, E.TYPE, E.CODE, E.FONCTION, "
                        "A.ID_APPLI, A.CODE, S.ID_SITE, S.CODE ");
-    if (TMaj::Kind() == tbOracle) {
+    if (TMaj::Kind(sharedRun()) == tbOracle) {
         v.SetSelect(QStringLiteral("SELECT 'UTILIS',") + fields +
                     QStringLiteral("FROM VQ_UTILIS U, VQ_DRT_UTILIS D, VQ_ELEMENTS E, VQ_APPLI A, "
                                    "VQ_SITE S WHERE U.ID_UTILIS = D.ID_UTILIS(+) "
@@ -285,7 +290,8 @@ TView journalView() {
                "RUBRIQUE", "LIBAVANT", "LIBAPRES", "DOSSIER", "TYPE_JRN", "OWNER_ID"}));
     v.SetSelect(QStringLiteral("SELECT A.NOM AS APPLI, U.NOM AS UTILISATEUR, S.NOM_COM AS SITE, "
                                "J.MACHINE AS POSTE, J.DT_ACTION AS DATES, ") +
-                cFonctionsSql::SqlSubstringFor(TMaj::Kind(), QStringLiteral("J.HR_ACTION"), 1, 4) +
+                cFonctionsSql::SqlSubstringFor(TMaj::Kind(sharedRun()),
+                                               QStringLiteral("J.HR_ACTION"), 1, 4) +
                 QStringLiteral(" AS HEURES, J.TYPE_ACTION AS ACTION, "
                                "'' AS ERREUR, J.DESCR AS RUBRIQUE, J.LBL_AVT AS LIBAVANT, "
                                "J.LBL_APR AS LIBAPRES, J.DOSSIER, J.TYPE_JRN, J.OWNER_ID "
@@ -307,7 +313,7 @@ TView usersView() {
         password +
         QStringLiteral(" AS MDP_UT, U.DROIT_CACHE AS DRT_CACHE_UT, G.CODE AS CODE_GR, G.NOM AS "
                        "NOM_GR, U.URN AS URN_UT ");
-    if (TMaj::Kind() == tbOracle)
+    if (TMaj::Kind(sharedRun()) == tbOracle)
         select += QStringLiteral("FROM VQ_UTILIS U, VQ_GROUPES G ") +
                   QStringLiteral("WHERE U.ID_GROUP = G.ID_GROUP(+) ") +
                   QStringLiteral("ORDER BY U.NOM");
@@ -372,11 +378,11 @@ quint8 CreateAccessRightsTables() {
         return 2;
     quint8 result = 0;
     for (const TTableSpec& t : accessRightsTables())
-        if (!TMaj::TableExists(QLatin1String(t.name)))
+        if (!TMaj::TableExists(sharedRun(), QLatin1String(t.name)))
             result = TMaj::CombineResults(result, CreateSpecTable(*shared, t, accessColumnName));
     return TMaj::CombineResults(result, shared->AddColumn(QStringLiteral("VILLES"),
                                                           QStringLiteral("NM_DEP_MIN"),
-                                                          TdbType::VarCharType(100)));
+                                                          TdbType(&sharedRun()).VarCharType(100)));
 }
 
 quint8 CreateAccessRightsViews() {
@@ -384,7 +390,7 @@ quint8 CreateAccessRightsViews() {
         return 2;
     quint8 result = 0;
     for (const TView& view : {sitesView(), rightsView(), journalView(), usersView()}) {
-        if (TMaj::Kind() == tbAccess) {
+        if (TMaj::Kind(sharedRun()) == tbAccess) {
             shared->DropView(view.Name, false);
         } else if (cachedTableExists(view.Name)) {
             result = TMaj::CombineResults(result, shared->DropView(view.Name, true));
@@ -417,11 +423,12 @@ quint8 DropAccessRightsViews() {
 
 quint8 WidenPasswordColumn() {
     // SQLite reserves no PASSWORD, and its table rebuild looks the column up by its bare name.
-    if (shared && TMaj::TableExists(QStringLiteral("VQ_UTILIS")))
+    if (shared && TMaj::TableExists(sharedRun(), QStringLiteral("VQ_UTILIS")))
         shared->ModifyColumnType(QStringLiteral("VQ_UTILIS"),
-                                 TMaj::Kind() == ado::tbSQLite ? QStringLiteral("PASSWORD")
-                                                               : passwordColumn(),
-                                 TdbType::VarCharType(100));
+                                 TMaj::Kind(sharedRun()) == ado::tbSQLite
+                                     ? QStringLiteral("PASSWORD")
+                                     : passwordColumn(),
+                                 TdbType(&sharedRun()).VarCharType(100));
     return 0;
 }
 
@@ -429,9 +436,10 @@ quint8 AddMayorTownColumn() {
     if (!shared)
         return 2;
     quint8 result = 0;
-    if (!TMaj::ColumnExists(QStringLiteral("VQ_SITE"), QStringLiteral("VILLE_MAIRIE"))) {
+    if (!TMaj::ColumnExists(sharedRun(), QStringLiteral("VQ_SITE"),
+                            QStringLiteral("VILLE_MAIRIE"))) {
         result = shared->AddColumn(QStringLiteral("VQ_SITE"), QStringLiteral("VILLE_MAIRIE"),
-                                   TdbType::VarCharType(80));
+                                   TdbType(&sharedRun()).VarCharType(80));
         if (result != 2) {
             const int row = TMaj::AddStatusRow(QStringLiteral(" Initialisation de VILLE_MAIRIE."));
             quint8 init = 0;
@@ -442,13 +450,13 @@ quint8 AddMayorTownColumn() {
             result = TMaj::CombineResults(result, init);
         }
     }
-    return TMaj::CombineResults(result, shared->ModifyColumnType(QStringLiteral("VQ_SITE"),
-                                                                 QStringLiteral("BP_MAIRIE"),
-                                                                 TdbType::VarCharType(255)));
+    return TMaj::CombineResults(
+        result, shared->ModifyColumnType(QStringLiteral("VQ_SITE"), QStringLiteral("BP_MAIRIE"),
+                                         TdbType(&sharedRun()).VarCharType(255)));
 }
 
 quint8 DropNextVersionColumns() {
-    if (!shared || !TMaj::TableExists(QStringLiteral("VQ_APPLI")))
+    if (!shared || !TMaj::TableExists(sharedRun(), QStringLiteral("VQ_APPLI")))
         return 0;
     quint8 result = 0;
     for (const char* column :
@@ -464,7 +472,7 @@ quint8 UpgradeAccessRightsStep5() {
     shared->SetRowProgress(row, 0);
     // PostgreSQL refuses a new type for a column that a view reads: the four views are made
     // again once the columns have changed.
-    const bool views = TMaj::Kind() == ado::tbPostGre;
+    const bool views = TMaj::Kind(sharedRun()) == ado::tbPostGre;
     quint8 result = 0;
     if (views)
         result = DropAccessRightsViews();
@@ -498,9 +506,9 @@ quint8 UpgradeAccessRightsStep6() {
     for (const auto& [name, size] : columns) {
         if (result == 2)
             break;
-        result = TMaj::CombineResults(result, shared->AddColumn(QStringLiteral("VQ_HISTO_SITE"),
-                                                                QLatin1String(name),
-                                                                TdbType::VarCharType(size)));
+        result = TMaj::CombineResults(
+            result, shared->AddColumn(QStringLiteral("VQ_HISTO_SITE"), QLatin1String(name),
+                                      TdbType(&sharedRun()).VarCharType(size)));
     }
     // A failed step records no version, so that the next run tries it again.
     if (result != 2 && writeVersion("02.02.00", "06") == 2)
@@ -532,20 +540,20 @@ quint8 UpgradeAccessRightsTablesToVersion5(TMaj& updater) {
         [] { return AddMayorTownColumn(); },
         [&] {
             return updater.AddColumn(QStringLiteral("VQ_UTILIS"), QStringLiteral("URN"),
-                                     TdbType::VarCharType(100));
+                                     updater.VarCharType(100));
         },
         [&] {
             return updater.AddColumn(QStringLiteral("VQ_JOURNAL"), QStringLiteral("TYPE_JRN"),
-                                     TdbType::VarCharType(50));
+                                     updater.VarCharType(50));
         },
         [&] {
             return updater.AddColumn(QStringLiteral("VQ_JOURNAL"), QStringLiteral("OWNER_ID"),
-                                     TdbType::VarCharType(50));
+                                     updater.VarCharType(50));
         },
     };
     // PostgreSQL changes no column type that a view reads: the views over these tables go
     // first (they are made again below), so that a second run can widen the columns too.
-    if (TMaj::Kind() == ado::tbPostGre)
+    if (updater.Kind() == ado::tbPostGre)
         result = DropAccessRightsViews();
     else if (updater.RunConnexion().Connexion)
         updater.RunConnexion().Connexion->RefreshTables();

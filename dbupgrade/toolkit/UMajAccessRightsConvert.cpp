@@ -33,9 +33,9 @@ cFonctionsSql& fonctions() {
 }
 
 QString passwordColumn() {
-    if (TMaj::Kind() == ado::tbPostGre)
+    if (maj().Kind() == ado::tbPostGre)
         return QStringLiteral("PASSWORD");
-    return cFonctionsSql::QuoteIdentifierFor(TMaj::Kind(), QStringLiteral("PASSWORD"));
+    return cFonctionsSql::QuoteIdentifierFor(maj().Kind(), QStringLiteral("PASSWORD"));
 }
 
 void trace(const QString& text) {
@@ -278,10 +278,10 @@ quint8 TransferApplications(const QString&) {
 // Access and Oracle runs (the joined update form is not valid on PostgreSQL).
 quint8 FillTownDepartmentNames() {
     QString sql;
-    if (TMaj::Kind() == tbOracle)
+    if (maj().Kind() == tbOracle)
         sql = QStringLiteral("UPDATE VILLES V SET V.NM_DEP_MIN = (SELECT D.NM_P_MIN FROM DEPART "
                              "D WHERE V.CL_P = D.CL_P)");
-    else if (TMaj::Kind() == tbAccess)
+    else if (maj().Kind() == tbAccess)
         sql = QStringLiteral("UPDATE VILLES V INNER JOIN DEPART D ON V.CL_P = D.CL_P SET "
                              "V.NM_DEP_MIN = D.NM_P_MIN");
     else
@@ -462,9 +462,9 @@ quint8 ConvertApplicationRights() {
             continue;
         }
         // "_" is a wildcard of LIKE: escaped, so that KMB does not also match KMBP_ rights.
-        const QString pattern = TMaj::LikePrefix(code + u'_') + u'%';
+        const QString pattern = maj().LikePrefix(code + u'_') + u'%';
         Reader rights(QStringLiteral("SELECT * FROM ELEMENTS WHERE ") +
-                          TMaj::CaseSensitiveLikeParam(QStringLiteral("APPLI_NI"),
+                          maj().CaseSensitiveLikeParam(QStringLiteral("APPLI_NI"),
                                                        QStringLiteral("pParam0"), pattern) +
                           QStringLiteral(" ORDER BY APPLI_NI"),
                       {pattern});
@@ -536,9 +536,9 @@ int CreateGroupFromOldRights(const QString& groupCode, QString& error) {
                 QStringLiteral("'.");
         return -1;
     }
-    const QString pattern = TMaj::LikePrefix(product + u'_') + u'%';
+    const QString pattern = maj().LikePrefix(product + u'_') + u'%';
     Reader r(QStringLiteral("SELECT DISTINCT EL_GR FROM GROUPES WHERE GR_GR = :pParam0 AND ") +
-                 TMaj::CaseSensitiveLikeParam(QStringLiteral("EL_GR"), QStringLiteral("pParam1"),
+                 maj().CaseSensitiveLikeParam(QStringLiteral("EL_GR"), QStringLiteral("pParam1"),
                                               pattern) +
                  QStringLiteral(" ORDER BY EL_GR"),
              {groupCode, pattern});
@@ -611,7 +611,7 @@ quint8 TransferUsers(const QString& productCode) {
         // Each group reads its rights by its code: without an index for the pass, each read
         // goes through the whole table, whose rows grow with the groups.
         TWorkIndexes runIndex(maj());
-        if ((TMaj::Kind() == ado::tbSQLite || TMaj::Kind() == ado::tbPostGre) && codes.size() > 1)
+        if ((maj().Kind() == ado::tbSQLite || maj().Kind() == ado::tbPostGre) && codes.size() > 1)
             runIndex.Add(QStringLiteral("IDX_MAJ_GROUPES_GR"), QStringLiteral("GROUPES"),
                          QStringLiteral("GR_GR"));
         for (const QString& code : codes) {
@@ -725,7 +725,7 @@ quint8 TransferJournal() {
             const bool police = code == QLatin1String("GPM");
             if (!police && code != QLatin1String("CHW"))
                 continue;
-            const QString appCode = TMaj::Kind() == tbOracle ? QStringLiteral("trim(A.CODE)")
+            const QString appCode = maj().Kind() == tbOracle ? QStringLiteral("trim(A.CODE)")
                                                              : QStringLiteral("A.CODE");
             Reader r(QStringLiteral("SELECT A.ID_APPLI, U.ID_UTILIS, J.POSTE, J.DATES, J.HEURES, "
                                     "J.ACTION, J.LIBAVANT, J.LIBAPRES, J.DOSSIER, J.RUBRIQUE") +
@@ -773,7 +773,7 @@ quint8 TransferJournal() {
 void NoteSharedTablesBeforeCreation() {
     createdTables.clear();
     for (const char* t : kSharedTables)
-        if (!TMaj::TableExists(QLatin1String(t)))
+        if (!maj().TableExists(QLatin1String(t)))
             createdTables << QLatin1String(t);
 }
 

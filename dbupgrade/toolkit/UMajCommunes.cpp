@@ -53,8 +53,8 @@ void trace(const QString& text) {
 // bare parameter of a select list as text, which an integer column refuses.
 QString intParam(int index) {
     const QString p = QStringLiteral(":pParam") + QString::number(index);
-    return TMaj::Kind() == tbPostGre ? QStringLiteral("CAST(") + p + QStringLiteral(" AS INTEGER)")
-                                     : p;
+    return lg().Kind() == tbPostGre ? QStringLiteral("CAST(") + p + QStringLiteral(" AS INTEGER)")
+                                    : p;
 }
 
 QVariant nullWhenEmpty(const QString& v) {
@@ -749,7 +749,7 @@ public:
     explicit TownMergerBatch(bool withDepartmentName) : withDep_(withDepartmentName) {}
 
     bool Load() {
-        const bool postgres = TMaj::Kind() == tbPostGre;
+        const bool postgres = lg().Kind() == tbPostGre;
         if (postgres) {
             TRequete t;
             t.SetSql(QStringLiteral("SELECT pg_typeof(CODE_DEP)::text, pg_typeof(NM_V)::text, "
@@ -967,7 +967,7 @@ private:
     static bool number(const QVariant& v, std::optional<double>& out) {
         if (v.isNull())
             return true;
-        if (TMaj::Kind() != tbPostGre && v.metaType().id() == QMetaType::QString)
+        if (lg().Kind() != tbPostGre && v.metaType().id() == QMetaType::QString)
             return false;
         bool ok = false;
         out = v.toString().toDouble(&ok);
@@ -979,7 +979,7 @@ private:
             out = QString();
             return true;
         }
-        if (TMaj::Kind() != tbPostGre && v.metaType().id() != QMetaType::QString)
+        if (lg().Kind() != tbPostGre && v.metaType().id() != QMetaType::QString)
             return false;
         out = v.toString();
         return true;
@@ -1186,10 +1186,10 @@ quint8 loadPostalCodes(TMaj& updater, const QString& resource, bool insee, int r
                                                : QString(),
                                          true);
     TTable source(QStringLiteral("COMM_PTT_SRC"));
-    source.AddColumn(QStringLiteral("CODE_PTT"), TdbType::VarCharType(5));
-    source.AddColumn(QStringLiteral("CODE_DEP"), TdbType::VarCharType(3));
-    source.AddColumn(QStringLiteral("COM_NUM"), TdbType::NumberType(10));
-    if (TMaj::TableExists(source.Name))
+    source.AddColumn(QStringLiteral("CODE_PTT"), updater.VarCharType(5));
+    source.AddColumn(QStringLiteral("CODE_DEP"), updater.VarCharType(3));
+    source.AddColumn(QStringLiteral("COM_NUM"), updater.NumberType(10));
+    if (updater.TableExists(source.Name))
         updater.DropTable(source.Name);
     if (updater.CreateTable(source) == 2)
         return 2;
@@ -1303,38 +1303,37 @@ quint8 UpdateNewCommunes(TMaj& updater, const QString& resourceName) {
                                                       "nouvelles") +
                                        resourceSuffixes().value(resourceName));
     updater.SetRowProgress(row, 0);
-    const bool insee = TMaj::TableExists(QStringLiteral("INS_COMMUNE"));
+    const bool insee = updater.TableExists(QStringLiteral("INS_COMMUNE"));
     bool withDepartmentName = false;
     quint8 result = 0;
     auto combine = [&](quint8 r) { result = TMaj::CombineResults(result, r); };
     if (insee) {
-        if (!TMaj::ColumnExists(QStringLiteral("INS_COMMUNE"), QStringLiteral("ID_POLE_CO")))
+        if (!updater.ColumnExists(QStringLiteral("INS_COMMUNE"), QStringLiteral("ID_POLE_CO")))
             combine(updater.AddColumn(QStringLiteral("INS_COMMUNE"), QStringLiteral("ID_POLE_CO"),
-                                      TdbType::NumberType(10)));
-        if (!TMaj::ConstraintExists(QStringLiteral("INS_COMMUNE"), QStringLiteral("FK_POLE_CO")))
+                                      updater.NumberType(10)));
+        if (!updater.ConstraintExists(QStringLiteral("INS_COMMUNE"), QStringLiteral("FK_POLE_CO")))
             combine(updater.AddForeignKey(QStringLiteral("INS_COMMUNE"),
                                           QStringLiteral("ID_POLE_CO"),
                                           QStringLiteral("FK_POLE_CO"),
                                           QStringLiteral("INS_COMMUNE"), QStringLiteral("CD_CO")));
     } else {
         const QString villes = QStringLiteral("VILLES");
-        if (TMaj::ConstraintExists(villes, QStringLiteral("IDX_VILLES")))
+        if (updater.ConstraintExists(villes, QStringLiteral("IDX_VILLES")))
             updater.DropConstraintIfExists(villes, QStringLiteral("IDX_VILLES"));
-        if (TMaj::ConstraintExists(villes, QStringLiteral("FK_POLE_V")))
+        if (updater.ConstraintExists(villes, QStringLiteral("FK_POLE_V")))
             updater.DropConstraintIfExists(villes, QStringLiteral("FK_POLE_V"));
         combine(FixTownDepartmentCodes(row));
         townKeyRefused() = false;
-        if (!TMaj::ColumnExists(villes, QStringLiteral("ID_V")))
+        if (!updater.ColumnExists(villes, QStringLiteral("ID_V")))
             combine(AddTownKey(row));
-        if (!TMaj::ColumnExists(villes, QStringLiteral("ID_POLE_V")))
-            combine(
-                updater.AddColumn(villes, QStringLiteral("ID_POLE_V"), TdbType::NumberType(10)));
+        if (!updater.ColumnExists(villes, QStringLiteral("ID_POLE_V")))
+            combine(updater.AddColumn(villes, QStringLiteral("ID_POLE_V"), updater.NumberType(10)));
         // Without the town key no foreign key can refer to it: the statement would only fail.
-        if (!townKeyRefused() && !TMaj::ConstraintExists(villes, QStringLiteral("FK_POLE_V")))
+        if (!townKeyRefused() && !updater.ConstraintExists(villes, QStringLiteral("FK_POLE_V")))
             combine(updater.AddForeignKey(villes, QStringLiteral("ID_POLE_V"),
                                           QStringLiteral("FK_POLE_V"), villes,
                                           QStringLiteral("ID_V")));
-        withDepartmentName = TMaj::ColumnExists(villes, QStringLiteral("NM_DEP_MIN"));
+        withDepartmentName = updater.ColumnExists(villes, QStringLiteral("NM_DEP_MIN"));
     }
     if (result != 2) {
         TResourceText resource;
@@ -1379,7 +1378,7 @@ quint8 UpdateNewCommunes(TMaj& updater, const QString& resourceName) {
                 TMaj::SetRowResult(row, result);
                 return result;
             }
-            const ado::TTypeBase kind = TMaj::Kind();
+            const ado::TTypeBase kind = updater.Kind();
             if (!insee && !updater.IsScriptOnly() && updater.RunConnexion().Data &&
                 !townLinesOneByOne() && (kind == ado::tbSQLite || kind == tbPostGre)) {
                 TownMergerBatch batch(withDepartmentName);
@@ -1429,7 +1428,7 @@ quint8 UpdateNewCommunes(TMaj& updater, const QString& resourceName) {
 
 quint8 FixTownDepartmentCodes(int row) {
     QString sql;
-    switch (TMaj::Kind()) {
+    switch (lg().Kind()) {
     case tbOracle:
         sql = QStringLiteral("UPDATE VILLES V SET V.CODE_DEP = (   SELECT D.CD_INS_P   FROM DEPART "
                              "D   WHERE D.CL_P = V.CL_P) WHERE Trim(V.CODE_DEP) <> (   SELECT "
@@ -1450,22 +1449,21 @@ quint8 FixTownDepartmentCodes(int row) {
 
 quint8 AddTownKey(int row) {
     const QString villes = QStringLiteral("VILLES");
-    const quint8 first = lg().AddColumn(villes, QStringLiteral("ID_V"), TdbType::NumberType(10));
+    const quint8 first = lg().AddColumn(villes, QStringLiteral("ID_V"), lg().NumberType(10));
     if (first == 2)
         return 2;
     if (!run(row, QStringLiteral("UPDATE VILLES SET ID_V = (CL_P*1000 + CL_V)"), {}))
         return 2;
     for (const char* c : {"PK_VILLES", "PK_VILLES_CL", "idx_Villes"})
-        if (TMaj::ConstraintExists(villes, QLatin1String(c)))
+        if (lg().ConstraintExists(villes, QLatin1String(c)))
             lg().DropConstraintIfExists(villes, QLatin1String(c));
-    if (TMaj::Kind() == tbSQLServer)
-        lg().ModifyColumnNullAttribute(villes, QStringLiteral("ID_V"), TdbType::NumberType(10),
-                                       true);
-    else if (TMaj::Kind() == tbAccess)
-        lg().ModifyColumnNullAttribute(villes, QStringLiteral("ART_V"), TdbType::VarCharType(10),
+    if (lg().Kind() == tbSQLServer)
+        lg().ModifyColumnNullAttribute(villes, QStringLiteral("ID_V"), lg().NumberType(10), true);
+    else if (lg().Kind() == tbAccess)
+        lg().ModifyColumnNullAttribute(villes, QStringLiteral("ART_V"), lg().VarCharType(10),
                                        false);
     lg().DropConstraintIfExists(villes, QStringLiteral("idx_ART_V"));
-    if (TMaj::IndexExists(villes, QStringLiteral("idx_ART_V")))
+    if (lg().IndexExists(villes, QStringLiteral("idx_ART_V")))
         lg().DropIndex(QStringLiteral("idx_ART_V"), villes);
     // A town without department or number has no key: every engine but SQLite refuses the
     // primary key, and on PostgreSQL the refused statement would stop the replay of the step's
@@ -1484,7 +1482,7 @@ quint8 AddTownKey(int row) {
     }
     if (lg().AddPrimaryKey(villes, QStringLiteral("ID_V"), QStringLiteral("PK_VILLES")) != 2)
         return first;
-    if (TMaj::ConstraintExists(villes, QStringLiteral("PK_CITY")))
+    if (lg().ConstraintExists(villes, QStringLiteral("PK_CITY")))
         return 0;
     return TMaj::CombineResults(
         first, lg().AddPrimaryKey(villes, QStringLiteral("ID_V"), QStringLiteral("PK_CITY")));
@@ -1494,11 +1492,11 @@ quint8 UpdatePostalCodes(TMaj& updater) {
     SetSharedLogUpdater(&updater);
     const int row = TMaj::AddStatusRow(QStringLiteral(" Ajout et mise à jour des codes postaux"));
     quint8 result = 0;
-    if (TMaj::TableExists(QStringLiteral("INS_COMMUNE"))) {
+    if (updater.TableExists(QStringLiteral("INS_COMMUNE"))) {
         TTable work(QStringLiteral("COMM_PTT_TMP"));
-        work.AddColumn(QStringLiteral("COM_PTT"), TdbType::NumberType(10));
-        work.AddColumn(QStringLiteral("CD_DEP"), TdbType::NumberType(10));
-        work.AddColumn(QStringLiteral("CODE_PTT"), TdbType::VarCharType(5));
+        work.AddColumn(QStringLiteral("COM_PTT"), updater.NumberType(10));
+        work.AddColumn(QStringLiteral("CD_DEP"), updater.NumberType(10));
+        work.AddColumn(QStringLiteral("CODE_PTT"), updater.VarCharType(5));
         work.SetStorage(QStringLiteral("10K"), QStringLiteral("10K"), QStringLiteral("0"));
         result = updater.CreateTable(work);
         if (result == 0) {
@@ -1506,7 +1504,7 @@ quint8 UpdatePostalCodes(TMaj& updater) {
             if (result == 0) {
                 // Only the missing triples are added, on every engine (MINUS is Oracle's).
                 const QString copy =
-                    TMaj::Kind() == tbOracle
+                    updater.Kind() == tbOracle
                         ? QStringLiteral("INSERT INTO COMMUNE_PTT(COM_PTT, CD_DEP, CODE_PTT) "
                                          "SELECT COM_PTT, CD_DEP, CODE_PTT FROM COMM_PTT_TMP "
                                          "MINUS SELECT COM_PTT, CD_DEP, CODE_PTT FROM "
@@ -1532,7 +1530,7 @@ quint8 AddDepartments(TMaj& updater, const QString& code, const QString& name,
                       const QString& mixedCaseName, const QString&, const QString& particle) {
     SetSharedLogUpdater(&updater);
     const int row = TMaj::AddStatusRow(QStringLiteral(" Ajout de départements"));
-    if (!TMaj::TableExists(QStringLiteral("DEPART"))) {
+    if (!updater.TableExists(QStringLiteral("DEPART"))) {
         TMaj::SetRowResult(row, 0);
         return 0;
     }

@@ -9,7 +9,7 @@ namespace dbupgrade {
 
 bool RunQuiet(database::TRequete& q) {
     q.ShowErrors = false;
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     return ok;
@@ -17,19 +17,20 @@ bool RunQuiet(database::TRequete& q) {
 
 bool RunScriptWrite(database::TRequete& q, const QString& scriptFile) {
     q.ShowErrors = false;
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteScript(false, scriptFile, 0);
     guard.Done(ok);
     return ok;
 }
 
-quint8 AddReportRow(const QString& table, const TReportRow& r, const QString& scriptFile) {
+quint8 AddReportRow(const TRunConnexion& run, const QString& table, const TReportRow& r,
+                    const QString& scriptFile) {
     const int row = TMaj::AddStatusRow(QStringLiteral(" Ajout de l'état : ") + r.Title +
                                        QStringLiteral(" ( ") + r.Code + QStringLiteral(" )"));
     quint8 result = 0;
     bool found = false;
     {
-        TRequete q;
+        TRequete q(run);
         q.SetSql(QStringLiteral("SELECT CODE FROM ") + table +
                  QStringLiteral(" WHERE CODE = :pCODE"));
         q.SetParam(QStringLiteral("pCODE"), r.Code);
@@ -41,14 +42,14 @@ quint8 AddReportRow(const QString& table, const TReportRow& r, const QString& sc
         }
     }
     if (!found) {
-        TRequete q;
+        TRequete q(run);
         q.SetSql(QStringLiteral("INSERT INTO ") + table +
                  QStringLiteral(
                      " (NUM_ED, FAMILLE, CODE, NM_ED, NM_ETAT, NM_IMP, BAC, NB_ED, LOGO_ED, "
                      "UTILISE, TYPE_ED, TYPE, MODIF) VALUES (:pNUM, :pFAMILLE, :pCODE, :pNM_ED, "
                      ":pNM_ETAT, :pNM_IMP, :pBAC, :pNB_ED, :pLOGO, :pUTILISE, :pTYPE_ED, :pTYPE, "
                      ":pMODIF)"));
-        q.SetParam(QStringLiteral("pNUM"), TMaj::NextKey(table, QStringLiteral("NUM_ED")));
+        q.SetParam(QStringLiteral("pNUM"), TMaj::NextKey(run, table, QStringLiteral("NUM_ED")));
         q.SetParam(QStringLiteral("pFAMILLE"), r.Family);
         q.SetParam(QStringLiteral("pCODE"), r.Code);
         q.SetParam(QStringLiteral("pNM_ED"), r.Title);

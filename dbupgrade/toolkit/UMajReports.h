@@ -10,6 +10,8 @@ class TRequete;
 
 namespace dbupgrade {
 
+class TRunConnexion;
+
 // Runs a statement without showing its error; false on an error.
 bool RunQuiet(database::TRequete& q);
 // Runs a write without showing its error, its statement written to the script file; false on
@@ -27,6 +29,7 @@ struct TReportRow {
 // LOGO_ED, UTILISE, TYPE_ED, TYPE, MODIF) under the next NUM_ED when no row has its code, under
 // the status row " Ajout de l'état : <title> ( <code> )"; 2 on an error, its details under the
 // row. The table is the product's own name, never outside input.
-quint8 AddReportRow(const QString& table, const TReportRow& report, const QString& scriptFile);
+quint8 AddReportRow(const TRunConnexion& run, const QString& table, const TReportRow& report,
+                    const QString& scriptFile);
 
 } // namespace dbupgrade

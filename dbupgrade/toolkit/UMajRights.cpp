@@ -41,8 +41,8 @@ TRightWrite rightWrite(bool known, const QVariant& code, const QVariant& label,
     return {QStringLiteral("Update ELEMENTS set DES_NI= :pParam0 WHERE APPLI_NI = :pParam1"),
             {label, code}};
 }
-bool has(const char* table) {
-    return Connexion && Connexion->TableExists(QLatin1String(table));
+bool has(const TRunConnexion& run, const char* table) {
+    return run.Connexion && run.Connexion->TableExists(QLatin1String(table));
 }
 cFonctionsSql& fonctions() {
     return *MajServices().Fonctions;
@@ -50,35 +50,38 @@ cFonctionsSql& fonctions() {
 // Opens a transaction when none is open; closes it at the end by the result.
 class OwnTransaction {
 public:
-    OwnTransaction() {
-        if (Connexion && Data && Data->ADOCnx.isOpen() && !Connexion->InTransaction() &&
+    explicit OwnTransaction(const TRunConnexion& run) : connexion_(run.Connexion) {
+        if (connexion_ && run.Data && run.Data->ADOCnx.isOpen() && !connexion_->InTransaction() &&
             !Services().ScriptOnly()) {
-            Connexion->BeginTransaction();
-            own_ = Connexion->InTransaction();
+            connexion_->BeginTransaction();
+            own_ = connexion_->InTransaction();
         }
     }
     void End(quint8 result) {
         if (!own_)
             return;
         if (result == 2)
-            Connexion->RollbackTransaction();
+            connexion_->RollbackTransaction();
         else
-            Connexion->CommitTransaction();
+            connexion_->CommitTransaction();
         own_ = false;
     }
     ~OwnTransaction() {
         if (own_)
-            Connexion->RollbackTransaction();
+            connexion_->RollbackTransaction();
     }
+    OwnTransaction(const OwnTransaction&) = delete;
+    OwnTransaction& operator=(const OwnTransaction&) = delete;
 
 private:
+    cConnexion* connexion_;
     bool own_ = false;
 };
 } // namespace
 
-QString TMaj::LikePrefix(const QString& code) {
+QString TMaj::LikePrefix(TTypeBase kind, const QString& code) {
     QString c = code;
-    if (Kind() == tbAccess) {
+    if (kind == tbAccess) {
         c.replace(u'[', QLatin1String("[[]"));
         c.replace(u'_', QLatin1String("[_]"));
         c.replace(u'%', QLatin1String("[%]"));
@@ -90,8 +93,8 @@ QString TMaj::LikePrefix(const QString& code) {
     return c;
 }
 
-QString TMaj::LikeEscapeClause() {
-    switch (Kind()) {
+QString TMaj::LikeEscapeClause(TTypeBase kind) {
+    switch (kind) {
     case tbAccess:
         return {};
     case tbMySql:
@@ -101,9 +104,9 @@ QString TMaj::LikeEscapeClause() {
     }
 }
 
-QString TMaj::CaseSensitiveLike(const QString& like, const QString& column, const QString& pattern,
-                                bool negated) {
-    if (Kind() != tbSQLite)
+QString TMaj::CaseSensitiveLike(TTypeBase kind, const QString& like, const QString& column,
+                                const QString& pattern, bool negated) {
+    if (kind != tbSQLite)
         return like;
     // SQLite's LIKE ignores ASCII case and its GLOB does not: the same pattern as a GLOB too.
     QString glob;
@@ -127,23 +130,23 @@ QString TMaj::CaseSensitiveLike(const QString& like, const QString& column, cons
                          quoted + u')';
 }
 
-QString TMaj::CaseSensitiveLikeParam(const QString& column, const QString& param,
+QString TMaj::CaseSensitiveLikeParam(TTypeBase kind, const QString& column, const QString& param,
                                      const QString& pattern) {
-    return CaseSensitiveLike(column + QStringLiteral(" LIKE :") + param + LikeEscapeClause(),
-                             column, pattern);
+    return CaseSensitiveLike(
+        kind, column + QStringLiteral(" LIKE :") + param + LikeEscapeClause(kind), column, pattern);
 }
 
-QString TMaj::CaseSensitiveLikeText(const QString& column, const QString& op,
+QString TMaj::CaseSensitiveLikeText(TTypeBase kind, const QString& column, const QString& op,
                                     const QString& pattern) {
     return CaseSensitiveLike(
-        column + u' ' + op + u' ' + cFonctionsSql::QuotedSqlFor(Kind(), pattern), column, pattern,
-        op.startsWith(QLatin1String("not"), Qt::CaseInsensitive));
+        kind, column + u' ' + op + u' ' + cFonctionsSql::QuotedSqlFor(kind, pattern), column,
+        pattern, op.startsWith(QLatin1String("not"), Qt::CaseInsensitive));
 }
 
 // ---- application rows ----
 
-int TMaj::GetApplicationId(const QString& code) {
-    if (!Connexion || !Connexion->TableExists(QStringLiteral("VQ_APPLI")))
+int TMaj::GetApplicationId(const TRunConnexion& run, const QString& code) {
+    if (!run.Connexion || !run.Connexion->TableExists(QStringLiteral("VQ_APPLI")))
         return -1;
     const QVariant v = fonctions().LookupValue(
         QStringLiteral("VQ_APPLI"), QStringLiteral("ID_APPLI"), QStringLiteral("CODE"), code);
@@ -153,14 +156,14 @@ int TMaj::GetApplicationId(const QString& code) {
 }
 
 void TMaj::RefreshApplicationId(const QString& code) {
-    if (has("VQ_APPLI") && Application)
+    if (has(RunConnexion(), "VQ_APPLI") && Application)
         Application->IdAppli = GetApplicationId(code);
 }
 
-void TMaj::InsertApplication(const QString& code, const QString& name,
+void TMaj::InsertApplication(const TRunConnexion& run, const QString& code, const QString& name,
                              const QString& programVersion, const QString& dbVersion) {
-    TRequete q;
-    if (has("VQ_APPLI")) {
+    TRequete q(run);
+    if (has(run, "VQ_APPLI")) {
         q.SetSql(QStringLiteral("INSERT INTO VQ_APPLI (ID_APPLI,CODE,NOM,PROG,VERSION_PRG,"
                                 "VERSION_BD)  VALUES  (:pParam0, :pParam1, :pParam2, :pParam3, "
                                 ":pParam4, :pParam5) "));
@@ -183,7 +186,7 @@ void TMaj::InsertApplication(const QString& code, const QString& name,
 }
 
 bool TMaj::AddApplication(const QString& code, const QString& name) {
-    if (has("VQ_APPLI"))
+    if (has(RunConnexion(), "VQ_APPLI"))
         return Execute(
             QStringLiteral("INSERT INTO VQ_APPLI (ID_APPLI,CODE,NOM,PROG,VERSION_PRG,VERSION_BD)"
                            "  VALUES  (:pParam0, :pParam1, :pParam2, :pParam3, :pParam4, "
@@ -196,11 +199,11 @@ bool TMaj::AddApplication(const QString& code, const QString& name) {
 }
 
 bool TMaj::DeleteApplication(const QString& code) {
-    OwnTransaction transaction;
+    OwnTransaction transaction(RunConnexion());
     quint8 result = 0;
     bool deleted = false;
     bool attempted = false;
-    if (has("VQ_APPLI")) {
+    if (has(RunConnexion(), "VQ_APPLI")) {
         const int id = GetApplicationId(code);
         if (id > 0) {
             result = CombineResults(result, DeleteApplicationRights(code));
@@ -227,7 +230,7 @@ bool TMaj::DeleteApplication(const QString& code) {
 quint8 TMaj::DeleteApplicationRights(const QString& code) {
     const int row = AddStatusRow(QStringLiteral(" Suppression des éléments de l'application"));
     quint8 result = 0;
-    if (has("VQ_ELEMENTS")) {
+    if (has(RunConnexion(), "VQ_ELEMENTS")) {
         const int id = GetApplicationId(code);
         if (id > 0) {
             TRequete q(RunConnexion());
@@ -260,7 +263,7 @@ quint8 TMaj::DeleteApplicationRights(const QString& code) {
 quint8 TMaj::DeleteApplicationJournal(const QString& code) {
     const int row = AddStatusRow(QStringLiteral(" Suppression du journal de l'application"));
     quint8 result = 0;
-    if (has("VQ_JOURNAL")) {
+    if (has(RunConnexion(), "VQ_JOURNAL")) {
         const int id = GetApplicationId(code);
         if (id > 0 &&
             !Execute(QStringLiteral("DELETE FROM VQ_JOURNAL WHERE ID_APPLI = :pParam0"), {id}))
@@ -277,7 +280,7 @@ quint8 TMaj::DeleteApplicationJournal(const QString& code) {
 quint8 TMaj::DeleteAllGroups(const QString& code) {
     const int row = AddStatusRow(QStringLiteral(" Suppression des groupes de l'application"));
     quint8 result = 0;
-    if (has("VQ_GROUPES")) {
+    if (has(RunConnexion(), "VQ_GROUPES")) {
         Services().ShowMessage(QStringLiteral("Function DeleteAllGroups interdite"), QString());
         result = 2;
     } else if (const QString pattern = LikePrefix(code + u'_') + u'%';
@@ -296,7 +299,7 @@ quint8 TMaj::DeleteAllGroupsFromUser(const QString& code) {
     const int row = AddStatusRow(
         QStringLiteral(" Suppression des groupes de l'application à l'ensemble des utilisateurs"));
     quint8 result = 0;
-    if (has("VQ_UTILIS")) {
+    if (has(RunConnexion(), "VQ_UTILIS")) {
         Services().ShowMessage(QStringLiteral("Function DeleteAllGroupsFromUser interdite"),
                                QString());
         SetRowResult(row, 2);
@@ -339,7 +342,7 @@ quint8 TMaj::DeleteAllGroupsFromUser(const QString& code) {
 // ---- rights ----
 
 quint8 TMaj::AddRight(const QString& code, const QString& label) {
-    if (has("VQ_ELEMENTS"))
+    if (has(RunConnexion(), "VQ_ELEMENTS"))
         return AddRightWithType(code, QString(), label);
     const int row = AddStatusRow(QStringLiteral(" Ajout du droit : ") + label +
                                  QStringLiteral(" ( ") + code + QStringLiteral(" )"));
@@ -468,7 +471,7 @@ quint8 updateRightColumn(TMaj& m, int row, const QString& code, const QString& v
                          const QString& sharedUpdate, const QString& oldUpdate, quint8 failure,
                          const std::optional<QStringList>& known = std::nullopt) {
     quint8 result = 0;
-    const bool shared = has("VQ_ELEMENTS");
+    const bool shared = has(m.RunConnexion(), "VQ_ELEMENTS");
     const int n = known ? int(known->contains(code))
                   : shared
                       ? m.CountRows(QStringLiteral("SELECT * FROM VQ_ELEMENTS WHERE ID_APPLI =  "
@@ -526,7 +529,7 @@ std::optional<QStringList> TMaj::RightCodes() {
     // Elsewhere a text may equal another of other letter case or padding.
     if ((Kind() != tbPostGre && Kind() != tbSQLite) || !RunConnexion().Data)
         return std::nullopt;
-    const bool shared = has("VQ_ELEMENTS");
+    const bool shared = has(RunConnexion(), "VQ_ELEMENTS");
     const QString column = shared ? QStringLiteral("CODE") : QStringLiteral("APPLI_NI");
     // On PostgreSQL a fixed-length code equals the same code without its padding, and a
     // variable-length one only itself: the engine says which each value is.
@@ -542,7 +545,7 @@ std::optional<QStringList> TMaj::RightCodes() {
     if (shared)
         q.SetParam(QStringLiteral("pParam0"), productCode(*this));
     q.ShowErrors = false;
-    StatementGuard guard;
+    StatementGuard guard(RunConnexion());
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     if (!ok)
@@ -564,7 +567,7 @@ std::optional<QStringList> TMaj::RightCodes() {
 
 quint8 TMaj::AddOrUpdateRight(const QVariant& code, const QVariant& label,
                               const QVariant& description) {
-    if (has("VQ_ELEMENTS")) {
+    if (has(RunConnexion(), "VQ_ELEMENTS")) {
         quint8 result = AddRightWithType(code.toString(), QString(), label.toString());
         if (result == 0)
             result = UpdateRightDescription(code.toString(), description.toString());
@@ -596,7 +599,8 @@ quint8 TMaj::AddOrUpdateRights(const std::vector<TRightValues>& rights) {
             result = CombineResults(result, AddOrUpdateRight(r.Code, r.Label, r.Description));
         return result;
     };
-    if (Kind() != tbPostGre || rights.size() < 2 || !RunConnexion().Data || has("VQ_ELEMENTS"))
+    if (Kind() != tbPostGre || rights.size() < 2 || !RunConnexion().Data ||
+        has(RunConnexion(), "VQ_ELEMENTS"))
         return oneByOne();
     // The codes already there, read once; a code the list holds twice is there the second time.
     auto key = [](const QVariant& v) {
@@ -671,9 +675,9 @@ quint8 TMaj::AddOrUpdateRights(const std::vector<TRightValues>& rights) {
 
 quint8 TMaj::DeleteRight(const QString& code, const QString& product) {
     const int row = AddStatusRow(QStringLiteral(" Suppression du droit : ") + code);
-    OwnTransaction transaction;
+    OwnTransaction transaction(RunConnexion());
     quint8 result = 0;
-    if (has("VQ_GROUPES")) {
+    if (has(RunConnexion(), "VQ_GROUPES")) {
         const int id = GetApplicationId(product);
         if (id <= 0) {
             AddRowDetail(row, QStringLiteral("Erreur lors de la suppression du droit : "
@@ -695,7 +699,7 @@ quint8 TMaj::DeleteRight(const QString& code, const QString& product) {
                     result = 1;
                 }
         }
-    } else if (has("GROUPES")) {
+    } else if (has(RunConnexion(), "GROUPES")) {
         for (const QString& sql :
              {QStringLiteral("DELETE FROM GROUPES WHERE EL_GR = :pParam0"),
               QStringLiteral("DELETE FROM ELEMENTS WHERE APPLI_NI = :pParam0")})
@@ -727,7 +731,7 @@ quint8 TMaj::AddRightToGroupList(const QString& groupCode, const QString& rightC
     const QString advice = QStringLiteral("Vous avez la possibilité de rajouter le droit au groupe "
                                           "depuis la gestion des droits d'accès.");
     quint8 result = 0;
-    if (has("VQ_GROUPES")) {
+    if (has(RunConnexion(), "VQ_GROUPES")) {
         if (applicationId <= 0) {
             AddRowDetail(row,
                          QStringLiteral("Erreur - Identifiant de l'application non précisée."));
@@ -787,7 +791,7 @@ quint8 TMaj::AddRightToGroupList(const QString& groupCode, const QString& rightC
                 result = 1;
             }
         }
-    } else if (has("GROUPES")) {
+    } else if (has(RunConnexion(), "GROUPES")) {
         const int n = CountRows(QStringLiteral("SELECT * FROM GROUPES WHERE GR_GR = :pParam0 AND "
                                                "EL_GR = :pParam1 "),
                                 {groupCode, rightCode});
@@ -818,7 +822,7 @@ QString grantRowText(const QString& groupCode, const QString& rightCode) {
 // kept for a later row.
 bool readQuietly(TRequete& q) {
     q.ShowErrors = false;
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     if (!ok)
@@ -834,8 +838,8 @@ std::optional<quint8> TMaj::grantTogether(const std::vector<std::pair<QString, Q
     if (grants.size() < 2 || IsScriptOnly() || !RunConnexion().Data ||
         (Kind() != tbSQLite && Kind() != tbPostGre && Kind() != tbMySql))
         return std::nullopt;
-    const bool shared = has("VQ_GROUPES");
-    if (!shared && !has("GROUPES"))
+    const bool shared = has(RunConnexion(), "VQ_GROUPES");
+    if (!shared && !has(RunConnexion(), "GROUPES"))
         return std::nullopt;
     // What each grant finds: with the older tables whether its row is there; with the shared
     // ones the groups of its code and its right's key.
@@ -1032,8 +1036,8 @@ quint8 TMaj::AddRightToAllGroupsOfApplicationId(const QString& rightCode, int ap
     // The groups of this product only: "_" is the separator, not a wildcard.
     const QString pattern = LikePrefix(productCode(*this) + u'_') + u'%';
     quint8 result = 0;
-    const bool shared = has("VQ_GROUPES");
-    if (!shared && !has("GROUPES")) {
+    const bool shared = has(RunConnexion(), "VQ_GROUPES");
+    if (!shared && !has(RunConnexion(), "GROUPES")) {
         SetRowResult(row, 0);
         return 0;
     }
@@ -1073,14 +1077,14 @@ quint8 TMaj::DeleteRightFromGroup(const QString& groupCode, const QString& right
                                  QStringLiteral(" au groupe ") + groupCode);
     quint8 result = 0;
     bool ok = true;
-    if (has("VQ_GROUPES")) {
+    if (has(RunConnexion(), "VQ_GROUPES")) {
         // The right of this product: the same code may exist for another product.
         ok = Execute(QStringLiteral("DELETE FROM VQ_DRT_GROUPES WHERE  ID_GROUP IN (SELECT "
                                     "ID_GROUP FROM VQ_GROUPES WHERE CODE = :pParam0)  AND "
                                     "ID_ELEMENT IN (SELECT ID_ELEMENT FROM VQ_ELEMENTS WHERE CODE "
                                     "= :pParam1 AND ID_APPLI = :pParam2) "),
                      {groupCode, rightCode, Application ? Application->IdAppli : -1});
-    } else if (has("GROUPES")) {
+    } else if (has(RunConnexion(), "GROUPES")) {
         ok = Execute(QStringLiteral("DELETE FROM GROUPES  WHERE GR_GR = :pParam0 AND EL_GR = "
                                     ":pParam1"),
                      {groupCode, rightCode});
@@ -1104,10 +1108,10 @@ quint8 TMaj::AddGroupeToAllUsers(const QString& product, const QString& groupCod
     const int row = AddStatusRow(QStringLiteral(" Ajout du groupe : ") + groupCode +
                                  QStringLiteral(" à l'ensemble des utilisateurs"));
     quint8 result = 0;
-    if (has("VQ_UTILIS")) {
+    if (has(RunConnexion(), "VQ_UTILIS")) {
         Services().ShowMessage(QStringLiteral("Function AddGroupeToAllUsers interdite"), QString());
         result = 2;
-    } else if (has("UTILIS")) {
+    } else if (has(RunConnexion(), "UTILIS")) {
         const QString concat = MajServices().Fonctions->SqlConcat(QStringLiteral("Rtrim(DR_UT)"),
                                                                   QStringLiteral(":pParam0"));
         const QString pattern = u'%' + LikePrefix(product + u'=') + u'%';

@@ -29,11 +29,11 @@ using namespace ado;
 
 namespace {
 
-Connection* live() {
-    return Data && Data->ADOCnx.isOpen() ? &Data->ADOCnx : nullptr;
+Connection* live(const TRunConnexion& run) {
+    return run.Data && run.Data->ADOCnx.isOpen() ? &run.Data->ADOCnx : nullptr;
 }
-QString schema() {
-    return Connexion ? Connexion->Schema : QString();
+QString schema(const TRunConnexion& run) {
+    return run.Connexion ? run.Connexion->Schema : QString();
 }
 void trace(const QString& t) {
     if (Services().Trace)
@@ -174,15 +174,16 @@ bool constraintNamed(const QString& text, const QString& name) {
 
 // The columns of the table's primary key, in key order (upper case, empty when it has none or
 // the catalogue cannot tell).
-QStringList primaryKeyColumns(const QString& table) {
-    Connection* c = live();
+QStringList primaryKeyColumns(const TRunConnexion& run, const QString& table) {
+    Connection* c = live(run);
     if (!c)
         return {};
     Query q(*c);
     std::vector<QStringList> found;
     if (c->engine() == tbPostGre &&
         rowsOfForms(q, SchemaKind::PrimaryKeys, QStringLiteral("k.table_name"),
-                    QStringLiteral("COLUMN_NAME"), schema().toLower(), nameForms(table), found)) {
+                    QStringLiteral("COLUMN_NAME"), schema(run).toLower(), nameForms(table),
+                    found)) {
         for (const QStringList& columns : found)
             if (!columns.isEmpty()) {
                 QStringList upper;
@@ -193,7 +194,7 @@ QStringList primaryKeyColumns(const QString& table) {
         return {};
     }
     for (const QString& t : nameForms(table)) {
-        if (!openRowset(q, SchemaKind::PrimaryKeys, {QString(), schema().toLower(), t}) &&
+        if (!openRowset(q, SchemaKind::PrimaryKeys, {QString(), schema(run).toLower(), t}) &&
             !openRowset(q, SchemaKind::PrimaryKeys, {QString(), QString(), t}))
             continue;
         QStringList columns;
@@ -221,7 +222,7 @@ bool hasCatalogue(TTypeBase kind) {
 // (it then adds its own detail and gives false).
 quint8 rebuild(TMaj& m, int row, const QString& table,
                const std::function<bool(TRebuildPlan&)>& change, bool checkForeignKeys = false) {
-    Connection* c = live();
+    Connection* c = live(m.RunConnexion());
     if (!c) {
         TMaj::AddErrorDetails(row);
         return 2;
@@ -352,7 +353,7 @@ void BindParameters(TRequete& q, const QString& statement, const QVariantList& v
         q.SetParamFromStream(name, s, false);
         s.seek(0);
     };
-    if (TMaj::Kind() != tbPostGre) {
+    if (TMaj::Kind(q.Run()) != tbPostGre) {
         const std::vector<bool> valuePlaces =
             placesIn(statement, QLatin1String(":pParam"), int(values.size()));
         for (int i = 0; i < values.size(); ++i)
@@ -400,7 +401,7 @@ bool OpenRead(TRequete& q, const QString& statement, const QVariantList& values)
     q.SetSql(statement);
     TMaj::TStreams none;
     BindParameters(q, statement, values, none);
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteShowErrors(true);
     guard.Done(ok);
     return ok;
@@ -470,11 +471,11 @@ std::optional<bool> postgresTableExists(Connection& c, const QString& s, const Q
 
 } // namespace
 
-bool TMaj::TableExists(const QString& name) {
-    Connection* c = live();
+bool TMaj::TableExists(const TRunConnexion& run, const QString& name) {
+    Connection* c = live(run);
     if (!c)
         return false;
-    const QString s = schema();
+    const QString s = schema(run);
     // The system schemas list their tables as system ones, which never count.
     static const QStringList system{QStringLiteral("pg_catalog"),
                                     QStringLiteral("information_schema"),
@@ -507,14 +508,14 @@ bool TMaj::TableExists(const QString& name) {
     return false;
 }
 
-bool TMaj::ColumnExists(const QString& table, const QString& column) {
-    const QString s = schema();
+bool TMaj::ColumnExists(const TRunConnexion& run, const QString& table, const QString& column) {
+    const QString s = schema(run);
     trace(QStringLiteral("Exist : ") + table + u'.' + column);
     if (Services().Indent)
         Services().Indent();
     trace(QStringLiteral("NomSchema : ") + s);
     bool result = false;
-    Connection* c = live();
+    Connection* c = live(run);
     if (c) {
         Query q(*c);
         QString form = s;
@@ -580,17 +581,18 @@ bool TMaj::ColumnExists(const QString& table, const QString& column) {
     return result;
 }
 
-bool TMaj::ConstraintExists(const QString& table, const QString& constraint) {
-    const TTypeBase kind = Kind();
+bool TMaj::ConstraintExists(const TRunConnexion& run, const QString& table,
+                            const QString& constraint) {
+    const TTypeBase kind = Kind(run);
     // Kinds without a catalogue here keep the answer of their dialect: present.
     if (kind != tbOracle && kind != tbSQLite && kind != tbPostGre && kind != tbMySql)
         return true;
-    Connection* c = live();
+    Connection* c = live(run);
     if (!c)
         return false;
     switch (c->engine()) {
     case tbOracle: {
-        TRequete q;
+        TRequete q(run);
         q.SetSqlRaw(QStringLiteral("SELECT CONSTRAINT_NAME FROM SYS.USER_CONSTRAINTS WHERE "
                                    "TABLE_NAME = :pParam0 AND CONSTRAINT_NAME = :pParam1"));
         q.SetParam(QStringLiteral("pParam0"), table, false);
@@ -616,7 +618,7 @@ bool TMaj::ConstraintExists(const QString& table, const QString& constraint) {
         std::vector<QStringList> found;
         if (c->engine() == tbPostGre &&
             rowsOfForms(q, SchemaKind::Constraints, QStringLiteral("table_name"),
-                        QStringLiteral("CONSTRAINT_NAME"), schema().toLower(), nameForms(table),
+                        QStringLiteral("CONSTRAINT_NAME"), schema(run).toLower(), nameForms(table),
                         found)) {
             for (const QStringList& names : found)
                 for (const QString& name : names)
@@ -625,7 +627,7 @@ bool TMaj::ConstraintExists(const QString& table, const QString& constraint) {
             return false;
         }
         for (const QString& t : nameForms(table)) {
-            if (!openRowset(q, SchemaKind::Constraints, {QString(), schema().toLower(), t}) &&
+            if (!openRowset(q, SchemaKind::Constraints, {QString(), schema(run).toLower(), t}) &&
                 !openRowset(q, SchemaKind::Constraints, {QString(), QString(), t}))
                 continue;
             for (q.first(); !q.eof(); q.next())
@@ -641,13 +643,13 @@ bool TMaj::ConstraintExists(const QString& table, const QString& constraint) {
     }
 }
 
-bool TMaj::IndexExists(const QString& table, const QString& index) {
-    return TableIndexNames(table).contains(index, Qt::CaseInsensitive);
+bool TMaj::IndexExists(const TRunConnexion& run, const QString& table, const QString& index) {
+    return TableIndexNames(run, table).contains(index, Qt::CaseInsensitive);
 }
 
-QStringList TMaj::TableIndexNames(const QString& table) {
+QStringList TMaj::TableIndexNames(const TRunConnexion& run, const QString& table) {
     QStringList names;
-    Connection* c = live();
+    Connection* c = live(run);
     if (!c)
         return names;
     Query q(*c);
@@ -662,7 +664,7 @@ QStringList TMaj::TableIndexNames(const QString& table) {
                 "pg_catalog.pg_index x JOIN pg_catalog.pg_class t ON t.oid = x.indrelid JOIN "
                 "pg_catalog.pg_class i ON i.oid = x.indexrelid JOIN pg_catalog.pg_namespace n ON "
                 "n.oid = t.relnamespace WHERE ");
-            const QString s = schema().trimmed();
+            const QString s = schema(run).trimmed();
             if (s.isEmpty()) {
                 st.sql += QStringLiteral("n.nspname NOT IN ('pg_catalog', 'information_schema', "
                                          "'pg_toast')");
@@ -683,7 +685,7 @@ QStringList TMaj::TableIndexNames(const QString& table) {
         }
     }
     for (const QString& t : nameForms(table)) {
-        if (!openRowset(q, SchemaKind::Indexes, {QString(), schema(), t}))
+        if (!openRowset(q, SchemaKind::Indexes, {QString(), schema(run), t}))
             continue;
         for (q.first(); !q.eof(); q.next())
             names << q.fieldByName(QStringLiteral("INDEX_NAME")).asString();
@@ -881,11 +883,12 @@ struct TLiveColumn {
 // The columns of a table read once for the existence tests of several columns (the schema and
 // the table under each form the catalogue may have stored them, as ColumnExists tries them);
 // nothing when the live engine is not the connected kind or the catalogue cannot be read.
-std::optional<std::vector<TLiveColumn>> liveColumns(const QString& table) {
-    Connection* c = live();
-    if (!c || c->engine() != TMaj::Kind())
+std::optional<std::vector<TLiveColumn>> liveColumns(const TRunConnexion& run,
+                                                    const QString& table) {
+    Connection* c = live(run);
+    if (!c || c->engine() != TMaj::Kind(run))
         return std::nullopt;
-    const QString s = schema();
+    const QString s = schema(run);
     QStringList schemaForms{s};
     for (const QString& f : {s.toUpper(), s.toLower()})
         if (!schemaForms.contains(f))
@@ -995,14 +998,14 @@ QString changeClause(TTypeBase kind, const QString& column, const QString& type,
 // A statement that stands for several whose failure the caller reports by running them one
 // by one: no error file line and, where it fails, no script line for it.
 bool runQuietly(TMaj& m, const QString& sql) {
-    Connection* c = live();
+    Connection* c = live(m.RunConnexion());
     if (!c)
         return false;
     if (Services().SqlTraceOn && Services().SqlTraceOn() && Services().WriteSqlTrace)
         Services().WriteSqlTrace(sql, QString());
     bool ok = !(Services().FailStatement && Services().FailStatement(sql));
     if (ok) {
-        StatementGuard guard;
+        StatementGuard guard(m.RunConnexion());
         try {
             c->execute(sql);
         } catch (const ado::Error& e) {
@@ -1027,11 +1030,11 @@ bool runQuietly(TMaj& m, const QString& sql) {
 quint8 modifyColumns(TMaj& m, const QString& table, const QStringList& columns,
                      const QStringList& typeTexts, const QStringList& constraints,
                      bool trimValues) {
-    const TTypeBase k = TMaj::Kind();
+    const TTypeBase k = m.Kind();
     const qsizetype n = columns.size();
     QStringList types;
     for (qsizetype i = 0; i < n; ++i)
-        types << TdbType::ForKind(typeTexts.value(i));
+        types << m.ForKind(typeTexts.value(i));
     std::vector<int> rows;
     for (const QString& column : columns)
         rows.push_back(TMaj::AddStatusRow(QStringLiteral(" Modification d'une colonne : ") + table +
@@ -1047,14 +1050,14 @@ quint8 modifyColumns(TMaj& m, const QString& table, const QStringList& columns,
     if (k == tbSQLite) {
         // The rebuild reads the live table: one that only the script creates cannot be
         // rebuilt in it.
-        if (scriptOnly && !TMaj::TableExists(table)) {
+        if (scriptOnly && !m.TableExists(table)) {
             for (qsizetype i = 0; i < n; ++i) {
                 TMaj::AddRowDetail(rows[size_t(i)], QStringLiteral("Table inexistante"));
                 results[size_t(i)] = 1;
             }
             return done();
         }
-        if (!scriptOnly && !TMaj::TableExists(table)) {
+        if (!scriptOnly && !m.TableExists(table)) {
             for (qsizetype i = 0; i < n; ++i) {
                 columnMissingReport(rows[size_t(i)], table, columns.at(i));
                 results[size_t(i)] = 2;
@@ -1097,14 +1100,14 @@ quint8 modifyColumns(TMaj& m, const QString& table, const QStringList& columns,
         return done();
     }
     // The catalogue is read once for all the columns (not twice per column).
-    const auto found = k == tbMySql || !scriptOnly ? liveColumns(table)
+    const auto found = k == tbMySql || !scriptOnly ? liveColumns(m.RunConnexion(), table)
                                                    : std::optional<std::vector<TLiveColumn>>();
     const QString alter = QStringLiteral("ALTER TABLE ") + table + u' ';
     std::vector<qsizetype> pending;
     QStringList clauses;
     for (qsizetype i = 0; i < n; ++i) {
         const TLiveColumn* live = findLive(found, columns.at(i));
-        if (!scriptOnly && !(found ? live != nullptr : TMaj::ColumnExists(table, columns.at(i)))) {
+        if (!scriptOnly && !(found ? live != nullptr : m.ColumnExists(table, columns.at(i)))) {
             columnMissingReport(rows[size_t(i)], table, columns.at(i));
             results[size_t(i)] = 2;
             continue;
@@ -1335,19 +1338,19 @@ struct TIndexedTable {
 QString indexStatement(TMaj& m, int row, const QString& create, const QString& name,
                        const QString& table, const QString& columns, const TIndexedTable* known,
                        quint8& result) {
-    if (!m.IsScriptOnly() && !(known ? known->Exists : TMaj::TableExists(table))) {
+    if (!m.IsScriptOnly() && !(known ? known->Exists : m.TableExists(table))) {
         TMaj::AddRowDetail(row, QStringLiteral("Table inexistante"));
         result = finish(row, 1);
         return {};
     }
-    if (!m.IsScriptOnly() && (known ? known->Names.contains(name, Qt::CaseInsensitive)
-                                    : TMaj::IndexExists(table, name))) {
+    if (!m.IsScriptOnly() &&
+        (known ? known->Names.contains(name, Qt::CaseInsensitive) : m.IndexExists(table, name))) {
         TMaj::AddRowDetail(row, QStringLiteral("Index déjà existant"));
         result = finish(row, 0);
         return {};
     }
     QString sql = create + name;
-    switch (TMaj::Kind()) {
+    switch (m.Kind()) {
     case tbOracle: {
         QString space =
             m.RunConnexion().Connexion ? m.RunConnexion().Connexion->IndexTablespace : QString();
@@ -1431,9 +1434,9 @@ TIndexedTable readIndexedTable(TMaj& m, const QString& table) {
     TIndexedTable t;
     if (m.IsScriptOnly())
         return t;
-    t.Exists = TMaj::TableExists(table);
+    t.Exists = m.TableExists(table);
     if (t.Exists)
-        t.Names = TMaj::TableIndexNames(table);
+        t.Names = m.TableIndexNames(table);
     return t;
 }
 } // namespace
@@ -1545,7 +1548,7 @@ quint8 TMaj::AddPrimaryKey(const QString& table, const QString& columns, const Q
     }
     if (!IsScriptOnly()) {
         // A table holds one primary key: the statement would fail where it has one already.
-        const QStringList present = primaryKeyColumns(table);
+        const QStringList present = primaryKeyColumns(RunConnexion(), table);
         if (!present.isEmpty() && present == columnList(columns)) {
             AddRowDetail(row, QStringLiteral("Clé primaire déjà existante"));
             return finish(row, 0);

@@ -129,13 +129,13 @@ unsigned char CreateObjectLocksTable() {
     const int row = TMaj::AddStatusRow(
         QStringLiteral(" Création de la table de gestion des accès concurrents"));
     quint8 result = 0;
-    if (!TMaj::TableExists(QStringLiteral("VQ_OBJ_LOCKS"))) {
+    if (!m.TableExists(QStringLiteral("VQ_OBJ_LOCKS"))) {
         TTable def(QStringLiteral("VQ_OBJ_LOCKS"));
-        def.AddColumnConstraint(QStringLiteral("WHAT_ID"), TdbType::NumberType(20),
+        def.AddColumnConstraint(QStringLiteral("WHAT_ID"), m.NumberType(20),
                                 QStringLiteral("NOT NULL"));
-        def.AddColumnConstraint(QStringLiteral("WHO_ID"), TdbType::VarCharType(100),
+        def.AddColumnConstraint(QStringLiteral("WHO_ID"), m.VarCharType(100),
                                 QStringLiteral("NOT NULL"));
-        def.AddColumn(QStringLiteral("LOCK_AT"), TdbType::NumberType(20));
+        def.AddColumn(QStringLiteral("LOCK_AT"), m.NumberType(20));
         def.SetStorage(QStringLiteral("50M"), QStringLiteral("25M"), QStringLiteral("0"));
         result = m.CreateTable(def);
         result = TMaj::CombineResults(result, m.CreateIndex(QStringLiteral("IDX_OBJ_LOCKS_WHAT"),
@@ -156,7 +156,7 @@ unsigned char CreateEditionTables() {
     const auto& tables = editionTables();
     quint8 result = 0;
     // An existing first table is left alone; the others are attempted in any case.
-    if (!TMaj::TableExists(QLatin1String(tables.front().name)))
+    if (!m.TableExists(QLatin1String(tables.front().name)))
         result = CreateSpecTable(m, tables.front());
     for (size_t i = 1; i < tables.size() && result != 2; ++i)
         result = TMaj::CombineResults(result, CreateSpecTable(m, tables[i]));

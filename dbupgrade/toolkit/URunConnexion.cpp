@@ -20,10 +20,10 @@ ado::Connection& runConnection(const TRunConnexion& run) {
 } // namespace
 
 TRequete::TRequete(const TRunConnexion& run)
-    : database::TRequete(runConnection(run), run.Connexion, {}) {}
+    : database::TRequete(runConnection(run), run.Connexion, {}), run_(run) {}
 
 TRequete::TRequete(const TRunConnexion& run, const QString& sql)
-    : database::TRequete(runConnection(run), run.Connexion, sql) {}
+    : database::TRequete(runConnection(run), run.Connexion, sql), run_(run) {}
 
 TRecordRun::TRecordRun(TDbupgradeApplication& record)
     : record_(record), run_(Data, Connexion), bound_(record.Run == nullptr) {

@@ -32,6 +32,10 @@ public:
 // of a run, nullptr outside it.
 extern database::TData* Data;
 extern database::cConnexion* Connexion;
+// Those two as a run, for the routines not yet handed theirs.
+inline TRunConnexion ProgramRun() {
+    return TRunConnexion(Data, Connexion);
+}
 
 // For its life, a record handed no run is handed that one, so that the updater made with it by a
 // routine not yet handed its run works where the routine does.
@@ -58,6 +62,12 @@ public:
     TRequete();
     explicit TRequete(const QString& sql);
     using database::TRequete::TRequete;
+
+    // The run the statement was made on (none for one made on a connection object or component).
+    const TRunConnexion& Run() const { return run_; }
+
+private:
+    TRunConnexion run_;
 };
 
 // The SQL services of the functions object on the run's connection object.

@@ -2,8 +2,10 @@
 
 #include "AdoConnection.h"
 #include "AdoError.h"
+#include "AdoQuery.h"
 #include "UData.h"
 #include "UDbServices.h"
+#include "URequete.h"
 #include "URunConnexion.h"
 
 namespace dbupgrade {
@@ -11,13 +13,23 @@ namespace dbupgrade {
 using namespace database;
 
 namespace {
-ado::Connection* live() {
-    return Data && Data->ADOCnx.isOpen() ? &Data->ADOCnx : nullptr;
+ado::Connection* live(ado::Connection* c) {
+    return c && c->isOpen() ? c : nullptr;
 }
 } // namespace
 
-StatementGuard::StatementGuard() {
-    ado::Connection* c = live();
+StatementGuard::StatementGuard(const TRunConnexion& run)
+    : connection_(run.Data ? live(&run.Data->ADOCnx) : nullptr) {
+    begin();
+}
+
+StatementGuard::StatementGuard(const database::TRequete& statement)
+    : connection_(statement.Query ? live(&statement.Query->connection()) : nullptr) {
+    begin();
+}
+
+void StatementGuard::begin() {
+    ado::Connection* c = connection_;
     if (!c || c->engine() != ado::tbPostGre || !c->inTransaction() ||
         (Services().ScriptOnly && Services().ScriptOnly()))
         return;
@@ -38,7 +50,7 @@ void StatementGuard::Done(bool ok) {
     if (!active_)
         return;
     active_ = false;
-    ado::Connection* c = live();
+    ado::Connection* c = live(connection_);
     if (!c)
         return;
     try {

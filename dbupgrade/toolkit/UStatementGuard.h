@@ -4,11 +4,23 @@
 // The savepoint and the release travel with the statements themselves (see
 // ado::Connection::beginStatementSavepoint).
 
+namespace ado {
+class Connection;
+}
+namespace database {
+class TRequete;
+}
+
 namespace dbupgrade {
+
+class TRunConnexion;
 
 class StatementGuard {
 public:
-    StatementGuard();
+    // On the run's main connection.
+    explicit StatementGuard(const TRunConnexion& run);
+    // On the statement's own connection.
+    explicit StatementGuard(const database::TRequete& statement);
     StatementGuard(const StatementGuard&) = delete;
     StatementGuard& operator=(const StatementGuard&) = delete;
     void Done(bool ok);
@@ -17,6 +29,8 @@ public:
     ~StatementGuard();
 
 private:
+    void begin();
+    ado::Connection* connection_ = nullptr; // not owned; none when closed
     bool active_ = false;
     bool nested_ = false;
 };

@@ -13,7 +13,7 @@ QString dataTablespace() {
     return Connexion ? Connexion->TableTablespace : QString();
 }
 bool isOracle() {
-    return TdbType::Kind() == ado::tbOracle;
+    return ProgramTypes().Kind() == ado::tbOracle;
 }
 } // namespace
 
@@ -123,15 +123,15 @@ TTableExtension::TTableExtension(const QString& owner, const QString& prefix, co
     const QString key = prefix + u'_' + name + QStringLiteral("_EXT_ID");
     primaryKey_ = std::make_unique<TTablePrimaryKey>(QStringLiteral("PK_") + Name, Name, key);
     const QString nn = QStringLiteral(" NOT NULL");
-    AddColumnConstraint(key, TdbType::IntegerType(), nn);
-    AddColumn(prefix + QStringLiteral("_CDATE"), TdbType::VarCharType(14));
-    AddColumn(prefix + QStringLiteral("_MDATE"), TdbType::VarCharType(14));
-    AddColumnConstraint(prefix + QStringLiteral("_DOMAIN"), TdbType::IntegerType(), nn);
-    AddColumnConstraint(prefix + QStringLiteral("_RANK"), TdbType::IntegerType(), nn);
-    AddColumnConstraint(prefix + QStringLiteral("_HCODE"), TdbType::IntegerType(), nn);
-    AddColumnConstraint(prefix + QStringLiteral("_NAME"), TdbType::VarCharType(32), nn);
-    AddColumn(prefix + QStringLiteral("_VALUE"), TdbType::VarCharType(256));
-    OwnerKeys << prefix + QStringLiteral("_EXT_OWNER_ID ") + TdbType::IntegerType() + nn;
+    AddColumnConstraint(key, ProgramTypes().IntegerType(), nn);
+    AddColumn(prefix + QStringLiteral("_CDATE"), ProgramTypes().VarCharType(14));
+    AddColumn(prefix + QStringLiteral("_MDATE"), ProgramTypes().VarCharType(14));
+    AddColumnConstraint(prefix + QStringLiteral("_DOMAIN"), ProgramTypes().IntegerType(), nn);
+    AddColumnConstraint(prefix + QStringLiteral("_RANK"), ProgramTypes().IntegerType(), nn);
+    AddColumnConstraint(prefix + QStringLiteral("_HCODE"), ProgramTypes().IntegerType(), nn);
+    AddColumnConstraint(prefix + QStringLiteral("_NAME"), ProgramTypes().VarCharType(32), nn);
+    AddColumn(prefix + QStringLiteral("_VALUE"), ProgramTypes().VarCharType(256));
+    OwnerKeys << prefix + QStringLiteral("_EXT_OWNER_ID ") + ProgramTypes().IntegerType() + nn;
     OwnerKeyIndexes.push_back(
         std::make_unique<TTableIndex>(QStringLiteral("IDX_OWNER_") + Name + QStringLiteral("_ID"),
                                       Name, prefix + QStringLiteral("_EXT_OWNER_ID")));

@@ -9,15 +9,15 @@ namespace dbupgrade {
 QString ColumnSpecType(const TColumnSpec& c) {
     switch (c.kind) {
     case 'N':
-        return TdbType::NumberType(c.size);
+        return ProgramTypes().NumberType(c.size);
     case 'V':
-        return TdbType::VarCharType(c.size);
+        return ProgramTypes().VarCharType(c.size);
     case 'C':
-        return TdbType::CharType(c.size);
+        return ProgramTypes().CharType(c.size);
     case 'B':
-        return TdbType::BlobType();
+        return ProgramTypes().BlobType();
     default:
-        return TdbType::ClobType();
+        return ProgramTypes().ClobType();
     }
 }
 

@@ -29,8 +29,9 @@ TWorkIndexes::~TWorkIndexes() {
             drop(index);
         } catch (const std::exception& e) {
             if (Services().LogError)
-                Services().LogError(QString::fromUtf8(e.what()),
-                                    DropStatement(index.Name, index.Table, options_.SchemaPrefix));
+                Services().LogError(
+                    QString::fromUtf8(e.what()),
+                    DropStatement(updater_.Kind(), index.Name, index.Table, options_.SchemaPrefix));
             made_.clear();
         }
     }
@@ -43,9 +44,9 @@ bool TWorkIndexes::run(const QString& sql) {
 bool TWorkIndexes::Add(const QString& name, const QString& table, const QString& columns) {
     if (updater_.IsScriptOnly() || (Services().ScriptOnly && Services().ScriptOnly()) || Made(name))
         return false;
-    if (options_.OnlyExistingTables && !TMaj::TableExists(table))
+    if (options_.OnlyExistingTables && !updater_.TableExists(table))
         return false;
-    if (TMaj::IndexExists(table, name))
+    if (updater_.IndexExists(table, name))
         return false;
     if (!run(QStringLiteral("create index ") + name + QStringLiteral(" on ") +
              options_.SchemaPrefix + table + QStringLiteral(" (") + columns + u')'))
@@ -55,7 +56,7 @@ bool TWorkIndexes::Add(const QString& name, const QString& table, const QString&
 }
 
 bool TWorkIndexes::drop(const Index& index) {
-    return run(DropStatement(index.Name, index.Table, options_.SchemaPrefix));
+    return run(DropStatement(updater_.Kind(), index.Name, index.Table, options_.SchemaPrefix));
 }
 
 bool TWorkIndexes::Drop() {
@@ -85,9 +86,9 @@ bool TWorkIndexes::Made(const QString& name) const {
     });
 }
 
-QString TWorkIndexes::DropStatement(const QString& name, const QString& table,
+QString TWorkIndexes::DropStatement(ado::TTypeBase kind, const QString& name, const QString& table,
                                     const QString& schemaPrefix) {
-    switch (TMaj::Kind()) {
+    switch (kind) {
     case ado::tbSQLServer:
         return QStringLiteral("drop index ") + schemaPrefix + table + u'.' + name;
     case ado::tbAccess:

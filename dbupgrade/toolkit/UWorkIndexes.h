@@ -2,6 +2,8 @@
 // Indexes that the lookups of a pass need while it runs, dropped when it ends: the tables they
 // read carry none, and each lookup would otherwise read its table whole.
 
+#include "AdoKinds.h"
+
 #include <QString>
 
 #include <array>
@@ -42,7 +44,7 @@ public:
     bool Drop(const QString& name);
     bool Made(const QString& name) const;
 
-    static QString DropStatement(const QString& name, const QString& table,
+    static QString DropStatement(ado::TTypeBase kind, const QString& name, const QString& table,
                                  const QString& schemaPrefix = {});
 
 private:

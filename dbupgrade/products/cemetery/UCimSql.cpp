@@ -19,7 +19,7 @@
 namespace dbupgrade::cim {
 
 ado::TTypeBase Kind() {
-    return TMaj::Kind();
+    return TMaj::Kind(ProgramRun());
 }
 bool IsOracle() {
     return Kind() == ado::tbOracle;
@@ -45,7 +45,7 @@ bool ScriptOnly() {
 
 
 bool Run(TRequete& q) {
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.Execute();
     guard.Done(ok);
     return ok;
@@ -138,7 +138,7 @@ QString LongTextType() {
         return QStringLiteral("VARCHAR2(2000)");
     if (IsAccess())
         return QStringLiteral("MEMO");
-    return TdbType::ClobType();
+    return ProgramTypes().ClobType();
 }
 
 QString TextType(int size) {
@@ -146,7 +146,7 @@ QString TextType(int size) {
         return QStringLiteral("VARCHAR2(%1)").arg(size);
     if (IsAccess())
         return QStringLiteral("TEXT(%1)").arg(size);
-    return TdbType::VarCharType(size);
+    return ProgramTypes().VarCharType(size);
 }
 
 int NextId(const QString& table, const QString& key) {
@@ -205,7 +205,7 @@ int ToInt(const QVariant& value, int fallback) {
 quint8 CreateBlock(TMaj& updater, const TableBlock& b, bool* created) {
     if (created)
         *created = false;
-    if (TMaj::TableExists(b.Name))
+    if (updater.TableExists(b.Name))
         return 0;
     TTable t(b.Name);
     for (const BlockColumn& c : b.Columns) {
@@ -235,7 +235,7 @@ WorkIndexes::WorkIndexes(TMaj& updater, const List& indexes, bool scripted)
                    }}) {}
 
 QString KeyType() {
-    return TdbType::NumberType(IsAccess() ? 9 : 10);
+    return ProgramTypes().NumberType(IsAccess() ? 9 : 10);
 }
 
 } // namespace dbupgrade::cim
@@ -380,7 +380,7 @@ namespace {
 
 // Runs the batch of the query under the statement savepoint; the error is logged.
 bool runBatch(TRequete& q, const QString& shown) {
-    StatementGuard guard;
+    StatementGuard guard(q);
     try {
         q.Query->execBatch();
         guard.Done(true);
@@ -472,7 +472,7 @@ bool GroupedWrites::flushUpdates(const UpdateGroup& g) {
     }
     bool ok = true;
     for (const auto& [sql, values] : statements) {
-        StatementGuard guard;
+        StatementGuard guard(ProgramRun());
         try {
             if (values.isEmpty())
                 Data->ADOCnx.execute(sql);
@@ -544,7 +544,7 @@ bool GroupedWrites::flushRowUpdates(const UpdateGroup& g) {
             rows << u'(' + places.join(QStringLiteral(", ")) + u')';
         }
         const QString sql = head + rows.join(QStringLiteral(", ")) + tail;
-        StatementGuard guard;
+        StatementGuard guard(ProgramRun());
         try {
             Data->ADOCnx.executePrepared(sql, values);
             guard.Done(true);
@@ -577,7 +577,7 @@ bool GroupedWrites::flushDeletes(const DeleteGroup& g) {
         for (size_t k = at; k < keys.size() && k < at + perStatement; ++k)
             list << QString::number(keys[k]);
         const QString sql = head + list.join(QStringLiteral(", ")) + tail;
-        StatementGuard guard;
+        StatementGuard guard(ProgramRun());
         try {
             if (!Data)
                 throw ado::Error(QStringLiteral("Aucune connexion ouverte."));

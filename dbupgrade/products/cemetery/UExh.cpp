@@ -306,7 +306,7 @@ bool TRepairWrites::Flush() {
                             QStringLiteral(" set ") + sets.join(QStringLiteral(", ")) +
                             QStringLiteral(" where ") + kind.KeyColumn + QStringLiteral(" = ?");
         // One statement kept prepared, its rows sent without a round trip each.
-        StatementGuard guard;
+        StatementGuard guard(ProgramRun());
         try {
             Data->ADOCnx.executeBatch(sql, kind.Rows);
             guard.Done(true);
@@ -347,7 +347,7 @@ bool TRepairWrites::flushBatches(bool send) {
                 q.SetParam(name, value);
             q.Query->addBatch();
         }
-        StatementGuard guard;
+        StatementGuard guard(q);
         try {
             q.Query->execBatch();
             guard.Done(true);

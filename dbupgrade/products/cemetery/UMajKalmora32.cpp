@@ -397,7 +397,7 @@ quint8 TMajKalmora::FillMapLastBurials() {
             QStringLiteral("update ") +
             (RunConnexion().Connexion ? RunConnexion().Connexion->SchemaPrefix() : QString()) +
             QStringLiteral("KM_CARTO_EMPL set DERNIER_INHUME = ? where CLE_EMPL = ?");
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         try {
             RunConnexion().Data->ADOCnx.executeBatch(sql, rows);
             guard.Done(true);

@@ -33,7 +33,7 @@ const QString admin = QStringLiteral("CIM_ADMIN");
 
 // The key type of the new tables: an integer column on Access, Number(10) elsewhere.
 QString keyType() {
-    return TdbType::NumberType(cim::IsAccess() ? 9 : 10);
+    return ProgramTypes().NumberType(cim::IsAccess() ? 9 : 10);
 }
 QString literal(const QString& text) {
     return cFonctionsSql::QuotedSqlFor(cim::Kind(), text);
@@ -75,7 +75,7 @@ struct TableBlock {
 // Creates the table with its keys when it is absent; nothing of the block runs otherwise.
 quint8 createBlock(TMaj& m, const TableBlock& b) {
     const QString name = QString::fromLatin1(b.Name);
-    if (TMaj::TableExists(name))
+    if (m.TableExists(name))
         return 0;
     TTable t(name);
     for (const Column& c : b.Columns) {
@@ -105,8 +105,8 @@ const char* extentColumn(int i) {
 }
 
 std::vector<TableBlock> personAndCommentTables() {
-    const QString k = keyType(), v150 = TdbType::VarCharType(150);
-    const QString lt = TdbType::LongTextType();
+    const QString k = keyType(), v150 = ProgramTypes().VarCharType(150);
+    const QString lt = ProgramTypes().LongTextType();
     auto comments = [&](const char* table, const char* key, const char* owner, const char* pk,
                         const char* fkOwner, const char* ownerTable, const char* fkType) {
         return TableBlock{table,
@@ -125,8 +125,8 @@ std::vector<TableBlock> personAndCommentTables() {
           {"PARENTE_F", v150},
           {"PARENTE_P", v150},
           {"PARENTE_ND", v150},
-          {"DEGRE_PARENTE", TdbType::NumberType(2)},
-          {"CORRESP_PARENTE", TdbType::NumberType(2)}},
+          {"DEGRE_PARENTE", ProgramTypes().NumberType(2)},
+          {"CORRESP_PARENTE", ProgramTypes().NumberType(2)}},
          "PK_CD_PARENTE",
          "CD_PARENTE"},
         {"KM_PARENTE_PERS",
@@ -157,8 +157,8 @@ std::vector<TableBlock> personAndCommentTables() {
            "CD_STATUT_PERS_CONC"}}},
         {"KM_TYPE_COMM",
          {{"CD_TYPE_COMM", k, true},
-          {"LIB_TYPE_COMM", TdbType::VarCharType(250)},
-          {"TYPE_CONCERNE", TdbType::CharType(1)}},
+          {"LIB_TYPE_COMM", ProgramTypes().VarCharType(250)},
+          {"TYPE_CONCERNE", ProgramTypes().CharType(1)}},
          "PK_CD_TYPE_COMM",
          "CD_TYPE_COMM"},
         comments("KM_COMM_CONC", "CD_COMM_CONC", "CD_C", "PK_CD_COMM_CONC", "FK_CD_C_COMM_CONC",
@@ -182,12 +182,12 @@ std::vector<TableBlock> personAndCommentTables() {
          {{"CD_T", k, true},
           {"CLE_EMPL", k, true},
           {"ID_CARTO_EMPL", v150},
-          {"DT_DEBUT_PREV", TdbType::NumberType(20)},
-          {"DT_DEBUT", TdbType::NumberType(20)},
-          {"DT_FIN_PREV", TdbType::NumberType(20)},
-          {"DT_FIN", TdbType::NumberType(20)},
-          {"IMPACTE_TRAV", TdbType::CharType(1)},
-          {"ACCESSIBLE", TdbType::CharType(1)}},
+          {"DT_DEBUT_PREV", ProgramTypes().NumberType(20)},
+          {"DT_DEBUT", ProgramTypes().NumberType(20)},
+          {"DT_FIN_PREV", ProgramTypes().NumberType(20)},
+          {"DT_FIN", ProgramTypes().NumberType(20)},
+          {"IMPACTE_TRAV", ProgramTypes().CharType(1)},
+          {"ACCESSIBLE", ProgramTypes().CharType(1)}},
          "PK_KM_CARTO_TRAV",
          "CD_T, CLE_EMPL",
          {},
@@ -197,11 +197,11 @@ std::vector<TableBlock> personAndCommentTables() {
          {{"ID", k, true},
           {"CD_T", k},
           {"PRATICABLE", k},
-          {"GEOMETRIE", TdbType::BlobType()},
-          {extentColumn(0), TdbType::DecimalType(10, 2)},
-          {extentColumn(1), TdbType::DecimalType(10, 2)},
-          {extentColumn(2), TdbType::DecimalType(10, 2)},
-          {extentColumn(3), TdbType::DecimalType(10, 2)}},
+          {"GEOMETRIE", ProgramTypes().BlobType()},
+          {extentColumn(0), ProgramTypes().DecimalType(10, 2)},
+          {extentColumn(1), ProgramTypes().DecimalType(10, 2)},
+          {extentColumn(2), ProgramTypes().DecimalType(10, 2)},
+          {extentColumn(3), ProgramTypes().DecimalType(10, 2)}},
          "PK_KM_COUCHE_TRAV",
          "ID"},
     };
@@ -215,26 +215,29 @@ TableBlock siteTable(const char* name, std::vector<Column> columns, const char* 
 const std::vector<TableBlock>& linkTables() {
     static const std::vector<TableBlock> blocks = {
         {"KM_EXHUM_PERS",
-         {{"NUM_EXH_E", TdbType::NumberType(10), true}, {"CD_E", TdbType::NumberType(10), true}},
+         {{"NUM_EXH_E", ProgramTypes().NumberType(10), true},
+          {"CD_E", ProgramTypes().NumberType(10), true}},
          "PK_EXHUM_PERS",
          "NUM_EXH_E, CD_E",
          {{"FK_EXHUM_PERS_NUM_EXH_E", "NUM_EXH_E", "KM_EXH", "NUM_EXH_E"},
           {"FK_EXHUM_PERS_CD_E", "CD_E", "KM_PERSSUP", "CD_E"}}},
         {"KM_INHUM_PERS",
-         {{"CD_I", TdbType::NumberType(10), true}, {"CD_E", TdbType::NumberType(10), true}},
+         {{"CD_I", ProgramTypes().NumberType(10), true},
+          {"CD_E", ProgramTypes().NumberType(10), true}},
          "PK_INHUM_PERS",
          "CD_I, CD_E",
          {{"FK_INHUM_PERS_CD_I", "CD_I", "KM_INH", "CD_I"},
           {"FK_INHUM_PERS_CD_E", "CD_E", "KM_PERSSUP", "CD_E"}}},
         {"KM_EXHUM_ORIG",
-         {{"NUM_EXH_E", TdbType::NumberType(10), true},
-          {"CD_I_ORIG", TdbType::NumberType(10), true}},
+         {{"NUM_EXH_E", ProgramTypes().NumberType(10), true},
+          {"CD_I_ORIG", ProgramTypes().NumberType(10), true}},
          "PK_EXHUM_ORIG",
          "NUM_EXH_E, CD_I_ORIG",
          {{"FK_EXHUM_ORIG_NUM_EXH_E", "NUM_EXH_E", "KM_EXH", "NUM_EXH_E"},
           {"FK_EXHUM_ORIG_CD_I", "CD_I_ORIG", "KM_INH", "CD_I"}}},
         {"KM_INHUM_ORIG",
-         {{"CD_I", TdbType::NumberType(10), true}, {"CD_I_ORIG", TdbType::NumberType(10), true}},
+         {{"CD_I", ProgramTypes().NumberType(10), true},
+          {"CD_I_ORIG", ProgramTypes().NumberType(10), true}},
          "PK_INHUM_ORIG",
          "CD_I, CD_I_ORIG",
          {{"FK_INHUM_ORIG_CD_I", "CD_I", "KM_INH", "CD_I"},
@@ -459,7 +462,7 @@ std::vector<MadeObject> madeAt34(const std::vector<TableBlock>& blocks, bool ski
     };
     for (const TableBlock& b : blocks) {
         const QString table = QString::fromLatin1(b.Name);
-        if (skippedOnly && !TMaj::TableExists(table))
+        if (skippedOnly && !TMaj::TableExists(ProgramRun(), table))
             continue;
         if (b.Key)
             add("Clé primaire absente", table, b.Key);
@@ -468,7 +471,8 @@ std::vector<MadeObject> madeAt34(const std::vector<TableBlock>& blocks, bool ski
     }
     for (const PersonKeyGroup& g : personKeyGroups) {
         const QString table = QString::fromLatin1(g.Table);
-        const bool skipped = TMaj::ConstraintExists(table, QString::fromLatin1(g.ForeignKey));
+        const bool skipped =
+            TMaj::ConstraintExists(ProgramRun(), table, QString::fromLatin1(g.ForeignKey));
         if (!skippedOnly)
             add("Clé étrangère absente", table, g.ForeignKey);
         if (g.Index && (skipped || !skippedOnly))
@@ -496,8 +500,8 @@ quint8 checkMadeAt34(const std::vector<TableBlock>& blocks, bool skippedOnly) {
     QStringList missing;
     for (const MadeObject& o : madeAt34(blocks, skippedOnly)) {
         const bool index = QLatin1String(o.What).startsWith(QLatin1String("Index"));
-        const bool there =
-            index ? TMaj::IndexExists(o.Table, o.Name) : TMaj::ConstraintExists(o.Table, o.Name);
+        const bool there = index ? TMaj::IndexExists(ProgramRun(), o.Table, o.Name)
+                                 : TMaj::ConstraintExists(ProgramRun(), o.Table, o.Name);
         if (!there)
             missing << QString::fromUtf8(o.What) + QStringLiteral(" : ") + o.Name +
                            QStringLiteral(" (table ") + o.Table + u')';

@@ -47,7 +47,7 @@ int scalar(const QString& sql, int fallback) {
 // Rows that already carry their person key were imported by an earlier run. Where the key
 // column is not there yet (script-only mode: nothing was added), every row is read.
 QString withoutPersonKey(const QString& table, const QString& column) {
-    if (!TMaj::ColumnExists(table, column))
+    if (!TMaj::ColumnExists(ProgramRun(), table, column))
         return QStringLiteral("1 = 1");
     return u'(' + column + QStringLiteral(" is null or ") + column + QStringLiteral(" = 0)");
 }

@@ -396,7 +396,7 @@ quint8 TMajKalmora::AddInvoicePayment(int invoice, int currency, int mode, const
 quint8 TMajKalmora::CreateInvoicingTables() {
     const QString k = cim::KeyType();
     const QString nn = QStringLiteral(" NOT NULL");
-    auto dec = [] { return TdbType::DecimalType(8, 2); };
+    auto dec = [this] { return TdbType::DecimalType(8, 2); };
     const QString c8 = TdbType::CharType(8);
     using cim::BlockColumn;
     struct Entry {

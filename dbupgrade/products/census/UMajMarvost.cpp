@@ -91,7 +91,7 @@ QString heading(int n) {
 }
 
 QString N4() {
-    return TdbType::NumberType(4);
+    return ProgramTypes().NumberType(4);
 }
 
 void storage(TTable& t) {

@@ -388,7 +388,7 @@ quint8 TMajMarvost::FollowUpCaseFilesAtOnce(int row) {
 quint8 TMajMarvost::UpdateToVersion21() {
     const int head = BeginStep(QStringLiteral("Mise à jour vers la version 21"), 21);
     quint8 result = 0;
-    auto q = [](const char* name) {
+    auto q = [this](const char* name) {
         return cFonctionsSql::QuoteIdentifierFor(Kind(), QString::fromLatin1(name));
     };
     {

@@ -39,7 +39,7 @@ bool readRows(const QString& sql, const Params& params, Rows& rows) {
     q.ShowErrors = false;
     for (const auto& [name, value] : params)
         q.SetParam(name, value);
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.Execute();
     guard.Done(ok);
     if (!ok)
@@ -88,7 +88,7 @@ bool runScripted(const QString& sql, const Params& params = {}) {
     q.SetSql(sql);
     for (const auto& [name, value] : params)
         q.SetParam(name, value);
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteScript(false, GetUpdaterScriptFile(), 0);
     guard.Done(ok);
     return ok;
@@ -163,7 +163,7 @@ int GetLabelFamilyId(const QString& code) {
 }
 
 QString NextKeyExpression(const QString& key) {
-    if (TMaj::Kind() == ado::tbAccess)
+    if (TMaj::Kind(ProgramRun()) == ado::tbAccess)
         return QStringLiteral("IIF(MAX(%1) IS NULL, 0, MAX(%1)) + 1").arg(key);
     return QStringLiteral("COALESCE(MAX(%1), 0) + 1").arg(key);
 }
@@ -676,12 +676,12 @@ quint8 AddEdition(TMaj& self, const TEdition& e) {
         self.RunConnexion().Connexion && self.RunConnexion().Connexion->Tables
             ? self.RunConnexion().Connexion->Tables->ColumnExists(QStringLiteral("EC_EDITIONS"),
                                                                   QStringLiteral("SYSTEM"))
-            : TMaj::ColumnExists(QStringLiteral("EC_EDITIONS"), QStringLiteral("SYSTEM"));
+            : self.ColumnExists(QStringLiteral("EC_EDITIONS"), QStringLiteral("SYSTEM"));
     if (hasSystem) {
         // PostgreSQL keeps unquoted names in lower case: the quoted name must match it.
         const QString name =
-            TMaj::Kind() == ado::tbPostGre ? QStringLiteral("system") : QStringLiteral("SYSTEM");
-        columns += QStringLiteral(", ") + cFonctionsSql::QuoteIdentifierFor(TMaj::Kind(), name);
+            self.Kind() == ado::tbPostGre ? QStringLiteral("system") : QStringLiteral("SYSTEM");
+        columns += QStringLiteral(", ") + cFonctionsSql::QuoteIdentifierFor(self.Kind(), name);
         values << e.System;
     }
     for (int i = 0; i < values.size(); ++i)

@@ -268,7 +268,7 @@ int mentionKind(const QString& code, bool& failed) {
     q.SetSql(QStringLiteral("SELECT ID_STYPE FROM EC_SSTYPE WHERE CODE = :pVALUE"));
     q.ShowErrors = false;
     q.SetParam(QStringLiteral("pVALUE"), code);
-    StatementGuard guard;
+    StatementGuard guard(q);
     failed = !q.Execute();
     guard.Done(!failed);
     if (failed || q.Eof())
@@ -290,7 +290,7 @@ bool mentionCodes(const QString& registerType, QStringList& codes) {
     if (!registerType.isEmpty())
         q.SetParam(QStringLiteral("pTREG"), registerType);
     q.ShowErrors = false;
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.Execute();
     guard.Done(ok);
     if (!ok)
@@ -357,7 +357,7 @@ quint8 SetMentionEditableValues(TMaj& self, const QString& subTypeCode) {
                                 ":pIdTMention"));
         q.ShowErrors = false;
         q.SetParam(QStringLiteral("pIdTMention"), kind);
-        StatementGuard guard;
+        StatementGuard guard(self.RunConnexion());
         readFailed = !q.Execute();
         guard.Done(!readFailed);
         if (readFailed) {
@@ -437,7 +437,7 @@ quint8 SetMentionEditableValues(TMaj& self, const QString& subTypeCode) {
                  quotedCodes.join(u',') + u')');
         q.ShowErrors = false;
         q.SetParam(QStringLiteral("pIdTMention"), kind);
-        StatementGuard guard;
+        StatementGuard guard(self.RunConnexion());
         const bool ok = q.Execute();
         guard.Done(ok);
         QStringList keys;

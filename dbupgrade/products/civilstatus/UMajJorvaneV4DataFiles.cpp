@@ -113,7 +113,7 @@ QString MentionLineBreakUpdate(const TMaj& updater) {
         const QString c = updater.SqlChar(QString::fromLatin1(n));
         return c.isEmpty() ? QStringLiteral("CHAR(") + QString::fromLatin1(n) + u')' : c;
     };
-    const QString lineBreak = TMaj::Kind() == ado::tbMySql
+    const QString lineBreak = updater.Kind() == ado::tbMySql
                                   ? QStringLiteral("CONCAT(CHAR(13), CHAR(10))")
                                   : updater.SqlConcat(chr("13"), chr("10"));
     QStringList sets;
@@ -127,7 +127,7 @@ QString MentionLineBreakUpdate(const TMaj& updater) {
 
 quint8 ConvertMentionLineBreaks(TMaj& updater) {
     const int row = TMaj::AddStatusRow(QStringLiteral("Mise à jour d'EC_TYPE_MENTION"));
-    if (TMaj::Kind() != ado::tbAccess) {
+    if (updater.Kind() != ado::tbAccess) {
         if (!updater.ExecuteSql(MentionLineBreakUpdate(updater))) {
             failedStatement(row);
             return finish(row, 2);

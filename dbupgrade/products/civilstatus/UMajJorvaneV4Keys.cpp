@@ -81,7 +81,7 @@ std::optional<quint8> refreshTogether(TMajJorvaneV4& m) {
         auto q = std::make_unique<TRequete>(run);
         q->SetSql(sql);
         q->ShowErrors = false;
-        StatementGuard guard;
+        StatementGuard guard(run);
         const bool ok = q->Execute();
         guard.Done(ok);
         if (!ok) {
@@ -97,7 +97,7 @@ std::optional<quint8> refreshTogether(TMajJorvaneV4& m) {
             Services().AppendScriptLine(m.ScriptFile, q->GetTraceText());
     TRequete fix(run);
     fix.SetSql(QStringLiteral("Update VQ_PK_TABLE set LAST_ID = 0 where LAST_ID is Null"));
-    StatementGuard guard;
+    StatementGuard guard(run);
     const bool ok = fix.ExecuteScript(false, m.ScriptFile, m.StatementNumber);
     guard.Done(ok);
     m.SetRowProgress(row, 100);
@@ -139,7 +139,7 @@ bool readColumn(const QString& sql, QVariantList& values) {
     TRequete q;
     q.SetSql(sql);
     q.ShowErrors = false;
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.Execute();
     guard.Done(ok);
     if (!ok)
@@ -181,7 +181,7 @@ quint8 TMajJorvaneV4::MoveNoticeMentions() {
     q.ShowErrors = false;
     bool read = false;
     {
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         read = q.Execute();
         guard.Done(read);
     }
@@ -237,7 +237,7 @@ quint8 TMajJorvaneV4::SelectTrackedMentions() {
 }
 
 QStringList TMajJorvaneV4::HistoryNumberingStatements() {
-    switch (Kind()) {
+    switch (Kind(ProgramRun())) {
     case ado::tbOracle:
         return {QStringLiteral("Update EC_HISTORIQUE set ID_HST = ROWNUM")};
     case ado::tbSQLServer:
@@ -267,7 +267,7 @@ QStringList TMajJorvaneV4::HistoryNumberingStatements() {
             "COALESCE(H1.DATE_HST, '') || COALESCE(H1.HEURE_HST, '')) AS CALC_ID FROM "
             "EC_HISTORIQUE H1");
         const QString update =
-            Kind() == ado::tbPostGre
+            Kind(ProgramRun()) == ado::tbPostGre
                 ? QStringLiteral("Update EC_HISTORIQUE set ID_HST = T.CALC_ID FROM TBL_TEMP T "
                                  "WHERE (EC_HISTORIQUE.ID_ACTE = T.ID_ACT) and "
                                  "(EC_HISTORIQUE.DATE_HST = T.DT) and (EC_HISTORIQUE.HEURE_HST = "

@@ -262,9 +262,9 @@ QStringList CommuneNameCleanupStatements(const TMaj& m) {
     QStringList out;
     for (const QString& c : columns)
         out << QStringLiteral("UPDATE INS_COMMUNE SET ") + c + QStringLiteral(" = ") + m.SqlTrim(c);
-    const QString nbsp = TMaj::Kind() == ado::tbMySql ? QStringLiteral("CHAR(160)")
-                                                      : m.SqlChar(QStringLiteral("160"));
-    if (TMaj::Kind() == ado::tbAccess) {
+    const QString nbsp =
+        m.Kind() == ado::tbMySql ? QStringLiteral("CHAR(160)") : m.SqlChar(QStringLiteral("160"));
+    if (m.Kind() == ado::tbAccess) {
         for (int pass = 0; pass < 2; ++pass)
             for (const QString& c : columns) {
                 const QString at =

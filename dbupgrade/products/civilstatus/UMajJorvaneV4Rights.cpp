@@ -32,7 +32,7 @@ quint8 oneByOne(TMaj& m, const std::vector<TRightWork>& work) {
 // kept for a later row.
 bool readQuietly(TRequete& q) {
     q.ShowErrors = false;
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     if (!ok)
@@ -47,7 +47,7 @@ qlonglong keyOf(const QVariant& v) {
 } // namespace
 
 quint8 AddAndGrantRights(TMaj& m, const std::vector<TRightWork>& work) {
-    const ado::TTypeBase kind = TMaj::Kind();
+    const ado::TTypeBase kind = m.Kind();
     const TRunConnexion& run = m.RunConnexion();
     const auto has = [&](const char* table) {
         return run.Connexion && run.Connexion->TableExists(QLatin1String(table));
@@ -72,9 +72,9 @@ quint8 AddAndGrantRights(TMaj& m, const std::vector<TRightWork>& work) {
     // An addition takes the updater's product, a grant the product of its code, a typed
     // addition the civil status's: one product for all.
     const QString product = m.Application->Code;
-    const int id = TMaj::GetApplicationId(product);
+    const int id = m.GetApplicationId(product);
     if (id <= 0 || id != m.Application->IdAppli ||
-        (typed && product != ApplicationCode && TMaj::GetApplicationId(ApplicationCode) != id))
+        (typed && product != ApplicationCode && m.GetApplicationId(ApplicationCode) != id))
         return oneByOne(m, work);
     std::vector<QVariantList> keys;
     for (const QString& c : codes)
@@ -108,11 +108,11 @@ quint8 AddAndGrantRights(TMaj& m, const std::vector<TRightWork>& work) {
     std::vector<std::vector<qlonglong>> groupsOf;
     std::set<std::pair<qlonglong, qlonglong>> there;
     if (grants) {
-        const QString pattern = TMaj::LikePrefix(product + u'_') + u'%';
+        const QString pattern = m.LikePrefix(product + u'_') + u'%';
         TRequete q(run);
         q.SetSql(QStringLiteral("SELECT CODE FROM VQ_GROUPES WHERE ") +
-                 TMaj::CaseSensitiveLikeParam(QStringLiteral("CODE"), QStringLiteral("pCodeAppli"),
-                                              pattern));
+                 m.CaseSensitiveLikeParam(QStringLiteral("CODE"), QStringLiteral("pCodeAppli"),
+                                          pattern));
         q.SetParam(QStringLiteral("pCodeAppli"), pattern);
         if (!readQuietly(q))
             return oneByOne(m, work);
@@ -128,13 +128,13 @@ quint8 AddAndGrantRights(TMaj& m, const std::vector<TRightWork>& work) {
         TRequete g(run);
         for (qsizetype c = 0; c < distinct.size(); ++c)
             parts << QStringLiteral("SELECT %1 AS N, ID_GROUP FROM VQ_GROUPES WHERE ").arg(c) +
-                         TMaj::CaseSensitiveLikeParam(QStringLiteral("CODE"),
-                                                      QStringLiteral("pGroup") + QString::number(c),
-                                                      TMaj::LikePrefix(distinct[c]) + u'%');
+                         m.CaseSensitiveLikeParam(QStringLiteral("CODE"),
+                                                  QStringLiteral("pGroup") + QString::number(c),
+                                                  m.LikePrefix(distinct[c]) + u'%');
         g.SetSql(parts.join(QStringLiteral(" UNION ALL ")));
         for (qsizetype c = 0; c < distinct.size(); ++c)
             g.SetParam(QStringLiteral("pGroup") + QString::number(c),
-                       TMaj::LikePrefix(distinct[c]) + u'%');
+                       m.LikePrefix(distinct[c]) + u'%');
         if (!readQuietly(g))
             return oneByOne(m, work);
         std::vector<std::vector<qlonglong>> byCode(size_t(distinct.size()));

@@ -105,7 +105,7 @@ TView TMajJorvaneV4::InseeView(bool withDiscoveryReports) {
     if (withDiscoveryReports)
         tables << QStringLiteral("INS_PVD");
     tables << QStringLiteral("INS_RE") << QStringLiteral("INS_TR") << QStringLiteral("INS_SV");
-    const QString part = Kind() == ado::tbAccess
+    const QString part = Kind(ProgramRun()) == ado::tbAccess
                              ? QStringLiteral("SELECT CLE,DTINSEE as INSEE_DT,HRINSEE as "
                                               "INSEE_HR,ID_ACTE FROM ")
                              : QStringLiteral("SELECT CLE,DTINSEE,HRINSEE,ID_ACTE FROM ");

@@ -380,7 +380,7 @@ std::vector<Join> trackingJoins(TrackingView view) {
 // Oracle, plain ANSI joins on the other kinds (PostgreSQL, SQLite and MySQL run no "(+)").
 QString trackingFrom(TrackingView view) {
     const std::vector<Join> joins = trackingJoins(view);
-    const ado::TTypeBase kind = TMaj::Kind();
+    const ado::TTypeBase kind = TMaj::Kind(ProgramRun());
     if (kind == ado::tbOracle) {
         QStringList tables{QStringLiteral("ec_suivi_acte s")}, conditions;
         for (const Join& j : joins) {
@@ -414,12 +414,13 @@ QString trackingFrom(TrackingView view) {
 QString trackingSelect(TrackingView view, bool receptionColumns, bool whoUses = false) {
     const QStringList columns = TMajJorvaneV4::TrackingViewColumns();
     const auto& expressions = trackingExpressions();
-    const QString concat = cFonctionsSql::SqlConcatFor(TMaj::Kind(), QString(), QString(), {});
+    const QString concat =
+        cFonctionsSql::SqlConcatFor(TMaj::Kind(ProgramRun()), QString(), QString(), {});
     QStringList items;
     for (int i = 0; i < columns.size(); ++i) {
         QString e = QString::fromLatin1(expressions[size_t(i)][size_t(view)]);
         if (e == QLatin1String("#"))
-            e = TMaj::Kind() == ado::tbMySql
+            e = TMaj::Kind(ProgramRun()) == ado::tbMySql
                     ? QStringLiteral("CONCAT(reg.numero, '/', act.num_acte)")
                     : QStringLiteral("reg.numero ") + concat + QStringLiteral(" '/' ") + concat +
                           QStringLiteral(" act.num_acte");

@@ -45,7 +45,7 @@ quint8 TMajJorvaneV4::ConvertMarriageOpponents() {
     read.ShowErrors = false;
     bool ok = false;
     {
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         ok = read.Execute();
         guard.Done(ok);
     }
@@ -74,7 +74,7 @@ quint8 TMajJorvaneV4::ConvertMarriageOpponents() {
         for (const auto& [name, value] : p)
             q.SetParam(QString::fromLatin1(name), value);
         NextStatement();
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         const bool done = q.ExecuteScript(false, ScriptFile, StatementNumber);
         guard.Done(done);
         if (!done)
@@ -85,7 +85,7 @@ quint8 TMajJorvaneV4::ConvertMarriageOpponents() {
         TRequete max(RunConnexion());
         max.SetSql(QStringLiteral("select max(ID_TIERS) from EC_TIERS_ACTE"));
         max.ShowErrors = false;
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         const bool read = max.Execute();
         guard.Done(read);
         return read && !max.Eof() ? keyOf(max.FieldValueAt(0)) : 0;

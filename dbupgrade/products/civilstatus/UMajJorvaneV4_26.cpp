@@ -218,7 +218,7 @@ quint8 TMajJorvaneV4::NormalizeCourtLabels() {
     read.ShowErrors = false;
     bool ok = false;
     {
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         ok = read.Execute();
         guard.Done(ok);
     }
@@ -236,7 +236,7 @@ quint8 TMajJorvaneV4::NormalizeCourtLabels() {
         q.SetParam(QStringLiteral("pLIBELLE"), NormalizeCourtLabel(label));
         q.SetParam(QStringLiteral("pID_LIB"), id);
         NextStatement();
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         const bool done = q.ExecuteScript(false, ScriptFile, StatementNumber);
         guard.Done(done);
         if (!done)
@@ -272,7 +272,7 @@ QString TMajJorvaneV4::PacsAnnulmentTemplate() {
 
 quint8 TMajJorvaneV4::ReviseMentionSubTypes() {
     TRequete read(RunConnexion());
-    const auto code = [](const char* op, const char* pattern) {
+    const auto code = [this](const char* op, const char* pattern) {
         return CaseSensitiveLikeText(QStringLiteral("CODE"), QString::fromLatin1(op),
                                      QString::fromLatin1(pattern));
     };
@@ -283,7 +283,7 @@ quint8 TMajJorvaneV4::ReviseMentionSubTypes() {
     read.ShowErrors = false;
     bool ok = false;
     {
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         ok = read.Execute();
         guard.Done(ok);
     }

@@ -119,7 +119,7 @@ quint8 TMajJorvaneV4::GetHistoINSEE_27() {
         read.ShowErrors = false;
         bool ok = false;
         {
-            StatementGuard guard;
+            StatementGuard guard(RunConnexion());
             ok = read.Execute();
             guard.Done(ok);
         }
@@ -201,7 +201,7 @@ quint8 TMajJorvaneV4::ConvertMentionStreetTypes(const QStringList& list) {
     read.ShowErrors = false;
     bool ok = false;
     {
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         ok = read.Execute();
         guard.Done(ok);
     }
@@ -276,7 +276,7 @@ quint8 TMajJorvaneV4::SetEditionSpecifics() {
                     QStringLiteral(" and CODE not in ('LF_ACCOMP', 'LF_CONVOC', 'LF_DEMAND')")))
         result = 2;
     TRequete read(RunConnexion());
-    const auto code = [](const char* pattern) {
+    const auto code = [this](const char* pattern) {
         return CaseSensitiveLikeText(QStringLiteral("CODE"), QStringLiteral("like"),
                                      QString::fromLatin1(pattern));
     };
@@ -286,7 +286,7 @@ quint8 TMajJorvaneV4::SetEditionSpecifics() {
     read.ShowErrors = false;
     bool ok = false;
     {
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         ok = read.Execute();
         guard.Done(ok);
     }

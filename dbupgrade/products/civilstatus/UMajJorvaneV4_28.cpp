@@ -401,13 +401,13 @@ quint8 TMajJorvaneV4::FillSiteHistory() {
         failed();
     trace(QStringLiteral("Historique des sites - table historique vidée"));
     // Parameters in the order of the statement (positional on some kinds).
-    auto open = [](TRequete& q, const QString& sql,
-                   const std::vector<std::pair<QString, QVariant>>& params = {}) {
+    auto open = [this](TRequete& q, const QString& sql,
+                       const std::vector<std::pair<QString, QVariant>>& params = {}) {
         q.SetSql(sql);
         for (const auto& [name, value] : params)
             q.SetParam(name, value);
         q.ShowErrors = false;
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         const bool ok = q.Execute();
         guard.Done(ok);
         return ok;

@@ -28,7 +28,7 @@ bool readRows(const QString& sql, std::vector<QVariantList>& out, int columns) {
     TRequete q;
     q.SetSql(sql);
     q.ShowErrors = false;
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.Execute();
     guard.Done(ok);
     if (!ok)

@@ -18,7 +18,7 @@ namespace {
 
 // Whether the object of that name (a constant of the step) is a view (SQLite, PostgreSQL).
 bool isView(const QString& name) {
-    QString sql = TMaj::Kind() == ado::tbSQLite
+    QString sql = TMaj::Kind(ProgramRun()) == ado::tbSQLite
                       ? QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'view' "
                                        "AND upper(name) = :pParam0")
                       : QStringLiteral("SELECT count(*) FROM pg_views WHERE upper(viewname) = "
@@ -27,7 +27,7 @@ bool isView(const QString& name) {
     q.ShowErrors = false;
     // Catalogue names are not the product's tables: the statement goes unqualified.
     q.SetSqlRaw(sql.replace(QStringLiteral(":pParam0"), u'\'' + name.toUpper() + u'\''));
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     return ok && !q.Eof() && q.FieldValueAt(0).toInt() > 0;
@@ -40,7 +40,7 @@ QString TMajJorvaneV4::GetTownsViewSql() {
         "SELECT CD_CO AS CL_V, INS_COMMUNE.CD_DEP AS CL_P, COM_CO AS CD_INS_V, CODE_DEP, "
         "NCCENR_DEP AS NM_DEP_MIN, CODE_PTT, ACTUAL_CO AS ACTUAL, NCC_CO AS NM_V, NCCENR_CO AS "
         "NM_V_MIN, ART_CO AS ART_V, CHA_CO AS CHA_V, CD_CO AS ID_V, ID_POLE_CO AS ID_POLE_V ");
-    switch (Kind()) {
+    switch (Kind(ProgramRun())) {
     case ado::tbOracle:
         return select + QStringLiteral("FROM INS_COMMUNE, INS_DEPARTEMENT, COMMUNE_PTT WHERE "
                                        "INS_COMMUNE.CD_DEP = INS_DEPARTEMENT.CD_DEP AND "
@@ -110,7 +110,7 @@ quint8 TMajJorvaneV4::AddMissingLabelCodes() {
         TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT ID_LIB, LIBELLE FROM EC_LIB WHERE CODE IS NULL"));
         q.ShowErrors = false;
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         const bool ok = q.Execute();
         guard.Done(ok);
         if (!ok)

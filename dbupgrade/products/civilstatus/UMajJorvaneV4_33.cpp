@@ -209,7 +209,7 @@ QString TMajJorvaneV4::GetDeathCertificateViewSql() {
         "s.dt_recu AS DT_RECU, s.agt_recu AS AGT_RECU, 0 AS ID_TYPE_ACTE, 0 AS ID_SSTYPE_ACTE, "
         "cdc.id_commune AS ID_COMMUNE, cdc.num_dmd AS NUM_DOSSIER, dft.nom AS N_DEF_NOM, "
         "dft.prenoms AS N_DEF_PREN, dft.com_dcd AS COMMUNE_DECES, s.QUI_UTILISE AS QUI_UTILISE");
-    switch (Kind()) {
+    switch (Kind(ProgramRun())) {
     case ado::tbAccess:
     case ado::tbSQLServer:
         return select + QStringLiteral(
@@ -318,7 +318,7 @@ QString TMajJorvaneV4::GetBirthSearchViewSql() {
                          QStringLiteral(" AS ") + QString::fromLatin1(who) + u'_' +
                          QString::fromLatin1(name);
     const QString select = QStringLiteral("SELECT ") + items.join(QStringLiteral(", "));
-    if (Kind() == ado::tbOracle)
+    if (Kind(ProgramRun()) == ado::tbOracle)
         return select + QStringLiteral(
                             " FROM EC_ACTE A, EC_REGISTRE REG, EC_TYPE_ACTE TY, EC_TNAISS_ACTE N, "
                             "EC_PERS_ACTE ENF, EC_PERS_ACTE MERE, EC_PERS_ACTE PERE, V_INSEE I "
@@ -378,9 +378,9 @@ TView TMajJorvaneV4::BirthActView() {
 QString TMajJorvaneV4::GetEcdViewSql() {
     QString base = GetNoticeTrackingViewSql();
     // The sender is now the applicant: quality, a blank and name.
-    const QString op = cFonctionsSql::SqlConcatFor(Kind(), QString(), QString(), {});
+    const QString op = cFonctionsSql::SqlConcatFor(Kind(ProgramRun()), QString(), QString(), {});
     const QString sender =
-        Kind() == ado::tbMySql
+        Kind(ProgramRun()) == ado::tbMySql
             ? QStringLiteral("CONCAT(ECD.QUAL_DEMANDEUR, ' ', ECD.NOM_DEMANDEUR)")
             : QStringLiteral("ECD.QUAL_DEMANDEUR ") + op + QStringLiteral(" ' ' ") + op +
                   QStringLiteral(" ECD.NOM_DEMANDEUR");
@@ -584,7 +584,7 @@ bool subTypeKeys(const QString& code, int& type, int& subType) {
     q.SetSql(QStringLiteral("SELECT ID_TYPE_ACTE, ID_STYPE FROM EC_SSTYPE WHERE CODE = :pCode"));
     q.SetParam(QStringLiteral("pCode"), code);
     q.ShowErrors = false;
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.Execute();
     guard.Done(ok);
     if (ok && !q.Eof()) {
@@ -629,7 +629,7 @@ quint8 TMajJorvaneV4::ConvertPartialFirstNameChangeActs() {
         q.SetParam(QStringLiteral("pSub"), partialSubType);
         q.SetParam(QStringLiteral("pType"), partialType);
         q.ShowErrors = false;
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         const bool ok = q.Execute();
         guard.Done(ok);
         // A failed selection converts nothing and leaves the result as it is.
@@ -963,7 +963,7 @@ quint8 TMajJorvaneV4::AddFirstNameChangeDocuments(TStepResult& r) {
     // 5. The system documents, old and new.
     r.Guarded([&] {
         const int row = AddStatusRow(QStringLiteral(" Mise à jour des éditions système"));
-        const auto code = [](const char* pattern) {
+        const auto code = [this](const char* pattern) {
             return CaseSensitiveLikeText(QStringLiteral("CODE"), QStringLiteral("LIKE"),
                                          QString::fromLatin1(pattern));
         };

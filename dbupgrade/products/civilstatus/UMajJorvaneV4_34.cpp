@@ -335,7 +335,7 @@ QStringList TMajJorvaneV4::PacsSearchViewColumns() {
 }
 
 QString TMajJorvaneV4::GetPacsViewSql() {
-    const ado::TTypeBase kind = Kind();
+    const ado::TTypeBase kind = Kind(ProgramRun());
     const bool access = kind == ado::tbAccess;
     QStringList select;
     for (const Col& c : pacsSearchColumns(access))
@@ -427,7 +427,7 @@ const std::vector<std::pair<const char*, const char*>>& pacsNoticeColumns() {
 } // namespace
 
 QString TMajJorvaneV4::GetPacsNoticeViewSql() {
-    const ado::TTypeBase kind = Kind();
+    const ado::TTypeBase kind = Kind(ProgramRun());
     const QString op = kind == ado::tbAccess || kind == ado::tbSQLServer ? QStringLiteral("+")
                                                                          : QStringLiteral("||");
     QStringList select;
@@ -469,7 +469,7 @@ TView TMajJorvaneV4::PacsNoticeView() {
 
 TView TMajJorvaneV4::InseeView34() {
     TView view = InseeView(true);
-    const QString part = Kind() == ado::tbAccess
+    const QString part = Kind(ProgramRun()) == ado::tbAccess
                              ? QStringLiteral("SELECT CLE,DTINSEE as INSEE_DT,HRINSEE as "
                                               "INSEE_HR,ID_ACTE FROM ")
                              : QStringLiteral("SELECT CLE,DTINSEE,HRINSEE,ID_ACTE FROM ");
@@ -1454,7 +1454,7 @@ quint8 TMajJorvaneV4::UpdateToVersion34() {
     const QString n10 = TdbType::NumberType(10);
     const QString n1 = TdbType::NumberType(1);
     const QString n2 = TdbType::NumberType(2);
-    const auto v = [](int n) { return TdbType::VarCharType(n); };
+    const auto v = [this](int n) { return TdbType::VarCharType(n); };
     const auto fk = [&](const char* table, const char* name, const char* column,
                         const char* refTable, const char* refColumn) {
         AddForeignKey(QString::fromLatin1(table), QString::fromLatin1(column),

@@ -122,7 +122,7 @@ QString TMajJorvaneV4::GetEcdRequestViewSql(const QString& type) {
             selects << QStringLiteral("SELECT ") + list + QStringLiteral(" FROM V_ECD_") + t;
         return selects.join(QStringLiteral(" UNION "));
     }
-    const ado::TTypeBase kind = Kind();
+    const ado::TTypeBase kind = Kind(ProgramRun());
     const QString op = cFonctionsSql::SqlConcatFor(kind, QString(), QString(), {});
     QStringList items;
     for (const EcdColumn& c : ecdColumns()) {
@@ -280,7 +280,7 @@ quint8 TMajJorvaneV4::ModifyColumnTypeUnderViews(const QString& table, const QSt
         // round trip, where a read would run them a second time to describe their answer.
         if (q.Kind == 0 && !IsScriptOnly())
             q.Kind = 4;
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         const bool ok = q.ExecuteScript(false, ScriptFile, StatementNumber);
         guard.Done(ok);
         q.Close();
@@ -306,7 +306,7 @@ quint8 TMajJorvaneV4::UpdateToVersion35() {
     const ado::TTypeBase kind = Kind();
     const QString n10 = TdbType::NumberType(10);
     const QString n2 = TdbType::NumberType(2);
-    const auto v = [](int n) { return TdbType::VarCharType(n); };
+    const auto v = [this](int n) { return TdbType::VarCharType(n); };
     const auto statement = [&](const QString& sql) { r.Add(ExecuteSql(sql) ? 0 : 2); };
 
     // 1. Corrections.

@@ -467,7 +467,7 @@ quint8 TMajJorvaneV4::UpdateToVersion36() {
     const QString n1 = TdbType::NumberType(1);
     const QString c8 = TdbType::CharType(8);
     const QString c4 = TdbType::CharType(4);
-    const auto v = [](int n) { return TdbType::VarCharType(n); };
+    const auto v = [this](int n) { return TdbType::VarCharType(n); };
     const auto col = [&](const char* table, const char* column, const QString& type) {
         r.Regardless([&] {
             return AddColumn(QString::fromLatin1(table), QString::fromLatin1(column), type);

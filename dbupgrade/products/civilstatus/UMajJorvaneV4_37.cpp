@@ -114,7 +114,7 @@ quint8 writeRecognitionProjectConversion(TMajJorvaneV4& m) {
                                            "WHERE A.ID_TYPE_ACTE IN (") +
                             projects +
                             QStringLiteral(") AND (REG.TREG IS NULL OR REG.TREG <> 'PR')");
-    const ado::TTypeBase kind = TMaj::Kind();
+    const ado::TTypeBase kind = m.Kind();
     const QString opening = kind == ado::tbSQLServer ? QStringLiteral("M.ANNEE + '0101'")
                             : kind == ado::tbAccess  ? QStringLiteral("M.ANNEE & '0101'")
                             : kind == ado::tbMySql   ? QStringLiteral("CONCAT(M.ANNEE, '0101')")
@@ -394,7 +394,7 @@ quint8 ConvertRecognitionProjects(TMajJorvaneV4& m) {
 
 quint8 Version37Body(TMajJorvaneV4& m) {
     TStepResult r;
-    const ado::TTypeBase kind = TMaj::Kind();
+    const ado::TTypeBase kind = m.Kind();
     const auto col = [&](const char* table, const char* column, const QString& type) {
         r.Add(m.AddColumn(QString::fromLatin1(table), QString::fromLatin1(column), type));
     };
@@ -405,21 +405,20 @@ quint8 Version37Body(TMajJorvaneV4& m) {
     });
     // 3. Columns of the opening details, organisations, deaths and marriages.
     r.Add(m.ModifyColumnType(QStringLiteral("EC_PV_OUVERT_DETAIL"),
-                             QStringLiteral("FEUIL_MANQU_EX"), TdbType::VarCharType(2000)));
-    col("EC_ORGANISME", "TYPE_ADR_DEFAUT", TdbType::NumberType(3));
-    col("EC_TDECES_ACTE", "AUTORITE_JUDICIAIRE_CREM_FERM", TdbType::VarCharType(255));
-    col("EC_TDECES_ACTE", "DECISION_PROC_CREM_FERM", TdbType::NumberType(1));
-    col("EC_TDECES_ACTE", "DATE_DECISION_CREM_FERM", TdbType::CharType(8));
-    col("EC_TDECES_ACTE", "ID_ADR_CABINET_MEDICAL", TdbType::NumberType(10));
+                             QStringLiteral("FEUIL_MANQU_EX"), m.VarCharType(2000)));
+    col("EC_ORGANISME", "TYPE_ADR_DEFAUT", m.NumberType(3));
+    col("EC_TDECES_ACTE", "AUTORITE_JUDICIAIRE_CREM_FERM", m.VarCharType(255));
+    col("EC_TDECES_ACTE", "DECISION_PROC_CREM_FERM", m.NumberType(1));
+    col("EC_TDECES_ACTE", "DATE_DECISION_CREM_FERM", m.CharType(8));
+    col("EC_TDECES_ACTE", "ID_ADR_CABINET_MEDICAL", m.NumberType(10));
     // A key made by an earlier run is kept.
-    if (m.IsScriptOnly() ||
-        !TMaj::ConstraintExists(QStringLiteral("EC_TDECES_ACTE"),
-                                QStringLiteral("FK_TDECES_ACTE_CABINET_MEDICAL")))
+    if (m.IsScriptOnly() || !m.ConstraintExists(QStringLiteral("EC_TDECES_ACTE"),
+                                                QStringLiteral("FK_TDECES_ACTE_CABINET_MEDICAL")))
         r.Add(m.AddForeignKey(QStringLiteral("EC_TDECES_ACTE"),
                               QStringLiteral("ID_ADR_CABINET_MEDICAL"),
                               QStringLiteral("FK_TDECES_ACTE_CABINET_MEDICAL"),
                               QStringLiteral("EC_ADRESSE"), QStringLiteral("ID_ADR")));
-    col("EC_MARIAGE_ACTE", "ADR_AUTRE_MAIRIE", TdbType::NumberType(1));
+    col("EC_MARIAGE_ACTE", "ADR_AUTRE_MAIRIE", m.NumberType(1));
     // 4 to 9.
     r.Add(AddJudicialCourtLabel(m));
     r.Add(SetResumptionNoticeConditions(m));
@@ -427,7 +426,7 @@ quint8 Version37Body(TMajJorvaneV4& m) {
     r.Add(RefreshKeyTables(m));
     r.Add(AddMultilingualExtracts(m));
     r.Add(UpdateSdfiUrl(m));
-    col("QNT_STATUT", "ACK_PROVIDER", TdbType::VarCharType(20));
+    col("QNT_STATUT", "ACK_PROVIDER", m.VarCharType(20));
     r.Add(addRights(m, 0, 1));
     // 10. Commune names.
     r.Add(CleanCommuneNames(m));
@@ -473,8 +472,8 @@ quint8 Version37Body(TMajJorvaneV4& m) {
         r.Add(m.CreateView(view));
     }
     m.AddProgress(5);
-    col("EC_DECES_ACTE", "OBSERVATIONS", TdbType::VarCharType(2000));
-    col("EC_DECES_ACTE", "CODE_ORIGINE", TdbType::NumberType(2));
+    col("EC_DECES_ACTE", "OBSERVATIONS", m.VarCharType(2000));
+    col("EC_DECES_ACTE", "CODE_ORIGINE", m.NumberType(2));
     m.AddProgress(20);
     // 18 to 21. The recognition project: rights and officers, desk, the conversion; before the
     // conversion the officers find no recognition-project act type (a warning).
@@ -516,10 +515,10 @@ quint8 Version37Body(TMajJorvaneV4& m) {
                                                QString()));
     }
     // 24 to 27.
-    col("EC_NAIS_ACTE", "CODE_ORIGINE", TdbType::NumberType(2));
+    col("EC_NAIS_ACTE", "CODE_ORIGINE", m.NumberType(2));
     m.AddProgress(10);
-    col("EC_MARIAGE_ACTE", "CODE_ORIGINE", TdbType::NumberType(2));
-    col("EC_RECO_ACTE", "CODE_ORIGINE", TdbType::NumberType(2));
+    col("EC_MARIAGE_ACTE", "CODE_ORIGINE", m.NumberType(2));
+    col("EC_RECO_ACTE", "CODE_ORIGINE", m.NumberType(2));
     m.AddProgress(3);
     r.Guarded([&] { return UpdateAccessRightsTablesAll(m, ApplicationCode); });
     m.AddProgress(2);

@@ -144,7 +144,7 @@ quint8 InsertVersionFlag(TMaj& m) {
     const QString where =
         QStringLiteral("CLE_PARA = 'V043601' AND TYPE_PARA = 'FIX' AND FAM_PARA = "
                        "'FLAG'");
-    if (m.IsScriptOnly() && (TMaj::Kind() == ado::tbPostGre || TMaj::Kind() == ado::tbSQLite))
+    if (m.IsScriptOnly() && (m.Kind() == ado::tbPostGre || m.Kind() == ado::tbSQLite))
         // The script cannot see the row an earlier script wrote: it tests for it itself.
         return m.ExecuteSql(QStringLiteral("INSERT INTO EC_INFOGENE (CLE_PARA, TYPE_PARA, "
                                            "FAM_PARA) SELECT 'V043601', 'FIX', 'FLAG' WHERE NOT "
@@ -268,11 +268,10 @@ quint8 Version38Body(TMajJorvaneV4& m) {
     m.AddProgress(10);
     // 9 to 15.
     r.Add(m.AddColumn(QStringLiteral("EC_TNAISS_ACTE"), QStringLiteral("NUM_OFFICE_REC_MERE"),
-                      TdbType::VarCharType(50)));
+                      m.VarCharType(50)));
     r.Add(m.AddColumn(QStringLiteral("EC_TNAISS_ACTE"), QStringLiteral("NUM_OFFICE_REC_PERE"),
-                      TdbType::VarCharType(50)));
-    r.Add(m.AddColumn(QStringLiteral("EC_ESV_ACTE"), QStringLiteral("AFF_NOM"),
-                      TdbType::NumberType(1)));
+                      m.VarCharType(50)));
+    r.Add(m.AddColumn(QStringLiteral("EC_ESV_ACTE"), QStringLiteral("AFF_NOM"), m.NumberType(1)));
     const QString notaryLabel = u("Changement ou modification de régime matrimonial devant "
                                   "notaire");
     r.Add(jorvane::SetActSubTypeTemplate(m, QStringLiteral("MN_REC_ETAT"), QStringLiteral("MN_3"),
@@ -283,10 +282,10 @@ quint8 Version38Body(TMajJorvaneV4& m) {
                                     notaryLabel));
     r.Add(jorvane::SetActSubTypeTemplate(m, QStringLiteral("MN_NAT_FR_DEC2"),
                                          QStringLiteral("MN_7"), Version38Template(6)));
-    r.Add(m.AddColumn(QStringLiteral("EC_DECLARANT"), QStringLiteral("EXERCANT_A"),
-                      TdbType::NumberType(1)));
+    r.Add(
+        m.AddColumn(QStringLiteral("EC_DECLARANT"), QStringLiteral("EXERCANT_A"), m.NumberType(1)));
     r.Add(m.AddColumn(QStringLiteral("EC_CHGT_PNM_ACTE"), QStringLiteral("REF_DECISION"),
-                      TdbType::VarCharType(50)));
+                      m.VarCharType(50)));
     r.Add(jorvane::AttachEditionToActTypes(m, QStringLiteral("N_AVCGT_NM"),
                                            u("Avis de changement de nom"), QStringLiteral("N"),
                                            QStringLiteral("N5"), QString()));
@@ -306,18 +305,18 @@ quint8 Version38Body(TMajJorvaneV4& m) {
     m.AddProgress(10);
     // 17, 18. The sheets of the opening reports.
     r.Add(m.AddColumn(QStringLiteral("EC_PV_OUVERT_DETAIL"), QStringLiteral("NOM_EX"),
-                      TdbType::VarCharType(50)));
+                      m.VarCharType(50)));
     if (r.Open()) {
         TTable t(QStringLiteral("EC_PV_OUVERT_DETAIL_FEUILLET"));
         t.SetStorage(QStringLiteral("100K"), QStringLiteral("100K"), QStringLiteral("0"));
-        t.AddColumnConstraint(QStringLiteral("ID_EC_PV_OUVERT_DETAIL"), TdbType::NumberType(10),
+        t.AddColumnConstraint(QStringLiteral("ID_EC_PV_OUVERT_DETAIL"), m.NumberType(10),
                               QStringLiteral("NOT NULL"));
-        t.AddColumn(QStringLiteral("NUM_ORD"), TdbType::NumberType(2));
-        t.AddColumn(QStringLiteral("NB_FEUILLETS"), TdbType::NumberType(10));
-        t.AddColumn(QStringLiteral("PREM_NUM_EX"), TdbType::VarCharType(30));
-        t.AddColumn(QStringLiteral("DERN_NUM_EX"), TdbType::VarCharType(30));
-        t.AddColumn(QStringLiteral("FEUIL_MANQU_EX"), TdbType::VarCharType(2000));
-        const bool had = TMaj::TableExists(t.Name);
+        t.AddColumn(QStringLiteral("NUM_ORD"), m.NumberType(2));
+        t.AddColumn(QStringLiteral("NB_FEUILLETS"), m.NumberType(10));
+        t.AddColumn(QStringLiteral("PREM_NUM_EX"), m.VarCharType(30));
+        t.AddColumn(QStringLiteral("DERN_NUM_EX"), m.VarCharType(30));
+        t.AddColumn(QStringLiteral("FEUIL_MANQU_EX"), m.VarCharType(2000));
+        const bool had = m.TableExists(t.Name);
         r.Add(m.CreateTable(t));
         if (!had) {
             m.AddPrimaryKey(t.Name, QStringLiteral("ID_EC_PV_OUVERT_DETAIL, NUM_ORD"),

@@ -172,7 +172,7 @@ quint8 Version39Body(TMajJorvaneV4& m) {
     TStepResult r;
     const QString sheets = QStringLiteral("EC_PV_OUVERT_DETAIL_FEUILLET");
     // 2. The sheet table's keys under their short names; never counted.
-    if (m.IsScriptOnly() && TMaj::Kind() == ado::tbPostGre) {
+    if (m.IsScriptOnly() && m.Kind() == ado::tbPostGre) {
         // The script cannot see the keys 38's script made: it drops whichever names are there.
         for (const char* name :
              {"FK_EC_PV_OUVERT_DETAIL_FEUIL", "PK_EC_PV_OUVERT_DETAIL_FEUIL",
@@ -184,11 +184,11 @@ quint8 Version39Body(TMajJorvaneV4& m) {
         m.DropConstraintIfExists(sheets, QStringLiteral("PK_EC_PV_OUVERT_DETAIL_FEUILLET"));
         m.DropConstraintIfExists(sheets, QStringLiteral("FK_EC_PV_OUVERT_DETAIL_FEUILLET"));
     }
-    if (!TMaj::ConstraintExists(sheets, QStringLiteral("FK_EC_PV_OUVERT_DETAIL_FEUIL")))
+    if (!m.ConstraintExists(sheets, QStringLiteral("FK_EC_PV_OUVERT_DETAIL_FEUIL")))
         m.AddForeignKey(sheets, QStringLiteral("ID_EC_PV_OUVERT_DETAIL"),
                         QStringLiteral("FK_EC_PV_OUVERT_DETAIL_FEUIL"),
                         QStringLiteral("EC_PV_OUVERT_DETAIL"), QStringLiteral("ID_PV_OUVERT"));
-    if (!TMaj::ConstraintExists(sheets, QStringLiteral("PK_EC_PV_OUVERT_DETAIL_FEUIL")))
+    if (!m.ConstraintExists(sheets, QStringLiteral("PK_EC_PV_OUVERT_DETAIL_FEUIL")))
         m.AddPrimaryKey(sheets, QStringLiteral("ID_EC_PV_OUVERT_DETAIL, NUM_ORD"),
                         QStringLiteral("PK_EC_PV_OUVERT_DETAIL_FEUIL"));
     // 3. The flag row, once (the step to 38 wrote it already).
@@ -209,12 +209,12 @@ quint8 Version39Body(TMajJorvaneV4& m) {
                                                 QStringLiteral("PN"), QStringLiteral("PN5"), 1));
     });
     // 10, 11.
-    r.Add(m.AddColumn(QStringLiteral("EC_ACTES_MAJ"), QStringLiteral("DT_DRESSE"),
-                      TdbType::VarCharType(8)));
+    r.Add(
+        m.AddColumn(QStringLiteral("EC_ACTES_MAJ"), QStringLiteral("DT_DRESSE"), m.VarCharType(8)));
     r.Add(m.AddColumn(QStringLiteral("EC_ACTES_MAJ"), QStringLiteral("NOM_DBL_COMPOSE"),
-                      TdbType::NumberType(1)));
+                      m.NumberType(1)));
     r.Add(m.AddColumn(QStringLiteral("EC_MENTIONS"), QStringLiteral("NOM_DBL_COMPOSE"),
-                      TdbType::NumberType(1)));
+                      m.NumberType(1)));
     if (!m.ExecuteSql(QStringLiteral(
             "update EC_INFOGENE set NBRE_PARA = 1 where CLE_PARA = 'DMDR_ACTIVATED'")))
         r.Add(2);
@@ -228,21 +228,20 @@ quint8 Version39Body(TMajJorvaneV4& m) {
         m.AddProgress(10);
     });
     // 13. Name and profession columns.
-    const QString v1 = TdbType::VarCharType(1), v40 = TdbType::VarCharType(40),
-                  v9 = TdbType::VarCharType(9);
+    const QString v1 = m.VarCharType(1), v40 = m.VarCharType(40), v9 = m.VarCharType(9);
     const std::vector<std::tuple<const char*, const char*, QString>> columns = {
-        {"EC_PERS_ACTE", "CODE_PROF", TdbType::NumberType(1)},
+        {"EC_PERS_ACTE", "CODE_PROF", m.NumberType(1)},
         {"INS_NA", "SITCONJ", v9},
         {"INS_SV", "SITCONJ", v9},
-        {"INS_DE", "NUMCDC", TdbType::VarCharType(50)},
+        {"INS_DE", "NUMCDC", m.VarCharType(50)},
         {"INS_SV", "CDPROFM", v1},
         {"INS_SV", "CDPROFP", v1},
         {"INS_NA", "CDPROFM", v1},
         {"INS_NA", "CDPROFP", v1},
-        {"INS_NA", "NOUVNOM", TdbType::VarCharType(100)},
+        {"INS_NA", "NOUVNOM", m.VarCharType(100)},
         {"INS_RE", "OPPORECO", v1},
         {"INS_RE", "RECOAVANT", v1},
-        {"EC_OPP_RECO", "CIRCONSTANCE", TdbType::NumberType(1)},
+        {"EC_OPP_RECO", "CIRCONSTANCE", m.NumberType(1)},
         {"INS_TR", "CDPROF", v1},
         {"INS_TR", "PROF", v40},
         {"INS_TR", "SITUAT", v1},
@@ -258,12 +257,11 @@ quint8 Version39Body(TMajJorvaneV4& m) {
     r.Guarded([&] {
         TTable t(QStringLiteral("INS_ME_MA"));
         t.SetStorage(QStringLiteral("100K"), QStringLiteral("100K"), QStringLiteral("0"));
-        const QString v8 = TdbType::VarCharType(8), v25 = TdbType::VarCharType(25),
-                      v30 = TdbType::VarCharType(30), v100 = TdbType::VarCharType(100),
-                      v125 = TdbType::VarCharType(125), v500 = TdbType::VarCharType(500),
-                      n1 = TdbType::NumberType(1);
+        const QString v8 = m.VarCharType(8), v25 = m.VarCharType(25), v30 = m.VarCharType(30),
+                      v100 = m.VarCharType(100), v125 = m.VarCharType(125),
+                      v500 = m.VarCharType(500), n1 = m.NumberType(1);
         for (const auto& [name, type] :
-             std::vector<std::pair<const char*, QString>>{{"CLE", TdbType::VarCharType(20)},
+             std::vector<std::pair<const char*, QString>>{{"CLE", m.VarCharType(20)},
                                                           {"DTAPP", v8},
                                                           {"DTMAR", v8},
                                                           {"NOMEPX", v500},
@@ -284,23 +282,23 @@ quint8 Version39Body(TMajJorvaneV4& m) {
                                                           {"NOUV_DTMAR_L", v25},
                                                           {"DTDRESSE", v8},
                                                           {"DTINSEE", v8},
-                                                          {"HRINSEE", TdbType::VarCharType(4)},
+                                                          {"HRINSEE", m.VarCharType(4)},
                                                           {"DTMAJ", v8},
-                                                          {"HRMAJ", TdbType::VarCharType(4)},
-                                                          {"NUMERO", TdbType::NumberType(2)},
-                                                          {"ID_ACTE", TdbType::NumberType(10)},
+                                                          {"HRMAJ", m.VarCharType(4)},
+                                                          {"NUMERO", m.NumberType(2)},
+                                                          {"ID_ACTE", m.NumberType(10)},
                                                           {"ETRNAISEPX", n1},
                                                           {"ETRNAISEPS", n1},
                                                           {"SEXEEPX", n1},
                                                           {"SEXEEPS", n1},
                                                           {"DTDVC", v8},
                                                           {"TYPEDVC", v1},
-                                                          {"COMMDVC", TdbType::VarCharType(250)},
-                                                          {"DEPTDVC", TdbType::VarCharType(250)},
+                                                          {"COMMDVC", m.VarCharType(250)},
+                                                          {"DEPTDVC", m.VarCharType(250)},
                                                           {"PAYSDVC", v100},
                                                           {"ETRGDVC", n1}})
             t.AddColumn(QString::fromLatin1(name), type);
-        const bool had = TMaj::TableExists(t.Name);
+        const bool had = m.TableExists(t.Name);
         r.Add(m.CreateTable(t));
         if (!had) {
             m.CreateIndex(QStringLiteral("IDX_INS_ME_MA_CLE"), t.Name, QStringLiteral("CLE"));

@@ -37,11 +37,12 @@ QStringList UpdatedActTitleStatements() {
     QStringList out;
     for (const auto& [title, name] : columns) {
         const QString t = QString::fromLatin1(title), n = QString::fromLatin1(name);
-        if (TMaj::Kind() == ado::tbAccess)
+        if (TMaj::Kind(ProgramRun()) == ado::tbAccess)
             out << QStringLiteral("UPDATE EC_ACTES_MAJ INNER JOIN EC_PERS_ACTE ON "
                                   "EC_ACTES_MAJ.ID_PERS = EC_PERS_ACTE.ID_PERS SET EC_ACTES_MAJ.") +
                        t + QStringLiteral(" = EC_PERS_ACTE.") + n;
-        else if (TMaj::Kind() == ado::tbPostGre || TMaj::Kind() == ado::tbSQLite)
+        else if (TMaj::Kind(ProgramRun()) == ado::tbPostGre ||
+                 TMaj::Kind(ProgramRun()) == ado::tbSQLite)
             // These kinds refuse a table prefix on the column being set.
             out << QStringLiteral("UPDATE EC_ACTES_MAJ SET ") + t +
                        QStringLiteral(" = (SELECT EC_PERS_ACTE.") + n +
@@ -72,15 +73,14 @@ quint8 Version40Body(TMajJorvaneV4& m) {
     quint8 result = 0;
     auto add = [&](quint8 r) { result = TMaj::CombineResults(result, r); };
     // 1. Notice columns.
-    add(m.AddColumn(QStringLiteral("EC_AVIS"), QStringLiteral("ID_ACTE_MAJ"),
-                    TdbType::NumberType(10)));
+    add(m.AddColumn(QStringLiteral("EC_AVIS"), QStringLiteral("ID_ACTE_MAJ"), m.NumberType(10)));
     for (const char* c : {"TIT_NOM1_MAJ", "TIT_NOM2_MAJ", "TIT_PRENOMS_MAJ"})
         add(m.AddColumn(QStringLiteral("EC_ACTES_MAJ"), QString::fromLatin1(c),
-                        TdbType::VarCharType(250)));
+                        m.VarCharType(250)));
     // 2. Titles of the updated acts.
     add(runAll(m, UpdatedActTitleStatements()));
     // 3. The five notice views.
-    for (const TView& v : NoticeViews(TMaj::Kind())) {
+    for (const TView& v : NoticeViews(m.Kind())) {
         add(m.DropViewIfPresent(v.Name));
         add(m.CreateView(v));
         m.AddProgress(1);
@@ -88,28 +88,22 @@ quint8 Version40Body(TMajJorvaneV4& m) {
     m.AddProgress(30);
     // 4. Statistics columns.
     const std::vector<std::tuple<const char*, const char*, QString>> columns = {
-        {"EC_ESV_ACTE", "DT_RECO", TdbType::VarCharType(8)},
-        {"INS_SV", "DTRECO", TdbType::VarCharType(8)},
-        {"INS_SV", "COMMMARIAGE", TdbType::VarCharType(30)},
-        {"INS_SV", "DEPTMARIAGE", TdbType::VarCharType(25)},
-        {"INS_SV", "ETRMARIAGE", TdbType::NumberType(1)},
-        {"INS_SV", "SITCONJ", TdbType::VarCharType(9)},
-        {"INS_TR", "COMMMARIAGE", TdbType::VarCharType(30)},
-        {"INS_TR", "DEPTMARIAGE", TdbType::VarCharType(25)},
-        {"INS_TR", "ETRMARIAGE", TdbType::NumberType(1)},
-        {"INS_TR", "SITCONJ", TdbType::VarCharType(9)},
-        {"INS_TR", "DTRECP", TdbType::VarCharType(8)},
-        {"INS_TR", "DTRECM", TdbType::VarCharType(8)}};
+        {"EC_ESV_ACTE", "DT_RECO", m.VarCharType(8)}, {"INS_SV", "DTRECO", m.VarCharType(8)},
+        {"INS_SV", "COMMMARIAGE", m.VarCharType(30)}, {"INS_SV", "DEPTMARIAGE", m.VarCharType(25)},
+        {"INS_SV", "ETRMARIAGE", m.NumberType(1)},    {"INS_SV", "SITCONJ", m.VarCharType(9)},
+        {"INS_TR", "COMMMARIAGE", m.VarCharType(30)}, {"INS_TR", "DEPTMARIAGE", m.VarCharType(25)},
+        {"INS_TR", "ETRMARIAGE", m.NumberType(1)},    {"INS_TR", "SITCONJ", m.VarCharType(9)},
+        {"INS_TR", "DTRECP", m.VarCharType(8)},       {"INS_TR", "DTRECM", m.VarCharType(8)}};
     for (const auto& [table, column, type] : columns) {
         const QString t = QString::fromLatin1(table), c = QString::fromLatin1(column);
-        if (m.IsScriptOnly() && TMaj::Kind() == ado::tbPostGre && t == QLatin1String("INS_SV") &&
-            c == QLatin1String("SITCONJ") && !TMaj::ColumnExists(t, c)) {
+        if (m.IsScriptOnly() && m.Kind() == ado::tbPostGre && t == QLatin1String("INS_SV") &&
+            c == QLatin1String("SITCONJ") && !m.ColumnExists(t, c)) {
             // 39 adds it too: this script, replayed after 39's, finds it there.
             const int row =
                 TMaj::AddStatusRow(QStringLiteral(" Ajout d'une colonne : ") + t + u'.' + c);
             const bool ok = m.ExecuteSql(QStringLiteral("ALTER TABLE ") + t +
                                          QStringLiteral(" ADD COLUMN IF NOT EXISTS ") + c + u' ' +
-                                         TdbType::ForKind(type));
+                                         m.ForKind(type));
             if (!ok)
                 TMaj::AddErrorDetails(row);
             TMaj::SetRowResult(row, ok ? 0 : 2);
@@ -140,16 +134,16 @@ quint8 Version40Body(TMajJorvaneV4& m) {
     QStringList renames;
     for (const Name& n : names)
         renames << QStringLiteral("UPDATE INS_COMMUNE set NCC_CO = ") +
-                       cFonctionsSql::QuotedSqlFor(TMaj::Kind(), u(n.Ncc)) +
+                       cFonctionsSql::QuotedSqlFor(m.Kind(), u(n.Ncc)) +
                        QStringLiteral(", NCCENR_CO = ") +
-                       cFonctionsSql::QuotedSqlFor(TMaj::Kind(), u(n.Nccenr)) +
+                       cFonctionsSql::QuotedSqlFor(m.Kind(), u(n.Nccenr)) +
                        QStringLiteral(" where CD_DEP = ") + QString::number(n.Dep) +
                        QStringLiteral(" and COM_CO = ") + QString::number(n.Com);
     add(runAll(m, renames));
     m.AddProgress(10);
     // 6. Confirmation date; the consents of the minors go.
     add(m.AddColumn(QStringLiteral("EC_CHGT_PNM_ACTE"), QStringLiteral("DT_CONFIRMATION"),
-                    TdbType::VarCharType(8)));
+                    m.VarCharType(8)));
     for (int k = 1; k <= 20; ++k)
         add(jorvane::DeleteEdition(
             m, QStringLiteral("N_CONSENT_CGT_NM_FIL_ENF") + QString::number(k),
@@ -159,13 +153,13 @@ quint8 Version40Body(TMajJorvaneV4& m) {
     m.AddProgress(10);
     // 7. Transcribed acts; two types.
     add(m.AddColumn(QStringLiteral("EC_MENTIONS"), QStringLiteral("ACTE_TRANSCRIT"),
-                    TdbType::NumberType(1)));
+                    m.NumberType(1)));
     // PostgreSQL retypes no column a view reads: the views over it are set aside around the
     // change, in plain statements that a script holds too.
     add(m.ModifyColumnTypeUnderViews(QStringLiteral("EC_ACTES_MAJ"), QStringLiteral("NUM_ACTE"),
-                                     TdbType::CharType(15)));
+                                     m.CharType(15)));
     add(m.ModifyColumnTypeUnderViews(QStringLiteral("EC_PERS_ACTE"), QStringLiteral("ETAT_MATR"),
-                                     TdbType::NumberType(2)));
+                                     m.NumberType(2)));
     // 8, 9. Template and editable values.
     add(jorvane::SetActSubTypeTemplate(m, QStringLiteral("MN_NP_NM_FIL_CONJPART"),
                                        QStringLiteral("MN_5"), SpouseNameChangeTemplate()));

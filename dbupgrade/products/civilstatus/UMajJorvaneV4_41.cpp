@@ -199,7 +199,7 @@ quint8 CreatePosthumousMarriageEditions(TMaj& m) {
     const int row = TMaj::AddStatusRow(u("Création des éditions pour chaque site "));
     TTransaction transaction(m.RunConnexion());
     quint8 result = 0;
-    const bool system = TMaj::ColumnExists(QStringLiteral("EC_EDITIONS"), QStringLiteral("SYSTEM"));
+    const bool system = m.ColumnExists(QStringLiteral("EC_EDITIONS"), QStringLiteral("SYSTEM"));
     struct Edition {
         const char* Code;
         const char* Name;
@@ -332,16 +332,15 @@ quint8 CreatePosthumousMarriageEditions(TMaj& m) {
 quint8 Version41Body(TMajJorvaneV4& m) {
     quint8 r = 0;
     auto add = [&](quint8 v) { r = TMaj::CombineResults(r, v); };
-    const QString v250 = TdbType::VarCharType(250), v2000 = TdbType::VarCharType(2000),
-                  v8 = TdbType::VarCharType(8), v255 = TdbType::VarCharType(255),
-                  n1 = TdbType::NumberType(1), n10 = TdbType::NumberType(10);
+    const QString v250 = m.VarCharType(250), v2000 = m.VarCharType(2000), v8 = m.VarCharType(8),
+                  v255 = m.VarCharType(255), n1 = m.NumberType(1), n10 = m.NumberType(10);
     // 1, 2, 3.
     addColumns(m, r, "INS_SV",
-               {{"DOM_PERE_OU_MERE_COMMUNE", TdbType::VarCharType(30)},
-                {"DOM_PERE_OU_MERE_CODE_POSTAL", TdbType::VarCharType(10)},
-                {"DOM_PERE_OU_MERE_DEPARTEMENT", TdbType::VarCharType(25)},
-                {"DOM_PERE_OU_MERE_NUMERO_RUE", TdbType::VarCharType(6)},
-                {"DOM_PERE_OU_MERE_NOM_RUE", TdbType::VarCharType(70)},
+               {{"DOM_PERE_OU_MERE_COMMUNE", m.VarCharType(30)},
+                {"DOM_PERE_OU_MERE_CODE_POSTAL", m.VarCharType(10)},
+                {"DOM_PERE_OU_MERE_DEPARTEMENT", m.VarCharType(25)},
+                {"DOM_PERE_OU_MERE_NUMERO_RUE", m.VarCharType(6)},
+                {"DOM_PERE_OU_MERE_NOM_RUE", m.VarCharType(70)},
                 {"DOM_PERE_OU_MERE_ETRANGER", n1}});
     m.AddProgress(5);
     {
@@ -362,29 +361,28 @@ quint8 Version41Body(TMajJorvaneV4& m) {
         TMaj::SetRowResult(row, c);
         add(c);
     }
-    addColumns(m, r, "EC_ACTE_TXT", {{"TEXTE_ALTERNATIF", TdbType::ClobType()}});
+    addColumns(m, r, "EC_ACTE_TXT", {{"TEXTE_ALTERNATIF", m.ClobType()}});
     m.AddProgress(5);
     // 4, 5, 6. The reference tables and the notices table.
     {
-        TTable t =
-            table41("EC_TYPE_MENTION", {{"CATEGORIE_MENTION", TdbType::VarCharType(3), true},
-                                        {"NUM_ORDRE_MENTION", TdbType::VarCharType(3), true},
-                                        {"CIRCULAIRE", v250, false},
-                                        {"TYPE_MENTION", TdbType::VarCharType(500), false},
-                                        {"SOUS_TYPE_MENTION", TdbType::VarCharType(500), false},
-                                        {"ONGLET_FICHIER", v250, true},
-                                        {"INTITULE_MENTION", v2000, true},
-                                        {"TYPE_REGISTRE", TdbType::VarCharType(3), false},
-                                        {"DEMANDE_PAR", v2000, false},
-                                        {"TEXTE_MENTION", v2000, false},
-                                        {"MODELE_MENTION", v2000, false},
-                                        {"MENTION_EMISSION", TdbType::VarCharType(1), false},
-                                        {"MENTION_RECEPTION", TdbType::VarCharType(1), false},
-                                        {"OBSERVATIONS", v2000, false},
-                                        {"TYPE_FICHIER", TdbType::VarCharType(4), false},
-                                        {"MENTION_RECTIFICATIVE", TdbType::VarCharType(1), false},
-                                        {"MODIF_ACTE", TdbType::VarCharType(1), false}});
-        const bool had = TMaj::TableExists(t.Name);
+        TTable t = table41("EC_TYPE_MENTION", {{"CATEGORIE_MENTION", m.VarCharType(3), true},
+                                               {"NUM_ORDRE_MENTION", m.VarCharType(3), true},
+                                               {"CIRCULAIRE", v250, false},
+                                               {"TYPE_MENTION", m.VarCharType(500), false},
+                                               {"SOUS_TYPE_MENTION", m.VarCharType(500), false},
+                                               {"ONGLET_FICHIER", v250, true},
+                                               {"INTITULE_MENTION", v2000, true},
+                                               {"TYPE_REGISTRE", m.VarCharType(3), false},
+                                               {"DEMANDE_PAR", v2000, false},
+                                               {"TEXTE_MENTION", v2000, false},
+                                               {"MODELE_MENTION", v2000, false},
+                                               {"MENTION_EMISSION", m.VarCharType(1), false},
+                                               {"MENTION_RECEPTION", m.VarCharType(1), false},
+                                               {"OBSERVATIONS", v2000, false},
+                                               {"TYPE_FICHIER", m.VarCharType(4), false},
+                                               {"MENTION_RECTIFICATIVE", m.VarCharType(1), false},
+                                               {"MODIF_ACTE", m.VarCharType(1), false}});
+        const bool had = m.TableExists(t.Name);
         add(m.CreateTable(t));
         if (!had)
             m.CreateIndex(QStringLiteral("UNQ_EC_TYPE_MENTION"), t.Name,
@@ -394,52 +392,52 @@ quint8 Version41Body(TMajJorvaneV4& m) {
     {
         TTable t = table41("EC_ECD_AVIS_MENTION",
                            {{"ID_EC_SUIVI_ACTE", n10, true},
-                            {"CATEGORIE_MENTION", TdbType::VarCharType(4), false},
-                            {"NUM_ORDRE_MENTION", TdbType::VarCharType(4), false},
+                            {"CATEGORIE_MENTION", m.VarCharType(4), false},
+                            {"NUM_ORDRE_MENTION", m.VarCharType(4), false},
                             {"TEXTE_MENTION", v2000, false},
-                            {"TYPE_ACTE_SOURCE", TdbType::VarCharType(3), false},
-                            {"REPONDEUR_NOM", TdbType::VarCharType(80), false},
-                            {"REPONDEUR_MAIRIE", TdbType::VarCharType(80), false},
-                            {"REPONDEUR_QUALITE", TdbType::VarCharType(80), false},
-                            {"REPONDEUR_TELEPHONE", TdbType::VarCharType(80), false},
-                            {"REPONDEUR_MAIL", TdbType::VarCharType(200), false},
-                            {"REPONDEUR_MOTIF_REFUS", TdbType::VarCharType(200), false},
-                            {"XML", TdbType::ClobType(), false},
+                            {"TYPE_ACTE_SOURCE", m.VarCharType(3), false},
+                            {"REPONDEUR_NOM", m.VarCharType(80), false},
+                            {"REPONDEUR_MAIRIE", m.VarCharType(80), false},
+                            {"REPONDEUR_QUALITE", m.VarCharType(80), false},
+                            {"REPONDEUR_TELEPHONE", m.VarCharType(80), false},
+                            {"REPONDEUR_MAIL", m.VarCharType(200), false},
+                            {"REPONDEUR_MOTIF_REFUS", m.VarCharType(200), false},
+                            {"XML", m.ClobType(), false},
                             {"ID_MENTION", n10, false},
                             {"DT_OEC_REPONDEUR", v8, false},
                             {"NOM_OEC_REPONDEUR", v250, false},
-                            {"NUMERO_ACTE_NON_INFORMATISE", TdbType::VarCharType(6), false},
-                            {"REGISTRE_ACTE_NON_INFORMATISE", TdbType::VarCharType(50), false},
-                            {"NUM_REG_ACTE_NON_INFORMATISE", TdbType::VarCharType(20), false}});
-        const bool had = TMaj::TableExists(t.Name);
+                            {"NUMERO_ACTE_NON_INFORMATISE", m.VarCharType(6), false},
+                            {"REGISTRE_ACTE_NON_INFORMATISE", m.VarCharType(50), false},
+                            {"NUM_REG_ACTE_NON_INFORMATISE", m.VarCharType(20), false}});
+        const bool had = m.TableExists(t.Name);
         add(m.CreateTable(t));
         if (!had) {
             m.CreateIndex(QStringLiteral("EC_ECD_AVIS_MENTION_PK_IDX"), t.Name,
                           QStringLiteral("ID_EC_SUIVI_ACTE"));
-            if (TMaj::Kind() != ado::tbAccess)
+            if (m.Kind() != ado::tbAccess)
                 m.AddPrimaryKey(t.Name, QStringLiteral("ID_EC_SUIVI_ACTE"),
                                 QStringLiteral("EC_ECD_AVIS_MENTION_PK"));
         }
     }
     m.AddProgress(5);
     {
-        const QString v50 = TdbType::VarCharType(50);
-        TTable t = table41("EC_MENT_PARAMETRES", {{"CODE_MENTION", TdbType::VarCharType(7), true},
+        const QString v50 = m.VarCharType(50);
+        TTable t = table41("EC_MENT_PARAMETRES", {{"CODE_MENTION", m.VarCharType(7), true},
                                                   {"ORDRE", n10, true},
-                                                  {"CODE", TdbType::VarCharType(100), true},
-                                                  {"LIBELLE", TdbType::VarCharType(200), false},
+                                                  {"CODE", m.VarCharType(100), true},
+                                                  {"LIBELLE", m.VarCharType(200), false},
                                                   {"PATH", v2000, false},
-                                                  {"TYPE", TdbType::VarCharType(1), true},
-                                                  {"AFFICHE", TdbType::VarCharType(1), true},
-                                                  {"OBLIGATOIRE", TdbType::VarCharType(1), true},
+                                                  {"TYPE", m.VarCharType(1), true},
+                                                  {"AFFICHE", m.VarCharType(1), true},
+                                                  {"OBLIGATOIRE", m.VarCharType(1), true},
                                                   {"LISTE_VALEURS", v2000, false},
-                                                  {"COLONNE", TdbType::VarCharType(100), false},
+                                                  {"COLONNE", m.VarCharType(100), false},
                                                   {"NOM_TABLE", v50, false},
                                                   {"NOM_COLONNE", v50, false},
                                                   {"NOM_TABLE2", v50, false},
                                                   {"NOM_COLONNE2", v50, false},
                                                   {"DONNEE_ACTE_MODIFIEE", v50, false}});
-        const bool had = TMaj::TableExists(t.Name);
+        const bool had = m.TableExists(t.Name);
         add(m.CreateTable(t));
         if (!had)
             m.CreateIndex(QStringLiteral("EC_MENT_PARAMETRES_UNQ"), t.Name,
@@ -448,10 +446,10 @@ quint8 Version41Body(TMajJorvaneV4& m) {
     m.AddProgress(5);
     // 7, 8.
     addColumns(m, r, "EC_PERS_ACTE",
-               {{"COMEDEC_CODE_COMMUNE", TdbType::VarCharType(5)},
-                {"COMEDEC_NM_COMMUNE", TdbType::VarCharType(100)},
-                {"COMEDEC_NM_COMANCIEN", TdbType::VarCharType(100)},
-                {"COMEDEC_DEPARTEMENT", TdbType::VarCharType(3)}});
+               {{"COMEDEC_CODE_COMMUNE", m.VarCharType(5)},
+                {"COMEDEC_NM_COMMUNE", m.VarCharType(100)},
+                {"COMEDEC_NM_COMANCIEN", m.VarCharType(100)},
+                {"COMEDEC_DEPARTEMENT", m.VarCharType(3)}});
     m.AddProgress(5);
     addColumns(m, r, "EC_SUIVI_ACTE",
                {{"AGT_AVIS_MENTION_RECEPISSSE", v250},
@@ -492,22 +490,22 @@ quint8 Version41Body(TMajJorvaneV4& m) {
                 {"DT_DECJUD_3", v8},
                 {"ACCORD_4", v255},
                 {"USURPATION_IDENTITE", n1}});
-    if (TMaj::Kind() != ado::tbAccess)
+    if (m.Kind() != ado::tbAccess)
         for (const char* n : {"3", "4"}) {
             const QString name = QStringLiteral("FK_MENTIONS_PARTENAIRE") + QString::fromLatin1(n);
-            if (!TMaj::ConstraintExists(QStringLiteral("EC_MENTIONS"), name))
+            if (!m.ConstraintExists(QStringLiteral("EC_MENTIONS"), name))
                 m.AddForeignKey(QStringLiteral("EC_MENTIONS"),
                                 QStringLiteral("ID_PARTENAIRE") + QString::fromLatin1(n), name,
                                 QStringLiteral("EC_PERS_ACTE"), QStringLiteral("ID_PERS"));
         }
     m.AddProgress(5);
     addColumns(m, r, "EC_DECES_ACTE",
-               {{"ESTIMATION_UNITE", TdbType::VarCharType(10)},
-                {"ESTIMATION_NOMBRE", TdbType::DecimalType(3, 0)},
+               {{"ESTIMATION_UNITE", m.VarCharType(10)},
+                {"ESTIMATION_NOMBRE", m.DecimalType(3, 0)},
                 {"DATE_DECES_APPARENTE", v8},
-                {"DATE_DECES_APPARENTE_ART", TdbType::DecimalType(1, 0)},
-                {"DATE_DECES_APPARENTE_TXT", TdbType::VarCharType(25)},
-                {"DATE_DECES_APPARENTE_TYPE", TdbType::DecimalType(1, 0)}});
+                {"DATE_DECES_APPARENTE_ART", m.DecimalType(1, 0)},
+                {"DATE_DECES_APPARENTE_TXT", m.VarCharType(25)},
+                {"DATE_DECES_APPARENTE_TYPE", m.DecimalType(1, 0)}});
     m.AddProgress(5);
     addColumns(
         m, r, "EC_TR_TDECES",

@@ -49,13 +49,13 @@ quint8 TMajGalvory::RunUpdate() {
 namespace {
 
 QString vc(int n) {
-    return TdbType::VarCharType(n);
+    return ProgramTypes().VarCharType(n);
 }
 QString ch(int n) {
-    return TdbType::CharType(n);
+    return ProgramTypes().CharType(n);
 }
 QString num(int p) {
-    return TdbType::NumberType(p);
+    return ProgramTypes().NumberType(p);
 }
 QString table(const char* name) {
     return QLatin1String(name);

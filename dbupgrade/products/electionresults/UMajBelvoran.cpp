@@ -71,7 +71,7 @@ bool TMajBelvoran::ReadRows(int row, const QString& sql, const QVariantList& val
     q.SetSql(sql);
     for (int i = 0; i < values.size(); ++i)
         q.SetParam(QStringLiteral("pParam%1").arg(i), values.at(i));
-    StatementGuard guard;
+    StatementGuard guard(RunConnexion());
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     if (!ok) {

@@ -107,7 +107,7 @@ quint8 TMajLunaver::AddReport(const QString& family, const QString& code, const 
                               int copies, const QString& logo, const QString& used,
                               const QString& editionType, const QString& type,
                               const QString& modifiable) {
-    return AddReportRow(QStringLiteral("EP_ETATS"),
+    return AddReportRow(RunConnexion(), QStringLiteral("EP_ETATS"),
                         {family, code, title, file, printer, tray, copies, logo, used, editionType,
                          type, modifiable},
                         ScriptFile);

@@ -22,10 +22,10 @@ QString u8(const char* s) {
 }
 
 QString number(int n) {
-    return TdbType::NumberType(n);
+    return ProgramTypes().NumberType(n);
 }
 QString varchar(int n) {
-    return TdbType::VarCharType(n);
+    return ProgramTypes().VarCharType(n);
 }
 
 struct TCol {
@@ -36,7 +36,7 @@ struct TCol {
 
 bool queryRows(TRequete& q) {
     q.ShowErrors = false;
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     return ok;
@@ -58,7 +58,7 @@ int nextKey(const QString& table, const QString& key) {
 static quint8 createIfAbsent(TMaj& u, const char* name, std::initializer_list<TCol> columns,
                              const char* initial, const char* next, const char* key) {
     const QString table = u8(name);
-    if (TMaj::TableExists(table))
+    if (u.TableExists(table))
         return 0;
     TTable t(table);
     for (const TCol& c : columns) {

@@ -18,7 +18,7 @@ namespace {
 
 bool queryRows(TRequete& q) {
     q.ShowErrors = false;
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     return ok;
@@ -35,7 +35,7 @@ QString textOf(const QVariant& v) {
 quint8 createIfAbsent(TMaj& u, const QString& table,
                       std::initializer_list<std::pair<const char*, QString>> columns,
                       const char* initial, const char* next, const char* key) {
-    if (TMaj::TableExists(table))
+    if (u.TableExists(table))
         return 0;
     TTable t(table);
     bool first = true;

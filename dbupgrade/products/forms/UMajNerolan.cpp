@@ -120,7 +120,7 @@ quint8 TMajNerolan::AddReport(const QString& family, const QString& code, const 
                               const QString& letter, const QString& kind,
                               const QString& modifiable) {
     return AddReportRow(
-        QStringLiteral("FO_ETATS"),
+        RunConnexion(), QStringLiteral("FO_ETATS"),
         {family, code, title, file, printer, tray, copies, logo, used, letter, kind, modifiable},
         ScriptFile);
 }

@@ -91,7 +91,7 @@ quint8 TMajMainMenu::runScripted(int row, const QString& sql,
     q.SetSql(sql);
     for (const auto& [name, value] : params)
         q.SetParam(name, value);
-    StatementGuard guard;
+    StatementGuard guard(RunConnexion());
     const bool ok = q.ExecuteScript(false, ScriptFile, 0);
     guard.Done(ok);
     if (!ok)
@@ -105,7 +105,7 @@ std::optional<bool> rowExists(const QString& sql, int id) {
     TRequete q;
     q.SetSql(sql);
     q.SetParam(QStringLiteral("pID"), id);
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     if (!ok)
@@ -156,7 +156,7 @@ std::optional<std::set<int>> presentIds(TMaj& m, const QString& table,
              places.join(u',') + u')');
     for (size_t k = 0; k < ids.size(); ++k)
         q.SetParam(QStringLiteral("pParam") + QString::number(k), ids[k]);
-    StatementGuard guard;
+    StatementGuard guard(m.RunConnexion());
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     if (!ok) {

@@ -52,19 +52,19 @@ TTable table(const QString& name, const std::vector<TColumn>& columns) {
 }
 
 QString integer() {
-    return TdbType::IntegerType();
+    return ProgramTypes().IntegerType();
 }
 QString num(int p) {
-    return TdbType::NumberType(p);
+    return ProgramTypes().NumberType(p);
 }
 QString chr(int n) {
-    return TdbType::CharType(n);
+    return ProgramTypes().CharType(n);
 }
 QString dec(int p, int s) {
-    return TdbType::DecimalType(p, s);
+    return ProgramTypes().DecimalType(p, s);
 }
 QString vc(int n) {
-    return TdbType::VarCharType(n);
+    return ProgramTypes().VarCharType(n);
 }
 
 struct TRight {

@@ -67,10 +67,10 @@ quint8 atMostWarning(quint8 result) {
 }
 
 QString num(int p) {
-    return TdbType::NumberType(p);
+    return ProgramTypes().NumberType(p);
 }
 QString vc(int n) {
-    return TdbType::VarCharType(n);
+    return ProgramTypes().VarCharType(n);
 }
 
 // RTRIM with a character list: MariaDB, SQL Server and Access trim blanks with one argument.
@@ -96,7 +96,7 @@ QStringList TMajSLV_V2::RightsMoveStatements(TTypeBase kind) {
                QStringLiteral(" = replace(") + rtrimBlanks(kind, c) + QStringLiteral(", '") +
                QLatin1String(from) + QStringLiteral("', '") + QLatin1String(to) +
                QStringLiteral("')where ") +
-               (kind == tbSQLite ? CaseSensitiveLike(where, c, QLatin1String(like)) : where);
+               (kind == tbSQLite ? CaseSensitiveLike(kind, where, c, QLatin1String(like)) : where);
     };
     // Only Oracle takes a table-qualified column in SET.
     const QString article = kind == tbOracle ? QStringLiteral("oc_article.") : QString();
@@ -243,7 +243,7 @@ quint8 TMajSLV_V2::UpdateToVersion2() {
         statement(QStringLiteral("delete from ") + table + QStringLiteral(" where ") + where);
     };
     // Products whose code differs only by case are left alone on every engine.
-    const auto product = [](const QString& pattern) {
+    const auto product = [this](const QString& pattern) {
         return CaseSensitiveLike(QStringLiteral("APPLI_AP like '") + pattern + u'\'',
                                  QStringLiteral("APPLI_AP"), pattern);
     };

@@ -26,7 +26,7 @@ bool read(TRequete& q, const QString& sql, const QVariantList& values = {}) {
     q.SetSql(sql);
     for (int i = 0; i < values.size(); ++i)
         q.SetParam(QStringLiteral("pParam%1").arg(i), values[i]);
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     return ok;

@@ -184,7 +184,7 @@ static void bindInOrder(TRequete& q, const QString& sql,
 
 bool TMajHolmira::RunQuiet(TRequete& q) {
     q.ShowErrors = false;
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     return ok;
@@ -194,7 +194,7 @@ bool TMajHolmira::RunQuiet(TRequete& q) {
 // mode written only.
 static bool runWrite(TRequete& q, TMaj& updater) {
     q.ShowErrors = false;
-    StatementGuard guard;
+    StatementGuard guard(updater.RunConnexion());
     const bool ok = q.ExecuteScript(false, updater.ScriptFile, updater.StatementNumber);
     guard.Done(ok);
     return ok;
@@ -503,7 +503,7 @@ quint8 TMajHolmira::AddChildLabelWithUniqueCode(int parentId, const QString& typ
 
 // The largest key plus one, 1 on an empty table (the bare MAX()+1 would be null there).
 static QString maxPlusOne(const QString& column) {
-    if (TMaj::Kind() == tbAccess)
+    if (TMaj::Kind(ProgramRun()) == tbAccess)
         return QStringLiteral("(IIf(IsNull(max(%1)),0,max(%1))+1)").arg(column);
     return QStringLiteral("(COALESCE(max(%1),0)+1)").arg(column);
 }
@@ -607,7 +607,7 @@ static void showError(const QString& text) {
 
 quint8 TMajHolmira::StopOnHiddenColumns() {
     // The dictionary of hidden virtual columns exists on Oracle only.
-    if (Kind() != tbOracle || !TdbFunction::HasHiddenColumns())
+    if (Kind() != tbOracle || !TdbFunction::HasHiddenColumns(RunConnexion()))
         return 0;
     trace(QStringLiteral("Holmira 52->53 : Detection de colonnes virtuelles - Mise à jour "
                          "interrompue."));

@@ -63,13 +63,13 @@ const TPersonColumn personColumns[] = {
 QString typeOf(TColumnKind kind, int size) {
     switch (kind) {
     case TColumnKind::Integer:
-        return TdbType::IntegerType();
+        return ProgramTypes().IntegerType();
     case TColumnKind::VarChar:
-        return TdbType::VarCharType(size);
+        return ProgramTypes().VarCharType(size);
     case TColumnKind::Decimal:
-        return TdbType::DecimalType(size, 2);
+        return ProgramTypes().DecimalType(size, 2);
     case TColumnKind::Char:
-        return TdbType::CharType(size);
+        return ProgramTypes().CharType(size);
     }
     return {};
 }
@@ -89,7 +89,7 @@ bool readAll(const QString& sql, int columns, std::vector<QVariantList>& rows) {
     TRequete q;
     q.ShowErrors = true;
     q.SetSql(sql);
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteShowErrors(true);
     guard.Done(ok);
     if (!ok)
@@ -365,10 +365,10 @@ const TNewColumn columns46[] = {
 
 QString type46(const TNewColumn& c) {
     if (c.Kind == 'I')
-        return TdbType::IntegerType();
+        return ProgramTypes().IntegerType();
     if (c.Kind == 'N')
-        return TdbType::NumberType(c.Size);
-    return TdbType::VarCharType(c.Size);
+        return ProgramTypes().NumberType(c.Size);
+    return ProgramTypes().VarCharType(c.Size);
 }
 
 struct TLabel46 {

@@ -32,10 +32,10 @@ struct TColumnDef {
 };
 
 QString num(int p) {
-    return TdbType::NumberType(p);
+    return ProgramTypes().NumberType(p);
 }
 QString vc(int n) {
-    return TdbType::VarCharType(n);
+    return ProgramTypes().VarCharType(n);
 }
 
 void fill(TTable& t, const std::vector<TColumnDef>& columns) {
@@ -58,7 +58,7 @@ quint8 TMajHolmira::UpdateToVersion47() {
     quint8 result = 0;
     const QString obsolete = inList(holmira::ObsoleteRights47());
     // Codes of another letter case are left alone on every engine, as on PostgreSQL.
-    auto like = [](const char* column, const char* pattern) {
+    auto like = [this](const char* column, const char* pattern) {
         const QString c = QLatin1String(column), p = QLatin1String(pattern);
         return CaseSensitiveLike(c + QStringLiteral(" like '") + p + u'\'', c, p);
     };
@@ -488,7 +488,7 @@ quint8 TMajHolmira::SetFineStampTariffTypes() {
         TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT DER_ENREG FROM GPM_INFOGENE WHERE RUBRIQUE = "
                                 "'EXCEPT_UDATE'"));
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         const bool ok = q.ExecuteShowErrors(true);
         guard.Done(ok);
         if (!ok)
@@ -558,7 +558,7 @@ quint8 TMajHolmira::LinkBalanceDockets(int headingRow) {
             q.SetParam(QStringLiteral("pPeriod"), b.Period);
             if (!b.Service.isEmpty())
                 q.SetParam(QStringLiteral("pService"), b.Service);
-            StatementGuard guard;
+            StatementGuard guard(RunConnexion());
             const bool ok = q.ExecuteShowErrors(true);
             guard.Done(ok);
             if (!ok)

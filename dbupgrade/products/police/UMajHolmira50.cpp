@@ -19,10 +19,10 @@ using namespace ado;
 namespace {
 
 QString num(int p) {
-    return TdbType::NumberType(p);
+    return ProgramTypes().NumberType(p);
 }
 QString vc(int n) {
-    return TdbType::VarCharType(n);
+    return ProgramTypes().VarCharType(n);
 }
 
 struct TCol {
@@ -49,7 +49,7 @@ struct TRight {
 // transaction usable.
 bool readQuiet(TRequete& q) {
     q.ShowErrors = false;
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     return ok;
@@ -126,7 +126,7 @@ quint8 TMajHolmira::CreateObjectXYTable(const QString& word, const QString& tabl
 }
 
 QString TMajHolmira::SectionTableName() {
-    return Kind() == tbAccess ? QStringLiteral("[SECTION]") : QStringLiteral("SECTION");
+    return Kind(ProgramRun()) == tbAccess ? QStringLiteral("[SECTION]") : QStringLiteral("SECTION");
 }
 
 quint8 TMajHolmira::UpdateToVersion50() {

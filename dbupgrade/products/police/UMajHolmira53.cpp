@@ -685,7 +685,7 @@ quint8 TMajHolmira::LinkNatinfCodes(const QString& type, const QString& parent,
         q.SetParam(QStringLiteral("pCategoryLib"), label);
         if (!parent.isEmpty())
             q.SetParam(QStringLiteral("pCategoryParentLib"), parent);
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         const bool ok = q.ExecuteShowErrors(false);
         guard.Done(ok);
         if (ok && !q.Eof())
@@ -716,10 +716,10 @@ namespace dbupgrade {
 namespace {
 
 QString num(int p) {
-    return TdbType::NumberType(p);
+    return ProgramTypes().NumberType(p);
 }
 QString vc(int n) {
-    return TdbType::VarCharType(n);
+    return ProgramTypes().VarCharType(n);
 }
 
 } // namespace
@@ -898,7 +898,7 @@ quint8 TMajHolmira::ConvertSchedulingRights53(int heading, quint8& result) {
     Combine(result, ModifyColumnType(QStringLiteral("ELEMENTS"), QStringLiteral("DES_NI"),
                                      TdbType::VarCharType(100)));
     // The scheduling codes in their own letter case only, on every engine.
-    auto mine = [](const QString& column) {
+    auto mine = [this](const QString& column) {
         return CaseSensitiveLike(column + QStringLiteral(" like 'MJ_%'"), column,
                                  QStringLiteral("MJ_%"));
     };
@@ -908,7 +908,7 @@ quint8 TMajHolmira::ConvertSchedulingRights53(int heading, quint8& result) {
         q.ShowErrors = false;
         q.SetSql(QStringLiteral("SELECT APPLI_NI FROM ELEMENTS WHERE ") +
                  mine(QStringLiteral("APPLI_NI")) + u' ');
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         const bool ok = q.ExecuteShowErrors(false);
         guard.Done(ok);
         if (!ok) {
@@ -950,7 +950,7 @@ quint8 TMajHolmira::ConvertSchedulingRights53(int heading, quint8& result) {
 // Whether the object of that name (a constant of the step) is a view on the connected kind.
 static bool isView(const QString& name) {
     QString sql;
-    switch (TMaj::Kind()) {
+    switch (TMaj::Kind(ProgramRun())) {
     case ado::tbSQLite:
         sql = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'view' AND "
                              "upper(name) = :pParam0");
@@ -971,7 +971,7 @@ static bool isView(const QString& name) {
     // Catalogue names are not the product's tables: the statement goes unqualified, and the
     // name is the step's own constant.
     q.SetSqlRaw(sql.replace(QStringLiteral(":pParam0"), u'\'' + name.toUpper() + u'\''));
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     return ok && !q.Eof() && q.FieldValueAt(0).toInt() > 0;
@@ -1095,7 +1095,7 @@ quint8 TMajHolmira::EnsureSiteForUsers53(int heading, quint8& result) {
         TRequete q(RunConnexion());
         q.ShowErrors = false;
         q.SetSql(QStringLiteral("SELECT COUNT(*) FROM GPM_PARAM"));
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         const bool ok = q.ExecuteShowErrors(false);
         guard.Done(ok);
         if (!ok) {

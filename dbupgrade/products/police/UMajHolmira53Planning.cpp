@@ -28,7 +28,7 @@ void writeLog(const QString& message) {
 
 bool readQuiet(TRequete& q) {
     q.ShowErrors = false;
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     return ok;
@@ -82,8 +82,11 @@ QString TMajHolmira::TKeyMap::Value(const QString& key) const {
 }
 
 QString TMajHolmira::AgentMatchQuery(bool oneAgent) {
-    const QString op = Kind() == tbSQLServer ? QStringLiteral("+") : QStringLiteral("||");
-    const auto una = [](const char* e) { return TdbFunction::UpperNoAccent(QLatin1String(e)); };
+    const QString op =
+        Kind(ProgramRun()) == tbSQLServer ? QStringLiteral("+") : QStringLiteral("||");
+    const auto una = [](const char* e) {
+        return TdbFunction::UpperNoAccent(Kind(ProgramRun()), QLatin1String(e));
+    };
     const QString names = una("MJ_NOM.LIB_N") + QStringLiteral(" = ") + u'(' + una("GPM_PERS.NOM") +
                           op + QStringLiteral("' '") + op + una("GPM_PERS.PRENOM");
     if (oneAgent)
@@ -100,7 +103,9 @@ QString TMajHolmira::AgentMatchQuery(bool oneAgent) {
 }
 
 QString TMajHolmira::AgentMatchByKeysQuery(bool withDates) {
-    const auto una = [](const char* e) { return TdbFunction::UpperNoAccent(QLatin1String(e)); };
+    const auto una = [](const char* e) {
+        return TdbFunction::UpperNoAccent(Kind(ProgramRun()), QLatin1String(e));
+    };
     // The staff side is read once into a table of the engine's own that it indexes on the
     // name; on SQLite, LIMIT -1 keeps it from being merged back into the join.
     QString sql =
@@ -109,7 +114,7 @@ QString TMajHolmira::AgentMatchByKeysQuery(bool withDates) {
         QStringLiteral(" AS NAME_KEY FROM MJ_NOM) A LEFT JOIN (SELECT ID_PERS, DT_DEB_P, ") +
         una("NOM") + QStringLiteral("||' '||") + una("PRENOM") +
         QStringLiteral(" AS NAME_KEY FROM GPM_PERS") +
-        (Kind() == tbSQLite ? QStringLiteral(" LIMIT -1") : QString()) +
+        (Kind(ProgramRun()) == tbSQLite ? QStringLiteral(" LIMIT -1") : QString()) +
         QStringLiteral(") S ON (A.NAME_KEY = S.NAME_KEY)");
     if (withDates)
         sql += QStringLiteral(" AND (((A.DTDEB_N is null OR A.DTDEB_N='') AND (S.DT_DEB_P is "

@@ -88,7 +88,7 @@ bool TMajCorsalis::ReadRows(int row, const QString& sql, int columns,
     TRequete q(RunConnexion());
     q.ShowErrors = false;
     q.SetSql(sql);
-    StatementGuard guard;
+    StatementGuard guard(RunConnexion());
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     if (!ok) {

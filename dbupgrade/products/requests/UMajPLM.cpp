@@ -31,7 +31,7 @@ QString heading(int n) {
 }
 
 bool oracle() {
-    return TdbType::Kind() == ado::tbOracle;
+    return ProgramTypes().Kind() == ado::tbOracle;
 }
 
 // The rows of a read, held before any write; false when it failed.
@@ -43,7 +43,7 @@ bool readRows(const QString& sql, const QVariantList& values, int columns,
     q.SetSql(sql);
     for (int i = 0; i < values.size(); ++i)
         q.SetParam(QStringLiteral("pParam%1").arg(i), values.at(i));
-    StatementGuard guard;
+    StatementGuard guard(q);
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     if (!ok)
@@ -74,11 +74,12 @@ QString TMajPLM::DocumentTableStatement() {
         return QStringLiteral("CREATE TABLE PLM_DOCUMENT(ID_DOCUMENT NUMBER,ID_FICHE NUMBER,"
                               "DATE_INSERTION CHAR(14 CHAR),NOM VARCHAR2(256 BYTE),COMMENTAIRE "
                               "VARCHAR2(512 BYTE),DOCUMENT BLOB)");
-    return QStringLiteral("CREATE TABLE PLM_DOCUMENT(ID_DOCUMENT ") + TdbType::NumberType(0) +
-           QStringLiteral(",ID_FICHE ") + TdbType::NumberType(0) +
-           QStringLiteral(",DATE_INSERTION ") + TdbType::CharType(14) + QStringLiteral(",NOM ") +
-           TdbType::VarCharType(256) + QStringLiteral(",COMMENTAIRE ") +
-           TdbType::VarCharType(512) + QStringLiteral(",DOCUMENT ") + TdbType::BlobType() + u')';
+    return QStringLiteral("CREATE TABLE PLM_DOCUMENT(ID_DOCUMENT ") + ProgramTypes().NumberType(0) +
+           QStringLiteral(",ID_FICHE ") + ProgramTypes().NumberType(0) +
+           QStringLiteral(",DATE_INSERTION ") + ProgramTypes().CharType(14) +
+           QStringLiteral(",NOM ") + ProgramTypes().VarCharType(256) +
+           QStringLiteral(",COMMENTAIRE ") + ProgramTypes().VarCharType(512) +
+           QStringLiteral(",DOCUMENT ") + ProgramTypes().BlobType() + u')';
 }
 
 QString TMajPLM::LetterTableStatement() {
@@ -86,17 +87,18 @@ QString TMajPLM::LetterTableStatement() {
         return QStringLiteral("CREATE TABLE PLM_MODELE_COURRIER(ID_MODELE NUMBER,NM_MODELE "
                               "VARCHAR2(150 BYTE),SUJET_MODELE VARCHAR2(150 BYTE),TEXT_MODELE "
                               "BLOB)");
-    return QStringLiteral("CREATE TABLE PLM_MODELE_COURRIER(ID_MODELE ") + TdbType::NumberType(0) +
-           QStringLiteral(",NM_MODELE ") + TdbType::VarCharType(150) +
-           QStringLiteral(",SUJET_MODELE ") + TdbType::VarCharType(150) +
-           QStringLiteral(",TEXT_MODELE ") + TdbType::BlobType() + u')';
+    return QStringLiteral("CREATE TABLE PLM_MODELE_COURRIER(ID_MODELE ") +
+           ProgramTypes().NumberType(0) + QStringLiteral(",NM_MODELE ") +
+           ProgramTypes().VarCharType(150) + QStringLiteral(",SUJET_MODELE ") +
+           ProgramTypes().VarCharType(150) + QStringLiteral(",TEXT_MODELE ") +
+           ProgramTypes().BlobType() + u')';
 }
 
 QString TMajPLM::MobilePhoneStatement() {
     if (oracle())
         return QStringLiteral("ALTER TABLE PLM_REQUERANT ADD (TELPORTABLE_REQ  VARCHAR2(25 BYTE))");
     return QStringLiteral("ALTER TABLE PLM_REQUERANT ADD TELPORTABLE_REQ ") +
-           TdbType::VarCharType(25);
+           ProgramTypes().VarCharType(25);
 }
 
 quint8 TMajPLM::AddReport(const QString& code, const QString& label, const QString& file,

@@ -70,16 +70,16 @@ TTable table(const QString& name, const std::vector<TColumn>& columns) {
 }
 
 QString num(int p) {
-    return TdbType::NumberType(p);
+    return ProgramTypes().NumberType(p);
 }
 QString chr(int n) {
-    return TdbType::CharType(n);
+    return ProgramTypes().CharType(n);
 }
 QString dec(int p, int s) {
-    return TdbType::DecimalType(p, s);
+    return ProgramTypes().DecimalType(p, s);
 }
 QString vc(int n) {
-    return TdbType::VarCharType(n);
+    return ProgramTypes().VarCharType(n);
 }
 
 struct TRight {
@@ -310,7 +310,7 @@ quint8 TMajZuzov::ConvertCashDetail() {
     {
         TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("select ID_BO, DETAIL_ESP_BO from RG_BORDEREAU"));
-        StatementGuard guard;
+        StatementGuard guard(RunConnexion());
         const bool ok = q.ExecuteShowErrors(false);
         guard.Done(ok);
         if (!ok)

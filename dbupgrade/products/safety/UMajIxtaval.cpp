@@ -66,10 +66,10 @@ quint8 TMajIxtaval::RunUpdate() {
 namespace {
 
 QString integer() {
-    return TdbType::IntegerType();
+    return ProgramTypes().IntegerType();
 }
 QString vc(int n) {
-    return TdbType::VarCharType(n);
+    return ProgramTypes().VarCharType(n);
 }
 
 // The first column of the first row, or 0.
@@ -399,7 +399,7 @@ quint8 TMajIxtaval::UpdateToVersion4() {
 
     row = AddStatusRow(
         QStringLiteral(" Modification des Lieux de Réunion dans les paramètres du logiciel"));
-    auto like = [](const QString& column, const QString& pattern) {
+    auto like = [this](const QString& column, const QString& pattern) {
         return CaseSensitiveLike(column + QStringLiteral(" LIKE '") + pattern + u'\'', column,
                                  pattern);
     };

@@ -100,16 +100,16 @@ quint8 TMajUlvera::RunUpdate() {
 namespace {
 
 QString integer() {
-    return TdbType::IntegerType();
+    return ProgramTypes().IntegerType();
 }
 QString num(int p) {
-    return TdbType::NumberType(p);
+    return ProgramTypes().NumberType(p);
 }
 QString vc(int n) {
-    return TdbType::VarCharType(n);
+    return ProgramTypes().VarCharType(n);
 }
 QString dec(int p, int s) {
-    return TdbType::DecimalType(p, s);
+    return ProgramTypes().DecimalType(p, s);
 }
 
 struct TColumn {

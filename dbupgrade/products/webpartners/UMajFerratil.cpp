@@ -20,19 +20,21 @@ quint8 TMajFerratil::RunUpdate() {
 }
 
 QString TMajFerratil::ProductTableStatement() {
-    return QStringLiteral("CREATE TABLE VQ_APPLI (ID_APPLI ") + TdbType::NumberType(10) +
-           QStringLiteral(", CODE ") + TdbType::VarCharType(30) + QStringLiteral(", NOM ") +
-           TdbType::VarCharType(80) + QStringLiteral(", PROG ") + TdbType::CharType(20) +
-           QStringLiteral(", VERSION_PRG ") + TdbType::CharType(8) +
-           QStringLiteral(", VERSION_BD ") + TdbType::CharType(2) + u')';
+    return QStringLiteral("CREATE TABLE VQ_APPLI (ID_APPLI ") + ProgramTypes().NumberType(10) +
+           QStringLiteral(", CODE ") + ProgramTypes().VarCharType(30) + QStringLiteral(", NOM ") +
+           ProgramTypes().VarCharType(80) + QStringLiteral(", PROG ") +
+           ProgramTypes().CharType(20) + QStringLiteral(", VERSION_PRG ") +
+           ProgramTypes().CharType(8) + QStringLiteral(", VERSION_BD ") +
+           ProgramTypes().CharType(2) + u')';
 }
 
 QString TMajFerratil::TemplateTableStatement() {
-    return QStringLiteral("CREATE TABLE FRT_TMPL (ID_TMPL ") + TdbType::NumberType(10) +
-           QStringLiteral(", ID_APP_SOURCE ") + TdbType::VarCharType(5) +
-           QStringLiteral(", XML_TMPL ") + TdbType::BlobType() + QStringLiteral(", STATUS_CODE ") +
-           TdbType::NumberType(1) + QStringLiteral(", STATUS_DATE ") + TdbType::CharType(14) +
-           QStringLiteral(", STATUS_TXT ") + TdbType::ClobType() + u')';
+    return QStringLiteral("CREATE TABLE FRT_TMPL (ID_TMPL ") + ProgramTypes().NumberType(10) +
+           QStringLiteral(", ID_APP_SOURCE ") + ProgramTypes().VarCharType(5) +
+           QStringLiteral(", XML_TMPL ") + ProgramTypes().BlobType() +
+           QStringLiteral(", STATUS_CODE ") + ProgramTypes().NumberType(1) +
+           QStringLiteral(", STATUS_DATE ") + ProgramTypes().CharType(14) +
+           QStringLiteral(", STATUS_TXT ") + ProgramTypes().ClobType() + u')';
 }
 
 quint8 TMajFerratil::UpdateToVersion2() {

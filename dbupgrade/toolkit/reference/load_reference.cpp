@@ -80,11 +80,11 @@ int main(int argc, char** argv) {
     product.Name = QStringLiteral("Référentiel");
     TReferenceLoader maj(product);
 
-    if (!TMaj::TableExists(QStringLiteral("DEPART")))
+    if (!maj.TableExists(QStringLiteral("DEPART")))
         maj.ExecuteSql(QStringLiteral(
             "CREATE TABLE DEPART (CL_P INTEGER, CD_INS_P VARCHAR(3), ACTUAL VARCHAR(1), NM_P "
             "VARCHAR(80), NM_P_MIN VARCHAR(80), ART_P VARCHAR(10), CHA_P VARCHAR(10))"));
-    if (!TMaj::TableExists(QStringLiteral("VILLES")))
+    if (!maj.TableExists(QStringLiteral("VILLES")))
         maj.ExecuteSql(QStringLiteral(
             "CREATE TABLE VILLES (CL_P INTEGER, CL_V INTEGER, CD_INS_V INTEGER, ACTUAL "
             "VARCHAR(1), NM_V VARCHAR(80), NM_V_MIN VARCHAR(80), CODE_DEP VARCHAR(3), NM_DEP_MIN "

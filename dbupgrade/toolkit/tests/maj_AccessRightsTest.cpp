@@ -48,7 +48,7 @@ TEST_F(MajFixture, AccessRightsTablesAndViewsOnAnEmptyDatabase) {
     openSqlite("CREATE TABLE VILLES (CL_P INTEGER, NM_V VARCHAR(50))");
     SetSharedRightsUpdater(maj.get());
     EXPECT_EQ(CreateAccessRightsTables(), 0);
-    EXPECT_TRUE(TMaj::ColumnExists("VILLES", "NM_DEP_MIN"));
+    EXPECT_TRUE(TMaj::ColumnExists(globals->run(), "VILLES", "NM_DEP_MIN"));
     // The versions the steps add, then the base schema of the test product has every column.
     SetSharedRightsUpdater(maj.get());
     EXPECT_EQ(UpgradeAccessRightsStep6(), 0);
@@ -89,7 +89,7 @@ TEST_F(MajFixture, AccessRightsUpgradeWalksTheStepsUpToTheTarget) {
     };
     EXPECT_EQ(UpdateAccessRightsTables(*maj, "TST", 6), 0);
     EXPECT_EQ(gda(), "02.02.00/06");
-    EXPECT_TRUE(TMaj::ColumnExists("VQ_HISTO_SITE", "CHA_COMDLG"));
+    EXPECT_TRUE(TMaj::ColumnExists(globals->run(), "VQ_HISTO_SITE", "CHA_COMDLG"));
     EXPECT_EQ(UpdateAccessRightsTablesAll(*maj, "TST"), 0);
     EXPECT_EQ(gda(), "02.04.00/08");
     // At the last version nothing runs.
@@ -154,16 +154,12 @@ TEST_F(MajFixture, AccessRightsVersionWithoutTheRightsProductRow) {
 }
 
 TEST(MajDialect, TextTypeOfTheFileDatabaseOnPostgresql) {
-    cConnexion c;
-    Connexion = &c;
-    c.TypeBase = ado::tbPostGre;
-    EXPECT_EQ(TdbType::ForKind("TEXT(10)"), "VARCHAR(10)");
-    EXPECT_EQ(TdbType::ForKind("text( 255 )"), "VARCHAR(255)");
-    EXPECT_EQ(TdbType::ForKind("TEXT"), "TEXT");
-    EXPECT_EQ(TdbType::ForKind("INTEGER"), "INTEGER");
-    c.TypeBase = ado::tbSQLite;
-    EXPECT_EQ(TdbType::ForKind("TEXT(10)"), "TEXT(10)");
-    Connexion = nullptr;
+    const TdbType postgres(ado::tbPostGre);
+    EXPECT_EQ(postgres.ForKind("TEXT(10)"), "VARCHAR(10)");
+    EXPECT_EQ(postgres.ForKind("text( 255 )"), "VARCHAR(255)");
+    EXPECT_EQ(postgres.ForKind("TEXT"), "TEXT");
+    EXPECT_EQ(postgres.ForKind("INTEGER"), "INTEGER");
+    EXPECT_EQ(TdbType(ado::tbSQLite).ForKind("TEXT(10)"), "TEXT(10)");
 }
 
 TEST(MajView, ViewWithoutColumnListTakesTheSelectNames) {

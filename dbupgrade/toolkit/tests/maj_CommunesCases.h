@@ -154,7 +154,7 @@ template <class Fixture> void inseeLayout(Fixture& f, TMajProbe& maj) {
     // Commune number 80 of the Ain is now both Champdor and the new commune: two triples.
     EXPECT_EQ(f.count("COMMUNE_PTT"), 2);
     f.cnxRefresh();
-    EXPECT_FALSE(TMaj::TableExists("COMM_PTT_TMP"));
+    EXPECT_FALSE(TMaj::TableExists(f.globals->run(), "COMM_PTT_TMP"));
 }
 
 template <class Fixture> void townLayout(Fixture& f, TMajProbe& maj) {

@@ -92,8 +92,8 @@ TEST_F(MajFixture, AFailingConversionLeavesTheOlderTablesAndRecordsNoVersion) {
         EXPECT_EQ(count(t), before[t]) << t;
     cnx->RefreshTables();
     for (const char* t : {"VQ_APPLI", "VQ_ELEMENTS", "VQ_GROUPES", "VQ_UTILIS", "VQ_JOURNAL"})
-        EXPECT_FALSE(TMaj::TableExists(t)) << t;
-    EXPECT_TRUE(TMaj::TableExists("VQ_SITE"));
+        EXPECT_FALSE(TMaj::TableExists(globals->run(), t)) << t;
+    EXPECT_TRUE(TMaj::TableExists(globals->run(), "VQ_SITE"));
     QString version;
     EXPECT_EQ(GetAccessRightsVersion(0, version), 0);
     EXPECT_EQ(version, "ToBeCreated");
@@ -113,7 +113,7 @@ TEST_F(MajFixture, ConversionOfAnUnknownProductOrNone) {
                                           "précisée pour l'application XYZ");
     EXPECT_TRUE(told);
     cnx->RefreshTables();
-    EXPECT_FALSE(TMaj::TableExists("VQ_APPLI"));
+    EXPECT_FALSE(TMaj::TableExists(globals->run(), "VQ_APPLI"));
     // No product: the set is created empty and the next run finds no version row.
     EXPECT_EQ(UpdateAccessRightsTables(*maj, "", 0), 0);
     EXPECT_EQ(count("VQ_APPLI"), 0);

@@ -23,9 +23,9 @@ TEST_F(MajFixture, MariadbColumnsIndexesAndRights) {
     cnx->AdoptConnection({"agent", ""}, "", ado::tbMySql);
     app.Code = "T_1";
     maj = std::make_unique<TMajProbe>(app);
-    EXPECT_TRUE(TMaj::TableExists("T"));
+    EXPECT_TRUE(TMaj::TableExists(globals->run(), "T"));
     EXPECT_EQ(maj->AddColumn("T", "VILLE", "VARCHAR(20)"), 0);
-    EXPECT_TRUE(TMaj::ColumnExists("T", "VILLE"));
+    EXPECT_TRUE(TMaj::ColumnExists(globals->run(), "T", "VILLE"));
     EXPECT_EQ(maj->ModifyColumnType("T", "VILLE", "VARCHAR(40)"), 0);
     EXPECT_EQ(maj->RenameColumn("T", "VILLE", "X"), 2);
     EXPECT_EQ(maj->CreateIndex("IDX_T", "T", "NOM"), 0);
@@ -35,8 +35,8 @@ TEST_F(MajFixture, MariadbColumnsIndexesAndRights) {
     // A LIKE on a code with "_" matches the code itself only.
     exec("INSERT INTO VQ_GROUPES VALUES (1, 'T_1_A');INSERT INTO VQ_GROUPES VALUES (2, 'TX1_A')");
     EXPECT_EQ(maj->CountRows("SELECT * FROM VQ_GROUPES WHERE CODE LIKE :pParam0" +
-                                 TMaj::LikeEscapeClause(),
-                             {TMaj::LikePrefix("T_1_") + "%"}),
+                                 TMaj::LikeEscapeClause(TMaj::Kind(globals->run())),
+                             {TMaj::LikePrefix(TMaj::Kind(globals->run()), "T_1_") + "%"}),
               1);
     // The steps have no MariaDB dialect: a step is refused before its first statement.
     bool ran = false;

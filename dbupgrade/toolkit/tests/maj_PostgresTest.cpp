@@ -24,10 +24,10 @@ using namespace dbupgrade;
 TEST_F(MajPostgres, TablesColumnsAndCatalogue) {
     OPEN_PG("CREATE TABLE t (id INTEGER NOT NULL, nom VARCHAR(10));"
             "INSERT INTO t VALUES (1, 'a');CREATE VIEW v_t AS SELECT nom FROM t");
-    EXPECT_TRUE(TMaj::TableExists("T"));
-    EXPECT_TRUE(TMaj::TableExists("V_T"));
-    EXPECT_TRUE(TMaj::ColumnExists("T", "NOM"));
-    EXPECT_FALSE(TMaj::ColumnExists("T", "ABSENT"));
+    EXPECT_TRUE(TMaj::TableExists(globals->run(), "T"));
+    EXPECT_TRUE(TMaj::TableExists(globals->run(), "V_T"));
+    EXPECT_TRUE(TMaj::ColumnExists(globals->run(), "T", "NOM"));
+    EXPECT_FALSE(TMaj::ColumnExists(globals->run(), "T", "ABSENT"));
     EXPECT_EQ(maj->AddColumn("T", "VILLE", "VARCHAR(20)"), 0);
     EXPECT_EQ(maj->AddColumn("T", "VILLE", "VARCHAR(20)"), 0);
     EXPECT_EQ(lastRow().Details, QStringList{"Colonne déjà existante"});
@@ -43,12 +43,12 @@ TEST_F(MajPostgres, TablesColumnsAndCatalogue) {
               QStringList{"Type de base de données non supporté par la fonction"});
     EXPECT_EQ(maj->RenameColumn("T", "VILLE", "COMMUNE"), 0);
     EXPECT_EQ(maj->DropColumn("T", "COMMUNE"), 0);
-    EXPECT_FALSE(TMaj::ColumnExists("T", "COMMUNE"));
+    EXPECT_FALSE(TMaj::ColumnExists(globals->run(), "T", "COMMUNE"));
     TTable u("U");
     u.AddColumnConstraint("ID", "INTEGER", "NOT NULL");
     EXPECT_EQ(maj->CreateTable(u), 0);
     EXPECT_EQ(maj->AddPrimaryKey("U", "ID", "PK_U"), 0);
-    EXPECT_TRUE(TMaj::ConstraintExists("U", "PK_U"));
+    EXPECT_TRUE(TMaj::ConstraintExists(globals->run(), "U", "PK_U"));
     EXPECT_EQ(maj->AddPrimaryKey("T", "ID", "PK_T"), 0);
     EXPECT_EQ(maj->AddForeignKey("U", "ID", "FK_U_T", "T", "ID"), 0);
     EXPECT_EQ(maj->AddForeignKey("U", "ID", "FK_U_T", "T", "ID"), 0);
@@ -63,11 +63,11 @@ TEST_F(MajPostgres, TablesColumnsAndCatalogue) {
 // A name stored as given and folded to small letters: each form of the name counts.
 TEST_F(MajPostgres, ColumnsOfEveryFormOfATableName) {
     OPEN_PG("CREATE TABLE \"T2\" (\"A\" INTEGER);CREATE TABLE t2 (b INTEGER)");
-    EXPECT_TRUE(TMaj::ColumnExists("T2", "A"));
-    EXPECT_TRUE(TMaj::ColumnExists("T2", "B"));
-    EXPECT_TRUE(TMaj::ColumnExists("t2", "a"));
-    EXPECT_FALSE(TMaj::ColumnExists("T2", "C"));
-    EXPECT_FALSE(TMaj::ColumnExists("T3", "A"));
+    EXPECT_TRUE(TMaj::ColumnExists(globals->run(), "T2", "A"));
+    EXPECT_TRUE(TMaj::ColumnExists(globals->run(), "T2", "B"));
+    EXPECT_TRUE(TMaj::ColumnExists(globals->run(), "t2", "a"));
+    EXPECT_FALSE(TMaj::ColumnExists(globals->run(), "T2", "C"));
+    EXPECT_FALSE(TMaj::ColumnExists(globals->run(), "T3", "A"));
 }
 
 // The keys and constraints of both forms, the form given first answering for the key.
@@ -81,29 +81,29 @@ TEST_F(MajPostgres, KeysAndConstraintsOfEveryFormOfATableName) {
     EXPECT_EQ(maj->AddPrimaryKey("T2", "B", "PK_X"), 1);
     EXPECT_EQ(lastRow().Details,
               QStringList{"La table a déjà une clé primaire sur d'autres colonnes : A"});
-    EXPECT_TRUE(TMaj::ConstraintExists("T2", "pk_low"));
-    EXPECT_TRUE(TMaj::ConstraintExists("t2", "PK_UP"));
-    EXPECT_FALSE(TMaj::ConstraintExists("T2", "PK_X"));
-    EXPECT_FALSE(TMaj::ConstraintExists("T3", "PK_UP"));
+    EXPECT_TRUE(TMaj::ConstraintExists(globals->run(), "T2", "pk_low"));
+    EXPECT_TRUE(TMaj::ConstraintExists(globals->run(), "t2", "PK_UP"));
+    EXPECT_FALSE(TMaj::ConstraintExists(globals->run(), "T2", "PK_X"));
+    EXPECT_FALSE(TMaj::ConstraintExists(globals->run(), "T3", "PK_UP"));
 }
 
 TEST_F(MajPostgres, ConstraintsIndexesViews) {
     OPEN_PG("CREATE TABLE r (id INTEGER PRIMARY KEY);CREATE TABLE c (id INTEGER, rid INTEGER)");
     EXPECT_EQ(maj->AddForeignKey("C", "RID", "FK_C_R", "R", "ID"), 0);
-    EXPECT_TRUE(TMaj::ConstraintExists("C", "FK_C_R"));
+    EXPECT_TRUE(TMaj::ConstraintExists(globals->run(), "C", "FK_C_R"));
     EXPECT_EQ(maj->DropConstraint("C", "FK_C_R"), 0);
-    EXPECT_FALSE(TMaj::ConstraintExists("C", "FK_C_R"));
+    EXPECT_FALSE(TMaj::ConstraintExists(globals->run(), "C", "FK_C_R"));
     EXPECT_EQ(maj->DropConstraint("C", "FK_C_R"), 1);
     EXPECT_EQ(lastRow().Details, QStringList{"Contrainte inexistante : FK_C_R"});
     EXPECT_EQ(maj->CreateIndex("IDX_C", "C", "RID"), 0);
-    EXPECT_TRUE(TMaj::IndexExists("C", "IDX_C"));
+    EXPECT_TRUE(TMaj::IndexExists(globals->run(), "C", "IDX_C"));
     EXPECT_EQ(maj->DropIndex("IDX_C", "C"), 0);
     TView v("V_C");
     v.AddColumn("ID");
     v.SetSelect("SELECT ID FROM C");
     EXPECT_EQ(maj->CreateView(v), 0);
     EXPECT_EQ(maj->DropView("V_C", true), 0); // a view is dropped as a view
-    EXPECT_FALSE(TMaj::TableExists("V_C"));
+    EXPECT_FALSE(TMaj::TableExists(globals->run(), "V_C"));
 }
 
 TEST_F(MajPostgres, FailingStepRollsBackDdlAndWarningsKeepTheTransaction) {
@@ -126,10 +126,10 @@ TEST_F(MajPostgres, FailingStepRollsBackDdlAndWarningsKeepTheTransaction) {
         });
     };
     EXPECT_EQ(step(true), 2);
-    EXPECT_FALSE(TMaj::TableExists("NEWT"));
+    EXPECT_FALSE(TMaj::TableExists(globals->run(), "NEWT"));
     EXPECT_EQ(maj->DbVersion, "01");
     EXPECT_EQ(step(false), 1);
-    EXPECT_TRUE(TMaj::ColumnExists("NEWT", "NOM"));
+    EXPECT_TRUE(TMaj::ColumnExists(globals->run(), "NEWT", "NOM"));
     EXPECT_EQ(scalar("SELECT version_bd FROM vq_appli").toString(), "02");
 }
 
@@ -393,7 +393,7 @@ TEST_F(MajPostgres, TablesAndIndexesFoundWhateverTheCaseOfTheirName) {
     for (const Case& c : {Case{"T", true}, Case{"t", true}, Case{"MIXTE", true},
                           Case{"mixte", true}, Case{"V_T", true}, Case{"AILLEURS", false},
                           Case{"ABSENT", false}})
-        EXPECT_EQ(TMaj::TableExists(c.Table), c.Exists) << c.Table;
+        EXPECT_EQ(TMaj::TableExists(globals->run(), c.Table), c.Exists) << c.Table;
     struct Index {
         const char* Table;
         const char* Name;
@@ -403,7 +403,8 @@ TEST_F(MajPostgres, TablesAndIndexesFoundWhateverTheCaseOfTheirName) {
                            Index{"MIXTE", "IDX_UP", false}, Index{"Mixte", "idx_up", true},
                            Index{"T", "IDX_EXPR", true}, Index{"T", "IDX_UP", false},
                            Index{"ABSENT", "IDX_T", false}})
-        EXPECT_EQ(TMaj::IndexExists(i.Table, i.Name), i.Exists) << i.Table << " " << i.Name;
+        EXPECT_EQ(TMaj::IndexExists(globals->run(), i.Table, i.Name), i.Exists)
+            << i.Table << " " << i.Name;
 }
 
 // The catalogue reads stay prepared over the schema changes a step makes between them, and
@@ -417,19 +418,19 @@ TEST_F(MajPostgres, CatalogueReadsKeptOverSchemaChangesSeeEachChange) {
     };
     for (int k = 0; k < 8; ++k) {
         const QString table = QString("T_KEPT%1").arg(k), index = QString("IDX_KEPT%1").arg(k);
-        EXPECT_FALSE(TMaj::TableExists(table)) << k;
+        EXPECT_FALSE(TMaj::TableExists(globals->run(), table)) << k;
         TTable t(table);
         t.AddColumn("ID", "INTEGER");
         EXPECT_EQ(maj->CreateTable(t), 0) << k;
-        EXPECT_TRUE(TMaj::TableExists(table)) << k;
-        EXPECT_FALSE(TMaj::IndexExists(table, index)) << k;
+        EXPECT_TRUE(TMaj::TableExists(globals->run(), table)) << k;
+        EXPECT_FALSE(TMaj::IndexExists(globals->run(), table, index)) << k;
         EXPECT_EQ(maj->CreateIndex(index, table, "ID"), 0) << k;
-        EXPECT_TRUE(TMaj::IndexExists(table, index)) << k;
+        EXPECT_TRUE(TMaj::IndexExists(globals->run(), table, index)) << k;
         exec("DROP INDEX " + index);
-        EXPECT_FALSE(TMaj::IndexExists(table, index)) << k;
+        EXPECT_FALSE(TMaj::IndexExists(globals->run(), table, index)) << k;
         if (k % 2)
             EXPECT_EQ(maj->DropTable(table), 0) << k;
-        EXPECT_EQ(TMaj::TableExists(table), k % 2 == 0) << k;
+        EXPECT_EQ(TMaj::TableExists(globals->run(), table), k % 2 == 0) << k;
     }
     // One statement of the index read ran after every change, prepared once (a read made again
     // without a change in between is answered by the connection).

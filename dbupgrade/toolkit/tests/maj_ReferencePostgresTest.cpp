@@ -43,7 +43,7 @@ TEST_F(ReferencePostgres, AFailingConversionRecordsNothing) {
     OPEN_PG(kOldPoliceLayout);
     EXPECT_EQ(UpdateAccessRightsTables(*maj, "CHW", 0), 2);
     cnx->RefreshTables();
-    EXPECT_FALSE(TMaj::TableExists("VQ_APPLI"));
+    EXPECT_FALSE(TMaj::TableExists(globals->run(), "VQ_APPLI"));
     EXPECT_EQ(count("utilis"), 2);
 }
 

@@ -38,7 +38,7 @@ TEST_F(MajFixture, RightsOnTheSharedLayout) {
     app.Code = "KMB";
     openSqlite(shared);
     EXPECT_EQ(app.IdAppli, 1);
-    EXPECT_EQ(TMaj::GetApplicationId("ABSENT"), -1);
+    EXPECT_EQ(TMaj::GetApplicationId(globals->run(), "ABSENT"), -1);
     EXPECT_EQ(maj->AddRight("KMB_0001", "Droit"), 0);
     EXPECT_EQ(maj->AddRight("KMB_0001", "Autre libellé"), 0);
     EXPECT_EQ(count("VQ_ELEMENTS"), 1);
@@ -99,18 +99,18 @@ TEST_F(MajFixture, ApplicationRowsAndIdentifiers) {
     maj->ProgramVersion = "00.00.00";
     maj->DbVersion = "00";
     EXPECT_TRUE(maj->AddApplication("NEW", "Nouveau"));
-    EXPECT_EQ(TMaj::GetApplicationId("NEW"), 3);
+    EXPECT_EQ(TMaj::GetApplicationId(globals->run(), "NEW"), 3);
     // The right looks the identifier up again.
     EXPECT_EQ(maj->AddRight("NEW_0001", "Droit"), 0);
     EXPECT_EQ(app.IdAppli, 3);
-    TMaj::InsertApplication("OTH", "Autre", "01.00.00", "01");
-    EXPECT_EQ(TMaj::GetApplicationId("OTH"), 4);
+    TMaj::InsertApplication(globals->run(), "OTH", "Autre", "01.00.00", "01");
+    EXPECT_EQ(TMaj::GetApplicationId(globals->run(), "OTH"), 4);
 }
 
 TEST_F(MajFixture, RightsOnTheOlderLayout) {
     app.Code = "KMB";
     openSqlite(older);
-    EXPECT_EQ(TMaj::GetApplicationId("KMB"), -1);
+    EXPECT_EQ(TMaj::GetApplicationId(globals->run(), "KMB"), -1);
     EXPECT_EQ(maj->AddRight("KMB_0002", "Droit"), 0);
     EXPECT_EQ(maj->AddRight("KMB_0002", "Droit"), 0);
     EXPECT_EQ(count("ELEMENTS"), 1);

@@ -40,33 +40,33 @@ QStringList indexesOf(MajFixture& f, const QString& table) {
 
 TEST_F(MajFixture, TablesAndColumnsOnSqlite) {
     openSqlite("CREATE TABLE A (ID INTEGER)");
-    EXPECT_TRUE(TMaj::TableExists("a"));
-    EXPECT_FALSE(TMaj::TableExists("B"));
+    EXPECT_TRUE(TMaj::TableExists(globals->run(), "a"));
+    EXPECT_FALSE(TMaj::TableExists(globals->run(), "B"));
     TTable b("B");
     b.AddColumnConstraint("ID", "INTEGER", "NOT NULL");
     EXPECT_EQ(maj->CreateTable(b), 0);
-    EXPECT_TRUE(TMaj::TableExists("B"));
+    EXPECT_TRUE(TMaj::TableExists(globals->run(), "B"));
     EXPECT_EQ(maj->CreateTable(b), 0);
     EXPECT_EQ(lastRow().Details, QStringList{"Table déjà existante"});
     EXPECT_EQ(maj->AddColumn("A", "NOM", "VARCHAR(10)"), 0);
-    EXPECT_TRUE(TMaj::ColumnExists("A", "nom"));
+    EXPECT_TRUE(TMaj::ColumnExists(globals->run(), "A", "nom"));
     EXPECT_EQ(maj->AddColumn("A", "NOM", "VARCHAR(10)"), 0);
     EXPECT_EQ(lastRow().Details, QStringList{"Colonne déjà existante"});
     EXPECT_EQ(maj->RenameColumn("A", "NOM", "LIBELLE"), 0);
-    EXPECT_TRUE(TMaj::ColumnExists("A", "LIBELLE"));
+    EXPECT_TRUE(TMaj::ColumnExists(globals->run(), "A", "LIBELLE"));
     EXPECT_EQ(maj->RenameColumn("A", "NOM", "X"), 2);
     EXPECT_EQ(maj->DropColumn("A", "ABSENT"), 0);
     EXPECT_EQ(maj->DropColumn("Z", "ABSENT"), 2);
     EXPECT_EQ(maj->DropTable("Z"), 0);
     EXPECT_EQ(lastRow().Details, QStringList{"Table inexistante"});
     EXPECT_EQ(maj->DropTable("B"), 0);
-    EXPECT_FALSE(TMaj::TableExists("B"));
+    EXPECT_FALSE(TMaj::TableExists(globals->run(), "B"));
     EXPECT_EQ(maj->TruncateTable("A"), 0);
     // A NOT NULL column joins an empty table through the rebuild.
     EXPECT_EQ(maj->AddColumnConstraint("A", "CODE", "VARCHAR(5)", "NOT NULL"), 0);
     EXPECT_EQ(columnsOf(*this, "A"), QStringList({"ID", "LIBELLE", "CODE"}));
     EXPECT_EQ(maj->RenameTable("A", "A2"), 0);
-    EXPECT_TRUE(TMaj::TableExists("A2"));
+    EXPECT_TRUE(TMaj::TableExists(globals->run(), "A2"));
 }
 
 TEST_F(MajFixture, RebuildKeepsRowsOrderIndexesTriggersAndViews) {
@@ -80,7 +80,7 @@ TEST_F(MajFixture, RebuildKeepsRowsOrderIndexesTriggersAndViews) {
                     .contains("NOM VARCHAR(50)"));
     exec("INSERT INTO P VALUES (3, 'Cy', 5, 'Nancy')");
     EXPECT_EQ(count("AUDIT_P"), 3); // two rows of the set-up, then the trigger came back
-    EXPECT_TRUE(TMaj::ConstraintExists("P", "CK_AGE"));
+    EXPECT_TRUE(TMaj::ConstraintExists(globals->run(), "P", "CK_AGE"));
 
     // Dropping an indexed column takes its index along, the rest stays.
     EXPECT_EQ(maj->DropColumn("P", "VILLE"), 0);
@@ -113,13 +113,13 @@ TEST_F(MajFixture, KeysAndConstraintsOnSqlite) {
     openSqlite("CREATE TABLE R (ID INTEGER NOT NULL);INSERT INTO R VALUES (1);"
                "CREATE TABLE C (ID INTEGER, RID INTEGER);INSERT INTO C VALUES (10, 1);"
                "INSERT INTO C VALUES (11, 2)");
-    EXPECT_FALSE(TMaj::ConstraintExists("R", "PK_R"));
+    EXPECT_FALSE(TMaj::ConstraintExists(globals->run(), "R", "PK_R"));
     EXPECT_EQ(maj->AddPrimaryKey("R", "ID", "PK_R"), 0);
-    EXPECT_TRUE(TMaj::ConstraintExists("R", "PK_R"));
+    EXPECT_TRUE(TMaj::ConstraintExists(globals->run(), "R", "PK_R"));
     // The key is there already: nothing is sent, whatever its name.
     EXPECT_EQ(maj->AddPrimaryKey("R", "ID", "PK_R2"), 0);
     EXPECT_EQ(lastRow().Details, QStringList{"Clé primaire déjà existante"});
-    EXPECT_FALSE(TMaj::ConstraintExists("R", "PK_R2"));
+    EXPECT_FALSE(TMaj::ConstraintExists(globals->run(), "R", "PK_R2"));
     // A key over other columns cannot be added next to it: a warning naming the one there.
     exec("ALTER TABLE R ADD CODE INTEGER");
     EXPECT_EQ(maj->AddPrimaryKey("R", "CODE", "PK_R3"), 1);
@@ -128,17 +128,17 @@ TEST_F(MajFixture, KeysAndConstraintsOnSqlite) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
     // Row 11 refers to a missing parent: the key is refused, nothing changes.
     EXPECT_EQ(maj->AddForeignKey("C", "RID", "FK_C_R", "R", "ID"), 1);
-    EXPECT_FALSE(TMaj::ConstraintExists("C", "FK_C_R"));
+    EXPECT_FALSE(TMaj::ConstraintExists(globals->run(), "C", "FK_C_R"));
     EXPECT_EQ(count("C"), 2);
     exec("DELETE FROM C WHERE ID = 11");
     EXPECT_EQ(maj->AddForeignKey("C", "RID", "FK_C_R", "R", "ID"), 0);
-    EXPECT_TRUE(TMaj::ConstraintExists("C", "FK_C_R"));
+    EXPECT_TRUE(TMaj::ConstraintExists(globals->run(), "C", "FK_C_R"));
     EXPECT_EQ(maj->AddForeignKey("C", "RID", "FK_C_R", "R", "ID"), 0);
     EXPECT_EQ(lastRow().Details, QStringList{"Clé étrangère déjà existante"});
     EXPECT_EQ(maj->AddForeignKey("C", "RID", "FK_X", "ABSENT", "ID"), 1);
     EXPECT_EQ(lastRow().Details, QStringList{"Table inexistante : ABSENT"});
     EXPECT_EQ(maj->DropConstraint("C", "FK_C_R"), 0);
-    EXPECT_FALSE(TMaj::ConstraintExists("C", "FK_C_R"));
+    EXPECT_FALSE(TMaj::ConstraintExists(globals->run(), "C", "FK_C_R"));
     EXPECT_EQ(maj->DropConstraint("C", "FK_C_R"), 1);
     EXPECT_EQ(lastRow().Details, QStringList{"Contrainte inexistante : FK_C_R"});
     EXPECT_EQ(count("C"), 1);
@@ -152,8 +152,8 @@ TEST_F(MajFixture, IndexesViewsAndExtensionTablesOnSqlite) {
     EXPECT_EQ(maj->CreateUniqueIndex("IDX_B", "T", "B"), 0);
     EXPECT_EQ(maj->CreateIndex("IDX_Z", "ABSENT", "A"), 1);
     EXPECT_EQ(maj->DropIndex("IDX_A", "T"), 0);
-    EXPECT_FALSE(TMaj::IndexExists("T", "IDX_A"));
-    EXPECT_TRUE(TMaj::IndexExists("T", "IDX_B"));
+    EXPECT_FALSE(TMaj::IndexExists(globals->run(), "T", "IDX_A"));
+    EXPECT_TRUE(TMaj::IndexExists(globals->run(), "T", "IDX_B"));
     TView v("V_T");
     v.AddColumn("A");
     v.SetSelect("SELECT A FROM T");
@@ -161,7 +161,7 @@ TEST_F(MajFixture, IndexesViewsAndExtensionTablesOnSqlite) {
     EXPECT_EQ(maj->CreateView(v), 0);
     EXPECT_EQ(lastRow().Details, QStringList{"Vue déjà existante"});
     EXPECT_EQ(maj->DropView("V_T", true), 0);
-    EXPECT_FALSE(TMaj::TableExists("V_T"));
+    EXPECT_FALSE(TMaj::TableExists(globals->run(), "V_T"));
     EXPECT_EQ(maj->DropView("V_T", true), 1);
     EXPECT_EQ(maj->DropView("V_T", false), 0);
     EXPECT_EQ(lastRow().Status, 2);
@@ -171,8 +171,8 @@ TEST_F(MajFixture, IndexesViewsAndExtensionTablesOnSqlite) {
 
     TTableExtension ext("T", "TX", "BS");
     EXPECT_EQ(maj->CreateTableExtension(ext), 0);
-    EXPECT_TRUE(TMaj::ConstraintExists("T_BS_EXT", "PK_T_BS_EXT"));
-    EXPECT_TRUE(TMaj::IndexExists("T_BS_EXT", "IDX_NAME_T_BS_EXT"));
+    EXPECT_TRUE(TMaj::ConstraintExists(globals->run(), "T_BS_EXT", "PK_T_BS_EXT"));
+    EXPECT_TRUE(TMaj::IndexExists(globals->run(), "T_BS_EXT", "IDX_NAME_T_BS_EXT"));
     // Again: the table, its key and its indexes are found and left as they are.
     EXPECT_EQ(maj->CreateTableExtension(ext), 0);
     TTableExtension noOwner("T", "TX", "NO");
@@ -240,7 +240,7 @@ TEST_F(MajFixture, APrimaryKeyMakesItsColumnsNotNull) {
     EXPECT_ANY_THROW(exec("INSERT INTO R (CL_R, ID_COM) VALUES (2, NULL)"));
     exec("INSERT INTO R (CL_R, ID_COM, LIB) VALUES (2, 1, NULL)");
     EXPECT_NE(maj->AddPrimaryKey("N", "A, B", "PK_N"), 0);
-    EXPECT_FALSE(TMaj::ConstraintExists("N", "PK_N"));
+    EXPECT_FALSE(TMaj::ConstraintExists(globals->run(), "N", "PK_N"));
     EXPECT_EQ(scalar("SELECT count(*) FROM N").toInt(), 1);
 }
 
@@ -265,5 +265,5 @@ TEST_F(MajFixture, TypeChangeKeepsTheColumnsConstraints) {
     EXPECT_EQ(scalar("SELECT NB FROM G WHERE GR_GR = 'C'").toInt(), 7);
     EXPECT_EQ(scalar("SELECT type FROM pragma_table_info('G') WHERE name = 'GR_GR'").toString(),
               "VARCHAR(20)");
-    EXPECT_TRUE(TMaj::ConstraintExists("G", "PK_G"));
+    EXPECT_TRUE(TMaj::ConstraintExists(globals->run(), "G", "PK_G"));
 }

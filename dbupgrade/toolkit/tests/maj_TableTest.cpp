@@ -69,23 +69,23 @@ TEST_F(MajFixture, DialectTypesPerKind) {
     for (const Case& c : cases) {
         cnx->TypeBase = c.kind;
         SCOPED_TRACE(int(c.kind));
-        EXPECT_EQ(TdbType::VarCharType(255), c.varchar255);
-        EXPECT_EQ(TdbType::VarCharType(256), c.varchar256);
-        EXPECT_EQ(TdbType::NumberType(9), c.number9);
-        EXPECT_EQ(TdbType::NumberType(10), c.number10);
-        EXPECT_EQ(TdbType::NumberType(0), c.number0);
-        EXPECT_EQ(TdbType::BlobType(), c.blob);
-        EXPECT_EQ(TdbType::DateTimeType(), c.date);
-        EXPECT_EQ(TdbType::LongRawType(), c.longRaw);
-        EXPECT_EQ(TdbType::IntegerType(), "INTEGER");
+        EXPECT_EQ(TdbType(&globals->run()).VarCharType(255), c.varchar255);
+        EXPECT_EQ(TdbType(&globals->run()).VarCharType(256), c.varchar256);
+        EXPECT_EQ(TdbType(&globals->run()).NumberType(9), c.number9);
+        EXPECT_EQ(TdbType(&globals->run()).NumberType(10), c.number10);
+        EXPECT_EQ(TdbType(&globals->run()).NumberType(0), c.number0);
+        EXPECT_EQ(TdbType(&globals->run()).BlobType(), c.blob);
+        EXPECT_EQ(TdbType(&globals->run()).DateTimeType(), c.date);
+        EXPECT_EQ(TdbType(&globals->run()).LongRawType(), c.longRaw);
+        EXPECT_EQ(TdbType(&globals->run()).IntegerType(), "INTEGER");
     }
     cnx->TypeBase = ado::tbOracle;
-    EXPECT_EQ(TdbFunction::Upper("O'BRIEN"), "UPPER('O''BRIEN') ");
+    EXPECT_EQ(TdbFunction::Upper(ado::tbOracle, "O'BRIEN"), "UPPER('O''BRIEN') ");
     cnx->TypeBase = ado::tbDB2_400;
-    EXPECT_EQ(TdbFunction::UpperNoAccent("NOM"), "");
+    EXPECT_EQ(TdbFunction::UpperNoAccent(ado::tbDB2_400, "NOM"), "");
     cnx->TypeBase = ado::tbMySql;
-    EXPECT_EQ(TdbFunction::Upper("a"), "('a') ");
-    EXPECT_EQ(TdbType::CharType(3), "CHAR(3)");
+    EXPECT_EQ(TdbFunction::Upper(ado::tbMySql, "a"), "('a') ");
+    EXPECT_EQ(TdbType(&globals->run()).CharType(3), "CHAR(3)");
 }
 
 TEST_F(MajFixture, ExpressionPiecesPerKind) {

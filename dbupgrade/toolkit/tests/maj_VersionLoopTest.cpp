@@ -136,7 +136,8 @@ TEST_F(MajFixture, FailingStepRollsBackAndStopsTheLoop) {
     EXPECT_EQ(m.RunUpdate(), 2);
     EXPECT_EQ(m.Ran, QStringList{"2"});
     EXPECT_EQ(m.DbVersion, "01");
-    EXPECT_FALSE(TMaj::TableExists("NEWT")); // the whole step, DDL included, is undone
+    EXPECT_FALSE(
+        TMaj::TableExists(globals->run(), "NEWT")); // the whole step, DDL included, is undone
     EXPECT_EQ(scalar("SELECT VERSION_BD FROM VQ_APPLI").toString(), "01");
     EXPECT_EQ(lastRow().Kind, 4);
     EXPECT_EQ(log.Rows[log.Count() - 2].Text,
@@ -239,9 +240,9 @@ TEST_F(MajFixture, FullDiskStopsTheStepAtItsRecordedVersion) {
     EXPECT_FALSE(ranOn);
     EXPECT_EQ(m.DbVersion, "01");
     EXPECT_EQ(scalar("SELECT VERSION_BD FROM VQ_APPLI").toString(), "01");
-    EXPECT_FALSE(TMaj::TableExists("NEWT"));
-    EXPECT_FALSE(TMaj::TableExists("AFTERT"));
-    EXPECT_FALSE(TMaj::ColumnExists("KEEP", "NOM"));
+    EXPECT_FALSE(TMaj::TableExists(globals->run(), "NEWT"));
+    EXPECT_FALSE(TMaj::TableExists(globals->run(), "AFTERT"));
+    EXPECT_FALSE(TMaj::ColumnExists(globals->run(), "KEEP", "NOM"));
     EXPECT_FALSE(data->ADOCnx.inTransaction());
     const auto stop = std::find_if(log.Rows.begin(), log.Rows.end(), [](const TMajRow& r) {
         return r.Text == " Interruption de la mise à jour";
@@ -258,7 +259,7 @@ TEST_F(MajFixture, FullDiskStopsTheStepAtItsRecordedVersion) {
 
     EXPECT_EQ(scalar("SELECT VERSION_BD FROM VQ_APPLI").toString(), "03");
     EXPECT_EQ(count("NEWT"), 200);
-    EXPECT_TRUE(TMaj::TableExists("AFTERT"));
+    EXPECT_TRUE(TMaj::TableExists(globals->run(), "AFTERT"));
 }
 
 // Any error after which the engine has ended the transaction (here a trigger's rollback) stops
@@ -328,7 +329,7 @@ TEST_F(MajFixture, ScriptOnlyReadsOfWhatEarlierScriptsCreateAreSkipped) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     const QStringList script = scripts[TMaj::ScriptFolder() + "Produit_3.sql"];
     EXPECT_TRUE(script.contains("UPDATE T SET RANG = 0")) << script.join('\n').toStdString();
-    EXPECT_FALSE(TMaj::ColumnExists("T", "RANG"));
+    EXPECT_FALSE(TMaj::ColumnExists(globals->run(), "T", "RANG"));
 
     dbupgrade::TRequete outside("SELECT RANG FROM T");
     outside.ShowErrors = false;

@@ -51,14 +51,14 @@ TEST_P(MajWorkIndexes, MadeWhereMissingAndDroppedWhenThePassThrows) {
             recorded(true));
         EXPECT_TRUE(work.Made("IDX_WORK"));
         EXPECT_FALSE(work.Made("IDX_SITE"));
-        EXPECT_TRUE(TMaj::IndexExists("T", "IDX_WORK"));
+        EXPECT_TRUE(TMaj::IndexExists(globals->run(), "T", "IDX_WORK"));
         throw std::runtime_error("pass");
     } catch (const std::runtime_error&) {
     }
     EXPECT_EQ(sent, QStringList({"CREATE INDEX IDX_WORK", "DROP INDEX IDX_WORK"}));
-    EXPECT_FALSE(TMaj::IndexExists("T", "IDX_WORK"));
+    EXPECT_FALSE(TMaj::IndexExists(globals->run(), "T", "IDX_WORK"));
     // The site's own index of the same name is neither remade nor dropped.
-    EXPECT_TRUE(TMaj::IndexExists("T", "IDX_SITE"));
+    EXPECT_TRUE(TMaj::IndexExists(globals->run(), "T", "IDX_SITE"));
     EXPECT_EQ(errors, QStringList());
     // Both statements are in the step's script, for a replay.
     EXPECT_EQ(stepScript().filter("IDX_WORK", Qt::CaseInsensitive).size(), 2);
@@ -75,7 +75,7 @@ TEST_P(MajWorkIndexes, NothingMadeNorWrittenInScriptOnlyMode) {
     EXPECT_EQ(sent, QStringList());
     EXPECT_EQ(stepScript(), QStringList());
     scriptOnly = false;
-    EXPECT_FALSE(TMaj::IndexExists("T", "IDX_WORK"));
+    EXPECT_FALSE(TMaj::IndexExists(globals->run(), "T", "IDX_WORK"));
 }
 
 TEST_P(MajWorkIndexes, AFailedDropIsReportedNotThrown) {
@@ -89,7 +89,7 @@ TEST_P(MajWorkIndexes, AFailedDropIsReportedNotThrown) {
     }
     Services().FailStatement = nullptr;
     EXPECT_EQ(errors.filter("IDX_W1").size(), 1) << errors.join("\n").toStdString();
-    EXPECT_FALSE(TMaj::IndexExists("T", "IDX_W2"));
+    EXPECT_FALSE(TMaj::IndexExists(globals->run(), "T", "IDX_W2"));
     exec("DROP INDEX IDX_W1");
     // A drop whose statement throws (the step's transaction lost under it) ends nothing.
     errors.clear();
@@ -120,7 +120,7 @@ TEST_P(MajWorkIndexes, OneDroppedBeforeItsTableGoes) {
     EXPECT_EQ(sent, QStringList({"CREATE INDEX IDX_R", "CREATE INDEX IDX_WORK", "DROP INDEX IDX_R",
                                  "DROP INDEX IDX_WORK"}));
     EXPECT_EQ(errors, QStringList());
-    EXPECT_FALSE(TMaj::IndexExists("T", "IDX_WORK"));
+    EXPECT_FALSE(TMaj::IndexExists(globals->run(), "T", "IDX_WORK"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MajWorkIndexes, ::testing::Values("SQLite", "Postgres"),
@@ -137,10 +137,6 @@ TEST(MajWorkIndexesDrop, FormOfEachEngine) {
           Case{ado::tbSQLite, "drop index IDX_W"}, Case{ado::tbAccess, "drop index IDX_W on T"},
           Case{ado::tbMySql, "drop index IDX_W on T"},
           Case{ado::tbSQLServer, "drop index T.IDX_W"}}) {
-        cConnexion cnx;
-        cnx.TypeBase = c.Kind;
-        Connexion = &cnx;
-        EXPECT_EQ(TWorkIndexes::DropStatement("IDX_W", "T"), c.Expected) << int(c.Kind);
-        Connexion = nullptr;
+        EXPECT_EQ(TWorkIndexes::DropStatement(c.Kind, "IDX_W", "T"), c.Expected) << int(c.Kind);
     }
 }

@@ -106,7 +106,7 @@ protected:
         for (const auto& [table, index] : {std::pair{"KM_INH", "IDX_CIM27_SCHEMA_I"},
                                            {"KM_CO", "IDX_CIM27_SCHEMA_C"},
                                            {"KM_CAVPROV", "IDX_CIM27_SCHEMA_V"}})
-            EXPECT_FALSE(dbupgrade::TMaj::IndexExists(table, index)) << index;
+            EXPECT_FALSE(dbupgrade::TMaj::IndexExists(globals->run(), table, index)) << index;
         step(28);
         EXPECT_EQ(count("KM_EMPL", "TYPE_SURFACE_EMPL in ('JS', 'OSSUAIRE')"), 2);
         EXPECT_EQ(text("SELECT ID_CARTO_EMPL FROM KM_EMPL WHERE CLE1_EMPL = 'JS'"),
@@ -156,7 +156,7 @@ protected:
                                            {"KM_INH", "IDX_CIM31_INH_TXT"},
                                            {"KM_INH", "IDX_CIM31_INH_LIEU"},
                                            {"KM_EXH", "IDX_CIM31_EXH_DEST"}})
-            EXPECT_FALSE(dbupgrade::TMaj::IndexExists(table, index)) << index;
+            EXPECT_FALSE(dbupgrade::TMaj::IndexExists(globals->run(), table, index)) << index;
         step(32);
         // Location 3's concession expires on a day that does not exist: no map row, a warning.
         EXPECT_EQ(count("KM_CARTO_EMPL", "CLE_EMPL = 3"), 0);
@@ -341,8 +341,10 @@ protected:
                                          {"KM_PARAM", "PK_ID_COM_PA"},
                                          {"KM_DOC", "PK_ID_DOC"},
                                          {"KM_CAVPROV", "PK_ID_CAVPROV"}})
-            EXPECT_TRUE(dbupgrade::TMaj::ConstraintExists(table, key)) << table << " " << key;
-        EXPECT_FALSE(dbupgrade::TMaj::ConstraintExists("KM_CAVPROV", "PK_CAVPRO_MNEMO"));
+            EXPECT_TRUE(dbupgrade::TMaj::ConstraintExists(globals->run(), table, key))
+                << table << " " << key;
+        EXPECT_FALSE(
+            dbupgrade::TMaj::ConstraintExists(globals->run(), "KM_CAVPROV", "PK_CAVPRO_MNEMO"));
         // The import's work indexes were made and are gone.
         EXPECT_FALSE(errors.join("\n").contains("IDX_IMPORT")) << errors.join("\n").toStdString();
         EXPECT_FALSE(errors.join("\n").contains("IDX_CIM34")) << errors.join("\n").toStdString();
@@ -353,7 +355,7 @@ protected:
                                            {"KM_TIT_MULT", "IDX_IMPORT_TIT_MULT"},
                                            {"KM_CAVPROV", "IDX_CIM34_CAVPROV_MNEMO"},
                                            {"KM_SUBDIV", "IDX_CIM34_SUBDIV_PLACE"}})
-            EXPECT_FALSE(dbupgrade::TMaj::IndexExists(table, index)) << index;
+            EXPECT_FALSE(dbupgrade::TMaj::IndexExists(globals->run(), table, index)) << index;
     }
 
     // Several procedures, two on one concession: each person imported with the next key in
@@ -573,8 +575,9 @@ protected:
                                "KM_OBS_ADM (observation d'une inhumation disparue) : CD_I = 77, "
                                "NUM_EXH_E = 0, OBS_ADM = sans inhumation"}));
         EXPECT_EQ(count("KM_COMM_CONC", "CD_C = 10 AND COMMENTAIRE = 'Joignable le soir'"), 1);
-        EXPECT_TRUE(dbupgrade::TMaj::ConstraintExists("KM_ADR", "PK_NUM_A"));
-        EXPECT_TRUE(dbupgrade::TMaj::ConstraintExists("KM_TYPECONC", "PK_TYPECONC"));
+        EXPECT_TRUE(dbupgrade::TMaj::ConstraintExists(globals->run(), "KM_ADR", "PK_NUM_A"));
+        EXPECT_TRUE(
+            dbupgrade::TMaj::ConstraintExists(globals->run(), "KM_TYPECONC", "PK_TYPECONC"));
     }
 
     // Burials stored out of key order, two of them sharing a grave and a number, one of the two
@@ -1050,8 +1053,9 @@ TEST_F(CimChain, ScriptOnlyStepWritesNothing) {
     EXPECT_TRUE(written.contains("insert into KM_PERSSUP"));
     EXPECT_FALSE(written.contains("IDX_IMPORT"));
     EXPECT_FALSE(written.contains("IDX_CIM34"));
-    EXPECT_FALSE(dbupgrade::TMaj::IndexExists("KM_PERSSUP", "IDX_IMPORT_PERS_ADR"));
-    EXPECT_FALSE(dbupgrade::TMaj::IndexExists("KM_SUBDIV", "IDX_CIM34_SUBDIV_PLACE"));
+    EXPECT_FALSE(dbupgrade::TMaj::IndexExists(globals->run(), "KM_PERSSUP", "IDX_IMPORT_PERS_ADR"));
+    EXPECT_FALSE(
+        dbupgrade::TMaj::IndexExists(globals->run(), "KM_SUBDIV", "IDX_CIM34_SUBDIV_PLACE"));
 }
 
 TEST_F(CimChain, SqliteFrom20To34) {

@@ -343,7 +343,8 @@ protected:
             std::count_if(log.Rows.begin(), log.Rows.end(),
                           [](const TMajRow& r) { return r.Text.contains("FK_CD_LIB_TRAV_NAT"); }),
             0);
-        EXPECT_TRUE(dbupgrade::TMaj::ConstraintExists("KM_TRAV_NATURE", "FK_CD_T_TRAV_NAT"));
+        EXPECT_TRUE(dbupgrade::TMaj::ConstraintExists(globals->run(), "KM_TRAV_NATURE",
+                                                      "FK_CD_T_TRAV_NAT"));
         EXPECT_EQ(number("SELECT NUM_A FROM KM_TRAV_ENTR WHERE CD_T = 1"), 7);
         EXPECT_EQ(count("KM_TYPE_COMM", "LIB_TYPE_COMM = 'Postit schéma'"), 1);
         // One additional holder re-pointed at its movement, the other's link gone with it.
@@ -407,7 +408,7 @@ protected:
         EXPECT_GT(welcome, 9);
         EXPECT_EQ(count("KM_SITE_DOCS", "ID_DOC = " + QString::number(welcome)), 1);
         EXPECT_EQ(count("KM_DOC"), number("SELECT count(DISTINCT ID_DOC) FROM KM_DOC"));
-        EXPECT_TRUE(TMaj::ConstraintExists("KM_DOC", "PK_ID_DOC"));
+        EXPECT_TRUE(TMaj::ConstraintExists(globals->run(), "KM_DOC", "PK_ID_DOC"));
         EXPECT_EQ(count("KM_STATUT_PERS_CONC", "CD_STATUT_PERS_CONC in (26, 31, 32)"), 3);
         EXPECT_EQ(count("MENU_ITEMS", "ID = 34"), 1);
         EXPECT_EQ(count("MENU_ITEMS", "ID = 29"), 0);
@@ -528,7 +529,8 @@ protected:
         EXPECT_EQ(count("KM_DIV", "CODE IN ('TVA_1', 'TVA_2', 'TVA_3', 'TVA_10', 'TVA_X')"), 5);
         EXPECT_EQ(count("KM_CONC_PERS", "CD_CONC_PERS = 9004"), 1);
         // The lookup's work index does not stay on the old lines.
-        EXPECT_FALSE(dbupgrade::TMaj::IndexExists("KM_FACT_ART", "IDX_CIM35_FACT_ART_CD_F"));
+        EXPECT_FALSE(
+            dbupgrade::TMaj::IndexExists(globals->run(), "KM_FACT_ART", "IDX_CIM35_FACT_ART_CD_F"));
 
         app.DbVersion = "34";
         maj = std::make_unique<TMajKalmora>(app);

@@ -416,8 +416,8 @@ TEST_P(EcChain, ScriptOnlyRunChangesNothingAndItsScriptsReplay) {
     EXPECT_EQ(count("EC_SSTYPE S JOIN EC_TYPE_ACTE T ON T.ID_TACTE = S.ID_TYPE_ACTE",
                     "T.CODE IN ('PN5', 'N13')"),
               6);
-    EXPECT_TRUE(
-        TMaj::ConstraintExists("EC_PV_OUVERT_DETAIL_FEUILLET", "PK_EC_PV_OUVERT_DETAIL_FEUIL"));
+    EXPECT_TRUE(TMaj::ConstraintExists(globals->run(), "EC_PV_OUVERT_DETAIL_FEUILLET",
+                                       "PK_EC_PV_OUVERT_DETAIL_FEUIL"));
     EXPECT_TRUE(hasTable("INS_ME_MA"));
 }
 

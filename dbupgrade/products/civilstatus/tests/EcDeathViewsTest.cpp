@@ -64,7 +64,7 @@ TEST_P(EcDeathViews, ProjectsFoundWithTheActs) {
          "9811, 9812)");
     exec("INSERT INTO EC_TDECES_ACTE (ID_EC_ACTE, ID_DEFUNT) VALUES (9802, 9813)");
     cnx->RefreshTables();
-    const TView v = DeathView(TMaj::Kind());
+    const TView v = DeathView(TMaj::Kind(globals->run()));
     if (hasTable(v.Name)) {
         EXPECT_NE(maj->DropView(v.Name, true), 2);
     }

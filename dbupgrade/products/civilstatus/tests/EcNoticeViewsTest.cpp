@@ -163,7 +163,7 @@ TEST_P(EcNoticeViews, RowsOfTheFiveViews) {
     ASSERT_TRUE(openSite(false));
     addNotices();
     auto maj = updater();
-    for (const TView& v : NoticeViews(TMaj::Kind())) {
+    for (const TView& v : NoticeViews(TMaj::Kind(globals->run()))) {
         exec("DROP VIEW IF EXISTS " + v.Name);
         EXPECT_EQ(maj->CreateView(v), 0)
             << v.Name.toStdString() << " " << v.SelectText.toStdString();

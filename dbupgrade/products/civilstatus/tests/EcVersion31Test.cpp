@@ -171,7 +171,7 @@ TEST_P(Ec31, SiteModesOfTheWordings) {
         {"NoOption", 0, {"1|", "9001|"}, {14, 1, 0, 0}},
     };
     // The labels' table and family as 31 creates them before the wordings.
-    ASSERT_EQ(maj->AddColumn("EC_LIB", "ID_SITE", TdbType::NumberType(10)), 0);
+    ASSERT_EQ(maj->AddColumn("EC_LIB", "ID_SITE", TdbType(&globals->run()).NumberType(10)), 0);
     ASSERT_EQ(jorvane::AddLabelFamily(*maj, "LIB_EDT", "Libellés pour les éditions", 0, true,
                                       false),
               0);

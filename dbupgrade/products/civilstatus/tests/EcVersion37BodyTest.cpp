@@ -60,7 +60,7 @@ protected:
         cnx->RefreshTables();
         exec("CREATE TABLE IF NOT EXISTS EC_MARIAGE_ACTE (ID_EC_ACTE NUMERIC(10) NOT NULL)");
         for (const char* t : {"QNT_STATUT", "QNT_ADRESSE"})
-            if (!TMaj::TableExists(t))
+            if (!TMaj::TableExists(globals->run(), t))
                 exec(QString("CREATE TABLE %1 (ID NUMERIC(10) NOT NULL)").arg(t));
         exec("INSERT INTO QNT_ADRESSE (ID) VALUES (42)");
         if (!hasColumn("EC_PV_OUVERT_DETAIL", "FEUIL_MANQU_EX"))

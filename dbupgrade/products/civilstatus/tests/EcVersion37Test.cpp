@@ -18,7 +18,7 @@ protected:
             EXPECT_NE(maj->RunStep([&] { return (maj.get()->*s)(); }), 2);
         EXPECT_EQ(versions("EC"), "04.34.00/36");
         // The online-services product's address table, which the loop installs at 27.
-        if (!TMaj::TableExists("QNT_ADRESSE"))
+        if (!TMaj::TableExists(globals->run(), "QNT_ADRESSE"))
             exec("CREATE TABLE QNT_ADRESSE (ID NUMERIC(10) NOT NULL)");
         exec("INSERT INTO QNT_ADRESSE (ID) VALUES (42)");
         // Recognition projects of 2019 and 2020 in the birth-project registers of commune 1.

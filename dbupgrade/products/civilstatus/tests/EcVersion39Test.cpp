@@ -63,8 +63,8 @@ TEST_P(Ec39, From37To39ThroughTheLoop) {
                    "O.ID_TACTE WHERE O.ID_OEC = 1 AND T.CODE IN ('N13', 'PN5') ORDER BY T.CODE"),
               QStringList({"N13", "PN5"}));
     // The sheet table keeps its key under the short name; the flag row is there once.
-    EXPECT_TRUE(
-        TMaj::ConstraintExists("EC_PV_OUVERT_DETAIL_FEUILLET", "PK_EC_PV_OUVERT_DETAIL_FEUIL"));
+    EXPECT_TRUE(TMaj::ConstraintExists(globals->run(), "EC_PV_OUVERT_DETAIL_FEUILLET",
+                                       "PK_EC_PV_OUVERT_DETAIL_FEUIL"));
     EXPECT_ANY_THROW(exec("INSERT INTO EC_PV_OUVERT_DETAIL_FEUILLET (ID_EC_PV_OUVERT_DETAIL, "
                           "NUM_ORD) VALUES (9002, 1)"));
     EXPECT_EQ(sheets(), copied);
@@ -84,8 +84,8 @@ TEST_P(Ec39, From37To39ThroughTheLoop) {
     exec("INSERT INTO INS_ME_MA (CLE, NOMEPX, ETRGDVC) VALUES ('M1', 'DUPONT', 1)");
     exec("INSERT INTO INS_ME_MA (CLE, NOMEPX) VALUES ('M1', 'DURAND')");
     EXPECT_EQ(count("INS_ME_MA", "CLE = 'M1'"), 2);
-    EXPECT_TRUE(TMaj::IndexExists("INS_ME_MA", "IDX_INS_ME_MA_CLE"));
-    EXPECT_TRUE(TMaj::IndexExists("INS_ME_MA", "IDX_INS_ME_MA_ID_ACTE"));
+    EXPECT_TRUE(TMaj::IndexExists(globals->run(), "INS_ME_MA", "IDX_INS_ME_MA_CLE"));
+    EXPECT_TRUE(TMaj::IndexExists(globals->run(), "INS_ME_MA", "IDX_INS_ME_MA_ID_ACTE"));
 }
 
 // The act types cannot be inserted: 2 from the start, the guarded work skipped, nothing recorded;

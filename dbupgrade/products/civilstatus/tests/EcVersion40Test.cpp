@@ -63,8 +63,8 @@ TEST_P(Ec4041, TheRunGoesFrom39To41AndStopsThere) {
     EXPECT_EQ(pass, QStringList({"CREATE INDEX IDX_ECW_COM_EDT", "CREATE INDEX IDX_ECW_COM_SCN",
                                  "lien", "DROP INDEX IDX_ECW_COM_EDT", "DROP INDEX IDX_ECW_COM_SCN",
                                  "version", "lien", "version"}));
-    EXPECT_FALSE(TMaj::IndexExists("EC_COM_EDT", "IDX_ECW_COM_EDT"));
-    EXPECT_FALSE(TMaj::IndexExists("EC_COM_SCN", "IDX_ECW_COM_SCN"));
+    EXPECT_FALSE(TMaj::IndexExists(globals->run(), "EC_COM_EDT", "IDX_ECW_COM_EDT"));
+    EXPECT_FALSE(TMaj::IndexExists(globals->run(), "EC_COM_SCN", "IDX_ECW_COM_SCN"));
     EXPECT_EQ(versions("EC"), "04.39.00/41");
     EXPECT_EQ(headings(before), QStringList({"Jorvane", "Mise à jour vers la version 40",
                                              "Mise à jour vers la version 41"}));
@@ -247,13 +247,13 @@ TEST_P(Ec4041, AScriptOnlyRunChangesNothingAndItsScriptsReplay) {
     EXPECT_FALSE(script("Jorvane_41.sql").contains("IDX_EC41_", Qt::CaseInsensitive));
     for (const char* name : {"Jorvane_40.sql", "Jorvane_41.sql"})
         EXPECT_FALSE(script(name).contains("IDX_ECW_", Qt::CaseInsensitive)) << name;
-    EXPECT_FALSE(TMaj::IndexExists("EC_COM_EDT", "IDX_ECW_COM_EDT"));
+    EXPECT_FALSE(TMaj::IndexExists(globals->run(), "EC_COM_EDT", "IDX_ECW_COM_EDT"));
     for (const auto& [table, index] : {std::pair{"EC_LIB", "IDX_EC41_LIB_SITE"},
                                        {"EC_INFOGENE", "IDX_EC41_INFOGENE_SITE"},
                                        {"EC_COM_EDT", "IDX_EC41_COM_EDT"},
                                        {"EC_EDITIONS", "IDX_EC41_EDITIONS_CODE"},
                                        {"EC_FAM_LIB", "IDX_EC41_FAM_LIB_CODE"}})
-        EXPECT_FALSE(TMaj::IndexExists(table, index)) << index;
+        EXPECT_FALSE(TMaj::IndexExists(globals->run(), table, index)) << index;
     // SQLite scripts rebuild tables from their live layout: only the server's are replayed.
     if (!postgres())
         return;

@@ -75,7 +75,7 @@ TEST_P(Ec41Body, WorkOfTheStepAndASecondRun) {
                                        {"EC_COM_EDT", "IDX_EC41_COM_EDT"},
                                        {"EC_EDITIONS", "IDX_EC41_EDITIONS_CODE"},
                                        {"EC_FAM_LIB", "IDX_EC41_FAM_LIB_CODE"}})
-        EXPECT_FALSE(dbupgrade::TMaj::IndexExists(table, index)) << index;
+        EXPECT_FALSE(dbupgrade::TMaj::IndexExists(globals->run(), table, index)) << index;
     EXPECT_EQ(failedRows(first), QStringList());
     EXPECT_EQ(text("SELECT LAST_ID FROM VQ_PK_TABLE WHERE TABLENAME = 'ID_UNIQUE_COMEDEC'"),
               "1000");

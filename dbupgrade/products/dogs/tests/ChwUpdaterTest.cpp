@@ -185,7 +185,7 @@ TEST_P(ChwUpdater, AnotherProductOfTheOlderLayoutKeepsItsTables) {
     EXPECT_NE(run("CHW"), 2) << failedRows().join("\n").toStdString();
     Services().FailStatement = nullptr;
     EXPECT_EQ(workIndex, QStringList({"CREATE INDEX", "DROP INDEX"}));
-    EXPECT_FALSE(TMaj::IndexExists("GROUPES", "IDX_MAJ_GROUPES_GR"));
+    EXPECT_FALSE(TMaj::IndexExists(globals->run(), "GROUPES", "IDX_MAJ_GROUPES_GR"));
     EXPECT_TRUE(hasTable("APPLI"));
     EXPECT_TRUE(hasTable("UTILIS"));
     EXPECT_TRUE(hasTable("GPM_PARAM"));
@@ -206,7 +206,7 @@ TEST_P(ChwUpdater, ScriptOnlyMoveToTheSharedTablesLeavesNoWorkIndex) {
     scriptOnly = false;
     cnx->RefreshTables();
     EXPECT_EQ(versions("CHW"), "01.23.08/08");
-    EXPECT_FALSE(TMaj::IndexExists("GROUPES", "IDX_MAJ_GROUPES_GR"));
+    EXPECT_FALSE(TMaj::IndexExists(globals->run(), "GROUPES", "IDX_MAJ_GROUPES_GR"));
     QString sql;
     for (const QString& name : QDir(TMaj::ScriptFolder()).entryList({"*_9.sql"}))
         sql += script(name);

@@ -341,7 +341,7 @@ TEST_P(EpChain, WithoutAChangeFileTheModelCKeyHoldsAndRefusesADuplicate) {
     auto u = updater("30");
     chain(*u, 31, 37);
     EXPECT_EQ(count("MODELE_C", "TYPE_CHG = 0"), 2);
-    EXPECT_TRUE(TMaj::ConstraintExists("MODELE_C", "PK_MODELE_C"));
+    EXPECT_TRUE(TMaj::ConstraintExists(globals->run(), "MODELE_C", "PK_MODELE_C"));
     const TMajRow* filled = findRow("Type de changement des fiches C");
     ASSERT_NE(filled, nullptr);
     EXPECT_EQ(filled->Details, QStringList("2 fiche(s) sans type de changement : type 0 (fichier "
@@ -360,7 +360,7 @@ TEST_P(EpChain, AModelCDuplicateKeepsTheOldKeyAndNamesTheRows) {
     EXPECT_EQ(u->RunStep([&] { return u->UpdateToVersion37(); }), 2);
     cnx->RefreshTables();
     EXPECT_EQ(versions("EP"), "08.06.00/36");
-    EXPECT_TRUE(TMaj::ConstraintExists("MODELE_C", "PK_MODELE_C"));
+    EXPECT_TRUE(TMaj::ConstraintExists(globals->run(), "MODELE_C", "PK_MODELE_C"));
     const TMajRow* r = findRow("PK_MODELE_C (NUMCOM, TYPE_CHG) impossible");
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->Status, 3);

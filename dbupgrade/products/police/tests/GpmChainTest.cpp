@@ -124,7 +124,7 @@ TEST_P(GpmChain, StepsFrom44To49OnTheOutputOfEachOther) {
     step(*gpm, 49, &TMajHolmira::UpdateToVersion49, 1);
     Services().FailStatement = nullptr;
     EXPECT_EQ(workIndex, QStringList({"CREATE INDEX", "DROP INDEX"}));
-    EXPECT_FALSE(TMaj::IndexExists("GPM_TAPAIEMENT", "IDX_GPM49_PAIEMENT"));
+    EXPECT_FALSE(TMaj::IndexExists(globals->run(), "GPM_TAPAIEMENT", "IDX_GPM49_PAIEMENT"));
     EXPECT_EQ(versions("GPM"), "05.02.00/49");
     EXPECT_TRUE(hasTable("GPM_TRANQUIL_PASS"));
     EXPECT_TRUE(hasColumn("GPM_MAINC", "OBSERV_ANL"));
@@ -245,7 +245,7 @@ TEST_P(GpmChain, EveryForeignKeyTheStepsAskForExistsBetweenColumnsOfOneType) {
     for (const auto& [name, k] : asked) {
         // The tables of the old scheduling program are renamed out of the way.
         const QString table = hasTable(k[0]) ? k[0] : QString("DROPED_") + k[0];
-        if (!TMaj::ConstraintExists(table, name))
+        if (!TMaj::ConstraintExists(globals->run(), table, name))
             missing << name;
         const QString from = typeKind(columnType(table, k[1]));
         const QString to = typeKind(columnType(k[2], k[3]));
@@ -373,7 +373,7 @@ TEST_P(GpmChain, ScriptOnlyRunScriptsTheBalanceLinks) {
         << sql.toStdString();
     // The index of the searches is neither made nor scripted.
     EXPECT_FALSE(sql.contains("IDX_GPM49_PAIEMENT", Qt::CaseInsensitive));
-    EXPECT_FALSE(TMaj::IndexExists("GPM_TAPAIEMENT", "IDX_GPM49_PAIEMENT"));
+    EXPECT_FALSE(TMaj::IndexExists(globals->run(), "GPM_TAPAIEMENT", "IDX_GPM49_PAIEMENT"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GpmChain, KALMORA_ENGINES);

@@ -56,7 +56,7 @@ TEST_P(GpmSteps50, From49To52WithVehicleCopiesDefaultsAndReruns) {
     for (const char* t : {"GPM_OBJECT_XY", "GPM_MC_XY", "GPM_VVT_XY", "GPM_FV_XY", "GPM_TA_XY",
                           "GPM_PV_XY", "GPM_OTV_XY", "GPM_REF_XY", "GPM_MC_VEH", "GPM_PV_VEH"})
         EXPECT_TRUE(hasTable(t)) << t;
-    EXPECT_TRUE(TMaj::ConstraintExists("GPM_OTV_XY", "FK_OTV_XY_OBJ"));
+    EXPECT_TRUE(TMaj::ConstraintExists(globals->run(), "GPM_OTV_XY", "FK_OTV_XY_OBJ"));
     EXPECT_TRUE(hasColumn("SECTION", "ID_CARTO"));
     EXPECT_TRUE(hasColumn("QUARTIER", "ID_CARTO"));
     // One record linked to two objects and one object to two records.

@@ -382,7 +382,7 @@ INSERT INTO MJ_FILTRE (ID_F, TYPE_F, PERS_F) VALUES (1, 'G1;T5', 'N11;N13;N77'))
     EXPECT_EQ(count("GPM_PERS", "ID_PERS = 13 AND NOM = 'ROUX'"), 1);
     // The filter names the new record; the agent nobody knows is left out.
     EXPECT_EQ(text("SELECT PERS_F FROM MJ_FILTRE WHERE ID_F = 1"), QString("N1;N%1").arg(lambert));
-    EXPECT_TRUE(TMaj::ConstraintExists("MJ_DETAIL", "FK_DETAIL_NOM"));
+    EXPECT_TRUE(TMaj::ConstraintExists(globals->run(), "MJ_DETAIL", "FK_DETAIL_NOM"));
 
     // The report names every agent without a record, each on a warning row.
     const TMajRow* heading = findRow("Mise à jour vers la version 53");

@@ -63,7 +63,8 @@ double copyFloor(ado::Connection& c) {
     t.start();
     c.beginTrans();
     for (const auto& x : texts) {
-        c.execute(QString("ALTER TABLE %1 ADD REF_COPY %2").arg(x[0], TdbType::ClobType()));
+        c.execute(
+            QString("ALTER TABLE %1 ADD REF_COPY %2").arg(x[0], TdbType(c.engine()).ClobType()));
         c.execute(QString("UPDATE %1 SET REF_COPY = %2").arg(x[0], x[1]));
     }
     const double s = t.elapsed() / 1000.0;

@@ -84,10 +84,10 @@ TEST_F(MajFixture, TestProductFromVersion1To3) {
     EXPECT_EQ(m.DbVersion, "03");
     EXPECT_EQ(scalar("SELECT VERSION_BD || ' ' || VERSION_PRG FROM VQ_APPLI").toString(),
               "03 02.00.00");
-    EXPECT_FALSE(TMaj::ColumnExists("TEST", "OLD")); // dropped and created again
-    EXPECT_FALSE(TMaj::ColumnExists("TEST", "NOM_TST2"));
-    EXPECT_TRUE(TMaj::ColumnExists("TEST", "NOM_TST4"));
-    EXPECT_TRUE(TMaj::IndexExists("TEST", "monindex3"));
+    EXPECT_FALSE(TMaj::ColumnExists(globals->run(), "TEST", "OLD")); // dropped and created again
+    EXPECT_FALSE(TMaj::ColumnExists(globals->run(), "TEST", "NOM_TST2"));
+    EXPECT_TRUE(TMaj::ColumnExists(globals->run(), "TEST", "NOM_TST4"));
+    EXPECT_TRUE(TMaj::IndexExists(globals->run(), "TEST", "monindex3"));
     EXPECT_EQ(count("VQ_ELEMENTS"), 1);
     EXPECT_EQ(count("VQ_DRT_GROUPES"), 2);
     EXPECT_TRUE(QFile::exists(TMaj::ScriptFolder() + "APPLICATION TEST_3.sql"));
@@ -102,6 +102,6 @@ TEST_F(MajFixture, TestProductStepFailureKeepsVersions) {
     EXPECT_EQ(m.RunUpdate(), 2);
     EXPECT_EQ(m.DbVersion, "01");
     EXPECT_EQ(scalar("SELECT VERSION_BD FROM VQ_APPLI").toString(), "01");
-    EXPECT_FALSE(TMaj::TableExists("TEST")); // the step rolled back
+    EXPECT_FALSE(TMaj::TableExists(globals->run(), "TEST")); // the step rolled back
     EXPECT_EQ(count("VQ_ELEMENTS"), 0);
 }
