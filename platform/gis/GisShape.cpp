@@ -244,12 +244,12 @@ struct TGIS_ShapeParts::Unpacked : Block {
 };
 
 namespace {
-// Packed: the header, count + 1 vertex indexes, then the vertices' doubles.
-size_t startsOffset() {
-    return (sizeof(std::atomic<int>) + 2 * sizeof(quint32) + 7) & ~size_t(7);
-}
-size_t pointsOffset(quint32 count) {
-    return (startsOffset() + sizeof(quint32) * (count + 1) + 7) & ~size_t(7);
+// Packed: the header, then (several parts) count + 1 vertex indexes, then the vertices' doubles.
+constexpr size_t startsOffset = 8;
+static_assert(sizeof(std::atomic<int>) + sizeof(quint32) == startsOffset);
+constexpr quint32 mostPacked = (1u << 29) - 1; // parts or vertices a packed block may index
+size_t pointsOffset(bool single, quint32 count) {
+    return single ? startsOffset : (startsOffset + sizeof(quint32) * (count + 1) + 7) & ~size_t(7);
 }
 bool zero(double v) {
     return std::bit_cast<quint64>(v) == 0; // -0.0 kept as it was
@@ -257,17 +257,17 @@ bool zero(double v) {
 } // namespace
 
 const quint32* TGIS_ShapeParts::starts(const Block* b) {
-    return reinterpret_cast<const quint32*>(reinterpret_cast<const char*>(b) + startsOffset());
+    return reinterpret_cast<const quint32*>(reinterpret_cast<const char*>(b) + startsOffset);
 }
 
 const double* TGIS_ShapeParts::points(const Block* b) {
     return reinterpret_cast<const double*>(reinterpret_cast<const char*>(b) +
-                                           pointsOffset(b->count));
+                                           pointsOffset(b->single(), b->number()));
 }
 
 void TGIS_ShapeParts::release() {
     if (d_ && d_->ref.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        if (d_->packed) {
+        if (d_->packed()) {
             d_->~Block();
             ::operator delete(d_);
         } else {
@@ -280,20 +280,25 @@ void TGIS_ShapeParts::release() {
 size_t TGIS_ShapeParts::size() const {
     if (!d_)
         return 0;
-    return d_->packed ? d_->count : static_cast<const Unpacked*>(d_)->parts.size();
+    if (!d_->packed())
+        return static_cast<const Unpacked*>(d_)->parts.size();
+    return d_->single() ? 1 : d_->number();
 }
 
 TGIS_PartView TGIS_ShapeParts::operator[](size_t i) const {
-    if (!d_->packed) {
+    if (!d_->packed()) {
         const auto& part = static_cast<const Unpacked*>(d_)->parts[i];
         return {reinterpret_cast<const double*>(part.data()), part.size(), 4};
     }
+    const int stride = d_->stride();
+    if (d_->single())
+        return {points(d_), d_->number(), stride};
     const quint32* at = starts(d_);
-    return {points(d_) + size_t(at[i]) * d_->stride, size_t(at[i + 1] - at[i]), d_->stride};
+    return {points(d_) + size_t(at[i]) * size_t(stride), size_t(at[i + 1] - at[i]), stride};
 }
 
 TGIS_ShapeParts::Parts& TGIS_ShapeParts::edit() {
-    if (d_ && !d_->packed && d_->ref.load(std::memory_order_acquire) == 1)
+    if (d_ && !d_->packed() && d_->ref.load(std::memory_order_acquire) == 1)
         return static_cast<Unpacked*>(d_)->parts;
     auto* own = new Unpacked;
     if (d_)
@@ -314,7 +319,7 @@ void TGIS_ShapeParts::assign(Parts parts) {
 }
 
 void TGIS_ShapeParts::pack() {
-    if (!d_ || d_->packed)
+    if (!d_ || d_->packed())
         return;
     const Parts& parts = static_cast<const Unpacked*>(d_)->parts;
     size_t vertices = 0;
@@ -324,20 +329,21 @@ void TGIS_ShapeParts::pack() {
             ++vertices;
             flat = flat && zero(p.Z) && zero(p.M);
         }
-    if (parts.size() >= 0xFFFFFFFFu || vertices >= 0xFFFFFFFFu)
+    if (parts.size() > mostPacked || vertices > mostPacked)
         return; // too many to index: kept as vectors
     const quint32 count = quint32(parts.size());
-    const quint8 stride = flat ? 2 : 4;
-    void* raw = ::operator new(pointsOffset(count) + sizeof(double) * stride * vertices);
+    const bool single = count == 1;
+    const size_t stride = flat ? 2 : 4;
+    void* raw = ::operator new(pointsOffset(single, count) + sizeof(double) * stride * vertices);
     Block* b = new (raw) Block;
-    b->count = count;
-    b->stride = stride;
-    b->packed = true;
-    auto* at = const_cast<quint32*>(starts(b));
+    b->bits =
+        1u | (flat ? 0u : 2u) | (single ? 4u : 0u) | ((single ? quint32(vertices) : count) << 3);
+    auto* at = single ? nullptr : const_cast<quint32*>(starts(b));
     auto* out = const_cast<double*>(points(b));
     quint32 n = 0;
     for (quint32 i = 0; i < count; ++i) {
-        at[i] = n;
+        if (at)
+            at[i] = n;
         for (const TGIS_Point3D& p : parts[i]) {
             *out++ = p.X;
             *out++ = p.Y;
@@ -348,7 +354,8 @@ void TGIS_ShapeParts::pack() {
             ++n;
         }
     }
-    at[count] = n;
+    if (at)
+        at[count] = n;
     release(); // shared unpacked parts stay with their other holders
     d_ = b;
 }

@@ -154,9 +154,14 @@ private:
     // Counted in the block itself: a shape holds one pointer to its parts.
     struct Block {
         std::atomic<int> ref{1};
-        quint32 count = 0; // parts, when packed
-        quint8 stride = 4; // doubles a vertex, when packed
-        bool packed = false;
+        // Packed: bit 0 set, bit 1 for four doubles a vertex (else two), bit 2 for a single
+        // part; above them the number of parts, or of the single part's vertices (whose
+        // vertex indexes are then not held: a plot's ring takes 8 bytes beside its vertices).
+        quint32 bits = 0;
+        bool packed() const { return bits & 1; }
+        int stride() const { return bits & 2 ? 4 : 2; }
+        bool single() const { return bits & 4; }
+        quint32 number() const { return bits >> 3; }
     };
     struct Unpacked;
     static const quint32* starts(const Block* b); // count + 1 vertex indexes, packed only

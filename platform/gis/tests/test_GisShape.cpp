@@ -228,6 +228,7 @@ TEST(GisShape, VerticesReadBackBitForBitHoweverTheyAreHeld) {
         {{{1, 2, -0.0, 0}}, {{3, 4, 0, -0.0}}},
         {{{1, 2, nan, 0}, {nan, 4, 0, 0}}},
         {{{1, 2, 0, 0}}, {}, {{3, 4, 0, 0}}},
+        Parts(1), // one part of no vertex
     };
     auto bits = [](const TGIS_Shape& s) {
         std::vector<quint64> v;
