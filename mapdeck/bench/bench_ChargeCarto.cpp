@@ -143,15 +143,19 @@ struct BareMap {
     double drawMs = 0;
 };
 
+// The heap in use, the blocks large enough to be mapped on their own included: whether a large
+// array is mapped or taken from the heap's free room depends on what was freed before.
+double heapInUse() {
+    malloc_trim(0);
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd);
+}
+
 BareMap bareMap(const gis::TGIS_LayerSHP& source) {
     struct Plot {
         QPolygonF ring;
         QString label;
         quint8 occupation;
-    };
-    const auto heap = [] {
-        malloc_trim(0);
-        return double(mallinfo2().uordblks);
     };
     auto plots = std::make_unique<std::vector<Plot>>();
     {
@@ -198,9 +202,9 @@ BareMap bareMap(const gis::TGIS_LayerSHP& source) {
     out.drawMs = t.nsecsElapsed() / 1e6;
     benchmark::DoNotOptimize(frame.constBits());
     // What the plots hold is what their release gives back (whatever the layer left behind).
-    const double held = heap();
+    const double held = heapInUse();
     plots.reset();
-    out.kept = held - heap();
+    out.kept = held - heapInUse();
     return out;
 }
 
@@ -219,14 +223,10 @@ static void BM_ChargeCartoToFirstFrame(benchmark::State& state) {
                            QStringLiteral(";ZAZ_DSN_DataSource=") + s.connection;
     // What the first map loaded keeps: the heap in use once its first frame is painted, less the
     // heap before the control was made, per plot; and the plots' layer alone, read from its file.
-    auto heap = [] {
-        malloc_trim(0);
-        return double(mallinfo2().uordblks);
-    };
     double kept = 0, plots = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const double before = heap();
+        const double before = heapInUse();
         state.ResumeTiming();
         mapdeck::TQrvMainControl control;
         control.CreateMainControl(handle, 0);
@@ -240,7 +240,7 @@ static void BM_ChargeCartoToFirstFrame(benchmark::State& state) {
         state.counters["layers"] = double(control.layers().size());
         state.PauseTiming();
         if (kept == 0)
-            kept = heap() - before;
+            kept = heapInUse() - before;
         if (const mapdeck::QVLayerCarto* l = control.getLayerByType(0))
             if (l->getOriginalLayer())
                 plots = double(l->getOriginalLayer()->GetShapeCount());
@@ -248,13 +248,13 @@ static void BM_ChargeCartoToFirstFrame(benchmark::State& state) {
     }
     state.counters["peak_MB"] = peakMegabytes();
     if (plots > 0) {
-        const double bare = heap();
+        const double bare = heapInUse();
         gis::TGIS_LayerSHP shp;
         shp.Path = QDir(s.dir.path()).filePath(QStringLiteral("plots.shp"));
         shp.Open();
         state.counters["kept_MiB"] = kept / (1 << 20);
         state.counters["kept_B_per_plot"] = kept / plots;
-        state.counters["shp_layer_B_per_plot"] = (heap() - bare) / plots;
+        state.counters["shp_layer_B_per_plot"] = (heapInUse() - bare) / plots;
         const BareMap anchor = bareMap(shp);
         state.counters["anchor_kept_MiB"] = anchor.kept / (1 << 20);
         state.counters["anchor_draw_ms"] = anchor.drawMs;

@@ -19,8 +19,9 @@ using detail::geosContext;
 using detail::toGeos;
 
 // One allocation: this header, a kind byte per value, a 32-bit slot per value (a bool or an
-// int itself, else the place of its 64-bit number or of its QVariant), then the 64-bit numbers,
-// then the QVariants of the values that are no bool or number.
+// int itself, else the place of its 64-bit word or of its object), then the 64-bit words
+// (numbers, dates), then the objects: a text held as a QString in its own room, any other
+// value as a QVariant held apart (rare: the room stays that of a text).
 struct TGIS_ShapeValues::Block {
     enum Kind : quint8 {
         Invalid,
@@ -32,7 +33,11 @@ struct TGIS_ShapeValues::Block {
         NullInt,
         NullLongLong,
         NullDouble,
-        Object
+        Object,
+        Text,
+        NullText,
+        Date,
+        NullDate
     };
     static constexpr quint32 most = 0xFFFF; // values a shape may hold
     std::atomic<int> ref{1};
@@ -43,7 +48,15 @@ struct TGIS_ShapeValues::Block {
     quint16 wides = 0;
     quint16 wideCapacity = 0;
 
-    static bool wide(quint8 kind) { return kind == LongLong || kind == Double; }
+    // An object's room: a QString, or the QVariant of an Object value. A room no value reads
+    // any more holds an empty QString.
+    struct Room {
+        alignas(QString) unsigned char raw[sizeof(QString)];
+    };
+    static_assert(sizeof(QVariant*) <= sizeof(QString));
+
+    static bool wide(quint8 kind) { return kind == LongLong || kind == Double || kind == Date; }
+    static bool roomed(quint8 kind) { return kind == Object || kind == Text; }
     size_t placesOffset() const { return (sizeof(Block) + capacity + 3) & ~size_t(3); }
     size_t widesOffset() const { return (placesOffset() + 4 * size_t(capacity) + 7) & ~size_t(7); }
     size_t objectsOffset() const { return widesOffset() + 8 * size_t(wideCapacity); }
@@ -54,8 +67,27 @@ struct TGIS_ShapeValues::Block {
     quint64* wideWords() {
         return reinterpret_cast<quint64*>(reinterpret_cast<char*>(this) + widesOffset());
     }
-    QVariant* objs() {
-        return reinterpret_cast<QVariant*>(reinterpret_cast<char*>(this) + objectsOffset());
+    Room* rooms() {
+        return reinterpret_cast<Room*>(reinterpret_cast<char*>(this) + objectsOffset());
+    }
+    QString& text(quint32 room) {
+        return *std::launder(reinterpret_cast<QString*>(rooms()[room].raw));
+    }
+    QVariant*& other(quint32 room) {
+        return *std::launder(reinterpret_cast<QVariant**>(rooms()[room].raw));
+    }
+    // Room for value i's object (a text or another value), its former object let go.
+    void fillRoom(quint32 room, quint8 was, quint8 kind, const QVariant& value) {
+        if (was == Object)
+            delete other(room);
+        else if (was == Text)
+            text(room).~QString();
+        if (kind == Text)
+            new (rooms()[room].raw) QString(*static_cast<const QString*>(value.constData()));
+        else if (kind == Object)
+            new (rooms()[room].raw) QVariant*(new QVariant(value));
+        else
+            new (rooms()[room].raw) QString();
     }
 
     static Block* make(quint32 capacity, quint32 objectCapacity, quint32 wideCapacity) {
@@ -63,7 +95,7 @@ struct TGIS_ShapeValues::Block {
         shape.capacity = quint16(std::min(capacity, most));
         shape.objectCapacity = quint16(std::min<quint32>(objectCapacity, shape.capacity));
         shape.wideCapacity = quint16(std::min<quint32>(wideCapacity, shape.capacity));
-        void* raw = ::operator new(shape.objectsOffset() + sizeof(QVariant) * shape.objectCapacity);
+        void* raw = ::operator new(shape.objectsOffset() + sizeof(Room) * shape.objectCapacity);
         Block* b = new (raw) Block;
         b->capacity = shape.capacity;
         b->objectCapacity = shape.objectCapacity;
@@ -73,74 +105,49 @@ struct TGIS_ShapeValues::Block {
     }
     // The values of a copy that changed some of those it shares with its original: the
     // changed ones (tail, at their own places, the others left invalid) over the original's
-    // block (base). Marked by count 1 with capacity 0, which no block of values has.
-    struct Layered {
-        std::atomic<int> ref{1};
-        quint16 count = 1;
-        quint16 capacity = 0;
-        Block* tail = nullptr;
-        Block* base = nullptr;
-    };
-    bool layered() const { return capacity == 0 && count == 1; }
-    static Layered* asLayered(Block* b) { return reinterpret_cast<Layered*>(b); }
-    static Block* makeLayered(Block* base, Block* tail) {
-        auto* l = new Layered;
-        l->base = base;
-        l->tail = tail;
-        return reinterpret_cast<Block*>(l);
-    }
-    static quint32 total(Block* d) {
-        if (!d)
-            return 0;
-        if (!d->layered())
-            return d->count;
-        const Layered* l = asLayered(d);
-        return std::max<quint32>(l->base->count, l->tail->count);
+    // block (base); tail null for a plain block.
+    static quint32 total(const Block* base, const Block* tail) {
+        return std::max<quint32>(base ? base->count : 0, tail ? tail->count : 0);
     }
     // The plain block holding value i; null when none does.
-    static Block* holder(Block* d, quint32 i) {
-        if (!d)
-            return nullptr;
-        if (!d->layered())
-            return i < d->count ? d : nullptr;
-        Layered* l = asLayered(d);
-        if (i < l->tail->count && l->tail->kinds()[i] != Invalid)
-            return l->tail;
-        if (i < l->base->count)
-            return l->base;
-        return i < l->tail->count ? l->tail : nullptr;
+    static Block* holder(Block* base, Block* tail, quint32 i) {
+        if (tail && i < tail->count && tail->kinds()[i] != Invalid)
+            return tail;
+        if (base && i < base->count)
+            return base;
+        return tail && i < tail->count ? tail : nullptr;
     }
     static void release(Block* b) {
         if (!b || b->ref.fetch_sub(1, std::memory_order_acq_rel) != 1)
             return;
-        if (b->layered()) {
-            Layered* l = asLayered(b);
-            release(l->tail);
-            release(l->base);
-            delete l;
-            return;
-        }
-        for (quint32 i = 0; i < b->objects; ++i)
-            b->objs()[i].~QVariant();
+        for (quint32 i = 0; i < b->count; ++i)
+            if (b->kinds()[i] == Object)
+                b->fillRoom(b->places()[i], Object, Invalid, QVariant());
+        for (quint32 r = 0; r < b->objects; ++r)
+            b->text(r).~QString();
         b->~Block();
         ::operator delete(b);
     }
-    // A copy of its own with room for capacity values, extra more QVariants and extraWide more
-    // 64-bit numbers; values no longer read are left behind.
+    // A copy of its own with room for capacity values, extra more objects and extraWide more
+    // 64-bit words; values no longer read are left behind.
     Block* clone(quint32 capacity, quint32 extra, quint32 extraWide) {
         quint32 used = 0, usedWide = 0;
         for (quint32 i = 0; i < count; ++i) {
-            used += kinds()[i] == Object;
+            used += roomed(kinds()[i]);
             usedWide += wide(kinds()[i]);
         }
         Block* b = make(std::max<quint32>(capacity, count), used + extra, usedWide + extraWide);
         b->count = count;
         std::memcpy(b->kinds(), kinds(), count);
         for (quint32 i = 0; i < count; ++i) {
-            if (kinds()[i] == Object) {
-                new (&b->objs()[b->objects]) QVariant(objs()[places()[i]]);
+            const quint8 k = kinds()[i];
+            if (k == Text) {
+                new (b->rooms()[b->objects].raw) QString(text(places()[i]));
                 b->places()[i] = b->objects++;
-            } else if (wide(kinds()[i])) {
+            } else if (k == Object) {
+                new (b->rooms()[b->objects].raw) QVariant*(new QVariant(*other(places()[i])));
+                b->places()[i] = b->objects++;
+            } else if (wide(k)) {
                 b->wideWords()[b->wides] = wideWords()[places()[i]];
                 b->places()[i] = b->wides++;
             } else {
@@ -149,17 +156,17 @@ struct TGIS_ShapeValues::Block {
         }
         return b;
     }
-    // The 64-bit word of value i: the number itself.
+    // The 64-bit word of value i: the number itself, a date's day.
     quint64 word(quint32 i) { return wide(kinds()[i]) ? wideWords()[places()[i]] : places()[i]; }
-    // A bool or number as a kind and a word; false for any other value. A null number is
-    // packed only when it holds zero, as a null of its type is made.
-    static bool pack(const QVariant& v, quint8& kind, quint64& slot) {
+    // The kind of a value and its word (a bool, a number, a date's day); a text or another
+    // value (Text, Object) goes to a room. A null is packed only when it holds what a null of
+    // its type is made with.
+    static quint8 kindOf(const QVariant& v, quint64& slot) {
         slot = 0;
-        if (!v.isValid()) {
-            kind = Invalid;
-            return true;
-        }
+        if (!v.isValid())
+            return Invalid;
         const bool null = v.isNull();
+        quint8 kind;
         switch (v.typeId()) {
         case QMetaType::Bool:
             slot = *static_cast<const bool*>(v.constData()) ? 1 : 0;
@@ -177,10 +184,21 @@ struct TGIS_ShapeValues::Block {
             slot = std::bit_cast<quint64>(*static_cast<const double*>(v.constData()));
             kind = null ? NullDouble : Double;
             break;
-        default:
-            return false;
+        case QMetaType::QString:
+            if (!null)
+                return Text;
+            return static_cast<const QString*>(v.constData())->isNull() ? NullText : Object;
+        case QMetaType::QDate: {
+            const QDate d = *static_cast<const QDate*>(v.constData());
+            if (null)
+                return d == QDate() ? NullDate : Object;
+            slot = quint64(d.toJulianDay());
+            return Date;
         }
-        return !null || slot == 0;
+        default:
+            return Object;
+        }
+        return !null || slot == 0 ? kind : quint8(Object);
     }
     QVariant at(quint32 i) {
         const quint64 slot = word(i);
@@ -193,6 +211,8 @@ struct TGIS_ShapeValues::Block {
             return QVariant(qint64(slot));
         case Double:
             return QVariant(std::bit_cast<double>(slot));
+        case Date:
+            return QVariant(QDate::fromJulianDay(qint64(slot)));
         case NullBool:
             return QVariant(QMetaType(QMetaType::Bool));
         case NullInt:
@@ -201,8 +221,14 @@ struct TGIS_ShapeValues::Block {
             return QVariant(QMetaType(QMetaType::LongLong));
         case NullDouble:
             return QVariant(QMetaType(QMetaType::Double));
+        case NullText:
+            return QVariant(QMetaType(QMetaType::QString));
+        case NullDate:
+            return QVariant(QMetaType(QMetaType::QDate));
+        case Text:
+            return QVariant(text(places()[i]));
         case Object:
-            return objs()[places()[i]];
+            return *other(places()[i]);
         default:
             return QVariant();
         }
@@ -218,12 +244,12 @@ struct TGIS_ShapeParts::Unpacked : Block {
 };
 
 namespace {
-// Packed: the header, count + 1 vertex indexes, then the vertices' doubles.
-size_t startsOffset() {
-    return (sizeof(std::atomic<int>) + 2 * sizeof(quint32) + 7) & ~size_t(7);
-}
-size_t pointsOffset(quint32 count) {
-    return (startsOffset() + sizeof(quint32) * (count + 1) + 7) & ~size_t(7);
+// Packed: the header, then (several parts) count + 1 vertex indexes, then the vertices' doubles.
+constexpr size_t startsOffset = 8;
+static_assert(sizeof(std::atomic<int>) + sizeof(quint32) == startsOffset);
+constexpr quint32 mostPacked = (1u << 29) - 1; // parts or vertices a packed block may index
+size_t pointsOffset(bool single, quint32 count) {
+    return single ? startsOffset : (startsOffset + sizeof(quint32) * (count + 1) + 7) & ~size_t(7);
 }
 bool zero(double v) {
     return std::bit_cast<quint64>(v) == 0; // -0.0 kept as it was
@@ -231,17 +257,17 @@ bool zero(double v) {
 } // namespace
 
 const quint32* TGIS_ShapeParts::starts(const Block* b) {
-    return reinterpret_cast<const quint32*>(reinterpret_cast<const char*>(b) + startsOffset());
+    return reinterpret_cast<const quint32*>(reinterpret_cast<const char*>(b) + startsOffset);
 }
 
 const double* TGIS_ShapeParts::points(const Block* b) {
     return reinterpret_cast<const double*>(reinterpret_cast<const char*>(b) +
-                                           pointsOffset(b->count));
+                                           pointsOffset(b->single(), b->number()));
 }
 
 void TGIS_ShapeParts::release() {
     if (d_ && d_->ref.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        if (d_->packed) {
+        if (d_->packed()) {
             d_->~Block();
             ::operator delete(d_);
         } else {
@@ -254,20 +280,25 @@ void TGIS_ShapeParts::release() {
 size_t TGIS_ShapeParts::size() const {
     if (!d_)
         return 0;
-    return d_->packed ? d_->count : static_cast<const Unpacked*>(d_)->parts.size();
+    if (!d_->packed())
+        return static_cast<const Unpacked*>(d_)->parts.size();
+    return d_->single() ? 1 : d_->number();
 }
 
 TGIS_PartView TGIS_ShapeParts::operator[](size_t i) const {
-    if (!d_->packed) {
+    if (!d_->packed()) {
         const auto& part = static_cast<const Unpacked*>(d_)->parts[i];
         return {reinterpret_cast<const double*>(part.data()), part.size(), 4};
     }
+    const int stride = d_->stride();
+    if (d_->single())
+        return {points(d_), d_->number(), stride};
     const quint32* at = starts(d_);
-    return {points(d_) + size_t(at[i]) * d_->stride, size_t(at[i + 1] - at[i]), d_->stride};
+    return {points(d_) + size_t(at[i]) * size_t(stride), size_t(at[i + 1] - at[i]), stride};
 }
 
 TGIS_ShapeParts::Parts& TGIS_ShapeParts::edit() {
-    if (d_ && !d_->packed && d_->ref.load(std::memory_order_acquire) == 1)
+    if (d_ && !d_->packed() && d_->ref.load(std::memory_order_acquire) == 1)
         return static_cast<Unpacked*>(d_)->parts;
     auto* own = new Unpacked;
     if (d_)
@@ -288,7 +319,7 @@ void TGIS_ShapeParts::assign(Parts parts) {
 }
 
 void TGIS_ShapeParts::pack() {
-    if (!d_ || d_->packed)
+    if (!d_ || d_->packed())
         return;
     const Parts& parts = static_cast<const Unpacked*>(d_)->parts;
     size_t vertices = 0;
@@ -298,20 +329,21 @@ void TGIS_ShapeParts::pack() {
             ++vertices;
             flat = flat && zero(p.Z) && zero(p.M);
         }
-    if (parts.size() >= 0xFFFFFFFFu || vertices >= 0xFFFFFFFFu)
+    if (parts.size() > mostPacked || vertices > mostPacked)
         return; // too many to index: kept as vectors
     const quint32 count = quint32(parts.size());
-    const quint8 stride = flat ? 2 : 4;
-    void* raw = ::operator new(pointsOffset(count) + sizeof(double) * stride * vertices);
+    const bool single = count == 1;
+    const size_t stride = flat ? 2 : 4;
+    void* raw = ::operator new(pointsOffset(single, count) + sizeof(double) * stride * vertices);
     Block* b = new (raw) Block;
-    b->count = count;
-    b->stride = stride;
-    b->packed = true;
-    auto* at = const_cast<quint32*>(starts(b));
+    b->bits =
+        1u | (flat ? 0u : 2u) | (single ? 4u : 0u) | ((single ? quint32(vertices) : count) << 3);
+    auto* at = single ? nullptr : const_cast<quint32*>(starts(b));
     auto* out = const_cast<double*>(points(b));
     quint32 n = 0;
     for (quint32 i = 0; i < count; ++i) {
-        at[i] = n;
+        if (at)
+            at[i] = n;
         for (const TGIS_Point3D& p : parts[i]) {
             *out++ = p.X;
             *out++ = p.Y;
@@ -322,7 +354,8 @@ void TGIS_ShapeParts::pack() {
             ++n;
         }
     }
-    at[count] = n;
+    if (at)
+        at[count] = n;
     release(); // shared unpacked parts stay with their other holders
     d_ = b;
 }
@@ -335,48 +368,53 @@ TGIS_ShapeParts::Parts TGIS_ShapeParts::View::toVectors() const {
     return out;
 }
 
-TGIS_ShapeValues::TGIS_ShapeValues(const TGIS_ShapeValues& other) : d_(other.d_) {
-    if (d_)
-        d_->ref.fetch_add(1, std::memory_order_relaxed);
+TGIS_ShapeValues::TGIS_ShapeValues(const TGIS_ShapeValues& other) : d_(other.d_), t_(other.t_) {
+    for (Block* b : {d_, t_})
+        if (b)
+            b->ref.fetch_add(1, std::memory_order_relaxed);
 }
 
 TGIS_ShapeValues& TGIS_ShapeValues::operator=(const TGIS_ShapeValues& other) {
-    if (other.d_)
-        other.d_->ref.fetch_add(1, std::memory_order_relaxed);
+    for (Block* b : {other.d_, other.t_})
+        if (b)
+            b->ref.fetch_add(1, std::memory_order_relaxed);
     Block::release(d_);
+    Block::release(t_);
     d_ = other.d_;
+    t_ = other.t_;
     return *this;
 }
 
 TGIS_ShapeValues::~TGIS_ShapeValues() {
     Block::release(d_);
+    Block::release(t_);
 }
 
 qsizetype TGIS_ShapeValues::size() const {
-    return Block::total(d_);
+    return Block::total(d_, t_);
 }
 
 QVariant TGIS_ShapeValues::at(qsizetype i) const {
     if (i < 0 || i >= qsizetype(Block::most))
         return QVariant();
-    Block* h = Block::holder(d_, quint32(i));
+    Block* h = Block::holder(d_, t_, quint32(i));
     return h ? h->at(quint32(i)) : QVariant();
 }
 
 void TGIS_ShapeValues::setPlain(Block*& d, quint32 i, const QVariant& value, qsizetype reserve) {
-    quint8 kind = Block::Invalid;
     quint64 slot = 0;
-    const bool packed = Block::pack(value, kind, slot);
-    const bool wide = packed && Block::wide(kind);
+    const quint8 kind = Block::kindOf(value, slot);
+    const bool roomed = Block::roomed(kind);
+    const bool wide = Block::wide(kind);
     const quint32 need = std::max<quint32>(i + 1, d ? d->count : 0);
     const bool own = d && d->ref.load(std::memory_order_acquire) == 1;
     const quint8 was = own && i < d->count ? d->kinds()[i] : quint8(Block::Invalid);
     const bool fits = own && need <= d->capacity &&
-                      (!packed ? was == Block::Object || d->objects < d->objectCapacity
-                               : !wide || Block::wide(was) || d->wides < d->wideCapacity);
+                      (roomed ? Block::roomed(was) || d->objects < d->objectCapacity
+                              : !wide || Block::wide(was) || d->wides < d->wideCapacity);
     if (!fits) {
         const quint32 capacity = std::max<quint32>(need, quint32(std::clamp<qsizetype>(reserve, 0, need + 4096)));
-        const quint32 extra = packed ? 0 : 1, extraWide = wide ? 1 : 0;
+        const quint32 extra = roomed ? 1 : 0, extraWide = wide ? 1 : 0;
         Block* b =
             d ? d->clone(capacity, extra, extraWide) : Block::make(capacity, extra, extraWide);
         Block::release(d);
@@ -386,68 +424,63 @@ void TGIS_ShapeValues::setPlain(Block*& d, quint32 i, const QVariant& value, qsi
     b.count = quint16(need);
     quint8& k = b.kinds()[i];
     quint32& place = b.places()[i];
-    if (k == Block::Object && packed)
-        b.objs()[place] = QVariant(); // its room stays until the block is copied
-    if (!packed) {
-        if (k == Block::Object) {
-            b.objs()[place] = value;
+    if (roomed) {
+        if (Block::roomed(k)) {
+            b.fillRoom(place, k, kind, value);
         } else {
-            new (&b.objs()[b.objects]) QVariant(value);
+            b.fillRoom(b.objects, Block::Invalid, kind, value);
             place = b.objects++;
         }
-        k = Block::Object;
-    } else if (wide) {
-        if (!Block::wide(k))
-            place = b.wides++;
-        b.wideWords()[place] = slot;
-        k = kind;
     } else {
-        k = kind;
-        place = quint32(slot); // a bool or an int: its low 32 bits
+        if (Block::roomed(k))
+            b.fillRoom(place, k, Block::Invalid, value); // its room stays until the block is copied
+        if (wide) {
+            if (!Block::wide(k))
+                place = b.wides++;
+            b.wideWords()[place] = slot;
+        } else {
+            place = quint32(slot); // a bool or an int: its low 32 bits
+        }
     }
+    k = kind;
 }
 
 void TGIS_ShapeValues::set(qsizetype index, const QVariant& value, qsizetype reserve) {
     if (index < 0 || index >= qsizetype(Block::most))
         throw EGIS_Exception(QStringLiteral("Champ inexistant : n° %1").arg(index));
     const quint32 i = quint32(index);
-    const bool alone = d_ && d_->ref.load(std::memory_order_acquire) == 1;
-    if (d_ && d_->layered()) {
-        Block::Layered* l = Block::asLayered(d_);
+    if (t_) {
         // An invalid value over one of the original's would read as the original's.
-        if (alone && (value.isValid() || i >= l->base->count)) {
-            setPlain(l->tail, i, value, reserve);
+        if (value.isValid() || !d_ || i >= d_->count) {
+            setPlain(t_, i, value, reserve);
             return;
         }
         flatten();
-    } else if (d_ && !alone && value.isValid()) {
+    } else if (d_ && d_->ref.load(std::memory_order_acquire) != 1 && value.isValid()) {
         // A copy changing a value it shares: only what it changes is its own.
-        Block* tail = nullptr;
-        setPlain(tail, i, value, reserve);
-        d_ = Block::makeLayered(d_, tail); // the reference held goes to the base
+        setPlain(t_, i, value, reserve);
         return;
     }
     setPlain(d_, i, value, reserve);
 }
 
 void TGIS_ShapeValues::flatten() {
-    const quint32 n = Block::total(d_);
+    const quint32 n = Block::total(d_, t_);
     Block* b = Block::make(std::max<quint32>(n, 1), 0, 0);
     for (quint32 i = 0; i < n; ++i)
-        if (Block* h = Block::holder(d_, i); h && h->kinds()[i] != Block::Invalid)
+        if (Block* h = Block::holder(d_, t_, i); h && h->kinds()[i] != Block::Invalid)
             setPlain(b, i, h->at(i), n);
     b->count = quint16(n);
     Block::release(d_);
+    Block::release(t_);
     d_ = b;
+    t_ = nullptr;
 }
 
 void TGIS_ShapeValues::shareChanges(QHash<QByteArray, TGIS_ShapeValues>& tails, QByteArray& key) {
-    if (!d_ || !d_->layered() || d_->ref.load(std::memory_order_acquire) != 1)
-        return;
-    Block::Layered* l = Block::asLayered(d_);
-    Block* t = l->tail;
-    if (t->objects > 0)
-        return; // texts and dates stay apart
+    Block* t = t_;
+    if (!t || t->objects > 0)
+        return; // texts and other objects stay apart
     key.resize(qsizetype(2 + 9 * size_t(t->count)));
     char* out = key.data();
     std::memcpy(out, &t->count, 2);
@@ -470,29 +503,29 @@ void TGIS_ShapeValues::shareChanges(QHash<QByteArray, TGIS_ShapeValues>& tails, 
         return;
     it->d_->ref.fetch_add(1, std::memory_order_relaxed);
     Block::release(t);
-    l->tail = it->d_;
+    t_ = it->d_;
 }
 
 bool TGIS_ShapeValues::operator==(const TGIS_ShapeValues& other) const {
-    if (d_ == other.d_)
+    if (d_ == other.d_ && t_ == other.t_)
         return true;
     if (size() != other.size())
         return false;
     for (quint32 i = 0; i < quint32(size()); ++i) {
-        Block* x = Block::holder(d_, i);
-        Block* y = Block::holder(other.d_, i);
+        Block* x = Block::holder(d_, t_, i);
+        Block* y = Block::holder(other.d_, other.t_, i);
         const quint8 k = x ? x->kinds()[i] : quint8(Block::Invalid);
         if (k != (y ? y->kinds()[i] : quint8(Block::Invalid)))
             return false;
         if (k == Block::Invalid)
             continue;
-        if (k != Block::Object) {
+        if (!Block::roomed(k)) {
             if (x->word(i) != y->word(i))
                 return false;
             continue;
         }
-        const QVariant& a = x->objs()[x->places()[i]];
-        const QVariant& b = y->objs()[y->places()[i]];
+        const QVariant a = x->at(i);
+        const QVariant b = y->at(i);
         if (a.metaType() != b.metaType() || a.isNull() != b.isNull() || a != b)
             return false;
     }
@@ -727,7 +760,7 @@ void TGIS_Shape::Invalidate() {
 
 const QList<TGIS_FieldInfo>& TGIS_Shape::fieldList() const {
     static const QList<TGIS_FieldInfo> none;
-    return layer_ ? layer_->Fields() : ownFields_ && *ownFields_ ? **ownFields_ : none;
+    return layer_ ? layer_->Fields() : extra_ && extra_->fields ? *extra_->fields : none;
 }
 
 QList<TGIS_FieldInfo> TGIS_Shape::Fields() const {
@@ -911,17 +944,16 @@ void TGIS_Shape::CopyGeometry(const TGIS_Shape& other) {
 
 void TGIS_Shape::copyInto(TGIS_Shape& c) const {
     c.parts_ = parts_;
-    auto fields = layer_ ? layer_->sharedFields() : ownFields_ ? *ownFields_ : nullptr;
-    c.ownFields_.reset();
+    auto fields = layer_ ? layer_->sharedFields() : extra_ ? extra_->fields : nullptr;
+    c.extra_.reset();
     if (fields)
-        c.ownFields_ =
-            std::make_unique<const std::shared_ptr<const QList<TGIS_FieldInfo>>>(std::move(fields));
+        c.extra().fields = std::move(fields);
     c.values_ = values_;
     c.Tag = Tag;
     c.selected_ = selected_;
     c.uid_ = uid_;
-    if (params_)
-        c.params_ = std::make_unique<TGIS_ParamsSection>(*params_);
+    if (HasParams())
+        c.extra().params = std::make_unique<TGIS_ParamsSection>(*extra_->params);
 }
 
 std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateCopy() const {
@@ -968,18 +1000,35 @@ std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateFromWKBStrict(const QByteArray& wk
     return detail::readWkb(wkb);
 }
 
+TGIS_Shape::Extra& TGIS_Shape::extra() {
+    if (!extra_)
+        extra_ = std::make_unique<Extra>();
+    return *extra_;
+}
+
 TGIS_ParamsSection& TGIS_Shape::Params() {
-    if (!params_)
-        params_ =
+    auto& params = extra().params;
+    if (!params)
+        params =
             std::make_unique<TGIS_ParamsSection>(layer_ ? layer_->Params() : TGIS_ParamsSection());
-    return *params_;
+    return *params;
 }
 
 void TGIS_Shape::SetParamsFrom(const TGIS_ParamsSection& section) {
-    if (params_)
-        *params_ = section;
+    auto& params = extra().params;
+    if (params)
+        *params = section;
     else
-        params_ = std::make_unique<TGIS_ParamsSection>(section);
+        params = std::make_unique<TGIS_ParamsSection>(section);
+}
+
+void TGIS_Shape::ClearParams() {
+    if (!extra_)
+        return;
+    if (extra_->fields)
+        extra_->params.reset();
+    else
+        extra_.reset(); // nothing else held: its room goes too
 }
 
 void TGIS_Shape::Draw() {

@@ -154,9 +154,14 @@ private:
     // Counted in the block itself: a shape holds one pointer to its parts.
     struct Block {
         std::atomic<int> ref{1};
-        quint32 count = 0; // parts, when packed
-        quint8 stride = 4; // doubles a vertex, when packed
-        bool packed = false;
+        // Packed: bit 0 set, bit 1 for four doubles a vertex (else two), bit 2 for a single
+        // part; above them the number of parts, or of the single part's vertices (whose
+        // vertex indexes are then not held: a plot's ring takes 8 bytes beside its vertices).
+        quint32 bits = 0;
+        bool packed() const { return bits & 1; }
+        int stride() const { return bits & 2 ? 4 : 2; }
+        bool single() const { return bits & 4; }
+        quint32 number() const { return bits >> 3; }
     };
     struct Unpacked;
     static const quint32* starts(const Block* b); // count + 1 vertex indexes, packed only
@@ -197,10 +202,10 @@ inline auto TGIS_ShapeParts::end() const {
 using TGIS_PartsView = TGIS_ShapeParts::View;
 
 // The attribute values of a shape, packed in one block shared by the shape and its copies until
-// one of them changes a value: a bool or an int takes a byte and four, a 64-bit number twelve,
-// and only the other values (texts, dates) are held as QVariants. A value reads back as it was set,
-// of the same type and nullness; a place never set below the last one set reads as an invalid
-// QVariant.
+// one of them changes a value: a bool or an int takes a byte and four, a 64-bit number or a date
+// twelve, a text a byte, four and its QString, and only the other values are held as QVariants
+// apart. A value reads back as it was set, of the same type and nullness; a place never set
+// below the last one set reads as an invalid QVariant.
 class TGIS_ShapeValues {
 public:
     TGIS_ShapeValues() = default;
@@ -215,7 +220,9 @@ public:
     // Same values, of the same types and nullness.
     bool operator==(const TGIS_ShapeValues& other) const;
     // Whether the two hold one block (for the checks of sharing).
-    bool sharesWith(const TGIS_ShapeValues& other) const { return d_ && d_ == other.d_; }
+    bool sharesWith(const TGIS_ShapeValues& other) const {
+        return d_ && d_ == other.d_ && t_ == other.t_;
+    }
     // A copy that changed values it shared holds only those apart (bools and numbers): the
     // same changes are then held once between the copies, through tails (their content to the
     // first holder's; key is room for the look-up).
@@ -226,6 +233,9 @@ private:
     static void setPlain(Block*& d, quint32 i, const QVariant& value, qsizetype reserve);
     void flatten(); // one block of its own, shared with no other
     Block* d_ = nullptr;
+    // A copy's changed values over those of d_ it shares (null: none): held here, not in a
+    // block of their own per copy.
+    Block* t_ = nullptr;
 };
 
 struct TGIS_FieldInfo {
@@ -357,9 +367,9 @@ public:
     // Per-shape drawing parameters: set by paint hooks, used by Draw(). Starts as a copy of
     // the section that picked the shape; Params() creates it from the layer's main section.
     TGIS_ParamsSection& Params();
-    bool HasParams() const { return params_ != nullptr; }
+    bool HasParams() const { return extra_ && extra_->params; }
     void SetParamsFrom(const TGIS_ParamsSection& section);
-    void ClearParams() { params_.reset(); }
+    void ClearParams();
     // Draws the shape on the layer's current paint target (only during a layer paint).
     void Draw();
 
@@ -368,7 +378,7 @@ private:
     void copyInto(TGIS_Shape& c) const;
     const QList<TGIS_FieldInfo>& fieldList() const;
     // A layer and each of its copies hold one of these per shape: the small members packed
-    // with Tag in eight bytes, then one pointer each.
+    // with Tag in eight bytes, then one pointer each (two for the values).
     quint16 lock_ : 14 = 0;
     bool selected_ : 1 = false;
     bool deleted_ : 1 = false;
@@ -378,9 +388,14 @@ private:
     TGIS_LayerVector* layer_ = nullptr;
     TGIS_ShapeParts parts_;
     TGIS_ShapeValues values_;
-    // Stand-alone shapes only: the fields of the layer they come from.
-    std::unique_ptr<const std::shared_ptr<const QList<TGIS_FieldInfo>>> ownFields_;
-    std::unique_ptr<TGIS_ParamsSection> params_;
+    // What few shapes hold, behind one pointer: the fields of the layer a stand-alone shape
+    // comes from, and the drawing parameters a paint hook set.
+    struct Extra {
+        std::shared_ptr<const QList<TGIS_FieldInfo>> fields;
+        std::unique_ptr<TGIS_ParamsSection> params;
+    };
+    Extra& extra();
+    std::unique_ptr<Extra> extra_;
 };
 
 // Field value conversion by the field's type; invalid input gives a null value.

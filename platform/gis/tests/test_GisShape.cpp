@@ -228,6 +228,7 @@ TEST(GisShape, VerticesReadBackBitForBitHoweverTheyAreHeld) {
         {{{1, 2, -0.0, 0}}, {{3, 4, 0, -0.0}}},
         {{{1, 2, nan, 0}, {nan, 4, 0, 0}}},
         {{{1, 2, 0, 0}}, {}, {{3, 4, 0, 0}}},
+        Parts(1), // one part of no vertex
     };
     auto bits = [](const TGIS_Shape& s) {
         std::vector<quint64> v;
@@ -275,13 +276,29 @@ TEST(GisShape, VerticesReadBackBitForBitHoweverTheyAreHeld) {
 // of them changes a value.
 TEST(GisShape, PackedValuesReadBackAsSetAndCopiesShareThemUntilOneChanges) {
     const QList<QVariant> kinds = {
-        QVariant(true), QVariant(false), QVariant(QMetaType(QMetaType::Bool)), QVariant(-42),
-        QVariant(std::numeric_limits<int>::min()), QVariant(QMetaType(QMetaType::Int)),
-        QVariant(qint64(1) << 40), QVariant(QMetaType(QMetaType::LongLong)), QVariant(-0.0),
-        QVariant(2.5), QVariant(std::numeric_limits<double>::quiet_NaN()),
-        QVariant(QMetaType(QMetaType::Double)), QVariant(QStringLiteral("A-01-02")), QVariant(QString()),
-        QVariant(QMetaType(QMetaType::QString)), QVariant(QDateTime(QDate(2024, 2, 29), QTime(8, 30))),
-        QVariant(QMetaType(QMetaType::QDateTime)), QVariant(quint64(7)), QVariant(),
+        QVariant(true),
+        QVariant(false),
+        QVariant(QMetaType(QMetaType::Bool)),
+        QVariant(-42),
+        QVariant(std::numeric_limits<int>::min()),
+        QVariant(QMetaType(QMetaType::Int)),
+        QVariant(qint64(1) << 40),
+        QVariant(QMetaType(QMetaType::LongLong)),
+        QVariant(-0.0),
+        QVariant(2.5),
+        QVariant(std::numeric_limits<double>::quiet_NaN()),
+        QVariant(QMetaType(QMetaType::Double)),
+        QVariant(QStringLiteral("A-01-02")),
+        QVariant(QString()),
+        QVariant(QMetaType(QMetaType::QString)),
+        QVariant(QDateTime(QDate(2024, 2, 29), QTime(8, 30))),
+        QVariant(QMetaType(QMetaType::QDateTime)),
+        QVariant(quint64(7)),
+        QVariant(),
+        QVariant(QDate(1858, 11, 17)),
+        QVariant(QDate()),
+        QVariant(QMetaType(QMetaType::QDate)),
+        QVariant(QStringList{QStringLiteral("a")}),
     };
     auto same = [](const QVariant& a, const QVariant& b) {
         if (a.metaType() != b.metaType() || a.isNull() != b.isNull() || a.isValid() != b.isValid())
@@ -312,7 +329,13 @@ TEST(GisShape, PackedValuesReadBackAsSetAndCopiesShareThemUntilOneChanges) {
                                    QVariant(qint64(-1) << 40),
                                    QVariant(-7),
                                    QVariant(-0.0),
-                                   QVariant(std::numeric_limits<int>::min())};
+                                   QVariant(std::numeric_limits<int>::min()),
+                                   QVariant(QDate(2026, 12, 31)),
+                                   QVariant(QDateTime(QDate(2026, 1, 2), QTime(3, 4))),
+                                   QVariant(QStringLiteral("quatre")),
+                                   QVariant(QMetaType(QMetaType::QString)),
+                                   QVariant(QDate(2027, 1, 1)),
+                                   QVariant(QByteArray("cinq"))};
     for (const QVariant& v : turns) {
         moving.set(0, QStringLiteral("avant"));
         moving.set(1, v, 4);
