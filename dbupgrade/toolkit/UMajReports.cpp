@@ -15,6 +15,13 @@ bool RunQuiet(database::TRequete& q) {
     return ok;
 }
 
+bool RunQuietForgotten(database::TRequete& q) {
+    const bool ok = RunQuiet(q);
+    if (!ok)
+        database::TakeLastStatementError();
+    return ok;
+}
+
 bool RunScriptWrite(database::TRequete& q, const QString& scriptFile) {
     q.ShowErrors = false;
     StatementGuard guard(q);

@@ -14,6 +14,9 @@ class TRunConnexion;
 
 // Runs a statement without showing its error; false on an error.
 bool RunQuiet(database::TRequete& q);
+// The same for a read whose failure the caller answers another way (one row at a time): its
+// error is not kept for a later row either.
+bool RunQuietForgotten(database::TRequete& q);
 // Runs a write without showing its error, its statement written to the script file; false on
 // an error.
 bool RunScriptWrite(database::TRequete& q, const QString& scriptFile);

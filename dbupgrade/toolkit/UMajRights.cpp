@@ -1,5 +1,6 @@
 // Rights, groups and application rows of the updater base class.
 #include "UMaj.h"
+#include "UMajReports.h"
 
 #include "UApplications.h"
 #include "UConnexion.h"
@@ -818,17 +819,6 @@ QString grantRowText(const QString& groupCode, const QString& rightCode) {
     return QStringLiteral(" Ajout du droit : ") + rightCode + QStringLiteral(" au(x) groupe(s) ") +
            groupCode + QStringLiteral("...");
 }
-// A read whose failure the caller answers by going one by one: its error neither shown nor
-// kept for a later row.
-bool readQuietly(TRequete& q) {
-    q.ShowErrors = false;
-    StatementGuard guard(q);
-    const bool ok = q.ExecuteShowErrors(false);
-    guard.Done(ok);
-    if (!ok)
-        TakeLastStatementError();
-    return ok;
-}
 const char* const grantAdvice = "Vous avez la possibilité de rajouter le droit au groupe depuis "
                                 "la gestion des droits d'accès.";
 } // namespace
@@ -877,7 +867,7 @@ std::optional<quint8> TMaj::grantTogether(const std::vector<std::pair<QString, Q
             for (qsizetype c = 0; c < codes.size(); ++c)
                 q.SetParam(QStringLiteral("pGroup") + QString::number(c),
                            LikePrefix(codes[c]) + u'%');
-            if (!readQuietly(q))
+            if (!RunQuietForgotten(q))
                 return std::nullopt;
             std::vector<std::vector<qlonglong>> byCode(size_t(codes.size()));
             for (; !q.Query->eof(); q.Query->next()) {
@@ -924,7 +914,7 @@ std::optional<quint8> TMaj::grantTogether(const std::vector<std::pair<QString, Q
                                     "ID_GROUP IN (") +
                      groupIds.join(u',') + QStringLiteral(") AND ID_ELEMENT IN (") +
                      ids.join(u',') + u')');
-            if (!readQuietly(q))
+            if (!RunQuietForgotten(q))
                 return std::nullopt;
             for (; !q.Query->eof(); q.Query->next())
                 granted.insert({qlonglong(q.Query->field(0).asString().trimmed().toDouble()),

@@ -6,6 +6,7 @@
 #include "UFonctionsSql.h"
 #include "UMaj.h"
 #include "UMajJorvaneV4.h"
+#include "UMajReports.h"
 #include "URequete.h"
 #include "URunConnexion.h"
 #include "UStatementGuard.h"
@@ -26,18 +27,6 @@ quint8 oneByOne(TMaj& m, const std::vector<TRightWork>& work) {
                         ? m.AddRight(w.Code, w.Label)
                         : m.AddRightForApplication(w.Code, w.Type, w.Label, ApplicationCode));
     return result;
-}
-
-// A read whose failure sends the work one call after the other: its error neither shown nor
-// kept for a later row.
-bool readQuietly(TRequete& q) {
-    q.ShowErrors = false;
-    StatementGuard guard(q);
-    const bool ok = q.ExecuteShowErrors(false);
-    guard.Done(ok);
-    if (!ok)
-        TakeLastStatementError();
-    return ok;
 }
 
 qlonglong keyOf(const QVariant& v) {
@@ -114,7 +103,7 @@ quint8 AddAndGrantRights(TMaj& m, const std::vector<TRightWork>& work) {
                  m.CaseSensitiveLikeParam(QStringLiteral("CODE"), QStringLiteral("pCodeAppli"),
                                           pattern));
         q.SetParam(QStringLiteral("pCodeAppli"), pattern);
-        if (!readQuietly(q))
+        if (!RunQuietForgotten(q))
             return oneByOne(m, work);
         for (; !q.Query->eof(); q.Query->next())
             groupCodes << q.Query->field(0).asString();
@@ -135,7 +124,7 @@ quint8 AddAndGrantRights(TMaj& m, const std::vector<TRightWork>& work) {
         for (qsizetype c = 0; c < distinct.size(); ++c)
             g.SetParam(QStringLiteral("pGroup") + QString::number(c),
                        m.LikePrefix(distinct[c]) + u'%');
-        if (!readQuietly(g))
+        if (!RunQuietForgotten(g))
             return oneByOne(m, work);
         std::vector<std::vector<qlonglong>> byCode(size_t(distinct.size()));
         for (; !g.Query->eof(); g.Query->next()) {
@@ -162,7 +151,7 @@ quint8 AddAndGrantRights(TMaj& m, const std::vector<TRightWork>& work) {
                                     "ID_GROUP IN (") +
                      groupIds.join(u',') + QStringLiteral(") AND ID_ELEMENT IN (") +
                      ids.join(u',') + u')');
-            if (!readQuietly(d))
+            if (!RunQuietForgotten(d))
                 return oneByOne(m, work);
             for (; !d.Query->eof(); d.Query->next())
                 there.insert({keyOf(d.Query->field(0).value()), keyOf(d.Query->field(1).value())});
