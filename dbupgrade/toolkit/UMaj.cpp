@@ -1,6 +1,7 @@
 #include "UMaj.h"
 
 #include "Cp1252.h"
+#include "RtlOwnFile.h"
 #include "UApplications.h"
 #include "UConnexion.h"
 #include "UData.h"
@@ -845,12 +846,14 @@ void TMaj::CreateScriptFile(const QString& name) {
     CurrentDmlScript.clear();
     CurrentScriptPart = 0;
     const QString folder = ScriptFolder();
-    QDir dir;
-    if (!dir.exists(folder) && !dir.mkpath(folder)) {
+    // The program's folder may be shared: the scripts' folder is the user's own (0700), never
+    // a link planted under its name.
+    QString refused;
+    if (!rtl::MakeOwnFolder(folder.chopped(1), &refused)) {
         Services().ShowMessage(
             QStringLiteral(
                 "Erreur lors de la création du répertoire de stockage des scripts.\r\n") +
-                folder + QStringLiteral("\r\n\r\n") +
+                folder + QStringLiteral("\r\n\r\n") + refused + QStringLiteral("\r\n\r\n") +
                 QStringLiteral("Impossible de créer le répertoire") + QStringLiteral("\r\n\r\n") +
                 QStringLiteral("Veuillez vérifier que vous disposez des droits nécessaires.\r\n") +
                 QStringLiteral("Les fichiers de script correspondant à la mise à jour ne seront "

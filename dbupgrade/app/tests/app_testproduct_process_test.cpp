@@ -232,6 +232,7 @@ protected:
         EXPECT_EQ(version(db), "02.00.00/03");
         // Every script the run wrote is its owner's only.
         const QDir scripts(dir.path() + "/dbupgrade_SQL_Script");
+        EXPECT_EQ(ownerOnlyRights(scripts.path()), 0700);
         const QFileInfoList files = scripts.entryInfoList(QDir::Files);
         EXPECT_FALSE(files.isEmpty());
         for (const QFileInfo& f : files)
@@ -312,6 +313,26 @@ TEST_F(TestProductRun, SqliteSiteReachesTheLastVersionOnceAndScriptsChangeNothin
     }
     QSqlDatabase::removeDatabase("site");
     QSqlDatabase::removeDatabase("script");
+}
+
+// A link planted as the scripts' folder in a shared program folder is not followed: no script
+// lands where it points.
+TEST_F(TestProductRun, ALinkPlantedAsTheScriptsFolderIsNotFollowed) {
+    const QString path = dir.path() + "/site.db";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "site");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        runStatements(db, scriptStatements("TEST_base_sqlite.sql"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("site");
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), dir.path() + "/dbupgrade_SQL_Script"));
+    run({"-CNX=Provider=SQLite;Data Source=" + path, "-UTILISATEUR=ADMIN", "-TEST=1"});
+    EXPECT_TRUE(
+        QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    EXPECT_TRUE(QFileInfo(dir.path() + "/dbupgrade_SQL_Script").isSymLink());
 }
 
 TEST_F(TestProductRun, AnAskedVersionIsWhereTheRunEnds) {
