@@ -576,7 +576,9 @@ bool buildSite34(Site34& s, bool postgres, QString& error) {
             s.db = *pgSite34;
             s.db.host = server->host; // over the link when one relays
             s.db.port = server->port;
-            s.db.database = pgSite34->database + "_35";
+            // The loopback and link runs each take their own copy of the same site.
+            s.db.database =
+                pgSite34->database + (::kalmora::bench::Link::current() ? "_35_link" : "_35");
             ::kalmora::test::dropPostgresDatabaseAtExit(*server, s.db.database);
             if (psql(s.db, "postgres",
                      {"-c", QString("CREATE DATABASE %1 TEMPLATE %2")
