@@ -20,6 +20,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace kalmora::bench {
@@ -232,6 +233,10 @@ Link::Link(double oneWayMs) : relay_(std::make_unique<Relay>()), delayMs_(oneWay
     port_ = ntohs(a.sin_port);
     relay_->acceptor = std::thread(
         [this, host = savedHost_, port = savedPort_] { relay_->run(this, host, port); });
+    savedRelayedHost_ = qgetenv("KALMORA_PG_RELAYED_HOST");
+    savedRelayedPort_ = qgetenv("KALMORA_PG_RELAYED_PORT");
+    qputenv("KALMORA_PG_RELAYED_HOST", savedHost_);
+    qputenv("KALMORA_PG_RELAYED_PORT", savedPort_);
     qputenv("KALMORA_PG_HOST", "127.0.0.1");
     qputenv("KALMORA_PG_PORT", QByteArray::number(port_));
     gCurrent = this;
@@ -241,6 +246,13 @@ Link::~Link() {
     gCurrent = nullptr;
     qputenv("KALMORA_PG_HOST", savedHost_);
     qputenv("KALMORA_PG_PORT", savedPort_);
+    for (const auto& [name, value] : {std::pair{"KALMORA_PG_RELAYED_HOST", savedRelayedHost_},
+                                      std::pair{"KALMORA_PG_RELAYED_PORT", savedRelayedPort_}}) {
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
     {
         std::lock_guard lock(relay_->m);
         relay_->stopping = true;

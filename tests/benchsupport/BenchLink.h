@@ -7,6 +7,8 @@
 //
 // While a Link lives, KALMORA_PG_HOST and KALMORA_PG_PORT name the relay, so that whatever
 // opens a connection from them goes over the link; they are given back on destruction.
+// KALMORA_PG_RELAYED_HOST and KALMORA_PG_RELAYED_PORT name the server behind the relay
+// meanwhile, so that a database made over the link is dropped at exit after the relay is gone.
 #pragma once
 
 #include <QByteArray>
@@ -45,7 +47,7 @@ private:
     int port_ = 0;
     std::atomic<quint64> messages_{0};
     std::atomic<quint64> roundTrips_{0};
-    QByteArray savedHost_, savedPort_;
+    QByteArray savedHost_, savedPort_, savedRelayedHost_, savedRelayedPort_;
     friend struct Relay;
 };
 

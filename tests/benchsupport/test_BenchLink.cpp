@@ -62,6 +62,7 @@ TEST(BenchLink, RelaysBytesDelaysAnswersAndCountsRoundTrips) {
         kalmora::bench::Link link(5.0);
         EXPECT_EQ(kalmora::bench::Link::current(), &link);
         EXPECT_EQ(qgetenv("KALMORA_PG_PORT").toInt(), link.port());
+        EXPECT_EQ(qgetenv("KALMORA_PG_RELAYED_PORT").toInt(), server.port);
         const int fd = connectTo(link.port());
         ASSERT_GE(fd, 0);
         QElapsedTimer t;
@@ -87,4 +88,5 @@ TEST(BenchLink, RelaysBytesDelaysAnswersAndCountsRoundTrips) {
     EXPECT_EQ(kalmora::bench::Link::current(), nullptr);
     EXPECT_EQ(kalmora::bench::linkLabel(), "on loopback");
     EXPECT_EQ(qgetenv("KALMORA_PG_PORT").toInt(), server.port);
+    EXPECT_FALSE(qEnvironmentVariableIsSet("KALMORA_PG_RELAYED_PORT"));
 }

@@ -67,7 +67,8 @@ public:
         return list;
     }
 
-    void add(const ServerSettings& server, const QString& name) {
+    void add(const ServerSettings& given, const QString& name) {
+        const ServerSettings server = behindRelay(given);
         Entry e{getpid(),
                 server.host.toStdString(),
                 server.port > 0 ? std::to_string(server.port) : std::string(),
@@ -81,6 +82,20 @@ public:
     }
 
     ~DatabasesToDrop() { dropAll(); }
+
+    // A database made through the benchmarks' relay is dropped on the server behind it: the
+    // relay is gone by the time the process exits.
+    static ServerSettings behindRelay(ServerSettings server) {
+        const QString relayHost = qEnvironmentVariable("KALMORA_PG_HOST");
+        const int relayPort = qEnvironmentVariableIntValue("KALMORA_PG_PORT");
+        const QString host = qEnvironmentVariable("KALMORA_PG_RELAYED_HOST");
+        const int port = qEnvironmentVariableIntValue("KALMORA_PG_RELAYED_PORT");
+        if (!host.isEmpty() && port > 0 && server.host == relayHost && server.port == relayPort) {
+            server.host = host;
+            server.port = port;
+        }
+        return server;
+    }
 
 private:
     struct Entry {

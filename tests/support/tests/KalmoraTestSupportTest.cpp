@@ -103,6 +103,40 @@ TEST(TestDatabases, APostgresDatabaseIsDroppedWhenTheProcessEnds) {
     EXPECT_FALSE(databaseExists(server, name)) << name.toStdString();
 }
 
+// A benchmark over its relay registers the relay's address, which is gone at exit: the drop goes
+// to the server behind it.
+TEST(TestDatabases, ADatabaseMadeThroughARelayIsDroppedOnTheServerBehindIt) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    const int gone = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof at;
+    ASSERT_EQ(bind(gone, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(getsockname(gone, reinterpret_cast<sockaddr*>(&at), &length), 0);
+    const int relayPort = ntohs(at.sin_port);
+    close(gone);
+    const QString name = QString("ktrelay_%1_%2").arg(getpid()).arg(relayPort);
+    const ChildEnd end = runThenExit([&] {
+        {
+            QSqlDatabase db = kalmora::test::siteDatabase("QPSQL", server, "kalmora_test_relay");
+            if (!db.open() || !QSqlQuery(db).exec("CREATE DATABASE " + name))
+                _exit(3);
+        }
+        QSqlDatabase::removeDatabase("kalmora_test_relay");
+        qputenv("KALMORA_PG_RELAYED_HOST", server.host.toUtf8());
+        qputenv("KALMORA_PG_RELAYED_PORT", QByteArray::number(server.port));
+        qputenv("KALMORA_PG_HOST", "127.0.0.1");
+        qputenv("KALMORA_PG_PORT", QByteArray::number(relayPort));
+        ServerSettings relay = server;
+        relay.host = "127.0.0.1";
+        relay.port = relayPort;
+        kalmora::test::dropPostgresDatabaseAtExit(relay, name);
+    });
+    ASSERT_EQ(end.status, 0);
+    EXPECT_FALSE(databaseExists(server, name)) << name.toStdString();
+}
+
 TEST(TestDatabases, AForkedChildLeavesItsParentsDatabases) {
     KALMORA_REQUIRE_POSTGRES(server);
     const ServerSettings mine = kalmora::test::createPostgresDatabase(server, "ktparent");
