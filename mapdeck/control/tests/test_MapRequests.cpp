@@ -574,7 +574,15 @@ TEST_F(MapRequests, SubdivisionIdsFromTheGeometryInOneTransaction) {
     EXPECT_FALSE(update.updateIdSubdiv(connection, QStringLiteral("absent."), layers));
     run(QStringLiteral("DROP TRIGGER refus"));
 
+    // The plots' grid index built for the pass is not kept; one the plots held already stays.
+    EXPECT_FALSE(plots->HasSpatialIndex());
     ASSERT_TRUE(update.updateIdSubdiv(connection, QString(), layers));
+    EXPECT_FALSE(plots->HasSpatialIndex());
+    (void)plots->Loop(divisionLayer->Items().front()->Extent());
+    ASSERT_TRUE(plots->HasSpatialIndex());
+    blank();
+    ASSERT_TRUE(update.updateIdSubdiv(connection, QString(), layers));
+    EXPECT_TRUE(plots->HasSpatialIndex());
     const auto written = divisionsOf();
     QSqlDatabase::removeDatabase(QStringLiteral("subdiv"));
     for (const fixture::Plot& p : fixture::plots()) {
