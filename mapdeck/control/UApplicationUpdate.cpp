@@ -132,6 +132,8 @@ bool TApplicationUpdate::updateIdSubdiv(const QString& connectString, const QStr
         QVariantList values;
     };
     QList<Statement> statements;
+    // The plots' grid index this one-off pass builds is left to the views that need one.
+    const bool indexed = locationLayer && locationLayer->HasSpatialIndex();
     for (const auto& w : layers) {
         const int code = w->typeLayerKalmora();
         if (code < 20 || code > 29 || !w->getLayer() || !locationLayer)
@@ -168,6 +170,8 @@ bool TApplicationUpdate::updateIdSubdiv(const QString& connectString, const QStr
             }
         }
     }
+    if (locationLayer && !indexed)
+        locationLayer->ReleaseSpatialIndex();
     if (!connection || statements.isEmpty())
         return true;
     QString current;

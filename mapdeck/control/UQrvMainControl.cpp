@@ -42,6 +42,7 @@
 #include <QWidget>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace mapdeck {
 namespace {
@@ -513,8 +514,8 @@ bool TQrvMainControl::ChargeCarto(const QString& lstParams) {
         if (const QVLayerCarto* plots = getLayerByType(0)) {
             const TShapeById& byId = plots->getdictUids();
             for (QString& id : _lstIdCartoKalmora)
-                if (const QString* held = byId.key(id))
-                    id = *held;
+                if (QString held = byId.key(id); !held.isNull())
+                    id = std::move(held);
         }
         _lstIdCartoKalmora.squeeze();
         WriteToLog(QStringLiteral("<ChargeCarto>get  _lstIdCartoKalmora end"));

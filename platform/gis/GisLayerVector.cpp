@@ -183,6 +183,10 @@ std::vector<TGIS_Shape*> TGIS_LayerVector::candidates(const TGIS_Extent& extent)
     return index_->query(extent);
 }
 
+void TGIS_LayerVector::ReleaseSpatialIndex() {
+    index_.reset();
+}
+
 const GisQuery& TGIS_LayerVector::cachedQuery(const QString& text) const {
     auto it = queries_.find(text);
     if (it == queries_.end()) {

@@ -96,6 +96,10 @@ public:
     void setCurrentPainter(GisPainter* p) { painter_ = p; }
     // Candidate shapes meeting extent through the index (may include deleted shapes).
     std::vector<TGIS_Shape*> candidates(const TGIS_Extent& extent) const;
+    // The grid index, built by the first search of part of the layer; once released, the next
+    // such search builds it again.
+    bool HasSpatialIndex() const { return index_ != nullptr; }
+    void ReleaseSpatialIndex();
 
 protected:
     void clearShapes();

@@ -451,10 +451,9 @@ TEST_F(MapRequests, MapIdsReadTheLayersOwnShapesAsTheyAreNow) {
     EXPECT_EQ(byId.size(), 2);
     EXPECT_EQ(byId.value(QStringLiteral("X")).get(), layer->Items()[2].get());
     EXPECT_EQ(byId.value(QStringLiteral("Y")).get(), layer->Items()[1].get());
-    ASSERT_TRUE(byId.key(QStringLiteral("X")));
     EXPECT_TRUE(byId.key(QStringLiteral("X"))
-                    ->isSharedWith(layer->Items()[2]->GetField(QStringLiteral("ID")).toString()));
-    EXPECT_FALSE(byId.key(QStringLiteral("Z")));
+                    .isSharedWith(layer->Items()[2]->GetField(QStringLiteral("ID")).toString()));
+    EXPECT_TRUE(byId.key(QStringLiteral("Z")).isNull());
     EXPECT_FALSE(byId.value(QStringLiteral("Z")));
     // The dictionary keeps the layer it points into.
     const std::weak_ptr<gis::TGIS_LayerVector> kept = layer;
@@ -462,6 +461,40 @@ TEST_F(MapRequests, MapIdsReadTheLayersOwnShapesAsTheyAreNow) {
     EXPECT_FALSE(kept.expired());
     EXPECT_EQ(byId.value(QStringLiteral("Y"))->GetField(QStringLiteral("ID")),
               QVariant(QStringLiteral("Y")));
+}
+
+// Ids held in one block of text: Latin-1 ones, and the same with one id beyond Latin-1; each
+// found by its whole text only (not by a prefix, nor by another case), as it was when assigned.
+TEST(ShapeById, IdsFoundByTheirWholeTextAsAssigned) {
+    for (const QString& wide : {QStringLiteral("Z9"), QStringLiteral("Allée-\u0152")}) {
+        SCOPED_TRACE(wide.toStdString());
+        const QStringList ids{QStringLiteral("A10"), QStringLiteral("A1"),
+                              QStringLiteral("a1"),  QStringLiteral("A2"),
+                              QStringLiteral("É-3"), QString(),
+                              QStringLiteral("A"),   wide};
+        auto layer = std::make_shared<gis::TGIS_LayerVector>();
+        layer->AddField(QStringLiteral("ID"), gis::gisFieldTypeString, 20);
+        for (const QString& id : ids)
+            layer->CreateShape(gis::gisShapeTypePoint)->SetField(QStringLiteral("ID"), id);
+        TShapeById byId;
+        byId.assign(layer, QStringLiteral("id"));
+        EXPECT_EQ(byId.size(), ids.size());
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            EXPECT_EQ(byId.value(ids[i]).get(), layer->Items()[size_t(i)].get()) << i;
+            EXPECT_EQ(byId.key(ids[i]), ids[i]);
+        }
+        for (const char* absent : {"A0", "A100", "B", "É", "a"})
+            EXPECT_FALSE(byId.contains(QString::fromUtf8(absent))) << absent;
+        // An id changed on the shape after: the dictionary still knows it by its former one.
+        gis::TGIS_Shape* a2 = layer->Items()[3].get();
+        a2->SetField(QStringLiteral("ID"), QStringLiteral("A3"));
+        EXPECT_EQ(byId.value(QStringLiteral("A2")).get(), a2);
+        EXPECT_EQ(byId.key(QStringLiteral("A2")), QStringLiteral("A2"));
+        EXPECT_FALSE(byId.contains(QStringLiteral("A3")));
+        a2->Delete();
+        EXPECT_FALSE(byId.contains(QStringLiteral("A2")));
+        EXPECT_EQ(byId.value(QStringLiteral("A1")).get(), layer->Items()[1].get());
+    }
 }
 
 TEST_F(MapRequests, WorksStateOfALocationWithSeveralRowsCountsOnce) {
@@ -574,7 +607,15 @@ TEST_F(MapRequests, SubdivisionIdsFromTheGeometryInOneTransaction) {
     EXPECT_FALSE(update.updateIdSubdiv(connection, QStringLiteral("absent."), layers));
     run(QStringLiteral("DROP TRIGGER refus"));
 
+    // The plots' grid index built for the pass is not kept; one the plots held already stays.
+    EXPECT_FALSE(plots->HasSpatialIndex());
     ASSERT_TRUE(update.updateIdSubdiv(connection, QString(), layers));
+    EXPECT_FALSE(plots->HasSpatialIndex());
+    (void)plots->Loop(divisionLayer->Items().front()->Extent());
+    ASSERT_TRUE(plots->HasSpatialIndex());
+    blank();
+    ASSERT_TRUE(update.updateIdSubdiv(connection, QString(), layers));
+    EXPECT_TRUE(plots->HasSpatialIndex());
     const auto written = divisionsOf();
     QSqlDatabase::removeDatabase(QStringLiteral("subdiv"));
     for (const fixture::Plot& p : fixture::plots()) {

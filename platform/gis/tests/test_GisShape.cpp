@@ -524,6 +524,12 @@ TEST(GisLayerVector, SpatialIndexAgreesWithScan) {
     }
     const TGIS_Extent q = GisExtent(10, 10, 40, 25);
     const int indexed = layer.Loop(q).size();
+    EXPECT_TRUE(layer.HasSpatialIndex());
+    // Released, the index is built again by the next search of part of the layer.
+    layer.ReleaseSpatialIndex();
+    EXPECT_FALSE(layer.HasSpatialIndex());
+    EXPECT_EQ(layer.Loop(q).size(), indexed);
+    EXPECT_TRUE(layer.HasSpatialIndex());
     layer.UseRTree = false;
     EXPECT_EQ(layer.Loop(q).size(), indexed);
     EXPECT_GT(indexed, 0);
