@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -388,6 +389,24 @@ public:
     };
     void ExecuteWrites(const std::vector<TWrite>& writes,
                        const std::function<void(size_t)>& failed);
+    // The groups whose code starts with each code (as a grant to it reads them), in one read;
+    // none when the read fails.
+    std::optional<std::vector<std::vector<qlonglong>>> GroupsOfCodes(const QStringList& codes);
+    // The (group, right) grants already there among these keys, in one read; none when it fails.
+    std::optional<std::set<std::pair<qlonglong, qlonglong>>> GrantsThere(QStringList groupIds,
+                                                                         QStringList rightIds);
+    // Grants each right its groups but those there, in order, written together; a grant an
+    // earlier target writes is tried again for a later one only when that write failed.
+    // refused is called with the place of each target a write failed for (its error not yet
+    // taken). A target without groups grants nothing.
+    struct TGrantTarget {
+        size_t Owner = 0; // the caller's own place for it
+        qlonglong Element = -1;
+        const std::vector<qlonglong>* Groups = nullptr;
+    };
+    void WriteGrants(const std::vector<TGrantTarget>& targets,
+                     const std::set<std::pair<qlonglong, qlonglong>>& there,
+                     const std::function<void(size_t)>& refused);
     int CountRows(const QString& statement, const QVariantList& values);
     int CountRowsSql(const QString& statement);
     // The next free key of a table's integer key: the services' key reader when there is one,
