@@ -355,6 +355,11 @@ public:
     // whose step fails with any of its rows. On PostgreSQL the rows go without a round trip
     // each, and a failure undoes every row of the call.
     bool ExecuteRows(const QString& statement, const std::vector<QVariantList>& rows);
+    // The statement once per row of values, in order, in one batch on PostgreSQL: the rows
+    // they changed in all. -1 when they cannot go so (nothing sent: another engine, one row,
+    // script-only mode), -2 when one failed (all undone under the step's transaction, the error
+    // logged but not taken): the caller then goes row by row.
+    int ExecuteRowsCounted(const QString& statement, const std::vector<QVariantList>& rows);
     // The statement once per row of values, as Execute row after row that goes on past a
     // failing row (the same trace and script lines, each failing row's own error, failed called
     // with its place). On PostgreSQL the rows go together first; only when that fails do they
@@ -447,7 +452,8 @@ private:
     std::optional<quint8> grantTogether(const std::vector<std::pair<QString, QString>>& grants,
                                         int applicationId);
     int executeBatched(const QString& statement, const std::vector<QVariantList>& rows,
-                       qsizetype* failedRow = nullptr, bool* undone = nullptr);
+                       qsizetype* failedRow = nullptr, bool* undone = nullptr,
+                       int* rowsAffected = nullptr);
     TRunConnexion* run_ = nullptr; // not owned
     bool stepTransaction_ = false;
     bool keptVersionTold_ = false;
