@@ -749,8 +749,9 @@ bool TRequete::ExecuteBatch() {
     }
     bool result = false;
     qsizetype failed = -1;
+    RowsAffected = -1;
     try {
-        Query->execBatch(&failed);
+        RowsAffected = Query->execBatch(&failed);
         write(qsizetype(traces.size()));
         result = true;
     } catch (const ado::Error& e) {

@@ -93,6 +93,7 @@ public:
     // anew, as after SetSql with the same text.
     void ClearParams();
     void AddBatch();
+    // Sets RowsAffected to the rows all the runs changed (-1 when they failed).
     bool ExecuteBatch();
     // Statements without parameters, each as SetSql left it, run in order as Execute runs each
     // but in one round trip where their connection can group them (see

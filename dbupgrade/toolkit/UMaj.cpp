@@ -587,7 +587,7 @@ bool TMaj::Execute(const QString& statement, const QVariantList& values, int* ro
 // run). On a failure, undone tells whether the rows before the failing one were undone with it
 // (under a savepoint) or stay written (out of a transaction).
 int TMaj::executeBatched(const QString& statement, const std::vector<QVariantList>& rows,
-                         qsizetype* failedRow, bool* undone) {
+                         qsizetype* failedRow, bool* undone, int* rowsAffected) {
     if (rows.size() < 2 || Kind() != tbPostGre)
         return -1;
     TRequete q(RunConnexion());
@@ -611,8 +611,19 @@ int TMaj::executeBatched(const QString& statement, const std::vector<QVariantLis
     guard.Done(ok);
     if (failedRow)
         *failedRow = q.BatchFailedRun;
+    if (rowsAffected)
+        *rowsAffected = q.RowsAffected;
     q.Close();
     return ok ? 1 : 0;
+}
+
+int TMaj::ExecuteRowsCounted(const QString& statement, const std::vector<QVariantList>& rows) {
+    if (statement.trimmed().isEmpty() || !RunConnexion().Data)
+        return -1;
+    bool undone = false;
+    int changed = -1;
+    const int batched = executeBatched(statement, rows, nullptr, &undone, &changed);
+    return batched == 1 ? std::max(changed, 0) : batched == 0 ? -2 : -1;
 }
 
 bool TMaj::ExecuteRows(const QString& statement, const std::vector<QVariantList>& rows) {

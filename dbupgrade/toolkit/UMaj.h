@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -354,6 +355,11 @@ public:
     // whose step fails with any of its rows. On PostgreSQL the rows go without a round trip
     // each, and a failure undoes every row of the call.
     bool ExecuteRows(const QString& statement, const std::vector<QVariantList>& rows);
+    // The statement once per row of values, in order, in one batch on PostgreSQL: the rows
+    // they changed in all. -1 when they cannot go so (nothing sent: another engine, one row,
+    // script-only mode), -2 when one failed (all undone under the step's transaction, the error
+    // logged but not taken): the caller then goes row by row.
+    int ExecuteRowsCounted(const QString& statement, const std::vector<QVariantList>& rows);
     // The statement once per row of values, as Execute row after row that goes on past a
     // failing row (the same trace and script lines, each failing row's own error, failed called
     // with its place). On PostgreSQL the rows go together first; only when that fails do they
@@ -388,6 +394,24 @@ public:
     };
     void ExecuteWrites(const std::vector<TWrite>& writes,
                        const std::function<void(size_t)>& failed);
+    // The groups whose code starts with each code (as a grant to it reads them), in one read;
+    // none when the read fails.
+    std::optional<std::vector<std::vector<qlonglong>>> GroupsOfCodes(const QStringList& codes);
+    // The (group, right) grants already there among these keys, in one read; none when it fails.
+    std::optional<std::set<std::pair<qlonglong, qlonglong>>> GrantsThere(QStringList groupIds,
+                                                                         QStringList rightIds);
+    // Grants each right its groups but those there, in order, written together; a grant an
+    // earlier target writes is tried again for a later one only when that write failed.
+    // refused is called with the place of each target a write failed for (its error not yet
+    // taken). A target without groups grants nothing.
+    struct TGrantTarget {
+        size_t Owner = 0; // the caller's own place for it
+        qlonglong Element = -1;
+        const std::vector<qlonglong>* Groups = nullptr;
+    };
+    void WriteGrants(const std::vector<TGrantTarget>& targets,
+                     const std::set<std::pair<qlonglong, qlonglong>>& there,
+                     const std::function<void(size_t)>& refused);
     int CountRows(const QString& statement, const QVariantList& values);
     int CountRowsSql(const QString& statement);
     // The next free key of a table's integer key: the services' key reader when there is one,
@@ -428,7 +452,8 @@ private:
     std::optional<quint8> grantTogether(const std::vector<std::pair<QString, QString>>& grants,
                                         int applicationId);
     int executeBatched(const QString& statement, const std::vector<QVariantList>& rows,
-                       qsizetype* failedRow = nullptr, bool* undone = nullptr);
+                       qsizetype* failedRow = nullptr, bool* undone = nullptr,
+                       int* rowsAffected = nullptr);
     TRunConnexion* run_ = nullptr; // not owned
     bool stepTransaction_ = false;
     bool keptVersionTold_ = false;

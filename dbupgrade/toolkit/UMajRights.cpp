@@ -855,29 +855,11 @@ std::optional<quint8> TMaj::grantTogether(const std::vector<std::pair<QString, Q
         for (const auto& g : grants)
             if (!codes.contains(g.first))
                 codes << g.first;
-        {
-            QStringList parts;
-            TRequete q(RunConnexion());
-            for (qsizetype c = 0; c < codes.size(); ++c)
-                parts << QStringLiteral("SELECT %1 AS N, ID_GROUP FROM VQ_GROUPES WHERE ").arg(c) +
-                             CaseSensitiveLikeParam(QStringLiteral("CODE"),
-                                                    QStringLiteral("pGroup") + QString::number(c),
-                                                    LikePrefix(codes[c]) + u'%');
-            q.SetSql(parts.join(QStringLiteral(" UNION ALL ")));
-            for (qsizetype c = 0; c < codes.size(); ++c)
-                q.SetParam(QStringLiteral("pGroup") + QString::number(c),
-                           LikePrefix(codes[c]) + u'%');
-            if (!RunQuietForgotten(q))
-                return std::nullopt;
-            std::vector<std::vector<qlonglong>> byCode(size_t(codes.size()));
-            for (; !q.Query->eof(); q.Query->next()) {
-                const int c = q.Query->field(0).asInteger();
-                if (c >= 0 && c < codes.size() && q.Query->field(1).asInteger() > 0)
-                    byCode[size_t(c)].push_back(q.Query->field(1).asInteger());
-            }
-            for (size_t k = 0; k < grants.size(); ++k)
-                groups[k] = byCode[size_t(codes.indexOf(grants[k].first))];
-        }
+        const auto byCode = GroupsOfCodes(codes);
+        if (!byCode)
+            return std::nullopt;
+        for (size_t k = 0; k < grants.size(); ++k)
+            groups[k] = (*byCode)[size_t(codes.indexOf(grants[k].first))];
         QStringList rights;
         for (const auto& g : grants)
             if (!rights.contains(g.second))
@@ -905,42 +887,24 @@ std::optional<quint8> TMaj::grantTogether(const std::vector<std::pair<QString, Q
         for (const auto& g : groups)
             for (qlonglong id : g)
                 groupIds << QString::number(id);
-        if (!ids.isEmpty() && !groupIds.isEmpty()) {
-            // Keys read from the database, written as numbers.
-            ids.removeDuplicates();
-            groupIds.removeDuplicates();
-            TRequete q(RunConnexion());
-            q.SetSql(QStringLiteral("SELECT ID_GROUP, ID_ELEMENT FROM VQ_DRT_GROUPES WHERE "
-                                    "ID_GROUP IN (") +
-                     groupIds.join(u',') + QStringLiteral(") AND ID_ELEMENT IN (") +
-                     ids.join(u',') + u')');
-            if (!RunQuietForgotten(q))
-                return std::nullopt;
-            for (; !q.Query->eof(); q.Query->next())
-                granted.insert({qlonglong(q.Query->field(0).asString().trimmed().toDouble()),
-                                qlonglong(q.Query->field(1).asString().trimmed().toDouble())});
-        }
+        const auto existing = GrantsThere(groupIds, ids);
+        if (!existing)
+            return std::nullopt;
+        granted = *existing;
     }
     // The rows and writes in order; a grant written once is there for the next ones.
     std::vector<int> rows;
     std::vector<quint8> outcome(grants.size(), 0);
     std::vector<TWrite> writes;
-    std::vector<size_t> writer;
-    const QString sharedInsert = QStringLiteral("INSERT INTO VQ_DRT_GROUPES  (ID_ELEMENT, "
-                                                "ID_GROUP)  VALUES (:pParam0, :pParam1)");
-    // A grant that an earlier one of the list writes: (its place, that write's).
-    std::vector<std::pair<size_t, size_t>> waiting;
-    std::map<std::pair<qlonglong, qlonglong>, size_t> planned;
+    std::vector<TGrantTarget> targets;
     for (size_t k = 0; k < grants.size(); ++k) {
         const auto& [group, right] = grants[k];
         rows.push_back(AddStatusRow(grantRowText(group, right)));
         if (!shared) {
-            if (!there[k]) {
+            if (!there[k])
                 writes.push_back({QStringLiteral("INSERT INTO GROUPES  (GR_GR, EL_GR)  VALUES "
                                                  "(:pParam0, :pParam1)"),
                                   {group, right}});
-                writer.push_back(k);
-            }
             continue;
         }
         if (elements[k] < 0) {
@@ -949,37 +913,21 @@ std::optional<quint8> TMaj::grantTogether(const std::vector<std::pair<QString, Q
             outcome[k] = 1;
             continue;
         }
-        for (qlonglong g : groups[k]) {
-            const std::pair<qlonglong, qlonglong> pair{g, elements[k]};
-            if (granted.count(pair))
-                continue;
-            if (const auto p = planned.find(pair); p != planned.end()) {
-                waiting.push_back({k, p->second});
-                continue;
-            }
-            planned[pair] = writes.size();
-            writes.push_back({sharedInsert, {elements[k], g}});
-            writer.push_back(k);
-        }
+        targets.push_back({k, elements[k], &groups[k]});
     }
-    std::vector<bool> failedWrite(writes.size(), false);
     const auto refused = [&](size_t k) {
         AddErrorDetails(rows[k]);
         AddRowDetail(rows[k], QString::fromUtf8(grantAdvice));
         outcome[k] = 1;
     };
-    ExecuteWrites(writes, [&](size_t w) {
-        failedWrite[w] = true;
-        refused(writer[w]);
-    });
-    // A grant whose write failed for an earlier one of the list is tried again for this one.
-    for (const auto& [k, w] : waiting) {
-        if (!failedWrite[w])
-            continue;
-        if (Execute(sharedInsert, writes[w].Values))
-            failedWrite[w] = false;
-        else
-            refused(k);
+    if (shared) {
+        WriteGrants(targets, granted, [&](size_t t) { refused(targets[t].Owner); });
+    } else {
+        std::vector<size_t> writer;
+        for (size_t k = 0; k < grants.size(); ++k)
+            if (!there[k])
+                writer.push_back(k);
+        ExecuteWrites(writes, [&](size_t w) { refused(writer[w]); });
     }
     quint8 result = 0;
     for (size_t k = 0; k < grants.size(); ++k) {
@@ -987,6 +935,89 @@ std::optional<quint8> TMaj::grantTogether(const std::vector<std::pair<QString, Q
         result = CombineResults(result, outcome[k]);
     }
     return result;
+}
+
+std::optional<std::vector<std::vector<qlonglong>>> TMaj::GroupsOfCodes(const QStringList& codes) {
+    QStringList parts;
+    TRequete q(RunConnexion());
+    for (qsizetype c = 0; c < codes.size(); ++c)
+        parts << QStringLiteral("SELECT %1 AS N, ID_GROUP FROM VQ_GROUPES WHERE ").arg(c) +
+                     CaseSensitiveLikeParam(QStringLiteral("CODE"),
+                                            QStringLiteral("pGroup") + QString::number(c),
+                                            LikePrefix(codes[c]) + u'%');
+    q.SetSql(parts.join(QStringLiteral(" UNION ALL ")));
+    for (qsizetype c = 0; c < codes.size(); ++c)
+        q.SetParam(QStringLiteral("pGroup") + QString::number(c), LikePrefix(codes[c]) + u'%');
+    if (!RunQuietForgotten(q))
+        return std::nullopt;
+    std::vector<std::vector<qlonglong>> byCode(size_t(codes.size()));
+    for (; !q.Query->eof(); q.Query->next()) {
+        const int c = q.Query->field(0).asInteger();
+        if (c >= 0 && c < codes.size() && q.Query->field(1).asInteger() > 0)
+            byCode[size_t(c)].push_back(q.Query->field(1).asInteger());
+    }
+    return byCode;
+}
+
+std::optional<std::set<std::pair<qlonglong, qlonglong>>> TMaj::GrantsThere(QStringList groupIds,
+                                                                           QStringList ids) {
+    std::set<std::pair<qlonglong, qlonglong>> there;
+    if (ids.isEmpty() || groupIds.isEmpty())
+        return there;
+    // Keys read from the database or following them, written as numbers.
+    groupIds.removeDuplicates();
+    ids.removeDuplicates();
+    TRequete q(RunConnexion());
+    q.SetSql(QStringLiteral("SELECT ID_GROUP, ID_ELEMENT FROM VQ_DRT_GROUPES WHERE ID_GROUP IN (") +
+             groupIds.join(u',') + QStringLiteral(") AND ID_ELEMENT IN (") + ids.join(u',') + u')');
+    if (!RunQuietForgotten(q))
+        return std::nullopt;
+    for (; !q.Query->eof(); q.Query->next())
+        there.insert({qlonglong(q.Query->field(0).asString().trimmed().toDouble()),
+                      qlonglong(q.Query->field(1).asString().trimmed().toDouble())});
+    return there;
+}
+
+void TMaj::WriteGrants(const std::vector<TGrantTarget>& targets,
+                       const std::set<std::pair<qlonglong, qlonglong>>& there,
+                       const std::function<void(size_t)>& refused) {
+    const QString insert = QStringLiteral("INSERT INTO VQ_DRT_GROUPES  (ID_ELEMENT, ID_GROUP)  "
+                                          "VALUES (:pParam0, :pParam1)");
+    std::vector<TWrite> writes;
+    std::vector<size_t> writer;
+    // A grant that an earlier target writes: (its place, that write's).
+    std::vector<std::pair<size_t, size_t>> waiting;
+    std::map<std::pair<qlonglong, qlonglong>, size_t> planned;
+    for (size_t t = 0; t < targets.size(); ++t) {
+        if (!targets[t].Groups)
+            continue;
+        for (qlonglong g : *targets[t].Groups) {
+            const std::pair<qlonglong, qlonglong> pair{g, targets[t].Element};
+            if (there.count(pair))
+                continue;
+            if (const auto p = planned.find(pair); p != planned.end()) {
+                waiting.push_back({t, p->second});
+                continue;
+            }
+            planned[pair] = writes.size();
+            writes.push_back({insert, {targets[t].Element, g}});
+            writer.push_back(t);
+        }
+    }
+    std::vector<bool> failedWrite(writes.size(), false);
+    ExecuteWrites(writes, [&](size_t w) {
+        failedWrite[w] = true;
+        refused(writer[w]);
+    });
+    // A grant whose write failed for an earlier target is tried again for this one.
+    for (const auto& [t, w] : waiting) {
+        if (!failedWrite[w])
+            continue;
+        if (Execute(insert, writes[w].Values))
+            failedWrite[w] = false;
+        else
+            refused(t);
+    }
 }
 
 quint8 TMaj::AddRightsToOwnGroups(const QString& groupCode, const QStringList& rightCodes) {

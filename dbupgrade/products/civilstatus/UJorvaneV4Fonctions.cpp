@@ -297,6 +297,13 @@ public:
         return key;
     }
 
+    // The table read again when what was read is no longer the table, for NextKey to answer.
+    void Refresh() {
+        if (StepsRunning > 0 && Data &&
+            (serial_ != TMaj::StateSerial || connection_ != &Data->ADOCnx))
+            load();
+    }
+
     // The key one past the highest ("COALESCE(MAX(key), 0) + 1") when the table read is the
     // table now, for a row about to be written with it; 0 otherwise.
     int NextKey() {
@@ -322,6 +329,22 @@ public:
             return;
         keys_[value] = key;
         highest_ = key;
+        serial_ = TMaj::StateSerial;
+    }
+
+    // The rows of new values written in order with the keys from NextKey's on, by the one
+    // batch since.
+    void AddedAll(const std::vector<QString>& values, int first) {
+        bool kept = pending_ && first > 0 && TMaj::StateSerial == pendingSerial_ && Data &&
+                    connection_ == &Data->ADOCnx;
+        pending_ = false;
+        for (const QString& v : values)
+            kept = kept && !keys_.count(v) && !shared_.count(v);
+        if (!kept)
+            return;
+        for (size_t i = 0; i < values.size(); ++i)
+            keys_[values[i]] = first + int(i);
+        highest_ = first + int(values.size()) - 1;
         serial_ = TMaj::StateSerial;
     }
 
@@ -397,6 +420,19 @@ int atOnce(TMaj& self, const QString& sql, const QVariantList& values) {
     TStatementMessages::Take();
     TakeLastStatementError();
     return -1;
+}
+
+// atOnce for each row of values, in one batch on PostgreSQL: the rows changed in all; -1 when
+// they cannot go so or one failed (all undone), the paths one by one then to run.
+int togetherAtOnce(TMaj& self, const QString& sql, const std::vector<QVariantList>& rows) {
+    if (rows.size() < 2 || self.IsScriptOnly() || self.Kind() != ado::tbPostGre)
+        return -1;
+    const int n = self.ExecuteRowsCounted(sql, rows);
+    if (n == -2) {
+        TStatementMessages::Take();
+        TakeLastStatementError();
+    }
+    return std::max(n, -1);
 }
 
 // Reads the act types (and sub-types) that a domain names; 2 or 1 reported on the row.
@@ -568,6 +604,15 @@ quint8 linkDomain(TMaj& self, int row, int owner, const QString& ownerName, cons
     return result;
 }
 
+// The statement that links an owner to every site it lacks, the owner's key in both places.
+QString allSitesAtOnce(const QString& table, const QString& ownerColumn) {
+    return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (ID_COMMUNE, ") + ownerColumn +
+           QStringLiteral(") SELECT S.ID_SITE, :pParam0 FROM VQ_SITE S WHERE S.ID_SITE "
+                          "NOT IN (SELECT L.ID_COMMUNE FROM ") +
+           table + QStringLiteral(" L WHERE L.") + ownerColumn +
+           QStringLiteral(" = :pParam1 AND L.ID_COMMUNE IS NOT NULL)");
+}
+
 // The links of an edition or a scenario to every site.
 quint8 linkSites(TMaj& self, int row, int owner, const QString& ownerName, const QString& table,
                  const QString& ownerColumn, const QString& source, const QString& sourceKey,
@@ -592,14 +637,7 @@ quint8 linkSites(TMaj& self, int row, int owner, const QString& ownerName, const
     // Every site not linked yet, in one statement; when it adds none (no site, all linked) or
     // fails, the reads and inserts below report as they always did. The owner's links are read
     // once: the link tables have no index, so a test per site would read them all each time.
-    if (atOnce(self,
-               QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (ID_COMMUNE, ") +
-                   ownerColumn +
-                   QStringLiteral(") SELECT S.ID_SITE, :pParam0 FROM VQ_SITE S WHERE S.ID_SITE "
-                                  "NOT IN (SELECT L.ID_COMMUNE FROM ") +
-                   table + QStringLiteral(" L WHERE L.") + ownerColumn +
-                   QStringLiteral(" = :pParam1 AND L.ID_COMMUNE IS NOT NULL)"),
-               {owner, owner}) > 0)
+    if (atOnce(self, allSitesAtOnce(table, ownerColumn), {owner, owner}) > 0)
         return result;
     Rows sites;
     if (!readRows(QStringLiteral("SELECT ID_SITE FROM VQ_SITE"), {}, sites))
@@ -654,22 +692,29 @@ TEdition DocumentEdition(const QVariant& code, const QVariant& name, const QVari
     return e;
 }
 
-quint8 AddEdition(TMaj& self, const TEdition& e) {
-    const int row =
-        TMaj::AddStatusRow(QStringLiteral(" Ajout d'une édition : ") + e.Name.toString());
+namespace {
+
+// An edition's insert: its columns, places and values, and the statement that adds it at once
+// when its code is new (the code its last value).
+struct TEditionInsert {
+    QString Columns, Places, AtOnce;
+    QVariantList Values;
+};
+
+TEditionInsert editionInsert(TMaj& self, const TEdition& e) {
     const QString printer = e.IsDocument ? QStringLiteral("Imprimante des documents")
                                          : QStringLiteral("Imprimante des actes");
     const QString tray =
         e.IsDocument ? QStringLiteral("Bac des documents") : QStringLiteral("Bac des actes");
-    QString columns = QStringLiteral("ID_EDT, CODE, NOM, DESCR, IMPR_DFT, BAC_DFT, NBR, ETA_NAME, "
-                                     "USE_LOGO, MODE_DFT, STATUT, TYPE_DOC, USE_SUIVI, "
-                                     "NXT_NUMSUIVI, BLK_REPLACE, BLK_CARACT, TADR_COURRIER, "
-                                     "USE_COURRIER");
-    QString places;
-    QVariantList values{e.Code,         e.Name,       e.Descr,       printer,      tray,
-                        e.Nbr,          e.EtaName,    e.UseLogo,     e.ModeDft,    e.Statut,
-                        e.TypeDoc,      e.UseSuivi,   e.NxtNumSuivi, e.BlkReplace, e.BlkCaract,
-                        e.TadrCourrier, e.UseCourrier};
+    TEditionInsert out;
+    out.Columns = QStringLiteral("ID_EDT, CODE, NOM, DESCR, IMPR_DFT, BAC_DFT, NBR, ETA_NAME, "
+                                 "USE_LOGO, MODE_DFT, STATUT, TYPE_DOC, USE_SUIVI, "
+                                 "NXT_NUMSUIVI, BLK_REPLACE, BLK_CARACT, TADR_COURRIER, "
+                                 "USE_COURRIER");
+    out.Values = {e.Code,         e.Name,       e.Descr,       printer,      tray,
+                  e.Nbr,          e.EtaName,    e.UseLogo,     e.ModeDft,    e.Statut,
+                  e.TypeDoc,      e.UseSuivi,   e.NxtNumSuivi, e.BlkReplace, e.BlkCaract,
+                  e.TadrCourrier, e.UseCourrier};
     // The cached table list (read again after every step) answers without a catalogue query:
     // no step of an edition's run adds that column.
     const bool hasSystem =
@@ -681,26 +726,22 @@ quint8 AddEdition(TMaj& self, const TEdition& e) {
         // PostgreSQL keeps unquoted names in lower case: the quoted name must match it.
         const QString name =
             self.Kind() == ado::tbPostGre ? QStringLiteral("system") : QStringLiteral("SYSTEM");
-        columns += QStringLiteral(", ") + cFonctionsSql::QuoteIdentifierFor(self.Kind(), name);
-        values << e.System;
+        out.Columns += QStringLiteral(", ") + cFonctionsSql::QuoteIdentifierFor(self.Kind(), name);
+        out.Values << e.System;
     }
-    for (int i = 0; i < values.size(); ++i)
-        places += QStringLiteral(", :pParam") + QString::number(i);
-    // Added at once when the code is new; otherwise the count below reports as it always did.
-    // The key the statement gives is known when the cached keys are the table's.
-    const int next = self.IsScriptOnly() || e.Code.isNull() ? 0 : editionKeys().NextKey();
-    if (!self.IsScriptOnly() &&
-        atOnce(self,
-               QStringLiteral("INSERT INTO EC_EDITIONS (") + columns +
-                   QStringLiteral(") SELECT N.ID_EDT") + places + QStringLiteral(" FROM (SELECT ") +
-                   NextKeyExpression(QStringLiteral("ID_EDT")) +
-                   QStringLiteral(" AS ID_EDT FROM EC_EDITIONS) N WHERE NOT EXISTS (SELECT * "
-                                  "FROM EC_EDITIONS WHERE CODE = :pParam") +
-                   QString::number(values.size()) + QStringLiteral(")"),
-               QVariantList(values) << e.Code) == 1) {
-        editionKeys().Added(e.Code.toString(), next);
-        return finish(row, 0);
-    }
+    for (int i = 0; i < out.Values.size(); ++i)
+        out.Places += QStringLiteral(", :pParam") + QString::number(i);
+    out.AtOnce = QStringLiteral("INSERT INTO EC_EDITIONS (") + out.Columns +
+                 QStringLiteral(") SELECT N.ID_EDT") + out.Places +
+                 QStringLiteral(" FROM (SELECT ") + NextKeyExpression(QStringLiteral("ID_EDT")) +
+                 QStringLiteral(" AS ID_EDT FROM EC_EDITIONS) N WHERE NOT EXISTS (SELECT * "
+                                "FROM EC_EDITIONS WHERE CODE = :pParam") +
+                 QString::number(out.Values.size()) + QStringLiteral(")");
+    return out;
+}
+
+// What an edition's add does when its insert at once added nothing: reports as it always did.
+quint8 addEditionOneByOne(TMaj& self, int row, const TEdition& e, const TEditionInsert& in) {
     quint8 result = 0;
     const int found =
         self.CountRows(QStringLiteral("SELECT * FROM EC_EDITIONS WHERE CODE = :pParam0"), {e.Code});
@@ -711,18 +752,40 @@ quint8 AddEdition(TMaj& self, const TEdition& e) {
         TMaj::AddRowDetail(row, QStringLiteral("Edition déjà existante"));
         return finish(row, 0);
     }
-    if (!self.Execute(QStringLiteral("INSERT INTO EC_EDITIONS (") + columns +
+    if (!self.Execute(QStringLiteral("INSERT INTO EC_EDITIONS (") + in.Columns +
                           QStringLiteral(") SELECT ") +
-                          NextKeyExpression(QStringLiteral("ID_EDT")) + places +
+                          NextKeyExpression(QStringLiteral("ID_EDT")) + in.Places +
                           QStringLiteral(" FROM EC_EDITIONS"),
-                      values))
+                      in.Values))
         result = ReportError(row, QStringLiteral("Erreur lors de la création de l'édition."));
     return finish(row, result);
 }
 
+int addEditionRow(const TEdition& e) {
+    return TMaj::AddStatusRow(QStringLiteral(" Ajout d'une édition : ") + e.Name.toString());
+}
+
+int attachEditionRow(const QString& name) {
+    return TMaj::AddStatusRow(QStringLiteral(" Rattachement à chaque site de l'édition : ") + name);
+}
+
+} // namespace
+
+quint8 AddEdition(TMaj& self, const TEdition& e) {
+    const int row = addEditionRow(e);
+    const TEditionInsert in = editionInsert(self, e);
+    // Added at once when the code is new; otherwise the count below reports as it always did.
+    // The key the statement gives is known when the cached keys are the table's.
+    const int next = self.IsScriptOnly() || e.Code.isNull() ? 0 : editionKeys().NextKey();
+    if (!self.IsScriptOnly() && atOnce(self, in.AtOnce, QVariantList(in.Values) << e.Code) == 1) {
+        editionKeys().Added(e.Code.toString(), next);
+        return finish(row, 0);
+    }
+    return addEditionOneByOne(self, row, e, in);
+}
+
 quint8 AttachEditionToAllSites(TMaj& self, const QString& code, const QString& name) {
-    const int row =
-        TMaj::AddStatusRow(QStringLiteral(" Rattachement à chaque site de l'édition : ") + name);
+    const int row = attachEditionRow(name);
     const int key = editionKey(code);
     if (key < 0)
         return finish(row, ReportError(row, QStringLiteral("Erreur lors de la vérification de "
@@ -751,6 +814,78 @@ quint8 AddEditionToAllSites(TMaj& self, const TEdition& e) {
         added, AttachEditionToAllSites(self, e.Code.toString(), e.Name.toString()));
 }
 
+quint8 AddEditionsToAllSites(TMaj& self, const std::vector<TEdition>& editions) {
+    const auto oneByOne = [&] {
+        quint8 result = 0;
+        for (const TEdition& e : editions)
+            result = TMaj::CombineResults(result, AddEditionToAllSites(self, e));
+        return result;
+    };
+    if (editions.size() < 2 || self.IsScriptOnly() || self.Kind() != ado::tbPostGre)
+        return oneByOne();
+    std::vector<TEditionInsert> inserts;
+    std::vector<QVariantList> rows;
+    std::vector<QString> codes;
+    for (const TEdition& e : editions) {
+        if (e.Code.isNull())
+            return oneByOne();
+        inserts.push_back(editionInsert(self, e));
+        if (inserts.back().AtOnce != inserts.front().AtOnce)
+            return oneByOne();
+        rows.push_back(QVariantList(inserts.back().Values) << e.Code);
+        codes.push_back(e.Code.toString());
+    }
+    // Each insert at once in order, in one batch: the keys they take follow the highest read.
+    editionKeys().Refresh();
+    const int first = editionKeys().NextKey();
+    if (first <= 0)
+        return oneByOne();
+    const int added = togetherAtOnce(self, inserts.front().AtOnce, rows);
+    if (added < 0)
+        return oneByOne(); // undone: each as alone
+    // Which editions the batch added: all, or those whose code now has a key it gave.
+    const size_t n = editions.size();
+    std::vector<int> keys(n, 0);
+    if (added == int(n)) {
+        editionKeys().AddedAll(codes, first);
+        for (size_t i = 0; i < n; ++i)
+            keys[i] = first + int(i);
+    } else {
+        std::set<QString> seen;
+        for (size_t i = 0; i < n; ++i)
+            if (seen.insert(codes[i]).second)
+                if (const int k = editionKey(codes[i]); k >= first)
+                    keys[i] = k;
+    }
+    // The new editions linked to every site in one batch; where it links none (no site, or
+    // links left over under their keys) each goes as alone.
+    std::vector<QVariantList> links;
+    for (const int k : keys)
+        if (k > 0)
+            links.push_back({k, k});
+    const bool linked =
+        links.size() == 1
+            ? atOnce(self,
+                     allSitesAtOnce(QStringLiteral("EC_COM_EDT"), QStringLiteral("ID_EDITION")),
+                     links.front()) > 0
+            : togetherAtOnce(
+                  self, allSitesAtOnce(QStringLiteral("EC_COM_EDT"), QStringLiteral("ID_EDITION")),
+                  links) > 0;
+    // The rows of each edition in order, as alone.
+    quint8 result = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const TEdition& e = editions[i];
+        const int row = addEditionRow(e);
+        const quint8 add =
+            keys[i] > 0 ? finish(row, 0) : addEditionOneByOne(self, row, e, inserts[i]);
+        const quint8 attach = keys[i] > 0 && linked
+                                  ? finish(attachEditionRow(e.Name.toString()), 0)
+                                  : AttachEditionToAllSites(self, codes[i], e.Name.toString());
+        result = TMaj::CombineResults(result, TMaj::CombineResults(add, attach));
+    }
+    return result;
+}
+
 quint8 AttachEditionToActTypes(TMaj& self, const QString& code, const QString& name,
                                const QString& registerType, const QString& actTypeCode,
                                const QString& subTypeCode) {
@@ -775,12 +910,50 @@ quint8 AttachEditionToActTypes(TMaj& self, const QString& code, const QString& n
                   linkDomain(self, row, key, code, t, registerType, actTypeCode, subTypeCode, 0));
 }
 
+namespace {
+
+// An edition's condition added when absent; an empty second key matches no "=": a rerun would
+// add the condition again.
+QString conditionAtOnce(bool noKeyB) {
+    return QStringLiteral("INSERT INTO EC_EDT_CONDITION (ID_COND, ID_EDITION, KEY_A, KEY_B, "
+                          "OP_COMPARAISON, ORD, OP_RELATION, TYPEKEY_B, EMPTYKEY_B) SELECT "
+                          "N.ID_COND, :pParam0, :pParam1, :pParam2, :pParam3, :pParam4, "
+                          ":pParam5, :pParam6, :pParam7 FROM (SELECT ") +
+           NextKeyExpression(QStringLiteral("ID_COND")) +
+           QStringLiteral(" AS ID_COND FROM EC_EDT_CONDITION) N WHERE NOT EXISTS "
+                          "(SELECT * FROM EC_EDT_CONDITION C WHERE C.ID_EDITION = "
+                          ":pParam8 AND C.KEY_A = :pParam9 AND C.OP_COMPARAISON = "
+                          ":pParam10 AND ") +
+           (noKeyB ? QStringLiteral("C.KEY_B IS NULL)") : QStringLiteral("C.KEY_B = :pParam11)"));
+}
+
+QVariantList conditionValues(int key, const QVariant& keyA, const QVariant& keyB,
+                             const QVariant& comparison, const QVariant& order,
+                             const QVariant& relation, const QVariant& typeKeyB,
+                             const QVariant& emptyKeyB) {
+    QVariantList values{key,      keyA,      keyB, comparison, order,     relation,
+                        typeKeyB, emptyKeyB, key,  keyA,       comparison};
+    if (!keyB.isNull())
+        values << keyB;
+    return values;
+}
+
+int conditionRow(const QString& name) {
+    return TMaj::AddStatusRow(QStringLiteral(" Ajout d'une condition sur l'édition : ") + name);
+}
+
+quint8 conditionOneByOne(TMaj& self, int row, int key, const QVariant& keyA, const QVariant& keyB,
+                         const QVariant& comparison, const QVariant& order,
+                         const QVariant& relation, const QVariant& typeKeyB,
+                         const QVariant& emptyKeyB);
+
+} // namespace
+
 quint8 AddEditionCondition(TMaj& self, const QString& code, const QString& name,
                            const QVariant& keyA, const QVariant& keyB, const QVariant& comparison,
                            const QVariant& order, const QVariant& relation,
                            const QVariant& typeKeyB, const QVariant& emptyKeyB) {
-    const int row =
-        TMaj::AddStatusRow(QStringLiteral(" Ajout d'une condition sur l'édition : ") + name);
+    const int row = conditionRow(name);
     if (self.IsScriptOnly()) {
         // The edition may come from an earlier script: found by its code, the condition
         // written only when absent.
@@ -815,26 +988,21 @@ quint8 AddEditionCondition(TMaj& self, const QString& code, const QString& name,
                                                            "l'existence de l'édition.")));
     if (key == 0)
         return finish(row, ReportWarning(row, QStringLiteral("L'édition n'a pas été retrouvée.")));
-    // Added at once when absent; otherwise the count below reports as it always did. An empty
-    // second key matches no "=": a rerun would add the condition again.
-    QVariantList values{key,      keyA,      keyB, comparison, order,     relation,
-                        typeKeyB, emptyKeyB, key,  keyA,       comparison};
-    if (!keyB.isNull())
-        values << keyB;
-    if (atOnce(self,
-               QStringLiteral("INSERT INTO EC_EDT_CONDITION (ID_COND, ID_EDITION, KEY_A, KEY_B, "
-                              "OP_COMPARAISON, ORD, OP_RELATION, TYPEKEY_B, EMPTYKEY_B) SELECT "
-                              "N.ID_COND, :pParam0, :pParam1, :pParam2, :pParam3, :pParam4, "
-                              ":pParam5, :pParam6, :pParam7 FROM (SELECT ") +
-                   NextKeyExpression(QStringLiteral("ID_COND")) +
-                   QStringLiteral(" AS ID_COND FROM EC_EDT_CONDITION) N WHERE NOT EXISTS "
-                                  "(SELECT * FROM EC_EDT_CONDITION C WHERE C.ID_EDITION = "
-                                  ":pParam8 AND C.KEY_A = :pParam9 AND C.OP_COMPARAISON = "
-                                  ":pParam10 AND ") +
-                   (keyB.isNull() ? QStringLiteral("C.KEY_B IS NULL)")
-                                  : QStringLiteral("C.KEY_B = :pParam11)")),
-               values) == 1)
+    // Added at once when absent; otherwise the count below reports as it always did.
+    if (atOnce(self, conditionAtOnce(keyB.isNull()),
+               conditionValues(key, keyA, keyB, comparison, order, relation, typeKeyB,
+                               emptyKeyB)) == 1)
         return finish(row, 0);
+    return conditionOneByOne(self, row, key, keyA, keyB, comparison, order, relation, typeKeyB,
+                             emptyKeyB);
+}
+
+namespace {
+
+quint8 conditionOneByOne(TMaj& self, int row, int key, const QVariant& keyA, const QVariant& keyB,
+                         const QVariant& comparison, const QVariant& order,
+                         const QVariant& relation, const QVariant& typeKeyB,
+                         const QVariant& emptyKeyB) {
     const int n =
         keyB.isNull()
             ? self.CountRows(QStringLiteral("SELECT * FROM EC_EDT_CONDITION WHERE ID_EDITION = "
@@ -863,6 +1031,54 @@ quint8 AddEditionCondition(TMaj& self, const QString& code, const QString& name,
         result = ReportError(row, QStringLiteral("Erreur lors de l'ajout de la condition à "
                                                  "l'édition."));
     return finish(row, result);
+}
+
+} // namespace
+
+quint8 AddEditionConditions(TMaj& self, const std::vector<TEditionCondition>& conditions) {
+    const auto oneByOne = [&] {
+        quint8 result = 0;
+        for (const TEditionCondition& c : conditions)
+            result = TMaj::CombineResults(
+                result, AddEditionCondition(self, c.Code, c.Name, c.KeyA, c.KeyB, c.Comparison,
+                                            c.Order, c.Relation, c.TypeKeyB, c.EmptyKeyB));
+        return result;
+    };
+    if (conditions.size() < 2 || self.IsScriptOnly() || self.Kind() != ado::tbPostGre)
+        return oneByOne();
+    // The conditions of editions found go in one batch, in order (their keys follow one
+    // another as alone); the others say so alone.
+    std::vector<int> keys;
+    std::vector<QVariantList> rows;
+    for (const TEditionCondition& c : conditions) {
+        if (c.KeyB.isNull() != conditions.front().KeyB.isNull())
+            return oneByOne();
+        keys.push_back(std::max(editionKey(c.Code), 0));
+        if (keys.back() > 0)
+            rows.push_back(conditionValues(keys.back(), c.KeyA, c.KeyB, c.Comparison, c.Order,
+                                           c.Relation, c.TypeKeyB, c.EmptyKeyB));
+    }
+    const int added = togetherAtOnce(self, conditionAtOnce(conditions.front().KeyB.isNull()), rows);
+    if (added < 0)
+        return oneByOne();
+    quint8 result = 0;
+    for (size_t i = 0; i < conditions.size(); ++i) {
+        const TEditionCondition& c = conditions[i];
+        if (keys[i] <= 0) {
+            result = TMaj::CombineResults(
+                result, AddEditionCondition(self, c.Code, c.Name, c.KeyA, c.KeyB, c.Comparison,
+                                            c.Order, c.Relation, c.TypeKeyB, c.EmptyKeyB));
+            continue;
+        }
+        const int row = conditionRow(c.Name);
+        // All added: each its own; otherwise the count tells each as it always did.
+        result = TMaj::CombineResults(
+            result, added == int(rows.size())
+                        ? finish(row, 0)
+                        : conditionOneByOne(self, row, keys[i], c.KeyA, c.KeyB, c.Comparison,
+                                            c.Order, c.Relation, c.TypeKeyB, c.EmptyKeyB));
+    }
+    return result;
 }
 
 quint8 ExecuteUnderStatusRow(TMaj& self, const QString& text, const QString& sql,
@@ -920,11 +1136,51 @@ quint8 AttachScenarioToActTypes(TMaj& self, const QString& scenario, const QStri
         row, linkDomain(self, row, key, scenario, t, registerType, actTypeCode, subTypeCode, 0));
 }
 
+namespace {
+
+QString scenarioLinkAtOnce() {
+    return QStringLiteral("INSERT INTO EC_EDT_SCN (ID_SCENARIO, ID_EDITION, IMPR, BAC, MODE_DFT, "
+                          "NBR) SELECT :pParam0, :pParam1, :pParam2, :pParam3, :pParam4, "
+                          ":pParam5 WHERE NOT EXISTS (SELECT * FROM EC_EDT_SCN WHERE "
+                          "ID_SCENARIO = :pParam6 AND ID_EDITION = :pParam7)");
+}
+
+int scenarioLinkRow(const QString& name, const QString& scenario) {
+    return TMaj::AddStatusRow(QStringLiteral(" Rattachement de l'édition ") + name +
+                              QStringLiteral(" au scénario : ") + scenario);
+}
+
+// What a link of an edition to a scenario does when its insert at once added nothing.
+quint8 scenarioLinkOneByOne(TMaj& self, int row, int key, int edition, const QVariant& printer,
+                            const QVariant& tray, const QVariant& mode, const QVariant& count) {
+    const int n = self.CountRows(QStringLiteral("SELECT * FROM EC_EDT_SCN WHERE ID_SCENARIO = "
+                                                ":pParam0 AND ID_EDITION = :pParam1"),
+                                 {key, edition});
+    if (n < 0)
+        return finish(row, ReportError(row, QStringLiteral("Erreur lors de la vérification de "
+                                                           "l'existence du rattachement au "
+                                                           "scénario.")));
+    if (n > 1)
+        return finish(row, ReportWarning(row, QStringLiteral("L'édition est déjà rattachée au "
+                                                             "scénario.")));
+    if (n == 1)
+        return finish(row, 0);
+    quint8 result = 0;
+    if (!self.Execute(QStringLiteral("INSERT INTO EC_EDT_SCN (ID_SCENARIO, ID_EDITION, IMPR, BAC, "
+                                     "MODE_DFT, NBR) VALUES (:pParam0, :pParam1, :pParam2, "
+                                     ":pParam3, :pParam4, :pParam5)"),
+                      {key, edition, printer, tray, mode, count}))
+        result = ReportError(row, QStringLiteral("Erreur lors du rattachement de l'édition au "
+                                                 "scénario."));
+    return finish(row, result);
+}
+
+} // namespace
+
 quint8 AttachEditionToScenario(TMaj& self, const QString& code, const QString& name,
                                const QString& scenario, const QVariant& printer,
                                const QVariant& tray, const QVariant& mode, const QVariant& count) {
-    const int row = TMaj::AddStatusRow(QStringLiteral(" Rattachement de l'édition ") + name +
-                                       QStringLiteral(" au scénario : ") + scenario);
+    const int row = scenarioLinkRow(name, scenario);
     if (self.IsScriptOnly()) {
         // Both may come from earlier scripts: found by code and name, linked only once.
         quint8 result = 0;
@@ -956,33 +1212,56 @@ quint8 AttachEditionToScenario(TMaj& self, const QString& code, const QString& n
     if (key == 0)
         return finish(row, ReportWarning(row, QStringLiteral("Le scénario n'a pas été retrouvé.")));
     // Linked at once when not yet; otherwise the count below reports as it always did.
-    if (atOnce(self,
-               QStringLiteral("INSERT INTO EC_EDT_SCN (ID_SCENARIO, ID_EDITION, IMPR, BAC, "
-                              "MODE_DFT, NBR) SELECT :pParam0, :pParam1, :pParam2, :pParam3, "
-                              ":pParam4, :pParam5 WHERE NOT EXISTS (SELECT * FROM EC_EDT_SCN "
-                              "WHERE ID_SCENARIO = :pParam6 AND ID_EDITION = :pParam7)"),
+    if (atOnce(self, scenarioLinkAtOnce(),
                {key, edition, printer, tray, mode, count, key, edition}) == 1)
         return finish(row, 0);
-    const int n = self.CountRows(QStringLiteral("SELECT * FROM EC_EDT_SCN WHERE ID_SCENARIO = "
-                                                ":pParam0 AND ID_EDITION = :pParam1"),
-                                 {key, edition});
-    if (n < 0)
-        return finish(row, ReportError(row, QStringLiteral("Erreur lors de la vérification de "
-                                                           "l'existence du rattachement au "
-                                                           "scénario.")));
-    if (n > 1)
-        return finish(row, ReportWarning(row, QStringLiteral("L'édition est déjà rattachée au "
-                                                             "scénario.")));
-    if (n == 1)
-        return finish(row, 0);
+    return scenarioLinkOneByOne(self, row, key, edition, printer, tray, mode, count);
+}
+
+quint8 AttachEditionsToScenarios(TMaj& self, const std::vector<TScenarioLink>& links) {
+    const auto oneByOne = [&] {
+        quint8 result = 0;
+        for (const TScenarioLink& l : links) {
+            result = TMaj::CombineResults(result, AttachEditionToScenario(self, l.Code, l.Name,
+                                                                          l.Scenario, l.Printer,
+                                                                          l.Tray, l.Mode, l.Count));
+        }
+        return result;
+    };
+    if (links.size() < 2 || self.IsScriptOnly() || self.Kind() != ado::tbPostGre)
+        return oneByOne();
+    // The links whose edition and scenario are found go in one batch; the others say so alone.
+    std::vector<std::pair<int, int>> keys;
+    std::vector<QVariantList> rows;
+    for (const TScenarioLink& l : links) {
+        const int edition = editionKey(l.Code);
+        const int key = edition > 0 ? scenarioKey(l.Scenario) : 0;
+        keys.push_back({key > 0 ? key : 0, edition});
+        if (key > 0)
+            rows.push_back({key, edition, l.Printer, l.Tray, l.Mode, l.Count, key, edition});
+    }
+    const int added = togetherAtOnce(self, scenarioLinkAtOnce(), rows);
+    if (added < 0)
+        return oneByOne();
     quint8 result = 0;
-    if (!self.Execute(QStringLiteral("INSERT INTO EC_EDT_SCN (ID_SCENARIO, ID_EDITION, IMPR, BAC, "
-                                     "MODE_DFT, NBR) VALUES (:pParam0, :pParam1, :pParam2, "
-                                     ":pParam3, :pParam4, :pParam5)"),
-                      {key, edition, printer, tray, mode, count}))
-        result = ReportError(row, QStringLiteral("Erreur lors du rattachement de l'édition au "
-                                                 "scénario."));
-    return finish(row, result);
+    for (size_t i = 0; i < links.size(); ++i) {
+        const TScenarioLink& l = links[i];
+        const auto [key, edition] = keys[i];
+        if (key <= 0) {
+            result = TMaj::CombineResults(result, AttachEditionToScenario(self, l.Code, l.Name,
+                                                                          l.Scenario, l.Printer,
+                                                                          l.Tray, l.Mode, l.Count));
+            continue;
+        }
+        const int row = scenarioLinkRow(l.Name, l.Scenario);
+        // All added: each its own; otherwise the count tells each as it always did.
+        result = TMaj::CombineResults(result,
+                                      added == int(rows.size())
+                                          ? finish(row, 0)
+                                          : scenarioLinkOneByOne(self, row, key, edition, l.Printer,
+                                                                 l.Tray, l.Mode, l.Count));
+    }
+    return result;
 }
 
 quint8 AttachScenarioToAllSites(TMaj& self, const QString& scenario) {

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <vector>
 
 namespace dbupgrade {
 
@@ -60,6 +61,9 @@ TEdition DocumentEdition(const QVariant& code, const QVariant& name, const QVari
 quint8 AddEdition(TMaj& self, const TEdition& e);
 quint8 AttachEditionToAllSites(TMaj& self, const QString& editionCode, const QString& editionName);
 quint8 AddEditionToAllSites(TMaj& self, const TEdition& e);
+// AddEditionToAllSites for each edition in order, with the same rows and reports; on PostgreSQL
+// the new editions and their sites' links each go in one batch.
+quint8 AddEditionsToAllSites(TMaj& self, const std::vector<TEdition>& editions);
 // The links of the editions and scenarios to the sites carry no index: a step that adds or
 // removes editions or scenarios keeps these for its pass, so that each one's links are read
 // without reading the whole table. Dropped before the step records its version.
@@ -74,6 +78,13 @@ quint8 AddEditionCondition(TMaj& self, const QString& editionCode, const QString
                            const QVariant& keyA, const QVariant& keyB, const QVariant& comparison,
                            const QVariant& order, const QVariant& relation,
                            const QVariant& typeKeyB, const QVariant& emptyKeyB);
+// AddEditionCondition for each condition in order, with the same rows and reports; on
+// PostgreSQL those of editions found go in one batch.
+struct TEditionCondition {
+    QString Code, Name;
+    QVariant KeyA, KeyB, Comparison, Order, Relation, TypeKeyB, EmptyKeyB;
+};
+quint8 AddEditionConditions(TMaj& self, const std::vector<TEditionCondition>& conditions);
 quint8 AddScenario(TMaj& self, const QString& name, const QVariant& description);
 // Runs one statement under a status row of its own, which takes its result (0, or 2 on failure).
 quint8 ExecuteUnderStatusRow(TMaj& self, const QString& text, const QString& sql,
@@ -84,6 +95,13 @@ quint8 AttachScenarioToActTypes(TMaj& self, const QString& scenarioName,
 quint8 AttachEditionToScenario(TMaj& self, const QString& editionCode, const QString& editionName,
                                const QString& scenarioName, const QVariant& printer,
                                const QVariant& tray, const QVariant& mode, const QVariant& count);
+// AttachEditionToScenario for each link in order, with the same rows and reports; on
+// PostgreSQL those whose edition and scenario are found go in one batch.
+struct TScenarioLink {
+    QString Code, Name, Scenario;
+    QVariant Printer, Tray, Mode, Count;
+};
+quint8 AttachEditionsToScenarios(TMaj& self, const std::vector<TScenarioLink>& links);
 quint8 AttachScenarioToAllSites(TMaj& self, const QString& scenarioName);
 quint8 DeleteEdition(TMaj& self, const QString& editionCode, const QString& editionName);
 

@@ -243,6 +243,7 @@ void AddNameChoicePrintingData(TMaj& m, TStepResult& r) {
                                                 QStringLiteral("PN5"), QStringLiteral("*")));
         r.Add(jorvane::AttachScenarioToActTypes(m, AuthorisationScenario, QStringLiteral("N"),
                                                 QStringLiteral("N13"), QStringLiteral("*")));
+        std::vector<jorvane::TEdition> editions;
         for (const TNameChoiceDocument& d : NameChoiceDocuments()) {
             jorvane::TEdition e;
             e.Code = d.Code;
@@ -264,8 +265,9 @@ void AddNameChoicePrintingData(TMaj& m, TStepResult& r) {
             e.UseSuivi = mail ? 1 : 2;
             e.Statut = d.Set == 1 ? 0 : 1;
             e.UseLogo = d.Set == 1 ? 2 : 1;
-            r.Add(jorvane::AddEditionToAllSites(m, e));
+            editions.push_back(e);
         }
+        r.Add(jorvane::AddEditionsToAllSites(m, editions));
     });
     // 2. Act-type links.
     r.Guarded([&] {
@@ -299,9 +301,9 @@ void AddNameChoicePrintingData(TMaj& m, TStepResult& r) {
     });
     // 3. Scenario links.
     r.Guarded([&] {
+        std::vector<jorvane::TScenarioLink> links;
         auto in = [&](const QString& code, const QString& scenario) {
-            r.Add(jorvane::AttachEditionToScenario(m, code, names[code], scenario, QVariant(),
-                                                   QVariant(), 1, 1));
+            links.push_back({code, names[code], scenario, QVariant(), QVariant(), 1, 1});
         };
         const QString demandMaj = QStringLiteral("N_DEMANDE_MAJ_CHGT_NOM_FIL"),
                       demandMin = QStringLiteral("N_DEMANDE_MIN_CHGT_NOM_FIL"),
@@ -323,13 +325,15 @@ void AddNameChoicePrintingData(TMaj& m, TStepResult& r) {
             in(QString::fromLatin1(c), AuthorisationScenario);
         in(QStringLiteral("PN_NOTIF_SAISINE_CHGT_NOM_FIL"), RequestScenario);
         in(QStringLiteral("PN_COURRIER_SAISINE_CGTNM_FIL"), RequestScenario);
+        r.Add(jorvane::AttachEditionsToScenarios(m, links));
     });
     // 4. Conditions: one yes-or-no item of the act each.
     r.Guarded([&] {
         const QString head = u("03 - Type d'acte:Changement de nom:");
+        std::vector<jorvane::TEditionCondition> conditions;
         auto when = [&](const QString& code, const QString& item) {
-            r.Add(jorvane::AddEditionCondition(m, code, names[code], head + item,
-                                               QStringLiteral("O"), 1, 1, 0, 1, 0));
+            conditions.push_back(
+                {code, names[code], head + item, QStringLiteral("O"), 1, 1, 0, 1, 0});
         };
         when(QStringLiteral("PN_NOTIF_SAISINE_CHGT_NOM_FIL"), u("Saisine du procureur(O/N)"));
         when(QStringLiteral("PN_COURRIER_SAISINE_CGTNM_FIL"), u("Saisine du procureur(O/N)"));
@@ -346,6 +350,7 @@ void AddNameChoicePrintingData(TMaj& m, TStepResult& r) {
         for (const auto& [list, item] : numbered)
             for (int k = 1; k <= 20; ++k)
                 when((*list)[k - 1], item.arg(k));
+        r.Add(jorvane::AddEditionConditions(m, conditions));
     });
 }
 

@@ -113,49 +113,22 @@ quint8 AddAndGrantRights(TMaj& m, const std::vector<TRightWork>& work) {
             return oneByOne(m, work);
         QStringList distinct = groupCodes;
         distinct.removeDuplicates();
-        QStringList parts;
-        TRequete g(run);
-        for (qsizetype c = 0; c < distinct.size(); ++c)
-            parts << QStringLiteral("SELECT %1 AS N, ID_GROUP FROM VQ_GROUPES WHERE ").arg(c) +
-                         m.CaseSensitiveLikeParam(QStringLiteral("CODE"),
-                                                  QStringLiteral("pGroup") + QString::number(c),
-                                                  m.LikePrefix(distinct[c]) + u'%');
-        g.SetSql(parts.join(QStringLiteral(" UNION ALL ")));
-        for (qsizetype c = 0; c < distinct.size(); ++c)
-            g.SetParam(QStringLiteral("pGroup") + QString::number(c),
-                       m.LikePrefix(distinct[c]) + u'%');
-        if (!RunQuietForgotten(g))
+        const auto byCode = m.GroupsOfCodes(distinct);
+        if (!byCode)
             return oneByOne(m, work);
-        std::vector<std::vector<qlonglong>> byCode(size_t(distinct.size()));
-        for (; !g.Query->eof(); g.Query->next()) {
-            const int c = g.Query->field(0).asInteger();
-            if (c >= 0 && c < distinct.size() && g.Query->field(1).asInteger() > 0)
-                byCode[size_t(c)].push_back(g.Query->field(1).asInteger());
-        }
-        g.Close();
         QStringList groupIds, ids;
         for (const QString& c : groupCodes) {
-            groupsOf.push_back(byCode[size_t(distinct.indexOf(c))]);
+            groupsOf.push_back((*byCode)[size_t(distinct.indexOf(c))]);
             for (qlonglong k : groupsOf.back())
                 groupIds << QString::number(k);
         }
         for (const QString& c : granted)
             if (const auto e = element.find(c); e != element.end())
                 ids << QString::number(e->second);
-        if (!ids.isEmpty() && !groupIds.isEmpty()) {
-            // Keys read from the database or following them, written as numbers.
-            groupIds.removeDuplicates();
-            ids.removeDuplicates();
-            TRequete d(run);
-            d.SetSql(QStringLiteral("SELECT ID_GROUP, ID_ELEMENT FROM VQ_DRT_GROUPES WHERE "
-                                    "ID_GROUP IN (") +
-                     groupIds.join(u',') + QStringLiteral(") AND ID_ELEMENT IN (") +
-                     ids.join(u',') + u')');
-            if (!RunQuietForgotten(d))
-                return oneByOne(m, work);
-            for (; !d.Query->eof(); d.Query->next())
-                there.insert({keyOf(d.Query->field(0).value()), keyOf(d.Query->field(1).value())});
-        }
+        const auto existing = m.GrantsThere(groupIds, ids);
+        if (!existing)
+            return oneByOne(m, work);
+        there = *existing;
     }
     // The rows in the order of the calls; the new rights written, then the grants.
     struct TGrantRow {
@@ -218,18 +191,10 @@ quint8 AddAndGrantRights(TMaj& m, const std::vector<TRightWork>& work) {
         else
             counters << line;
     }
-    const QString grantInsert = QStringLiteral("INSERT INTO VQ_DRT_GROUPES  (ID_ELEMENT, "
-                                               "ID_GROUP)  VALUES (:pParam0, :pParam1)");
     std::vector<quint8> grantOutcome(grantRows.size(), 0);
-    std::vector<TMaj::TWrite> writes;
-    std::vector<size_t> writer;
-    // A grant that an earlier group of the same right writes: (its row, that write).
-    std::vector<std::pair<size_t, size_t>> waiting;
-    std::map<std::pair<qlonglong, qlonglong>, size_t> planned;
+    std::vector<TMaj::TGrantTarget> targets;
     for (size_t k = 0; k < grantRows.size(); ++k) {
         const TGrantRow& g = grantRows[k];
-        if (k == 0 || grantRows[k - 1].Heading != g.Heading)
-            planned.clear();
         const auto e = element.find(g.Code);
         if (e == element.end() || missing.count(g.Code)) {
             TMaj::AddRowDetail(g.Row, QStringLiteral("Auncun identifiant trouvé correspondant à "
@@ -237,40 +202,16 @@ quint8 AddAndGrantRights(TMaj& m, const std::vector<TRightWork>& work) {
             grantOutcome[k] = 1;
             continue;
         }
-        for (qlonglong group : *g.Groups) {
-            const std::pair<qlonglong, qlonglong> pair{group, e->second};
-            if (there.count(pair))
-                continue;
-            if (const auto p = planned.find(pair); p != planned.end()) {
-                waiting.push_back({k, p->second});
-                continue;
-            }
-            planned[pair] = writes.size();
-            writes.push_back({grantInsert, {e->second, group}});
-            writer.push_back(k);
-        }
+        targets.push_back({k, e->second, g.Groups});
     }
-    const auto refused = [&](size_t k) {
+    m.WriteGrants(targets, there, [&](size_t t) {
+        const size_t k = targets[t].Owner;
         TMaj::AddErrorDetails(grantRows[k].Row);
         TMaj::AddRowDetail(grantRows[k].Row,
                            QStringLiteral("Vous avez la possibilité de rajouter le droit au groupe "
                                           "depuis la gestion des droits d'accès."));
         grantOutcome[k] = 1;
-    };
-    std::vector<bool> failedWrite(writes.size(), false);
-    m.ExecuteWrites(writes, [&](size_t w) {
-        failedWrite[w] = true;
-        refused(writer[w]);
     });
-    // A grant whose write failed for an earlier group is tried again for this one.
-    for (const auto& [k, w] : waiting) {
-        if (!failedWrite[w])
-            continue;
-        if (m.Execute(grantInsert, writes[w].Values))
-            failedWrite[w] = false;
-        else
-            refused(k);
-    }
     for (size_t k = 0; k < grantRows.size(); ++k) {
         TMaj::SetRowResult(grantRows[k].Row, grantOutcome[k]);
         outcome[grantRows[k].Heading] =

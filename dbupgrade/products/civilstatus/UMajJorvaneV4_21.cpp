@@ -736,15 +736,15 @@ quint8 TMajJorvaneV4::AddMentionCreationEditions() {
         {"MD_1_DIVERS", "Mention de décès - Décès/Autre mention - Création"},
         {"MD_2_DIVERS", "Mention de décès - Rectification et Annulation/Autre mention - Création"},
         {"MD_4_DIVERS", "Mention de décès - Acte de notoriété/Autre mention - Création"}};
-    quint8 result = 0;
+    std::vector<TEdition> added;
     for (const auto& [sub, name] : editions) {
         const QByteArray code = QByteArray(sub) + "_CREATE";
         const QByteArray file = "[default_directory]_create\\" + code + ".eta";
         TEdition e = edition(code.constData(), name, file.constData(), 0, 2);
         e.System = 1;
-        Combine(result, AddEditionToAllSites(*this, e));
+        added.push_back(e);
     }
-    return result;
+    return AddEditionsToAllSites(*this, added);
 }
 
 // ---- the step ----

@@ -891,8 +891,10 @@ quint8 TMajJorvaneV4::AddFirstNameChangeDocuments(TStepResult& r) {
         children << QStringLiteral("N_AVCGT_PN_ENF") + QString::number(k);
     // 1. The documents.
     r.Guarded([&] {
+        std::vector<jorvane::TEdition> editions;
         for (const Document& d : docs)
-            r.Add(jorvane::AddEditionToAllSites(*this, editionOf(d)));
+            editions.push_back(editionOf(d));
+        r.Add(jorvane::AddEditionsToAllSites(*this, editions));
     });
     // 2. Their act types.
     r.Guarded([&] {
@@ -933,12 +935,13 @@ quint8 TMajJorvaneV4::AddFirstNameChangeDocuments(TStepResult& r) {
                       << QStringLiteral("N_AVDMAJ_ARCH");
         QStringList request = receipts;
         request << QStringLiteral("PN_NOTIF_SAISINE") << QStringLiteral("PN_COURRIER_SAISINE");
+        std::vector<jorvane::TScenarioLink> links;
         for (const auto& [scenario, list] :
              std::vector<std::pair<QString, QStringList>>{{kAuthorisationScenario, authorisation},
                                                           {kRequestScenario, request}})
             for (const QString& code : list)
-                r.Add(jorvane::AttachEditionToScenario(*this, code, names[code], scenario,
-                                                       QVariant(), QVariant(), 1, 1));
+                links.push_back({code, names[code], scenario, QVariant(), QVariant(), 1, 1});
+        r.Add(jorvane::AttachEditionsToScenarios(*this, links));
     });
     // 4. The print conditions.
     r.Guarded([&] {
@@ -956,9 +959,10 @@ quint8 TMajJorvaneV4::AddFirstNameChangeDocuments(TStepResult& r) {
             conditions.emplace_back(children[k - 1], QStringLiteral("M.A.J Acte naissance enfant ") +
                                                          QString::number(k) +
                                                          QStringLiteral(" (O/N)"));
+        std::vector<jorvane::TEditionCondition> added;
         for (const auto& [code, key] : conditions)
-            r.Add(jorvane::AddEditionCondition(*this, code, names[code], prefix + key,
-                                               QStringLiteral("O"), 1, 1, 0, 1, 0));
+            added.push_back({code, names[code], prefix + key, QStringLiteral("O"), 1, 1, 0, 1, 0});
+        r.Add(jorvane::AddEditionConditions(*this, added));
     });
     // 5. The system documents, old and new.
     r.Guarded([&] {

@@ -1105,10 +1105,12 @@ quint8 TMajJorvaneV4::AddPacsDocuments(TStepResult& r) {
     r.Guarded([&] {
         const std::vector<Doc> docs = pacsDocuments();
         std::map<QString, QString> names;
+        std::vector<jorvane::TEdition> editions;
         for (const Doc& d : docs) {
             names[d.Code] = d.Name;
-            r.Add(jorvane::AddEditionToAllSites(*this, editionOf(d)));
+            editions.push_back(editionOf(d));
         }
+        r.Add(jorvane::AddEditionsToAllSites(*this, editions));
         const QString refusal = L("PACS - Décision d'irrecevabilité");
         const auto link = [&](const char* code, const char* treg, const char* type,
                               const char* sub) {
@@ -1159,6 +1161,7 @@ quint8 TMajJorvaneV4::AddPacsDocuments(TStepResult& r) {
                 order.push_back(d.Code);
         order.push_back(QStringLiteral("TGI_DUPLIC_RECEPISSE"));
         order.push_back(QStringLiteral("P_DEC_IRRECEV"));
+        std::vector<jorvane::TScenarioLink> links;
         for (const QString& code : order) {
             QString name = names[code];
             if (code == QStringLiteral("P_DEC_IRRECEV"))
@@ -1167,15 +1170,16 @@ quint8 TMajJorvaneV4::AddPacsDocuments(TStepResult& r) {
                 name = L("PACS - Avis de dissolution d'un PACS (premier partenaire)");
             else if (code.endsWith(QStringLiteral("_AVIS_DISSOL_PART2")))
                 name = L("PACS - Avis de dissolution d'un PACS (second partenaire)");
-            r.Add(jorvane::AttachEditionToScenario(*this, code, name, kPacsScenario, QVariant(),
-                                                   QVariant(), 1, 1));
+            links.push_back({code, name, kPacsScenario, QVariant(), QVariant(), 1, 1});
         }
+        r.Add(jorvane::AttachEditionsToScenarios(*this, links));
         const QString divers = QStringLiteral("05 - Divers:");
         const QString modif = L("Au moins une convention modificative sur le PACS (O/N)");
         const QString marriage = L("Dissolution suite à mariage (O/N)");
         const QString death = L("Dissolution suite à décès (O/N)");
         const QString unilateral = L("Dissolution unilatérale (O/N)");
         const QString joint = L("Dissolution conjointe (O/N)");
+        std::vector<jorvane::TEditionCondition> conditions;
         for (const auto& [code, key, ord] : std::vector<std::tuple<const char*, QString, int>>{
                  {"PP_COURRIER_MISSION", L("Au moins un partenaire durablement empêché (O/N)"), 1},
                  {"P_RECEPISSE_MODIF", modif, 1},
@@ -1193,9 +1197,9 @@ quint8 TMajJorvaneV4::AddPacsDocuments(TStepResult& r) {
                  {"TGI_COURRIER_MAR_DEC", marriage, 1},
                  {"TGI_COURRIER_MAR_DEC", death, 2}}) {
             const QString c = QString::fromLatin1(code);
-            r.Add(jorvane::AddEditionCondition(*this, c, names[c], divers + key,
-                                               QStringLiteral("O"), 1, ord, 0, 1, 0));
+            conditions.push_back({c, names[c], divers + key, QStringLiteral("O"), 1, ord, 0, 1, 0});
         }
+        r.Add(jorvane::AddEditionConditions(*this, conditions));
     });
     return r.Value;
 }
@@ -1204,6 +1208,15 @@ quint8 TMajJorvaneV4::AddFirstNameNotices(TStepResult& r) {
     r.Guarded([&] {
         const std::vector<Doc> docs = firstNameNotices();
         const QString prefix = L("03 - Type d'acte:Changement de prénom:");
+        // The scenario links and conditions of a run of documents, sent together.
+        std::vector<jorvane::TScenarioLink> links;
+        std::vector<jorvane::TEditionCondition> conditions;
+        const auto flush = [&] {
+            r.Add(jorvane::AttachEditionsToScenarios(*this, links));
+            r.Add(jorvane::AddEditionConditions(*this, conditions));
+            links.clear();
+            conditions.clear();
+        };
         const auto all = [&](const Doc& d, int k) {
             switch (k) {
             case 0:
@@ -1214,9 +1227,8 @@ quint8 TMajJorvaneV4::AddFirstNameNotices(TStepResult& r) {
                                                        QStringLiteral("N9"), QStringLiteral("*")));
                 break;
             case 2:
-                r.Add(jorvane::AttachEditionToScenario(*this, d.Code, d.Name,
-                                                       kFirstNameAuthorisation, QVariant(),
-                                                       QVariant(), 1, 1));
+                links.push_back(
+                    {d.Code, d.Name, kFirstNameAuthorisation, QVariant(), QVariant(), 1, 1});
                 break;
             default: {
                 QString key, name = d.Name;
@@ -1232,17 +1244,26 @@ quint8 TMajJorvaneV4::AddFirstNameNotices(TStepResult& r) {
                           k + QStringLiteral(" (O/N)");
                     name.replace(L("prénom - "), L("prénom  - "));
                 }
-                r.Add(jorvane::AddEditionCondition(*this, d.Code, name, prefix + key,
-                                                   QStringLiteral("O"), 1, 1, 0, 1, 0));
+                conditions.push_back(
+                    {d.Code, name, prefix + key, QStringLiteral("O"), 1, 1, 0, 1, 0});
             }
             }
         };
-        for (int k = 0; k < 4; ++k)
+        for (int k = 0; k < 4; ++k) {
             all(docs[0], k);
-        for (int family = 0; family < 2; ++family)
-            for (int k = 0; k < 4; ++k)
+            flush();
+        }
+        for (int family = 0; family < 2; ++family) {
+            std::vector<jorvane::TEdition> editions;
+            for (int i = 1 + family * 20; i <= 20 + family * 20; ++i)
+                editions.push_back(editionOf(docs[size_t(i)]));
+            r.Add(jorvane::AddEditionsToAllSites(*this, editions));
+            for (int k = 1; k < 4; ++k) {
                 for (int i = 1 + family * 20; i <= 20 + family * 20; ++i)
                     all(docs[size_t(i)], k);
+                flush();
+            }
+        }
     });
     return r.Value;
 }
@@ -1272,8 +1293,10 @@ quint8 TMajJorvaneV4::AddNameConcordanceDocumentBlock(TStepResult& r) {
                                                 QStringLiteral("PN3"), QStringLiteral("*")));
         r.Add(jorvane::AttachScenarioToActTypes(*this, kNameAuthorisation, QStringLiteral("N"),
                                                 QStringLiteral("N10"), QStringLiteral("*")));
+        std::vector<jorvane::TEdition> editions;
         for (const Doc& d : docs)
-            r.Add(jorvane::AddEditionToAllSites(*this, editionOf(d)));
+            editions.push_back(editionOf(d));
+        r.Add(jorvane::AddEditionsToAllSites(*this, editions));
     });
     // 2. Act-type domains.
     r.Guarded([&] {
@@ -1318,10 +1341,10 @@ quint8 TMajJorvaneV4::AddNameConcordanceDocumentBlock(TStepResult& r) {
     });
     // 3. Scenario membership.
     r.Guarded([&] {
+        std::vector<jorvane::TScenarioLink> links;
         const auto join = [&](const QStringList& codes, const QString& scenario) {
             for (const QString& code : codes)
-                r.Add(jorvane::AttachEditionToScenario(*this, code, names[code], scenario,
-                                                       QVariant(), QVariant(), 1, 1));
+                links.push_back({code, names[code], scenario, QVariant(), QVariant(), 1, 1});
         };
         join({"N_DEMANDE_MAJ", "N_DEMANDE_MIN", "N_RECEPISSE_LITE"}, kNameRequest);
         join({"N_RECEPISSE_LITE"}, kNameAuthorisation);
@@ -1336,6 +1359,7 @@ quint8 TMajJorvaneV4::AddNameConcordanceDocumentBlock(TStepResult& r) {
         join(consent, kNameRequest);
         join({"N_CINT", "N_AVDMAJ_PROC", "N_AVDMAJ_ARCH"}, kNameAuthorisation);
         join({"PN_NOTIF_SAISINE_CHGT_NOM", "PN_COURRIER_SAISINE_CHGT_NOM"}, kNameRequest);
+        r.Add(jorvane::AttachEditionsToScenarios(*this, links));
     });
     // 4. Print conditions.
     r.Guarded([&] {
@@ -1357,9 +1381,10 @@ quint8 TMajJorvaneV4::AddNameConcordanceDocumentBlock(TStepResult& r) {
                 conditions.emplace_back(codes[k - 1], QString::fromLatin1(key) +
                                                           QString::number(k) +
                                                           QStringLiteral(" (O/N)"));
+        std::vector<jorvane::TEditionCondition> added;
         for (const auto& [code, key] : conditions)
-            r.Add(jorvane::AddEditionCondition(*this, code, names[code], prefix + key,
-                                               QStringLiteral("O"), 1, 1, 0, 1, 0));
+            added.push_back({code, names[code], prefix + key, QStringLiteral("O"), 1, 1, 0, 1, 0});
+        r.Add(jorvane::AddEditionConditions(*this, added));
     });
     // 5. The officers of the birth registers.
     r.Guarded([&] {

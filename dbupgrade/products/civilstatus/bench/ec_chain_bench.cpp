@@ -4,7 +4,7 @@
 // seconds, peak memory and log rows of the chain. On PostgreSQL the steps' own scripts are then
 // replayed by "psql -1" on a second copy of the town, the time to compare with. The PostgreSQL
 // run goes on loopback and over the benchmarks' link (BenchLink.h), with the round trips of each
-// step counted over it.
+// step counted over it (and, with KALMORA_BENCH_LINK_PROFILE set, their commonest openings).
 #include "AdoConnection.h"
 #include "BenchLink.h"
 #include "KalmoraTestSupport.h"
@@ -174,16 +174,21 @@ void chain(benchmark::State& state, bool postgres) {
         QElapsedTimer clock;
         clock.start();
         std::vector<std::pair<qint64, QString>> trace;
-        // EC_BENCH_TRACE names a file that receives every statement, after its step's number.
+        // EC_BENCH_TRACE names a file that receives every statement, after its step's number and
+        // the round trips over the link since the statement before.
         int currentStep = 19;
         QFile traceFile(qEnvironmentVariable("EC_BENCH_TRACE"));
         if (!traceFile.fileName().isEmpty())
             traceFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        quint64 lastTrips = ::kalmora::bench::linkRoundTrips();
         Services().WriteSqlTrace = [&](const QString& sql, const QString&) {
             ++sent;
+            const quint64 tripsNow = ::kalmora::bench::linkRoundTrips();
             if (traceFile.isOpen())
                 traceFile.write(QByteArray::number(currentStep) + '\t' +
+                                QByteArray::number(tripsNow - lastTrips) + '\t' +
                                 sql.simplified().left(300).toUtf8() + '\n');
+            lastTrips = tripsNow;
             if (qEnvironmentVariableIsSet("EC_BENCH_GAPS"))
                 trace.push_back({clock.nsecsElapsed(), sql.left(120)});
         };
@@ -223,6 +228,11 @@ void chain(benchmark::State& state, bool postgres) {
             data.ADOCnx.open();
         }
         fillTown(data.ADOCnx, postgres);
+        // The fill's openings are not the steps': each step's are printed after it.
+        auto* link = ::kalmora::bench::Link::current();
+        const bool perStep = link && qEnvironmentVariableIsSet("KALMORA_BENCH_LINK_PROFILE");
+        if (perStep)
+            link->printProfile();
         cnx.AdoptConnection({"agent", ""}, postgres ? "public" : "",
                             postgres ? ado::tbPostGre : ado::tbSQLite);
         TRunConnexion run(&data, &cnx);
@@ -272,6 +282,8 @@ void chain(benchmark::State& state, bool postgres) {
                     stderr, ", %llu round trips",
                     static_cast<unsigned long long>(::kalmora::bench::linkRoundTrips() - trips));
             std::fprintf(stderr, "\n");
+            if (perStep)
+                link->printProfile();
         }
         std::fprintf(stderr, "chain 25-%d: %.2f s, %d log rows\n", lastStep, from25,
                      log.Count() - rowsAt25);

@@ -561,6 +561,86 @@ TEST_P(EcRoutines, EditionsAddedInAStepAreLinkedByTheirOwnKeys) {
             << link;
 }
 
+// Editions, their scenario links and conditions given as lists: the rows, result and links of
+// the calls one after the other, with an edition already there and linked, a code given twice,
+// a site link left over under the key the first new edition takes, an edition and a scenario
+// that are missing, and links or conditions the engine refuses.
+TEST_P(EcRoutines, EditionListsAsTheCallsOneAfterTheOther) {
+    OPEN_SITE();
+    ASSERT_TRUE(openAt21Columns());
+    exec("INSERT INTO EC_EDITIONS (ID_EDT, CODE, NOM) VALUES (905, 'E2', 'Lettre d''essai')");
+    exec("INSERT INTO EC_COM_EDT (ID_COMMUNE, ID_EDITION) VALUES (1, 906)");
+    exec("INSERT INTO EC_SCENARIO (ID_SCN, NOM) VALUES (50, 'Essai')");
+    exec("INSERT INTO EC_EDT_SCN (ID_SCENARIO, ID_EDITION, NBR) VALUES (50, 905, 1)");
+    const std::vector<TEdition> editions = {letter("E1"), letter("E2"), letter("E3"), letter("E1")};
+    const auto link = [](const char* code, const char* scenario) {
+        return TScenarioLink{code, "Lettre d'essai", scenario, QVariant(), QVariant(), 1, 1};
+    };
+    const std::vector<TScenarioLink> links = {link("E1", "Essai"), link("E2", "Essai"),
+                                              link("E3", "Essai"), link("E9", "Essai"),
+                                              link("E1", "Essai"), link("E3", "Absent")};
+    const auto condition = [](const char* code, const char* key, int order) {
+        return TEditionCondition{code, "Lettre d'essai", key, "O", 1, order, 0, 1, 0};
+    };
+    const std::vector<TEditionCondition> conditions = {
+        condition("E1", "A", 1), condition("E2", "A", 1), condition("E1", "A", 2),
+        condition("E9", "A", 1), condition("E3", "B", 1)};
+    for (const char* failing :
+         {"", "INTO (public\\.)?EC_EDITIONS", "INTO (public\\.)?EC_COM_EDT",
+          "INTO (public\\.)?EC_EDT_SCN", "INTO (public\\.)?EC_EDT_CONDITION"}) {
+        SCOPED_TRACE(failing);
+        const auto outcome = [&](bool together) {
+            auto maj = updater();
+            data->ADOCnx.beginTrans();
+            ++StepsRunning; // the keys kept as in a step
+            failOn(failing);
+            const int from = log.Count();
+            quint8 r = 0;
+            if (together) {
+                r = AddEditionsToAllSites(*maj, editions);
+                r = TMaj::CombineResults(r, AttachEditionsToScenarios(*maj, links));
+                r = TMaj::CombineResults(r, AddEditionConditions(*maj, conditions));
+            } else {
+                for (const TEdition& e : editions)
+                    r = TMaj::CombineResults(r, AddEditionToAllSites(*maj, e));
+                for (const TScenarioLink& l : links)
+                    r = TMaj::CombineResults(r, AttachEditionToScenario(*maj, l.Code, l.Name,
+                                                                        l.Scenario, l.Printer,
+                                                                        l.Tray, l.Mode, l.Count));
+                for (const TEditionCondition& c : conditions)
+                    r = TMaj::CombineResults(
+                        r, AddEditionCondition(*maj, c.Code, c.Name, c.KeyA, c.KeyB, c.Comparison,
+                                               c.Order, c.Relation, c.TypeKeyB, c.EmptyKeyB));
+            }
+            failOn({});
+            --StepsRunning;
+            QStringList out{QString::number(r)};
+            for (int i = from; i < log.Count(); ++i)
+                out << log.Rows[size_t(i)].Text + " | " +
+                           QString::number(log.Rows[size_t(i)].Status) + " | " +
+                           log.Rows[size_t(i)].Details.join(" / ");
+            out << rows("SELECT ID_EDT, CODE FROM EC_EDITIONS WHERE ID_EDT >= 905 ORDER BY ID_EDT")
+                << rows("SELECT ID_EDITION, ID_COMMUNE FROM EC_COM_EDT WHERE ID_EDITION >= 905 "
+                        "ORDER BY ID_EDITION, ID_COMMUNE")
+                << rows("SELECT ID_SCENARIO, ID_EDITION, NBR FROM EC_EDT_SCN ORDER BY "
+                        "ID_SCENARIO, ID_EDITION")
+                << rows("SELECT ID_COND, ID_EDITION, KEY_A, ORD FROM EC_EDT_CONDITION WHERE "
+                        "ID_EDITION >= 905 ORDER BY ID_COND");
+            data->ADOCnx.rollbackTrans();
+            ++TMaj::StateSerial; // what was read before the rollback is read again
+            return out;
+        };
+        const QStringList alone = outcome(false);
+        EXPECT_EQ(outcome(true), alone);
+        if (*failing == 0) {
+            EXPECT_EQ(alone.first(), "1"); // the missing edition and scenario
+            // E1 and E3 new after E2, each on the three sites (906 kept its leftover link).
+            EXPECT_EQ(alone.filter(QRegularExpression("^90[67]\\|\\d$")).size(), 6);
+            EXPECT_EQ(alone.filter("Edition déjà existante").size(), 2);
+        }
+    }
+}
+
 TEST_P(EcRoutines, ViewTextsOfTheOtherKinds) {
     OPEN_SITE();
     ASSERT_TRUE(openSite(false));
