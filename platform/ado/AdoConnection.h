@@ -193,8 +193,8 @@ private:
     mutable QString lastError_;
     mutable QStringList pendingRelease_; // savepoints released, not yet told to the server
     mutable QString pendingOpened_;  // a savepoint execute() opened, not yet told to the server
-    mutable bool openedLast_ = false;     // it goes after the statement's savepoint waiting
-    mutable bool openedRefused_ = false;  // what went before it was refused: it was never set
+    mutable bool openedLast_ = false;    // it goes after the statement's savepoint waiting
+    mutable bool openedRefused_ = false; // what went before it was refused: it was never set
     mutable QString pendingSavepoint_; // a statement's savepoint not yet told to the server
     // Statements kept prepared, dropped inside a PostgreSQL transaction, not yet freed on the
     // server: they go first with what is sent next.
