@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <list>
+#include <optional>
 #include <sqlite3.h>
 #include <utility>
 
@@ -409,10 +410,12 @@ void Connection::flushRelease() const {
     if (commands.isEmpty())
         return;
     const bool savepoint = !pendingSavepoint_.isEmpty();
+    const bool opened = !pendingOpened_.isEmpty();
     pendingCommandsSent(-1);
     if (!isOpen()) {
         if (savepoint)
             statementSavepoint_ = StatementSavepoint::Refused;
+        openedRefused_ = opened;
         return;
     }
     const QString sql = QString::fromUtf8(commands.join("; "));
@@ -435,6 +438,20 @@ void Connection::flushRelease() const {
     }
     if (!ok && savepoint)
         statementSavepoint_ = StatementSavepoint::Refused;
+    if (!ok && opened)
+        openedRefused_ = true;
+}
+
+bool Connection::savepointWithNext(const QString& name) {
+    if (engine_ != tbPostGre || !inTransaction_ || !pendingOpened_.isEmpty() || !isOpen())
+        return false;
+    const QSqlDatabase db = openDatabase();
+    if (detail::sessionInTransaction(db) != 1 || detail::sessionTransactionFailed(db))
+        return false;
+    pendingOpened_ = name;
+    openedLast_ = !pendingSavepoint_.isEmpty();
+    openedRefused_ = false;
+    return true;
 }
 
 qsizetype Connection::deallocationsReady() const {
@@ -454,10 +471,12 @@ QList<QByteArray> Connection::savepointCommands() const {
     QList<QByteArray> out;
     for (const QString& name : pendingRelease_)
         out << "RELEASE SAVEPOINT " + name.toUtf8();
-    if (!pendingOpened_.isEmpty())
+    if (!pendingOpened_.isEmpty() && !openedLast_)
         out << "SAVEPOINT " + pendingOpened_.toUtf8();
     if (!pendingSavepoint_.isEmpty())
         out << "SAVEPOINT " + pendingSavepoint_.toUtf8();
+    if (!pendingOpened_.isEmpty() && openedLast_)
+        out << "SAVEPOINT " + pendingOpened_.toUtf8();
     return out;
 }
 
@@ -469,10 +488,12 @@ void Connection::pendingCommandsSent(qsizetype failed) const {
     if (traceEnabled())
         for (const QByteArray& c : commands.mid(freed))
             trace(QString::fromUtf8(c));
+    const bool refused = failed >= 0 && failed < commands.size();
     if (!pendingSavepoint_.isEmpty())
-        statementSavepoint_ = failed >= 0 && failed < commands.size()
-                                  ? StatementSavepoint::Refused
-                                  : StatementSavepoint::Set;
+        statementSavepoint_ = refused ? StatementSavepoint::Refused : StatementSavepoint::Set;
+    if (!pendingOpened_.isEmpty())
+        openedRefused_ = refused;
+    openedLast_ = false;
     pendingRelease_.clear();
     pendingOpened_.clear();
     pendingSavepoint_.clear();
@@ -531,9 +552,26 @@ void Connection::beginTrans(bool reserveWrites) {
 void Connection::commitTrans() {
     if (!inTransaction_)
         return;
-    QSqlDatabase db = database();
+    // On PostgreSQL what waits goes with the commit, in one round trip; a command refused there
+    // fails the commit with the engine's words.
+    std::optional<QString> refused;
+    bool sent = false;
+    if (engine_ == tbPostGre && commandsWaiting() && isOpen() &&
+        !detail::sessionTransactionFailed(openDatabase())) {
+        QList<QByteArray> commands = pendingCommands();
+        commands << "COMMIT";
+        try {
+            sent = detail::runPgCommands(openDatabase(), QString::fromUtf8(commands.join("; ")));
+        } catch (const Error& e) {
+            refused = e.message();
+            sent = true;
+        }
+        if (sent)
+            pendingCommandsSent(-1);
+    }
+    QSqlDatabase db = sent ? openDatabase() : database();
     keepStatementsOverTransaction();
-    const bool ok = db.commit();
+    const bool ok = sent ? !refused : db.commit();
     inTransaction_ = false;
     if (std::exchange(cache_->schemaChangedInTransaction, false)) {
         // The other connections see the changes now; this one's answers already hold them.
@@ -544,7 +582,7 @@ void Connection::commitTrans() {
     if (!ok)
         forgetCatalogue(true);
     if (!ok) {
-        lastError_ = driverText(db.lastError());
+        lastError_ = refused ? *refused : driverText(db.lastError());
         db.rollback();
         throw Error(lastError_);
     }
@@ -1007,10 +1045,12 @@ int Connection::executeBatch(const QString& sql, const std::vector<QVariantList>
     if (open < 0)
         return oneByOne();
     const bool own = !inTransaction_ && open <= 0;
+    // On PostgreSQL the savepoint goes with the first statement, in its round trip.
+    bool withNext = false;
     try {
         if (own)
             beginTrans();
-        else
+        else if (!(withNext = savepointWithNext(savepoint)))
             execute(QStringLiteral("SAVEPOINT ") + savepoint);
     } catch (const Error&) {
         return oneByOne(); // the first row meets whatever refused, as it would have alone
@@ -1064,6 +1104,12 @@ int Connection::executeBatch(const QString& sql, const std::vector<QVariantList>
             }
         }
     } else if (failed) {
+        if (withNext && (openedRefused_ || pendingOpened_ == savepoint)) {
+            // Never set: what went before it was refused, or nothing went.
+            if (pendingOpened_ == savepoint)
+                pendingOpened_.clear();
+            return oneByOne();
+        }
         execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint);
         execute(QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
     } else {
@@ -1191,7 +1237,10 @@ void Connection::readRows(QSqlQuery& q, const QStringList& columns,
 }
 
 void Connection::dropPreparedStatements() {
-    flushRelease();
+    // In a live PostgreSQL transaction what waits goes with the next statement, the freeings too.
+    if (engine_ != tbPostGre || !inTransaction_ || !isOpen() ||
+        detail::sessionTransactionFailed(openDatabase()))
+        flushRelease();
     cache_->clearAfterSchemaChange(engine_);
 }
 

@@ -167,6 +167,9 @@ public:
 private:
     QSqlDatabase openDatabase() const;
     void flushRelease() const;
+    // PostgreSQL in a live transaction: the savepoint waits, after whatever waits, for the next
+    // statement, in its round trip. False, setting nothing, elsewhere.
+    bool savepointWithNext(const QString& name);
     // The commands waiting to be sent (a release, a savepoint), and the note that they went
     // with a statement; failed is the place of the one the engine refused, -1 for none.
     QList<QByteArray> pendingCommands() const;
@@ -190,6 +193,8 @@ private:
     mutable QString lastError_;
     mutable QStringList pendingRelease_; // savepoints released, not yet told to the server
     mutable QString pendingOpened_;  // a savepoint execute() opened, not yet told to the server
+    mutable bool openedLast_ = false;    // it goes after the statement's savepoint waiting
+    mutable bool openedRefused_ = false; // what went before it was refused: it was never set
     mutable QString pendingSavepoint_; // a statement's savepoint not yet told to the server
     // Statements kept prepared, dropped inside a PostgreSQL transaction, not yet freed on the
     // server: they go first with what is sent next.

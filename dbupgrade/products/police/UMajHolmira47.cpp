@@ -317,19 +317,13 @@ quint8 TMajHolmira::AddStep47Desk() {
 quint8 TMajHolmira::AddStep47Rights() {
     quint8 result = 0;
     const QString admin = QStringLiteral("GPM_ADMIN");
-    // The rights go in groups that end where the progress moves.
-    std::vector<TRightValues> group;
-    for (const holmira::TRightText& r : holmira::HarmonisedRights47()) {
-        if (r.Code == QLatin1String("GPM_0950"))
-            continue;
-        group.push_back({r.Code, r.Label, r.Description});
-        if (r.Code == QLatin1String("GPM_0259") || r.Code == QLatin1String("GPM_0515")) {
-            Combine(result, AddOrUpdateRights(group));
-            group.clear();
-            SetProgress(70);
-        }
-    }
-    Combine(result, AddOrUpdateRights(group));
+    // The rights go in one send, in their order; the progress moves once they are written.
+    std::vector<TRightValues> rights;
+    for (const holmira::TRightText& r : holmira::HarmonisedRights47())
+        if (r.Code != QLatin1String("GPM_0950"))
+            rights.push_back({r.Code, r.Label, r.Description});
+    Combine(result, AddOrUpdateRights(rights));
+    SetProgress(70);
     QStringList granted;
     for (int n = 650; n <= 671; ++n)
         granted << QStringLiteral("GPM_%1").arg(n, 4, 10, QChar('0'));

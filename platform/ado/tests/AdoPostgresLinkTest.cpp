@@ -10,6 +10,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace ado;
 
 namespace {
@@ -415,4 +417,109 @@ TEST(AdoPostgresLink, AGroupOfTextsTakesOneRoundTripAndARefusedOneIsUndoneAlone)
     EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM plaintes WHERE id_p = 4").toInt(), 0);
     EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'idx_motif'").toInt(),
               1);
+}
+
+// Rows that one statement holds, under the updater's savepoint waiting: the batch's own
+// savepoint goes with its statement, in one round trip. A row refused in the middle raises its
+// own error in the engine's words and leaves what one statement a row would have: all undone
+// under the statement's savepoint, the rows before it kept (and the transaction failed) without.
+TEST(AdoPostgresLink, ASmallBatchTakesItsSavepointInItsStatementsRoundTrip) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    kalmora::bench::Link link(0.0);
+    Connection cnx;
+    openOverLink(cnx, server, link);
+    cnx.execute("CREATE TABLE actes (id_acte INTEGER PRIMARY KEY, etat INTEGER)");
+    cnx.beginTrans();
+    const QString insert = "INSERT INTO actes (id_acte, etat) VALUES (?, ?)";
+    auto batch = [&](std::vector<QVariantList> rows, qsizetype* failedRow) {
+        std::string words;
+        try {
+            EXPECT_EQ(cnx.executeBatch(insert, rows, failedRow), int(rows.size()));
+        } catch (const Error& e) {
+            words = e.message().toStdString();
+        }
+        return words;
+    };
+    qsizetype failedRow = -2;
+    savepointWaiting(cnx);
+    quint64 before = link.roundTrips();
+    EXPECT_EQ(batch({{1, 0}, {2, 0}, {3, 0}}, &failedRow), "");
+    EXPECT_EQ(link.roundTrips() - before, 1u);
+    EXPECT_EQ(failedRow, -1);
+    cnx.endStatementSavepoint(true);
+
+    cnx.beginStatementSavepoint("maj_statement");
+    EXPECT_THAT(batch({{4, 0}, {2, 0}, {5, 0}}, &failedRow), testing::HasSubstr("actes_pkey"));
+    EXPECT_EQ(failedRow, 1);
+    cnx.endStatementSavepoint(false);
+    EXPECT_FALSE(cnx.transactionAborted());
+    EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM actes").toInt(), 3);
+
+    // Nothing waiting before it: one round trip too.
+    before = link.roundTrips();
+    EXPECT_EQ(batch({{6, 0}, {7, 0}}, &failedRow), "");
+    EXPECT_EQ(link.roundTrips() - before, 1u);
+    EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM actes").toInt(), 5);
+    cnx.execute("SAVEPOINT mine");
+    EXPECT_THAT(batch({{8, 0}, {1, 0}, {9, 0}}, &failedRow), testing::HasSubstr("actes_pkey"));
+    EXPECT_EQ(failedRow, 1);
+    EXPECT_TRUE(cnx.transactionAborted());
+    cnx.execute("ROLLBACK TO SAVEPOINT mine");
+    EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM actes").toInt(), 5);
+    cnx.commitTrans();
+    EXPECT_EQ(cell(cnx, "SELECT SUM(id_acte) FROM actes").toInt(), 1 + 2 + 3 + 6 + 7);
+}
+
+// The end of a step: the release and the freeings waiting go with the commit, in one round trip.
+// A commit refused, by a check deferred to it or by a command waiting, throws the engine's words
+// and keeps nothing of the transaction.
+TEST(AdoPostgresLink, WhatWaitsGoesWithTheCommit) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    kalmora::bench::Link link(0.0);
+    Connection cnx;
+    openOverLink(cnx, server, link);
+    cnx.execute("CREATE TABLE actes (id_acte INTEGER PRIMARY KEY, etat INTEGER)");
+    cnx.execute("CREATE TABLE liens (id_acte INTEGER REFERENCES actes DEFERRABLE INITIALLY "
+                "DEFERRED)");
+    const QString insert = "INSERT INTO actes (id_acte, etat) VALUES (?, ?)";
+    cnx.beginTrans();
+    savepointWaiting(cnx);
+    EXPECT_EQ(cnx.executePrepared(insert, {1, 0}), 1);
+    cnx.endStatementSavepoint(true);
+    cnx.dropPreparedStatements(); // as after a schema change: the statement's freeing waits
+    quint64 before = link.roundTrips();
+    cnx.commitTrans();
+    EXPECT_EQ(link.roundTrips() - before, 1u);
+    EXPECT_FALSE(cnx.inTransaction());
+
+    struct {
+        const char* name;
+        std::function<void()> spoil;
+        const char* words;
+    } refusals[] = {
+        {"deferred check",
+         [&] {
+             cnx.execute("INSERT INTO liens VALUES (99)");
+             cnx.releaseSavepointLater("maj_statement");
+         },
+         "liens_id_acte_fkey"},
+        {"command waiting", [&] { cnx.releaseSavepointLater("jamais_pose"); }, "jamais_pose"},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.name);
+        cnx.beginTrans();
+        cnx.execute("SAVEPOINT maj_statement");
+        EXPECT_EQ(cnx.executePrepared(insert, {2, 0}), 1);
+        r.spoil();
+        std::string words;
+        try {
+            cnx.commitTrans();
+        } catch (const Error& e) {
+            words = e.message().toStdString();
+        }
+        EXPECT_THAT(words, testing::HasSubstr(r.words));
+        EXPECT_FALSE(cnx.inTransaction());
+        EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM actes").toInt(), 1);
+    }
+    EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM liens").toInt(), 0);
 }
