@@ -444,7 +444,8 @@ bool GroupedWrites::flushUpdates(const UpdateGroup& g) {
     const QString prefix = Connexion ? Connexion->SchemaPrefix() : QString();
     const QString head = QStringLiteral("update ") + prefix + g.Table + QStringLiteral(" set ") +
                          g.Column;
-    constexpr size_t perStatement = 500;
+    // A few thousand keys a statement: each statement reads the table once to join its keys.
+    constexpr size_t perStatement = 5000;
     std::vector<std::pair<QString, QVariantList>> statements;
     for (size_t at = 0; at < nulls.size(); at += perStatement) {
         QStringList keys;

@@ -299,16 +299,27 @@ bool TRepairWrites::Flush() {
             ok = writes.Flush() && ok;
             continue;
         }
-        QStringList sets;
-        for (const QString& c : kind.Columns)
+        QStringList sets, changed;
+        for (const QString& c : kind.Columns) {
             sets << c + QStringLiteral(" = ?");
-        const QString sql = QStringLiteral("update ") + prefix + kind.Table +
-                            QStringLiteral(" set ") + sets.join(QStringLiteral(", ")) +
-                            QStringLiteral(" where ") + kind.KeyColumn + QStringLiteral(" = ?");
+            changed << c + QStringLiteral(" is distinct from ?");
+        }
+        QString sql = QStringLiteral("update ") + prefix + kind.Table + QStringLiteral(" set ") +
+                      sets.join(QStringLiteral(", ")) + QStringLiteral(" where ") + kind.KeyColumn +
+                      QStringLiteral(" = ?");
+        std::vector<QVariantList> rows;
+        if (cim::IsPostgres()) {
+            // A row that already holds its values is left as it is: PostgreSQL would write it
+            // again, with every index of the table.
+            sql += QStringLiteral(" and (") + changed.join(QStringLiteral(" or ")) + u')';
+            rows.reserve(kind.Rows.size());
+            for (const QVariantList& row : kind.Rows)
+                rows.push_back(row + row.mid(0, kind.Columns.size()));
+        }
         // One statement kept prepared, its rows sent without a round trip each.
         StatementGuard guard(ProgramRun());
         try {
-            Data->ADOCnx.executeBatch(sql, kind.Rows);
+            Data->ADOCnx.executeBatch(sql, rows.empty() ? kind.Rows : rows);
             guard.Done(true);
         } catch (const ado::Error& e) {
             cim::LogError(e.message(), sql);

@@ -137,6 +137,12 @@ quint8 TMajKalmora::RestoreBurialDatesFromExhumations() {
                   "update KM_INH set DT_INH_I = e.DT_INH_E, DT_INH_T_I = e.DT_INH_T_E, "
                   "HR_INH_I = e.HR_INH_E from KM_EXH e where KM_INH.CD_I_ORIG = e.CD_I and ") +
               set;
+        // Burials that already hold their dates are left as they are: PostgreSQL would write
+        // each again, with every index of the table.
+        if (cim::IsPostgres())
+            sql += QStringLiteral(
+                " and (KM_INH.DT_INH_I, KM_INH.DT_INH_T_I, KM_INH.HR_INH_I) is distinct from "
+                "(e.DT_INH_E, e.DT_INH_T_E, e.HR_INH_E)");
     }
     return StatementResult(ExecuteSql(sql));
 }

@@ -295,8 +295,9 @@ quint8 TMajKalmora::ConvertLocationSchemas(int s, int w) {
         return 2;
     const int count = q.RecordCount;
     int previous = -1, rank = 0, number = 0;
-    // The burials' locations are read from these rows next: sent before this returns.
-    TRepairWrites writes(this, true);
+    // The burials' locations are read from these rows next: sent before this returns, joined
+    // by groups of rows on PostgreSQL rather than a statement and a savepoint a row.
+    cim::GroupedWrites writes(*this);
     for (; !q.Eof(); q.Next()) {
         ++number;
         const int cdC = cim::ToInt(q.FieldValue(QStringLiteral("CD_C")));
@@ -318,15 +319,15 @@ quint8 TMajKalmora::ConvertLocationSchemas(int s, int w) {
             columns = numbers.isEmpty() ? 1 : int(numbers.count(u',')) + 1;
         }
         const int key = cim::ToInt(q.FieldValue(QStringLiteral("CLE_EMPL_Empl")));
-        if (!writes.Update(QStringLiteral("update KM_EMPL set NB_COL_EMPL = ") + n(columns) +
-                               QStringLiteral(", NUM_ORDRE_EMPL = ") + n(rank) +
-                               QStringLiteral(", SCHEMA_EMPL = :pParam0 where CLE_EMPL = ") +
-                               n(key),
-                           {}, {{QStringLiteral("pParam0"), numbers}}, QStringLiteral("KM_EMPL"),
-                           QStringLiteral("CLE_EMPL"), key,
-                           {{QStringLiteral("NB_COL_EMPL"), columns},
-                            {QStringLiteral("NUM_ORDRE_EMPL"), rank},
-                            {QStringLiteral("SCHEMA_EMPL"), numbers}}))
+        if (!writes.UpdateRow(
+                QStringLiteral("update KM_EMPL set NB_COL_EMPL = ") + n(columns) +
+                    QStringLiteral(", NUM_ORDRE_EMPL = ") + n(rank) +
+                    QStringLiteral(", SCHEMA_EMPL = :pParam0 where CLE_EMPL = ") + n(key),
+                {{QStringLiteral("pParam0"), numbers}}, QStringLiteral("KM_EMPL"),
+                {QStringLiteral("NB_COL_EMPL"), QStringLiteral("NUM_ORDRE_EMPL"),
+                 QStringLiteral("SCHEMA_EMPL")},
+                {QStringLiteral("NUMERIC"), QStringLiteral("NUMERIC"), QStringLiteral("TEXT")},
+                QStringLiteral("CLE_EMPL"), key, {columns, rank, numbers}))
             r = 2;
         if (r != 2 && count > 0)
             SetProgress(s + w * number / count);

@@ -638,9 +638,11 @@ quint8 TMajKalmora::UpdateToVersion31() {
     }
     Progress(r, 5);
     add("KM_INH", {{"CD_DEF", TdbType::NumberType(10)}});
+    // The index comes once the column is filled: PostgreSQL then writes the burials without a
+    // new entry in each of their indexes.
+    Combine(r, CreateDeceasedRecords());
     Combine(r, CreateIndex(QStringLiteral("IDX_INH_CD_DEF"), QStringLiteral("KM_INH"),
                            QStringLiteral("CD_DEF")));
-    Combine(r, CreateDeceasedRecords());
     Progress(r, 5);
     // 16. documents and statuses
     add("KM_DOC_EMPL", {{"CD_C", TdbType::NumberType(10)},

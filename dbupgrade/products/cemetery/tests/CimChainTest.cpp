@@ -143,6 +143,7 @@ protected:
         EXPECT_EQ(count("KM_DIV", "CLE_EMPL is not null AND TYPE in ('JS', 'OSSUAIRE')"), 2);
         EXPECT_EQ(count("MENU_ITEMS"), 28);
         EXPECT_EQ(count("KM_DEFUNT"), count("KM_INH"));
+        EXPECT_TRUE(dbupgrade::TMaj::IndexExists(globals->run(), "KM_INH", "IDX_INH_CD_DEF"));
         EXPECT_EQ(number("SELECT TYPE_D FROM KM_DOC_EMPL WHERE CD_D = 1"), 1);
         EXPECT_EQ(number("SELECT TYPE_D FROM KM_DOC_EMPL WHERE CD_D = 2"), 0);
         EXPECT_EQ(text("SELECT SCHEMA_I FROM KM_INH WHERE CD_I = 10"), "0,3");

@@ -238,6 +238,55 @@ protected:
     }
 };
 
+// The burials' dates taken back from the exhumations they came from: a differing, a missing
+// and an equal date, a missing hour, and an exhumation dated after the new burial left alone.
+class CimBurialDates : public CimFixture {
+protected:
+    void restore() {
+        struct Case {
+            const char* Burial; // DT_INH_I, DT_INH_T_I, HR_INH_I as they were
+            bool Restored;
+        };
+        const Case cases[] = {{"'19900105', 'avant', '0900'", true},
+                              {"NULL, NULL, NULL", true},
+                              {"'20100103', 'jour 3', '1003'", true},
+                              {"'20100104', 'jour 4', NULL", true},
+                              {"'19990105', NULL, NULL", false}};
+        QString sql;
+        for (int k = 1; k <= 5; ++k)
+            sql += QString("INSERT INTO KM_EXH (NUM_EXH_E, CD_I, DT_EXH_E, DT_INH_E, DT_INH_T_E, "
+                           "HR_INH_E) VALUES (%1, %1, '%2', '2010010%1', 'jour %1', '100%1');\n"
+                           "INSERT INTO KM_INH (CD_I, CD_I_ORIG, DT_INH_I, DT_INH_T_I, HR_INH_I) "
+                           "VALUES (%3, %1, %4);\n")
+                       .arg(k)
+                       .arg(cases[k - 1].Restored ? "20100101" : "20200101")
+                       .arg(10 + k)
+                       .arg(cases[k - 1].Burial);
+        exec(sql);
+        ASSERT_EQ(maj->RestoreBurialDatesFromExhumations(), 0) << errors.join("\n").toStdString();
+        for (int k = 1; k <= 5; ++k) {
+            const QString row = QString(" FROM KM_INH WHERE CD_I = %1").arg(10 + k);
+            const QString got = text("SELECT DT_INH_I" + row) + "|" +
+                                text("SELECT DT_INH_T_I" + row) + "|" +
+                                text("SELECT HR_INH_I" + row);
+            EXPECT_EQ(got, cases[k - 1].Restored ? QString("2010010%1|jour %1|100%1").arg(k)
+                                                 : QString("19990105||"))
+                << k;
+        }
+    }
+};
+
+TEST_F(CimBurialDates, Sqlite) {
+    openSqlite();
+    restore();
+}
+
+TEST_F(CimBurialDates, Postgres) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    ASSERT_TRUE(openPostgres(&pg));
+    restore();
+}
+
 TEST_F(CimSchemaCodes, Sqlite) {
     openSqlite();
     convert();
