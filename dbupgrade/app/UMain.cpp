@@ -209,7 +209,7 @@ int ShowDialog(int kind, const QString& title, const QString& message) {
     return dialog.Execute(kind, title, message);
 }
 
-TFMain::TFMain(QWidget* parent) : QWidget(parent) {
+TFMain::TFMain(TRunConnexion& run, QWidget* parent) : QWidget(parent), run_(run) {
     setObjectName(QStringLiteral("FMain"));
     setWindowTitle(QStringLiteral("Mise à jour de base"));
     setFixedSize(720, 524);
@@ -299,7 +299,7 @@ TFMain::TFMain(QWidget* parent) : QWidget(parent) {
     connect(cb_ScriptOnly, &QCheckBox::clicked, this, &TFMain::cb_ScriptOnlyClick);
     connect(bt_TestFOracle, &commun::TImgBtn::clicked, this, &TFMain::bt_TestFOracleClick);
     OpenSynonymForm = [this](const QStringList& tables) {
-        TOracleSynonyme form(this);
+        TOracleSynonyme form(run_, this);
         form.SetTables(tables);
         form.exec();
     };
@@ -417,7 +417,7 @@ void TFMain::Initialise() {
     indent();
     if (FSplash)
         FSplash->ShowChecking();
-    if (Connexion && Connexion->TypeBase == ado::tbOracle) {
+    if (run_.Connexion && run_.Connexion->TypeBase == ado::tbOracle) {
         trace(QStringLiteral("tbOracle --> CheckOwner"));
         if (!CheckOwner()) {
             ShowDialog(2, QStringLiteral("Traitement interrompu."),
@@ -445,7 +445,7 @@ void TFMain::Initialise() {
 }
 
 bool TFMain::CheckOwner() const {
-    return Connexion && Connexion->Owner == Connexion->Schema;
+    return run_.Connexion && run_.Connexion->Owner == run_.Connexion->Schema;
 }
 
 void TFMain::SearchApplicationFromDatabase() {
@@ -453,8 +453,8 @@ void TFMain::SearchApplicationFromDatabase() {
     indent();
     PendingInsertions.clear();
     TApplications* catalogue = Applications;
-    auto tableExists = [](const char* name) {
-        return Connexion && Connexion->TableExists(QLatin1String(name));
+    auto tableExists = [this](const char* name) {
+        return run_.Connexion && run_.Connexion->TableExists(QLatin1String(name));
     };
     auto set = [&](const QString& code, const QString& prg, const QString& bd) {
         if (catalogue)
@@ -473,7 +473,7 @@ void TFMain::SearchApplicationFromDatabase() {
         indent();
         trace(QStringLiteral("Avant TRequete.Create"));
         {
-            TRequete q;
+            TRequete q(run_);
             trace(QStringLiteral("Après TRequete.Create"));
             trace(QStringLiteral("Avant Execute ") + sql);
             q.SetSql(sql);
@@ -491,11 +491,10 @@ void TFMain::SearchApplicationFromDatabase() {
     if (tableExists("APPLI")) {
         trace(QStringLiteral("APPLI"));
         const bool hasVersions =
-            TMaj::ColumnExists(ProgramRun(), QStringLiteral("APPLI"),
-                               QStringLiteral("VERSION_PRG")) &&
-            TMaj::ColumnExists(ProgramRun(), QStringLiteral("APPLI"), QStringLiteral("VERSION_BD"));
+            TMaj::ColumnExists(run_, QStringLiteral("APPLI"), QStringLiteral("VERSION_PRG")) &&
+            TMaj::ColumnExists(run_, QStringLiteral("APPLI"), QStringLiteral("VERSION_BD"));
         if (hasVersions) {
-            TRequete q;
+            TRequete q(run_);
             q.SetSql(
                 QStringLiteral("SELECT APPLI_AP,DESAPPLI_AP,VERSION_PRG,VERSION_BD FROM APPLI"));
             if (q.Execute())
@@ -506,7 +505,7 @@ void TFMain::SearchApplicationFromDatabase() {
             QString program, version;
             bool ended = false;
             {
-                TRequete q;
+                TRequete q(run_);
                 q.SetSql(QStringLiteral("SELECT VERSIONBD FROM RES_PARAM"));
                 if (q.Execute() && !q.Eof()) {
                     version = valueText(q, "VERSIONBD");
@@ -525,7 +524,7 @@ void TFMain::SearchApplicationFromDatabase() {
                 }
             }
             if (!ended) {
-                TRequete q;
+                TRequete q(run_);
                 q.SetSql(QStringLiteral("SELECT APPLI_AP,DESAPPLI_AP FROM APPLI"));
                 if (q.Execute())
                     for (; !q.Eof(); q.Next())
@@ -562,14 +561,14 @@ void TFMain::SearchApplicationFromDatabase() {
         trace(QStringLiteral("EC_PARAM"));
         QString program, version;
         {
-            TRequete q;
+            TRequete q(run_);
             q.SetSql(QStringLiteral(
                 "SELECT LIBELLE,VALEUR,DETAIL FROM PARAMS WHERE LIBELLE = 'VER_APP' "));
             if (q.Execute() && !q.Eof())
                 program = valueText(q, "VALEUR", false);
         }
         {
-            TRequete q;
+            TRequete q(run_);
             q.SetSql(QStringLiteral("SELECT VERSIONBD FROM EC_PARAM WHERE CODE_COM_Z = 'A0' "));
             if (q.Execute() && !q.Eof())
                 version = valueText(q, "VERSIONBD", false);
@@ -721,7 +720,7 @@ int TFMain::ConfirmUpdate() {
 }
 
 bool TFMain::SqliteWritable(QString& reason) const {
-    const QFileInfo file(Connexion->DataSource);
+    const QFileInfo file(run_.Connexion->DataSource);
     const QFileInfo folder(file.absolutePath());
     // SQLite needs the file and its folder (journal files) to write.
     if (!file.isWritable() || !folder.isWritable()) {
@@ -731,7 +730,7 @@ bool TFMain::SqliteWritable(QString& reason) const {
     }
     // The engine's own answer: a write lock cannot be taken on a file it opened read-only.
     try {
-        QSqlQuery q(Data->ADOCnx.database());
+        QSqlQuery q(run_.Data->ADOCnx.database());
         if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
             // SQLITE_BUSY (5) and SQLITE_LOCKED (6): another program holds the file, which is
             // not read only.
@@ -753,13 +752,13 @@ bool TFMain::SqliteWritable(QString& reason) const {
 
 bool TFMain::BackupBeforeUpdate() {
     // A script-only run sends nothing to the database: there is nothing to copy.
-    if (!Connexion || !ado::isFileKind(Connexion->TypeBase) || isScriptOnly())
+    if (!run_.Connexion || !ado::isFileKind(run_.Connexion->TypeBase) || isScriptOnly())
         return true;
-    if (Connexion->TypeBase == ado::tbSQLite && !isScriptOnly()) {
+    if (run_.Connexion->TypeBase == ado::tbSQLite && !isScriptOnly()) {
         QString reason;
         if (!SqliteWritable(reason)) {
             ShowDialog(2, QStringLiteral("Erreur"),
-                       QStringLiteral("La base de données ") + Connexion->DataSource +
+                       QStringLiteral("La base de données ") + run_.Connexion->DataSource +
                            QStringLiteral(" ne peut pas être modifiée : ") + reason +
                            QStringLiteral(".\r\nLa mise à jour est impossible. Aucune copie n'a "
                                           "été faite."));
@@ -796,11 +795,11 @@ bool TFMain::BackupBeforeUpdate() {
 }
 
 QString TFMain::BackupFileName(const QString& folder, const QString& databaseFile,
-                               const QDate& date) {
+                               const QDate& date, int databaseKind) {
     // Access copies keep their ".mdb"; other file databases keep their own extension.
     QString ext = QFileInfo(databaseFile).suffix();
     ext = ext.isEmpty() ? QStringLiteral("db") : ext;
-    if (Connexion && Connexion->TypeBase == ado::tbAccess)
+    if (databaseKind == ado::tbAccess)
         ext = QStringLiteral("mdb");
     const QString base =
         folder + QStringLiteral("SvgData_") + date.toString(QStringLiteral("yyyyMMdd"));
@@ -812,7 +811,7 @@ QString TFMain::BackupFileName(const QString& folder, const QString& databaseFil
 }
 
 TFMain::TSaveResult TFMain::SaveDatabase() {
-    const QString source = Connexion ? Connexion->DataSource : QString();
+    const QString source = run_.Connexion ? run_.Connexion->DataSource : QString();
     const QFileInfo file(source);
     if (source.isEmpty() || !file.exists())
         return srCopyFailed;
@@ -830,8 +829,9 @@ TFMain::TSaveResult TFMain::SaveDatabase() {
     // this name would receive the site's data.
     if (!QDir().mkpath(programFolder) || !rtl::MakeOwnFolder(folder.chopped(1)))
         return srCopyFailed;
-    const QString target = BackupFileName(folder, source, QDate::currentDate());
-    const bool copied = Connexion->TypeBase == ado::tbSQLite
+    const QString target =
+        BackupFileName(folder, source, QDate::currentDate(), run_.Connexion->TypeBase);
+    const bool copied = run_.Connexion->TypeBase == ado::tbSQLite
                             ? CopySqliteDatabase(target)
                             : cFonctions::CopyFileForced(source, target, true);
     if (!copied)
@@ -852,7 +852,7 @@ bool TFMain::CopySqliteDatabase(const QString& target) {
     bool ok = CreatePrivateFile(target, &error);
     if (ok)
         try {
-            QSqlQuery q(Data->ADOCnx.database());
+            QSqlQuery q(run_.Data->ADOCnx.database());
             ok = q.prepare(QStringLiteral("VACUUM INTO ?"));
             q.addBindValue(target);
             ok = ok && q.exec();
@@ -897,14 +897,14 @@ void TFMain::insertPendingApplications() {
     if (isScriptOnly())
         return;
     for (const TPendingApplication& p : PendingInsertions)
-        TMaj::InsertApplication(ProgramRun(), p.Code, p.Name, p.ProgramVersion, p.DbVersion);
+        TMaj::InsertApplication(run_, p.Code, p.Name, p.ProgramVersion, p.DbVersion);
     PendingInsertions.clear();
-    if (Connexion)
-        Connexion->RefreshTables();
+    if (run_.Connexion)
+        run_.Connexion->RefreshTables();
 }
 
 quint8 TFMain::LaunchUpdate(TDbupgradeApplication& record) {
-    const TRecordRun run(record);
+    const TRecordRun run(record, run_);
     std::unique_ptr<TMaj> updater = CreateUpdater(record);
     if (!updater) {
         const int title = TMaj::AddLogRow(1, record.Name);
@@ -946,18 +946,19 @@ int TFMain::Bt_UpdateClick() {
     // Before the first statement (the copy included): the login must be able to change the
     // tables, and no other run may be updating the site.
     TSiteLock lock;
-    if (!isScriptOnly() && Data && Data->ADOCnx.isOpen() && Connexion) {
-        QString rights = Connexion->AlterRightsProblem();
+    if (!isScriptOnly() && run_.Data && run_.Data->ADOCnx.isOpen() && run_.Connexion) {
+        QString rights = run_.Connexion->AlterRightsProblem();
         // What the run creates belongs to the tables' owner, whichever member of its role runs.
         if (rights.isEmpty())
-            rights = Connexion->TakeTablesOwnerRole();
+            rights = run_.Connexion->TakeTablesOwnerRole();
         if (!rights.isEmpty()) {
             writeLog(QStringLiteral("Mise à jour refusée"), rights);
             ShowDialog(2, QStringLiteral("Erreur"), rights);
             return RunRefusedRights;
         }
         QString refusal;
-        if (!lock.Acquire(Data->ADOCnx, Connexion->Schema, Connexion->DataSource, &refusal) ||
+        if (!lock.Acquire(run_.Data->ADOCnx, run_.Connexion->Schema, run_.Connexion->DataSource,
+                          &refusal) ||
             !SiteUnchangedSinceDetection(refusal)) {
             writeLog(QStringLiteral("Mise à jour refusée"), refusal);
             ShowDialog(2, QStringLiteral("Erreur"), refusal);
@@ -1004,7 +1005,8 @@ int TFMain::Bt_UpdateClick() {
             }
     }
     WaitingThread.reset();
-    if (Connexion && OffersSynonyms(result, NewObjects, Connexion->TypeBase) && OpenSynonymForm)
+    if (run_.Connexion && OffersSynonyms(result, NewObjects, run_.Connexion->TypeBase) &&
+        OpenSynonymForm)
         OpenSynonymForm(NewObjects);
     QString text = isScriptOnly() ? QStringLiteral("Scripts générés ")
                                   : QStringLiteral("Mise à jour terminée ");
@@ -1023,14 +1025,14 @@ int TFMain::Bt_UpdateClick() {
 }
 
 bool TFMain::SiteUnchangedSinceDetection(QString& reason) const {
-    if (!Connexion)
+    if (!run_.Connexion)
         return true;
-    const bool newer = Connexion->TableExists(QStringLiteral("VQ_APPLI"));
-    if (!newer && !Connexion->TableExists(QStringLiteral("APPLI")))
+    const bool newer = run_.Connexion->TableExists(QStringLiteral("VQ_APPLI"));
+    if (!newer && !run_.Connexion->TableExists(QStringLiteral("APPLI")))
         return true;
     std::map<QString, QString> versions;
-    TRequete q(newer ? QStringLiteral("SELECT CODE, VERSION_BD FROM VQ_APPLI")
-                     : QStringLiteral("SELECT APPLI_AP AS CODE, VERSION_BD FROM APPLI"));
+    TRequete q(run_, newer ? QStringLiteral("SELECT CODE, VERSION_BD FROM VQ_APPLI")
+                           : QStringLiteral("SELECT APPLI_AP AS CODE, VERSION_BD FROM APPLI"));
     q.ShowErrors = false;
     if (!q.Execute())
         return true; // the detection read the same table: the run meets what it met

@@ -31,11 +31,13 @@ class TWaitingThread;
 namespace dbupgrade {
 
 class TDbupgradeApplication;
+class TRunConnexion;
 
 class TFMain : public QWidget {
     Q_OBJECT
 public:
-    explicit TFMain(QWidget* parent = nullptr);
+    // On the program's run, read at each use (its data module comes after the window).
+    explicit TFMain(TRunConnexion& run, QWidget* parent = nullptr);
     ~TFMain() override;
 
     enum TSaveResult { srCopyMade, srContinueWithoutCopy, srStop, srCopyFailed };
@@ -81,7 +83,7 @@ public:
     int PictureOf(int item) const;
     // Backup copy's path of a database file for a date, never an existing file's name.
     static QString BackupFileName(const QString& folder, const QString& databaseFile,
-                                  const QDate& date);
+                                  const QDate& date, int databaseKind);
 
     // Controls.
     QWidget* PanelTop;
@@ -123,6 +125,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    TRunConnexion& run_;
     void syncRows(TMajRowList& rows, commun::TRowListBox* box);
     void insertPendingApplications();
     bool running_ = false;

@@ -38,23 +38,24 @@ bool plainIdentifier(const QString& name) {
 
 class DataModuleSession : public TSynonymSession {
 public:
+    explicit DataModuleSession(const TRunConnexion& run) : run_(run) {}
     bool Connect(const QString& dataSource, const QString& login,
                  const QString& password) override {
-        if (!Data)
+        if (!run_.Data)
             return false;
         try {
-            Data->ADOCnxSys.close();
+            run_.Data->ADOCnxSys.close();
             QString provider;
-            if (Connexion)
-                for (const QString& item : Connexion->ConnectionString.split(u';'))
+            if (run_.Connexion)
+                for (const QString& item : run_.Connexion->ConnectionString.split(u';'))
                     if (item.section(u'=', 0, 0)
                             .trimmed()
                             .compare(QLatin1String("Provider"), Qt::CaseInsensitive) == 0)
                         provider = item.section(u'=', 1);
-            Data->ADOCnxSys.setConnectionString(
+            run_.Data->ADOCnxSys.setConnectionString(
                 (provider.isEmpty() ? QString() : QStringLiteral("Provider=") + provider + u';') +
                 QStringLiteral("Data Source=") + dataSource);
-            Data->ADOCnxSys.open(login, password);
+            run_.Data->ADOCnxSys.open(login, password);
         } catch (const ado::Error&) {
             // The provider's refusal is not shown: the window gives its own message.
         }
@@ -62,18 +63,21 @@ public:
     }
     QString Execute(const QString& statement) override {
         try {
-            Data->ADOQuerySys.setSql(statement);
-            Data->ADOQuerySys.execSql();
+            run_.Data->ADOQuerySys.setSql(statement);
+            run_.Data->ADOQuerySys.execSql();
             return {};
         } catch (const ado::Error& e) {
             return e.message();
         }
     }
     void Close() override {
-        if (Data && Data->ADOCnxSys.isOpen())
-            Data->ADOCnxSys.close();
+        if (run_.Data && run_.Data->ADOCnxSys.isOpen())
+            run_.Data->ADOCnxSys.close();
     }
-    bool IsOpen() const override { return Data && Data->ADOCnxSys.isOpen(); }
+    bool IsOpen() const override { return run_.Data && run_.Data->ADOCnxSys.isOpen(); }
+
+private:
+    const TRunConnexion& run_;
 };
 
 commun::TImgBtn* button(QWidget* parent, const QString& name, const QString& caption) {
@@ -92,12 +96,14 @@ commun::TImgBtn* button(QWidget* parent, const QString& name, const QString& cap
 
 } // namespace
 
-std::unique_ptr<TSynonymSession> DefaultSynonymSession() {
-    return std::make_unique<DataModuleSession>();
+std::unique_ptr<TSynonymSession> DefaultSynonymSession(const TRunConnexion& run) {
+    return std::make_unique<DataModuleSession>(run);
 }
 
-TOracleSynonyme::TOracleSynonyme(QWidget* parent, std::unique_ptr<TSynonymSession> session)
-    : QDialog(parent), session_(std::move(session)) {
+TOracleSynonyme::TOracleSynonyme(const TRunConnexion& run, QWidget* parent,
+                                 std::unique_ptr<TSynonymSession> session)
+    : QDialog(parent), run_(run),
+      session_(session ? std::move(session) : DefaultSynonymSession(run)) {
     setObjectName(QStringLiteral("OracleSynonyme"));
     setWindowTitle(QStringLiteral("Création des synonymes"));
     setWindowFlags(Qt::Tool | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -202,19 +208,19 @@ void TOracleSynonyme::LoadUsers() {
     LstUser->clear();
     QStringList accounts;
     {
-        TRequete q;
+        TRequete q(run_);
         q.SetSqlRaw(QStringLiteral("SELECT USERNAME FROM ALL_USERS"));
         if (q.ExecuteShowErrors(false))
             for (; !q.Eof(); q.Next())
                 accounts << q.FieldValueAt(0).toString().trimmed().toUpper();
     }
-    const bool shared = Connexion && Connexion->TableExists(QStringLiteral("VQ_UTILIS"));
-    TRequete q;
+    const bool shared = run_.Connexion && run_.Connexion->TableExists(QStringLiteral("VQ_UTILIS"));
+    TRequete q(run_);
     q.SetSql(shared ? QStringLiteral("SELECT CODE, NOM FROM VQ_UTILIS")
                     : QStringLiteral("SELECT N_UT, NM_UT FROM UTILIS"));
     if (!q.ExecuteShowErrors(false))
         return;
-    const QString owner = Connexion ? Connexion->Owner.toUpper() : QString();
+    const QString owner = run_.Connexion ? run_.Connexion->Owner.toUpper() : QString();
     const QSignalBlocker block(LstUser);
     for (; !q.Eof(); q.Next()) {
         const QString code = q.FieldValueAt(0).toString().trimmed();
@@ -258,8 +264,8 @@ void TOracleSynonyme::bt_CloseClick() {
 
 bool TOracleSynonyme::ConnectAdministrator() {
     QString source;
-    if (Connexion)
-        for (const QString& item : Connexion->ConnectionString.split(u';'))
+    if (run_.Connexion)
+        for (const QString& item : run_.Connexion->ConnectionString.split(u';'))
             if (item.section(u'=', 0, 0)
                     .trimmed()
                     .compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0)
@@ -316,7 +322,7 @@ bool TOracleSynonyme::CreateSynonyms() {
     lbProgress->addItem(QStringLiteral("Traitement de l'utilisateur : "));
     lbProgress->show();
     bool ok = true;
-    const QString owner = Connexion ? Connexion->Owner : QString();
+    const QString owner = run_.Connexion ? run_.Connexion->Owner : QString();
     const int n = LstTables->count();
     for (int u = 0; u < LstUser->topLevelItemCount(); ++u) {
         QTreeWidgetItem* item = LstUser->topLevelItem(u);

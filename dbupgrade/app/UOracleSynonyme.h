@@ -24,8 +24,10 @@ class TImgBtn;
 
 namespace dbupgrade {
 
-// The administrator's connection: the data module's second connection by default; tests give
-// one that records what is sent.
+class TRunConnexion;
+
+// The administrator's connection: the second connection of the run's data module by default;
+// tests give one that records what is sent.
 class TSynonymSession {
 public:
     virtual ~TSynonymSession() = default;
@@ -37,13 +39,14 @@ public:
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
 };
-std::unique_ptr<TSynonymSession> DefaultSynonymSession();
+std::unique_ptr<TSynonymSession> DefaultSynonymSession(const TRunConnexion& run);
 
 class TOracleSynonyme : public QDialog {
     Q_OBJECT
 public:
-    explicit TOracleSynonyme(QWidget* parent = nullptr,
-                             std::unique_ptr<TSynonymSession> session = DefaultSynonymSession());
+    // On the run's tables; without a session, the run's default one.
+    explicit TOracleSynonyme(const TRunConnexion& run, QWidget* parent = nullptr,
+                             std::unique_ptr<TSynonymSession> session = nullptr);
     ~TOracleSynonyme() override;
 
     QStringList NewTables;
@@ -84,6 +87,7 @@ private:
     void bt_CloseClick();
     void bt_CreateSynonymeClick();
     void setTicks(int mode); // 0 all, 1 none, 2 invert
+    const TRunConnexion& run_;
     std::unique_ptr<TSynonymSession> session_;
 };
 

@@ -173,14 +173,14 @@ QStringList commandLineProblems() {
     return problems;
 }
 
-bool connectUnattended() {
+bool connectUnattended(const TRunConnexion& run) {
     if (!g_unattended.PasswordError.isEmpty()) {
         ShowDialog(2, QStringLiteral("Erreur"), g_unattended.PasswordError);
         return false;
     }
     if (g_unattended.ConnectionString.isEmpty()) {
         // Said plainly rather than as a failed connection: the name is the operator's typo.
-        commun::TAdoCnx& c = *Data->AdoCnxV41;
+        commun::TAdoCnx& c = *run.Data->AdoCnxV41;
         const QString name = g_unattended.ConnectionName;
         if (!c.Config().FindByName(name)) {
             c.Config().Reload();
@@ -197,12 +197,12 @@ bool connectUnattended() {
     login.ConnectionString = g_unattended.ConnectionString;
     login.Schema = g_unattended.Schema;
     login.Login = {g_unattended.User, g_unattended.Password};
-    return Connexion->Execute(login);
+    return run.Connexion->Execute(login);
 }
 
 // False only when the server says that the schema of -SCHEMA= is none of its own: a
 // statement it cannot answer proves nothing, and the run goes on as before.
-bool schemaExists(ado::TTypeBase kind, const QString& schema) {
+bool schemaExists(const TRunConnexion& run, ado::TTypeBase kind, const QString& schema) {
     QString sql;
     switch (kind) {
     case ado::tbPostGre:
@@ -220,7 +220,7 @@ bool schemaExists(ado::TTypeBase kind, const QString& schema) {
         return true;
     }
     try {
-        ado::Query q(Data->ADOCnx);
+        ado::Query q(run.Data->ADOCnx);
         q.setSql(sql);
         for (int i = 0; i < q.parameters().count(); ++i)
             q.parameters().at(i).setValue(schema);
@@ -236,12 +236,12 @@ bool schemaExists(ado::TTypeBase kind, const QString& schema) {
 
 // On PostgreSQL, the product table (or else the first table) of the schema in use that the
 // login cannot read, said with its owner; empty when every table reads.
-QString unreadableTable(ado::TTypeBase kind) {
-    if (kind != ado::tbPostGre || !Data || !Data->ADOCnx.isOpen())
+QString unreadableTable(const TRunConnexion& run, ado::TTypeBase kind) {
+    if (kind != ado::tbPostGre || !run.Data || !run.Data->ADOCnx.isOpen())
         return {};
     QString login, schema, table, owner;
     try {
-        Data->ADOCnx.selectPrepared(
+        run.Data->ADOCnx.selectPrepared(
             QStringLiteral(
                 "SELECT current_user, n.nspname, c.relname, pg_get_userbyid(c.relowner) FROM "
                 "pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = "
@@ -280,7 +280,7 @@ QString logRefusal(const QString& path) {
     return QStringLiteral("le dossier du programme n'est pas accessible en écriture");
 }
 
-int runUnattended(TUnattendedResponder& responder) {
+int runUnattended(const TRunConnexion& run, TUnattendedResponder& responder) {
     const QString what = !g_unattended.ConnectionString.isEmpty()
                              ? ado::maskPasswords(g_unattended.ConnectionString)
                              : QStringLiteral("connexion nommée ") + g_unattended.ConnectionName;
@@ -293,23 +293,23 @@ int runUnattended(TUnattendedResponder& responder) {
         return ecFiles;
     }
     out(stdout, QStringLiteral("Connexion : ") + what);
-    if (!connectUnattended()) {
+    if (!connectUnattended(run)) {
         safeLog(QStringLiteral("Echec de la connexion"), what);
         out(stderr, QStringLiteral("La connexion à la base de données a échoué. Aucune "
                                    "modification n'a été faite."));
         return ecConnection;
     }
-    const ado::TTypeBase kind = Connexion->TypeBase;
+    const ado::TTypeBase kind = run.Connexion->TypeBase;
     if (!TdbType::HasUpdaterDialect(kind)) {
-        Connexion->Disconnect();
+        run.Connexion->Disconnect();
         out(stderr, TdbType::UnsupportedKindText(kind));
         safeLog(QStringLiteral("Type de base de données non pris en charge"),
                 TdbType::UnsupportedKindText(kind));
         return ecDatabaseKind;
     }
     if (!g_unattended.Schema.isEmpty() && !ado::isFileKind(kind) &&
-        !schemaExists(kind, g_unattended.Schema)) {
-        Connexion->Disconnect();
+        !schemaExists(run, kind, g_unattended.Schema)) {
+        run.Connexion->Disconnect();
         const QString text = QStringLiteral("Le schéma « ") + g_unattended.Schema +
                              QStringLiteral(" » (-SCHEMA=) n'existe pas dans la base. Aucune "
                                             "modification n'a été faite.");
@@ -317,8 +317,8 @@ int runUnattended(TUnattendedResponder& responder) {
         safeLog(QStringLiteral("Schéma inexistant"), text);
         return ecConnection;
     }
-    if (kind != ado::tbOracle && kind != ado::tbPostGre && !Connexion->CheckUserPassword()) {
-        Connexion->Disconnect();
+    if (kind != ado::tbOracle && kind != ado::tbPostGre && !run.Connexion->CheckUserPassword()) {
+        run.Connexion->Disconnect();
         out(stderr, QStringLiteral("La vérification de l'utilisateur a échoué. Aucune "
                                    "modification n'a été faite."));
         return ecConnection;
@@ -335,7 +335,7 @@ int runUnattended(TUnattendedResponder& responder) {
         }
     if (found == 0) {
         // Tables the login may not read look like no tables at all: name the first of them.
-        const QString unreadable = unreadableTable(kind);
+        const QString unreadable = unreadableTable(run, kind);
         if (!unreadable.isEmpty()) {
             out(stderr, unreadable);
             safeLog(QStringLiteral("Tables illisibles"), unreadable);
@@ -450,7 +450,11 @@ TProgramObjects::TProgramObjects(const TCommandLine& commandLine) {
     Fonctions = new cFonctions();
     ConstAppli = new cConstAppli();
     Options = new TOptions();
-    Connexion = new cConnexion();
+    connexion_ = std::make_unique<cConnexion>();
+    Run.Connexion = connexion_.get();
+    // For the routines not yet handed their run.
+    Connexion = Run.Connexion;
+    Fonctions->SetRun(&Run);
     Applications = new TApplications();
     ApplyCommandLine(commandLine, *Applications, *Options, &g_unattended);
     // The products read the test mode and the program folder at registration.
@@ -462,8 +466,9 @@ TProgramObjects::TProgramObjects(const TCommandLine& commandLine) {
 TProgramObjects::~TProgramObjects() {
     delete ConstAppli;
     ConstAppli = nullptr;
-    delete Connexion;
     Connexion = nullptr;
+    Run.Connexion = nullptr;
+    connexion_.reset();
     MajServices().Fonctions = nullptr;
     delete Fonctions;
     Fonctions = nullptr;
@@ -488,23 +493,27 @@ int RunDbupgrade(const TCommandLine& commandLine) {
         scoped = std::make_unique<dialogs::ScopedResponder>(&responder);
 
     // Forms, in their order.
-    auto main = std::make_unique<TFMain>();
+    TRunConnexion& run = objects.Run;
+    auto main = std::make_unique<TFMain>(run);
     FMain = main.get();
     auto splash = std::make_unique<TFSplash>();
     FSplash = splash.get();
     auto data = std::make_unique<TData>();
-    Data = data.get();
-    Connexion->Bind(*data, *data->AdoCnxV41);
+    run.Data = data.get();
+    Data = run.Data;
+    run.Connexion->Bind(*data, *data->AdoCnxV41);
     auto dialog = std::make_unique<commun::TFDialog>();
     FDialog = dialog.get();
     struct FormsGuard {
+        TRunConnexion& run;
         ~FormsGuard() {
             FDialog = nullptr;
             FSplash = nullptr;
             FMain = nullptr;
             Data = nullptr;
+            run.Data = nullptr;
         }
-    } formsGuard;
+    } formsGuard{run};
 
     if (!unattended) {
         splash->show();
@@ -516,7 +525,7 @@ int RunDbupgrade(const TCommandLine& commandLine) {
 
     int code = ecSuccess;
     if (unattended) {
-        code = runUnattended(responder);
+        code = runUnattended(run, responder);
     } else {
         // The splash comes back as soon as the connection dialog closes.
         const auto runner = commun::TAdoCnxBase::DialogRunner;
@@ -533,24 +542,24 @@ int RunDbupgrade(const TCommandLine& commandLine) {
             ~RunnerGuard() { commun::TAdoCnxBase::DialogRunner = saved; }
         } runnerGuard{runner};
         bool unsupported = false;
-        database::TLoginSteps login = database::ConnexionLoginSteps(*Connexion);
-        login.Connect = [&splash, &unsupported] {
+        database::TLoginSteps login = database::ConnexionLoginSteps(*run.Connexion);
+        login.Connect = [&splash, &unsupported, &run] {
             splash->hide();
-            if (!Connexion->Execute())
+            if (!run.Connexion->Execute())
                 return false;
-            const ado::TTypeBase kind = Connexion->TypeBase;
+            const ado::TTypeBase kind = run.Connexion->TypeBase;
             if (TdbType::HasUpdaterDialect(kind))
                 return true;
-            Connexion->Disconnect();
+            run.Connexion->Disconnect();
             ShowDialog(2, QStringLiteral("Erreur"), TdbType::UnsupportedKindText(kind));
             unsupported = true;
             return false;
         };
         // The server's own login is the check on Oracle and PostgreSQL.
-        login.CheckUser = [] {
-            const ado::TTypeBase kind = Connexion->TypeBase;
+        login.CheckUser = [&run] {
+            const ado::TTypeBase kind = run.Connexion->TypeBase;
             return kind == ado::tbOracle || kind == ado::tbPostGre ||
-                   Connexion->CheckUserPassword();
+                   run.Connexion->CheckUserPassword();
         };
         login.AskAgain = [] {
             return ShowDialog(0, QStringLiteral("Question"),

@@ -9,6 +9,10 @@
 // every message and the update rows to its log file and to the standard streams, and ends with
 // one of the exit codes below.
 
+#include "URunConnexion.h"
+
+#include <memory>
+
 namespace dbupgrade {
 
 class TCommandLine;
@@ -33,6 +37,12 @@ public:
     ~TProgramObjects();
     TProgramObjects(const TProgramObjects&) = delete;
     TProgramObjects& operator=(const TProgramObjects&) = delete;
+
+    // The program's run: its connection object from the start, its data module once made.
+    TRunConnexion Run;
+
+private:
+    std::unique_ptr<database::cConnexion> connexion_;
 };
 
 // Runs the program with an existing QApplication on its command line; returns the exit code.

@@ -64,14 +64,14 @@ const QRegularExpression& plainIdentifier() {
     return re;
 }
 
+} // namespace
+
 // A name from the package as the connected schema knows it, quoted; empty when unknown.
-QString schemaIdentifier(const QString& name) {
-    const auto kind = TMaj::Kind(ProgramRun());
+QString TDatabaseExport::schemaIdentifier(const QString& name) const {
+    const auto kind = TMaj::Kind(*run_);
     // Unquoted names fold to small letters on PostgreSQL: the catalogue holds that spelling.
     return cFonctionsSql::QuoteIdentifierFor(kind, kind == ado::tbPostGre ? name.toLower() : name);
 }
-
-} // namespace
 
 // ---- columns and tables ----
 
@@ -126,9 +126,9 @@ TExportedColumn* TExportedTable::GetKeyColumn(int index) const {
 
 // ---- the package ----
 
-TDatabaseExport::TDatabaseExport()
+TDatabaseExport::TDatabaseExport(const TRunConnexion& run)
     : Version(QStringLiteral("01.00.00")),
-      CreationTime(QDateTime::currentDateTime().toString(Qt::ISODate)) {}
+      CreationTime(QDateTime::currentDateTime().toString(Qt::ISODate)), run_(&run) {}
 
 TExportedTable* TDatabaseExport::GetTable(int index) const {
     return index >= 0 && index < int(Tables.size()) ? Tables[size_t(index)].get() : nullptr;
@@ -272,7 +272,7 @@ bool TDatabaseExport::DecodeToFile(const QString& path, const QString& base64) {
 }
 
 bool TDatabaseExport::WriteRows() {
-    if (!Data || !Data->ADOCnx.isOpen()) {
+    if (!run_->Data || !run_->Data->ADOCnx.isOpen()) {
         Errors << QStringLiteral("Vous n'êtes connecté à aucune base de données. Impossible de "
                                  "réaliser l'importation.");
         return false;
@@ -289,13 +289,13 @@ bool TDatabaseExport::WriteRows() {
     // else writes nothing at all.
     for (const auto& table : Tables) {
         const QString& name = table->Name;
-        if (!plainIdentifier().match(name).hasMatch() || !TMaj::TableExists(ProgramRun(), name)) {
+        if (!plainIdentifier().match(name).hasMatch() || !TMaj::TableExists(*run_, name)) {
             Errors << QStringLiteral("Table inconnue de la base de données : ") + name;
             continue;
         }
         for (const auto& c : table->Columns)
             if (!plainIdentifier().match(c->Name).hasMatch() ||
-                !TMaj::ColumnExists(ProgramRun(), name, c->Name))
+                !TMaj::ColumnExists(*run_, name, c->Name))
                 Errors << QStringLiteral("Colonne inconnue de la table ") + name +
                               QStringLiteral(" : ") + c->Name;
     }
@@ -335,7 +335,7 @@ bool TDatabaseExport::writeTable(TExportedTable& table) {
         };
         int count = -1;
         if (!tests.isEmpty()) {
-            TRequete q;
+            TRequete q(*run_);
             q.SetSql(numbered(QStringLiteral("SELECT COUNT(*) FROM ") + quotedTable +
                                   QStringLiteral(" WHERE ") + tests.join(QStringLiteral(" AND ")),
                               0));
@@ -420,7 +420,7 @@ bool TDatabaseExport::writeTable(TExportedTable& table) {
                   names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
                   parts.join(QStringLiteral(", ")) + u')';
         }
-        TRequete q;
+        TRequete q(*run_);
         q.SetSql(numbered(sql, 0));
         for (size_t i = 0; i < bound.size(); ++i) {
             const QString param = QStringLiteral("pParam") + QString::number(i);
@@ -452,8 +452,9 @@ QString ReadNodeText(const QDomElement& node, const QString& path) {
     return fromUtf8Strict(e.text());
 }
 
-bool ImportDataPackageFile(const QString& path, const QString& scriptFile, QStringList& report) {
-    TDatabaseExport package;
+bool ImportDataPackageFile(const TRunConnexion& run, const QString& path, const QString& scriptFile,
+                           QStringList& report) {
+    TDatabaseExport package(run);
     package.ScriptFile = scriptFile;
     bool ok = false;
     try {

@@ -20,6 +20,8 @@ class QDomElement;
 
 namespace dbupgrade {
 
+class TRunConnexion;
+
 class EDataExportFormat : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -55,7 +57,8 @@ public:
 
 class TDatabaseExport {
 public:
-    TDatabaseExport();
+    // Written on the run's main connection.
+    explicit TDatabaseExport(const TRunConnexion& run);
 
     QString Version;
     QString ApplicationCode;
@@ -78,6 +81,8 @@ public:
 
 private:
     bool writeTable(TExportedTable& table);
+    QString schemaIdentifier(const QString& name) const;
+    const TRunConnexion* run_; // not owned
     QString folder_; // private extraction and blob folder of this import
     std::shared_ptr<void> folderOwner_;
 };
@@ -87,6 +92,7 @@ private:
 QString ReadNodeText(const QDomElement& node, const QString& path);
 
 // The toolkit's package service: imports one package, fills the report lines.
-bool ImportDataPackageFile(const QString& path, const QString& scriptFile, QStringList& report);
+bool ImportDataPackageFile(const TRunConnexion& run, const QString& path, const QString& scriptFile,
+                           QStringList& report);
 
 } // namespace dbupgrade

@@ -84,6 +84,10 @@ TMajServices& MajServices() {
 void ResetMajServices() {
     MajServices() = makeDefaults();
     defaultFonctions.KeyCounters.clear();
+    defaultFonctions.SetRun(nullptr);
+}
+void SetDefaultFonctionsRun(const TRunConnexion* run) {
+    defaultFonctions.SetRun(run);
 }
 
 namespace {
@@ -975,7 +979,7 @@ quint8 TMaj::ImportDataFile(const QString& path) {
     QStringList report;
     bool ok = false;
     if (MajServices().ImportDataPackage)
-        ok = MajServices().ImportDataPackage(path, ScriptFile, report);
+        ok = MajServices().ImportDataPackage(RunConnexion(), path, ScriptFile, report);
     else
         report << QStringLiteral("Importation de données impossible : ") + path;
     if (!ScriptFile.isEmpty()) {

@@ -58,8 +58,10 @@ struct TMajServices {
     // Lines of a resource of the program, or nothing when it cannot be loaded.
     std::function<std::optional<QStringList>(const QString& name, const QString& type)>
         LoadResource;
-    // Data package (".dbe"): true when imported; the report lines are shown under the row.
-    std::function<bool(const QString& path, const QString& scriptFile, QStringList& report)>
+    // Data package (".dbe") written on the run: true when imported; the report lines are shown
+    // under the row.
+    std::function<bool(const TRunConnexion& run, const QString& path, const QString& scriptFile,
+                       QStringList& report)>
         ImportDataPackage;
     // Query-generator package (".maj"); parameters only when the flag is set.
     struct QueryPackageResult {
@@ -72,7 +74,10 @@ struct TMajServices {
     cFonctionsSql* Fonctions = nullptr; // next keys and single-value lookups
 };
 TMajServices& MajServices();
+// Back to the defaults; the toolkit's own functions object then works on no run.
 void ResetMajServices();
+// The run the toolkit's own functions object (the default of Fonctions) works on.
+void SetDefaultFonctionsRun(const TRunConnexion* run);
 
 // A current version that is not a number.
 class EMajError : public std::runtime_error {

@@ -324,8 +324,8 @@ TView usersView() {
     return v;
 }
 
-bool cachedTableExists(const QString& name) {
-    return Connexion && Connexion->TableExists(name);
+bool cachedTableExists(const TRunConnexion& run, const QString& name) {
+    return run.Connexion && run.Connexion->TableExists(name);
 }
 
 quint8 writeVersion(const char* programVersion, const char* dbVersion) {
@@ -392,7 +392,7 @@ quint8 CreateAccessRightsViews() {
     for (const TView& view : {sitesView(), rightsView(), journalView(), usersView()}) {
         if (TMaj::Kind(sharedRun()) == tbAccess) {
             shared->DropView(view.Name, false);
-        } else if (cachedTableExists(view.Name)) {
+        } else if (cachedTableExists(sharedRun(), view.Name)) {
             result = TMaj::CombineResults(result, shared->DropView(view.Name, true));
         }
         result = TMaj::CombineResults(result, shared->CreateView(view));
@@ -409,15 +409,16 @@ quint8 DropAccessRightsViews() {
     for (const TView& view : {sitesView(), rightsView(), journalView(), usersView()}) {
         // A script may hold views that the live base does not have yet.
         if (shared->IsScriptOnly()) {
-            TRequete q;
+            TRequete q(sharedRun());
             q.SetSqlRaw(QStringLiteral("DROP VIEW IF EXISTS ") + view.Name);
             q.ExecuteScript(false, shared->ScriptFile, shared->StatementNumber);
-        } else if (cachedTableExists(view.Name) && shared->DropView(view.Name, true) != 0) {
+        } else if (cachedTableExists(sharedRun(), view.Name) &&
+                   shared->DropView(view.Name, true) != 0) {
             result = 2;
         }
     }
-    if (Connexion)
-        Connexion->RefreshTables();
+    if (sharedRun().Connexion)
+        sharedRun().Connexion->RefreshTables();
     return result;
 }
 
@@ -581,13 +582,13 @@ quint8 UpgradeAccessRightsTablesToVersion5(TMaj& updater) {
     return result;
 }
 
-quint8 GetAccessRightsVersion(int row, QString& version) {
+quint8 GetAccessRightsVersion(const TRunConnexion& run, int row, QString& version) {
     version.clear();
-    if (!cachedTableExists(QStringLiteral("VQ_APPLI"))) {
+    if (!cachedTableExists(run, QStringLiteral("VQ_APPLI"))) {
         version = QStringLiteral("ToBeCreated");
         return 0;
     }
-    TRequete q;
+    TRequete q(run);
     q.SetSql(QStringLiteral("SELECT VERSION_BD FROM VQ_APPLI WHERE CODE = 'GDA'"));
     if (!q.ExecuteShowErrors(false))
         return LogErrorWithHint(row,
@@ -606,7 +607,7 @@ quint8 UpdateAccessRightsTables(TMaj& updater, const QString& productCode, int t
     // A row of its own: the caller's last row keeps its own result and details.
     const int row = TMaj::AddStatusRow(QStringLiteral(" Mise à jour des tables des droits"));
     QString version;
-    quint8 result = GetAccessRightsVersion(row, version);
+    quint8 result = GetAccessRightsVersion(updater.RunConnexion(), row, version);
     if (result != 2) {
         if (version == QLatin1String("ToBeCreated")) {
             NoteSharedTablesBeforeCreation();

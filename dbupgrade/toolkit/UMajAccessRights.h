@@ -11,6 +11,7 @@
 namespace dbupgrade {
 
 class TMaj;
+class TRunConnexion;
 
 void SetSharedRightsUpdater(TMaj* updater);
 TMaj* SharedRightsUpdater();
@@ -33,7 +34,7 @@ quint8 WidenPasswordColumn();
 quint8 DropNextVersionColumns();
 
 // "ToBeCreated" when the shared application table is absent.
-quint8 GetAccessRightsVersion(int row, QString& version);
+quint8 GetAccessRightsVersion(const TRunConnexion& run, int row, QString& version);
 // Creates (and converts the older layout) or upgrades up to target (below 1: the last one).
 quint8 UpdateAccessRightsTables(TMaj& updater, const QString& productCode, int target);
 quint8 UpdateAccessRightsTablesAll(TMaj& updater, const QString& productCode);

@@ -53,7 +53,7 @@ void unindent() {
 
 // A read of the older or shared tables; Null fields read as empty texts.
 struct Reader {
-    TRequete q;
+    TRequete q{maj().RunConnexion()};
     bool ok = false;
     Reader(const QString& sql, const QVariantList& values = {}) {
         q.SetSql(sql);

@@ -69,7 +69,7 @@ struct Lookup {
 };
 Lookup lookup(const QString& sql, int columns = 1) {
     Lookup l;
-    TRequete q;
+    TRequete q(lg().RunConnexion());
     q.SetSql(sql);
     l.ok = q.ExecuteShowErrors(false);
     if (l.ok && !q.Eof()) {
@@ -123,17 +123,17 @@ int nextKey(const QString& table, const QString& column) {
 
 // Lookup indexes on the merger tables for the run, run on the bare connection: a failure is
 // left silent, the lines then scan the whole table.
-TWorkIndexes::Options mergerIndexOptions() {
+TWorkIndexes::Options mergerIndexOptions(const TRunConnexion& run) {
     return {.Run =
-                [](const QString& sql) {
+                [data = run.Data](const QString& sql) {
                     try {
-                        Data->ADOCnx.execute(sql);
+                        data->ADOCnx.execute(sql);
                         return true;
                     } catch (const ado::Error&) {
                         return false;
                     }
                 },
-            .SchemaPrefix = Connexion ? Connexion->SchemaPrefix() : QString()};
+            .SchemaPrefix = run.Connexion ? run.Connexion->SchemaPrefix() : QString()};
 }
 
 // The fields of one merger line.
@@ -313,7 +313,7 @@ quint8 UpsertFormerCommuneInsee(Line l, int pole, int row) {
 class InseeMergerBatch {
 public:
     bool Load(int row) {
-        TRequete d;
+        TRequete d(lg().RunConnexion());
         d.SetSql(QStringLiteral("SELECT CD_DEP, CODE_DEP, ACTUAL_DEP FROM INS_DEPARTEMENT"));
         if (!d.ExecuteShowErrors(false))
             return fail(row);
@@ -323,7 +323,7 @@ public:
             if (!deps_.back().key.isNull())
                 depCodes_[deps_.back().key.toInt()] << deps_.back().code;
         }
-        TRequete c;
+        TRequete c(lg().RunConnexion());
         c.SetSql(
             QStringLiteral("SELECT CD_CO, COM_CO, CD_DEP, ACTUAL_CO, NCC_CO, NCCENR_CO, ART_CO, "
                            "CHA_CO, TNCC_CO, ID_POLE_CO FROM INS_COMMUNE ORDER BY CD_CO"));
@@ -448,8 +448,8 @@ public:
             if (c.pending)
                 rows.push_back(c.v);
         QString error;
-        if (!rows.empty() &&
-            !BatchInsert(*Connexion, QStringLiteral("INS_COMMUNE"), kColumns, rows, &error)) {
+        if (!rows.empty() && !BatchInsert(*lg().RunConnexion().Connexion,
+                                          QStringLiteral("INS_COMMUNE"), kColumns, rows, &error)) {
             Services().LogError(error, QStringLiteral("INS_COMMUNE"));
             return fail(row) ? 0 : 2;
         }
@@ -564,7 +564,7 @@ struct KnownTowns {
     void Load() {
         active = false;
         keys.clear();
-        TRequete q;
+        TRequete q(lg().RunConnexion());
         q.SetSql(QStringLiteral("SELECT CODE_DEP, CD_INS_V, NM_V FROM VILLES"));
         if (!q.ExecuteShowErrors(false))
             return;
@@ -751,7 +751,7 @@ public:
     bool Load() {
         const bool postgres = lg().Kind() == tbPostGre;
         if (postgres) {
-            TRequete t;
+            TRequete t(lg().RunConnexion());
             t.SetSql(QStringLiteral("SELECT pg_typeof(CODE_DEP)::text, pg_typeof(NM_V)::text, "
                                     "pg_typeof(ACTUAL)::text, pg_typeof(CD_INS_V)::text, "
                                     "pg_typeof(ID_POLE_V)::text FROM VILLES LIMIT 1"));
@@ -779,7 +779,7 @@ public:
                     return false;
             }
         }
-        TRequete q;
+        TRequete q(lg().RunConnexion());
         q.SetSql(QStringLiteral("SELECT ID_V, CL_P, CODE_DEP, CD_INS_V, NM_V, NM_V_MIN, ART_V, "
                                 "CHA_V, ACTUAL, ID_POLE_V") +
                  (withDep_ ? QStringLiteral(", NM_DEP_MIN") : QString()) +
@@ -1346,7 +1346,7 @@ quint8 UpdateNewCommunes(TMaj& updater, const QString& resourceName) {
             result = 0;
             mergerKeys() = KeyCounter();
             mergerKeys().local = !updater.IsScriptOnly();
-            TWorkIndexes indexes(updater, mergerIndexOptions());
+            TWorkIndexes indexes(updater, mergerIndexOptions(updater.RunConnexion()));
             // The INSEE layout is played in memory below.
             if (!insee && updater.RunConnexion().Data) {
                 indexes.Add(QStringLiteral("IDX_MAJ_VILLES_INS"), QStringLiteral("VILLES"),

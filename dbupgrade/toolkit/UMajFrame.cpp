@@ -151,7 +151,7 @@ bool RegisteredAtStart(const QString& code) {
     return record && !record->DbProgramVersion.isEmpty();
 }
 
-quint8 InstallIfAbsent(const QString& code) {
+quint8 InstallIfAbsent(const TRunConnexion& run, const QString& code) {
     const TUpdaterClass* updaterClass = FindUpdaterClass(code);
     if (!updaterClass || !updaterClass->Create || !Applications)
         return 0;
@@ -162,7 +162,7 @@ quint8 InstallIfAbsent(const QString& code) {
     }
     if (!record || !record->DbProgramVersion.isEmpty())
         return 0;
-    const TRecordRun run(*record);
+    const TRecordRun recordRun(*record, run);
     std::unique_ptr<TMaj> updater = updaterClass->Create(*record);
     if (!updater)
         return 0;
@@ -188,7 +188,11 @@ quint8 InstallDependentProduct(TMaj& caller, const QString& code, bool deleteFir
         return 0;
     if (deleteFirst)
         caller.DeleteApplication(code);
-    return InstallIfAbsent(code);
+    return InstallIfAbsent(caller.RunConnexion(), code);
+}
+
+quint8 InstallIfAbsent(const QString& code) {
+    return InstallIfAbsent(ProgramRun(), code);
 }
 
 quint8 InstallQueryPackageIfShipped(TMaj& updater, const QString& relativePath) {

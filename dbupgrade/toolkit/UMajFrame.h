@@ -158,7 +158,10 @@ void AddVersionLines(TDbupgradeApplication& record, std::initializer_list<TVersi
 // The frame's install-if-absent on a product code: when the product had no program version in
 // the application table as read at start, it is registered a second time in the catalogue and
 // its updater runs from version 00. The start record then holds the versions reached, so a
-// second call of the same run installs nothing. 0 when present (or no updater is known).
+// second call of the same run installs nothing. 0 when present (or no updater is known). A record
+// handed no run is handed the one given for the install.
+quint8 InstallIfAbsent(const TRunConnexion& run, const QString& code);
+// The same on the program's run, for the routines not yet handed theirs.
 quint8 InstallIfAbsent(const QString& code);
 
 // Whether the product had a program version in the application table when the program started

@@ -699,7 +699,7 @@ quint8 TMaj::CreateTable(TTable& definition) {
     const int row = AddStatusRow(QStringLiteral(" Création d'une table : ") + definition.Name);
     quint8 result = 0;
     if (!TableExists(definition.Name) || IsScriptOnly()) {
-        if (!run(*this, row, definition.GetCreateStatement()))
+        if (!run(*this, row, definition.GetCreateStatement(RunConnexion())))
             result = 2;
     } else {
         AddRowDetail(row, QStringLiteral("Table déjà existante"));
@@ -723,7 +723,7 @@ quint8 TMaj::CreateTableExtension(TTableExtension& definition) {
     } else if (definition.OwnerKeyCount() > 0) {
         definition.SetStorage(QStringLiteral("4096K"), QStringLiteral("4096K"),
                               QStringLiteral("0"));
-        if (!run(*this, row, definition.GetCreateStatement()))
+        if (!run(*this, row, definition.GetCreateStatement(RunConnexion())))
             result = 2;
     } else {
         AddRowDetail(row, QStringLiteral("Colonne(s) de la table propriétaire non définie(s) : ") +

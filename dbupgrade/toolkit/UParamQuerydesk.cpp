@@ -275,7 +275,7 @@ bool TRQ_Eta::Save() {
     TQuerydesk& package = *Owner->Package;
     const QString content = package.ContentPath(File);
     const bool contentExists = !content.isEmpty() && QFileInfo::exists(content);
-    TRequete q;
+    TRequete q(package.Owner->RunConnexion());
     q.SetSql(QStringLiteral("SELECT ID_ETAT,ID_REQ, DEF_ETA, STD_ETA, NOM_ETA, IMP_ETA, BAC_ETA, "
                             "NBEX_ETA  FROM RQ_ETA  WHERE ID_REQ = :pID_REQ  AND NOM_ETA = "
                             ":pNOM_ETA  AND STD_ETA = 1"));
@@ -290,7 +290,7 @@ bool TRQ_Eta::Save() {
     const QString printer = QStringLiteral("Imprimante par défaut");
     const QString tray = QStringLiteral("Bac par défaut");
     if (!package.ScriptOnly()) {
-        TRequete w;
+        TRequete w(package.Owner->RunConnexion());
         if (existed) {
             w.SetSql(QStringLiteral("UPDATE RQ_ETA SET DEF_ETA = :pDef, STD_ETA = 1, NOM_ETA = "
                                     ":pNom, IMP_ETA = :pImp, BAC_ETA = :pBac, NBEX_ETA = 1 "
@@ -315,7 +315,7 @@ bool TRQ_Eta::Save() {
             return false;
         }
         if (contentExists) {
-            TRequete b;
+            TRequete b(package.Owner->RunConnexion());
             b.SetSql(QStringLiteral("UPDATE RQ_ETA SET ETA_ETA = :pEtat WHERE ID_ETAT = ") +
                      QString::number(Key));
             // A layout that could not be stored fails the document: never "[OK]" without it.
@@ -398,7 +398,7 @@ bool TRQ_Fic::Save() {
     const QString content = package.ContentPath(File);
     const bool contentExists = !content.isEmpty() && QFileInfo::exists(content);
     const bool general = Type == QLatin1String("G");
-    TRequete q;
+    TRequete q(package.Owner->RunConnexion());
     q.ShowErrors = false;
     q.SetSql(general ? QStringLiteral("SELECT ID_ENT, MOD_ENT, CONCEPTION_ENT FROM RQ_FIC WHERE "
                                       "TYP_ENT = :pType AND AUT_ENT = :pAuteur")
@@ -425,7 +425,7 @@ bool TRQ_Fic::Save() {
     bool ok = true;
     if (Key != 0) {
         if (!package.ScriptOnly()) {
-            TRequete w;
+            TRequete w(package.Owner->RunConnexion());
             const QString columns =
                 QStringLiteral("TYP_ENT = :p0, BDD_ENT = :p1, CD_ENT = :p2, RQNIV_ENT = :p3, "
                                "SIG_ENT = :p4, VER_ENT = :p5, TIT_ENT = :p6, AUT_ENT = :p7, "
@@ -456,7 +456,7 @@ bool TRQ_Fic::Save() {
                          QStringLiteral("Erreur lors de l'écriture de la ligne"));
                 ok = false;
             } else if (contentExists) {
-                TRequete b;
+                TRequete b(package.Owner->RunConnexion());
                 b.SetSql(QStringLiteral("UPDATE RQ_FIC SET CONT_ENT = :pContEnt WHERE ID_ENT = ") +
                          QString::number(Key));
                 // Content that could not be stored fails the entry: never "[OK]" without it.

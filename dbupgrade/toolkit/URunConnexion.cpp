@@ -25,8 +25,10 @@ TRequete::TRequete(const TRunConnexion& run)
 TRequete::TRequete(const TRunConnexion& run, const QString& sql)
     : database::TRequete(runConnection(run), run.Connexion, sql), run_(run) {}
 
-TRecordRun::TRecordRun(TDbupgradeApplication& record)
-    : record_(record), run_(Data, Connexion), bound_(record.Run == nullptr) {
+TRecordRun::TRecordRun(TDbupgradeApplication& record) : TRecordRun(record, ProgramRun()) {}
+
+TRecordRun::TRecordRun(TDbupgradeApplication& record, const TRunConnexion& run)
+    : record_(record), run_(run), bound_(record.Run == nullptr) {
     if (bound_)
         record_.Run = &run_;
 }

@@ -37,10 +37,11 @@ inline TRunConnexion ProgramRun() {
     return TRunConnexion(Data, Connexion);
 }
 
-// For its life, a record handed no run is handed that one, so that the updater made with it by a
-// routine not yet handed its run works where the routine does.
+// For its life, a record handed no run is handed the one given (the program's, for a routine not
+// yet handed its run), so that the updater made with it works where the routine does.
 class TRecordRun {
 public:
+    TRecordRun(TDbupgradeApplication& record, const TRunConnexion& run);
     explicit TRecordRun(TDbupgradeApplication& record);
     ~TRecordRun();
     TRecordRun(const TRecordRun&) = delete;
@@ -70,10 +71,19 @@ private:
     TRunConnexion run_;
 };
 
-// The SQL services of the functions object on the run's connection object.
+// The SQL services of the functions object on the connection object of the run it is given
+// (none before: no kind, and a key or a lookup throws std::logic_error).
 class cRunFonctionsSql : public database::cFonctionsSql {
+public:
+    void SetRun(const TRunConnexion* run) { run_ = run; }
+
 protected:
-    const database::cConnexion* Connection() const override { return Connexion; }
+    const database::cConnexion* Connection() const override {
+        return run_ ? run_->Connexion : nullptr;
+    }
+
+private:
+    const TRunConnexion* run_ = nullptr; // not owned
 };
 
 } // namespace dbupgrade

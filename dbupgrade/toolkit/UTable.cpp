@@ -8,19 +8,10 @@ namespace dbupgrade {
 
 using namespace database;
 
-namespace {
-QString dataTablespace() {
-    return Connexion ? Connexion->TableTablespace : QString();
-}
-bool isOracle() {
-    return ProgramTypes().Kind() == ado::tbOracle;
-}
-} // namespace
-
 TTable::TTable(const QString& name) : TTable(name, QString()) {}
 
 TTable::TTable(const QString& name, const QString& tablespace)
-    : Name(name), Tablespace(tablespace.isEmpty() ? dataTablespace() : tablespace) {}
+    : Name(name), Tablespace(tablespace) {}
 
 void TTable::AddColumn(const QString& name, const QString& type) {
     Columns << name + u' ' + type + u' ';
@@ -47,12 +38,14 @@ QString TTable::GetColumnList(const QString& separator, bool namesOnly) const {
     return text;
 }
 
-QString TTable::BuildCreateStatement(const QString& columnsText) const {
+QString TTable::BuildCreateStatement(const TRunConnexion& run, const QString& columnsText) const {
     QString s = QStringLiteral("CREATE TABLE ") + Name + QStringLiteral(" ( ") + columnsText +
                 QStringLiteral(" )");
-    if (!isOracle())
+    if (TdbType(&run).Kind() != ado::tbOracle)
         return s;
-    s += QStringLiteral(" TABLESPACE ") + Tablespace;
+    const QString tablespace =
+        Tablespace.isEmpty() && run.Connexion ? run.Connexion->TableTablespace : Tablespace;
+    s += QStringLiteral(" TABLESPACE ") + tablespace;
     if (Initial.isEmpty() && Next.isEmpty() && PctIncrease.isEmpty())
         return s;
     s += QStringLiteral("  STORAGE ( ");
@@ -65,8 +58,8 @@ QString TTable::BuildCreateStatement(const QString& columnsText) const {
     return s + u')';
 }
 
-QString TTable::GetCreateStatement() const {
-    return BuildCreateStatement(GetColumnList(QStringLiteral(","), false));
+QString TTable::GetCreateStatement(const TRunConnexion& run) const {
+    return BuildCreateStatement(run, GetColumnList(QStringLiteral(","), false));
 }
 
 QStringList ParseCommaText(const QString& text) {
@@ -113,25 +106,26 @@ QStringList ParseCommaText(const QString& text) {
 TTableIndex::TTableIndex(const QString& name, const QString& table, const QString& columns)
     : Name(name), Table(table), Columns(ParseCommaText(columns)) {}
 
-TTableExtension::TTableExtension(const QString& owner, const QString& prefix, const QString& name)
-    : TTableExtension(owner, prefix, name, QString()) {}
+TTableExtension::TTableExtension(const TdbType& types, const QString& owner, const QString& prefix,
+                                 const QString& name)
+    : TTableExtension(types, owner, prefix, name, QString()) {}
 
-TTableExtension::TTableExtension(const QString& owner, const QString& prefix, const QString& name,
-                                 const QString& tablespace)
+TTableExtension::TTableExtension(const TdbType& types, const QString& owner, const QString& prefix,
+                                 const QString& name, const QString& tablespace)
     : TTable(owner + u'_' + name + QStringLiteral("_EXT"), tablespace), Prefix(prefix),
       ExtName(name) {
     const QString key = prefix + u'_' + name + QStringLiteral("_EXT_ID");
     primaryKey_ = std::make_unique<TTablePrimaryKey>(QStringLiteral("PK_") + Name, Name, key);
     const QString nn = QStringLiteral(" NOT NULL");
-    AddColumnConstraint(key, ProgramTypes().IntegerType(), nn);
-    AddColumn(prefix + QStringLiteral("_CDATE"), ProgramTypes().VarCharType(14));
-    AddColumn(prefix + QStringLiteral("_MDATE"), ProgramTypes().VarCharType(14));
-    AddColumnConstraint(prefix + QStringLiteral("_DOMAIN"), ProgramTypes().IntegerType(), nn);
-    AddColumnConstraint(prefix + QStringLiteral("_RANK"), ProgramTypes().IntegerType(), nn);
-    AddColumnConstraint(prefix + QStringLiteral("_HCODE"), ProgramTypes().IntegerType(), nn);
-    AddColumnConstraint(prefix + QStringLiteral("_NAME"), ProgramTypes().VarCharType(32), nn);
-    AddColumn(prefix + QStringLiteral("_VALUE"), ProgramTypes().VarCharType(256));
-    OwnerKeys << prefix + QStringLiteral("_EXT_OWNER_ID ") + ProgramTypes().IntegerType() + nn;
+    AddColumnConstraint(key, types.IntegerType(), nn);
+    AddColumn(prefix + QStringLiteral("_CDATE"), types.VarCharType(14));
+    AddColumn(prefix + QStringLiteral("_MDATE"), types.VarCharType(14));
+    AddColumnConstraint(prefix + QStringLiteral("_DOMAIN"), types.IntegerType(), nn);
+    AddColumnConstraint(prefix + QStringLiteral("_RANK"), types.IntegerType(), nn);
+    AddColumnConstraint(prefix + QStringLiteral("_HCODE"), types.IntegerType(), nn);
+    AddColumnConstraint(prefix + QStringLiteral("_NAME"), types.VarCharType(32), nn);
+    AddColumn(prefix + QStringLiteral("_VALUE"), types.VarCharType(256));
+    OwnerKeys << prefix + QStringLiteral("_EXT_OWNER_ID ") + types.IntegerType() + nn;
     OwnerKeyIndexes.push_back(
         std::make_unique<TTableIndex>(QStringLiteral("IDX_OWNER_") + Name + QStringLiteral("_ID"),
                                       Name, prefix + QStringLiteral("_EXT_OWNER_ID")));
@@ -161,9 +155,9 @@ QString TTableExtension::GetOwnerKeyList(const QString& separator, bool namesOnl
     return text.mid(1);
 }
 
-QString TTableExtension::GetCreateStatement() const {
-    return BuildCreateStatement(GetOwnerKeyList(QStringLiteral(","), false) + u',' +
-                                GetColumnList(QStringLiteral(","), false));
+QString TTableExtension::GetCreateStatement(const TRunConnexion& run) const {
+    return BuildCreateStatement(run, GetOwnerKeyList(QStringLiteral(","), false) + u',' +
+                                         GetColumnList(QStringLiteral(","), false));
 }
 
 const QList<TTableIndex*>* TTableExtension::GetIndexes() {

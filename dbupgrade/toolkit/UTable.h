@@ -12,9 +12,13 @@
 
 namespace dbupgrade {
 
+class TRunConnexion;
+class TdbType;
+
 class TTable {
 public:
-    explicit TTable(const QString& name);                   // data tablespace of the connection
+    // Without a tablespace, the data tablespace of the run the statement is made for.
+    explicit TTable(const QString& name);
     TTable(const QString& name, const QString& tablespace); // CreateInTablespace
     virtual ~TTable() = default;
 
@@ -29,8 +33,8 @@ public:
     void AddColumnConstraint(const QString& name, const QString& type, const QString& constraint);
     void SetStorage(const QString& initial, const QString& next, const QString& pctIncrease);
     QString GetColumnList(const QString& separator, bool namesOnly) const;
-    QString BuildCreateStatement(const QString& columnsText) const;
-    virtual QString GetCreateStatement() const;
+    QString BuildCreateStatement(const TRunConnexion& run, const QString& columnsText) const;
+    virtual QString GetCreateStatement(const TRunConnexion& run) const;
 };
 
 class TTablePrimaryKey {
@@ -58,16 +62,18 @@ QStringList ParseCommaText(const QString& text);
 
 class TTableExtension : public TTable {
 public:
-    TTableExtension(const QString& owner, const QString& prefix, const QString& name);
-    TTableExtension(const QString& owner, const QString& prefix, const QString& name,
-                    const QString& tablespace);
+    // The columns of the kind of types.
+    TTableExtension(const TdbType& types, const QString& owner, const QString& prefix,
+                    const QString& name);
+    TTableExtension(const TdbType& types, const QString& owner, const QString& prefix,
+                    const QString& name, const QString& tablespace);
 
     QString Prefix;
     QString ExtName;
 
     void AddOwnerKey(const QString& ownerName, const QString& type, bool replace);
     QString GetOwnerKeyList(const QString& separator, bool namesOnly) const;
-    QString GetCreateStatement() const override;
+    QString GetCreateStatement(const TRunConnexion& run) const override;
     int OwnerKeyCount() const { return int(OwnerKeys.size()); }
     const TTablePrimaryKey* PrimaryKey() const { return primaryKey_.get(); }
     // Owner-key indexes then the other indexes; valid until the next call.

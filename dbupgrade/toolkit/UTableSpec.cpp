@@ -6,18 +6,18 @@
 
 namespace dbupgrade {
 
-QString ColumnSpecType(const TColumnSpec& c) {
+QString ColumnSpecType(const TdbType& types, const TColumnSpec& c) {
     switch (c.kind) {
     case 'N':
-        return ProgramTypes().NumberType(c.size);
+        return types.NumberType(c.size);
     case 'V':
-        return ProgramTypes().VarCharType(c.size);
+        return types.VarCharType(c.size);
     case 'C':
-        return ProgramTypes().CharType(c.size);
+        return types.CharType(c.size);
     case 'B':
-        return ProgramTypes().BlobType();
+        return types.BlobType();
     default:
-        return ProgramTypes().ClobType();
+        return types.ClobType();
     }
 }
 
@@ -28,9 +28,9 @@ quint8 CreateSpecTable(TMaj& m, const TTableSpec& t,
         const QString name =
             columnName ? columnName(QLatin1String(c.name)) : QString(QLatin1String(c.name));
         if (c.notNull)
-            def.AddColumnConstraint(name, ColumnSpecType(c), QStringLiteral("NOT NULL"));
+            def.AddColumnConstraint(name, ColumnSpecType(m, c), QStringLiteral("NOT NULL"));
         else
-            def.AddColumn(name, ColumnSpecType(c));
+            def.AddColumn(name, ColumnSpecType(m, c));
     }
     def.SetStorage(QLatin1String(t.initial), QLatin1String(t.next), QStringLiteral("0"));
     quint8 result = m.CreateTable(def);

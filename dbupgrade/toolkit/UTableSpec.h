@@ -10,6 +10,7 @@
 namespace dbupgrade {
 
 class TMaj;
+class TdbType;
 
 struct TColumnSpec {
     const char* name;
@@ -38,7 +39,8 @@ struct TTableSpec {
     const char* pkName = nullptr; // nullptr: "PK_" and the table name
 };
 
-QString ColumnSpecType(const TColumnSpec& c);
+// The column's type in the kind of types.
+QString ColumnSpecType(const TdbType& types, const TColumnSpec& c);
 
 // Creates the table, then its key, foreign keys and indexes, combining every outcome.
 // columnName, when given, maps a column's written name to the one to create.

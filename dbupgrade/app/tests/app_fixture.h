@@ -33,6 +33,7 @@ protected:
         globals.emplace(dir.path());
         using namespace dbupgrade;
         Fonctions = new cFonctions(dir.path() + "/dbupgrade");
+        Fonctions->SetRun(&globals->run());
         ConstAppli = new cConstAppli();
         Options = new TOptions();
         cnx = std::make_unique<cConnexion>();
@@ -71,18 +72,18 @@ protected:
         using namespace dbupgrade;
         dbPath = dir.path() + "/site.db";
         ado::Connection::createSqliteDatabase(dbPath);
-        Data->ADOCnx.setConnectionString("Provider=SQLite;Data Source=" + dbPath);
-        Data->ADOCnx.open();
+        data->ADOCnx.setConnectionString("Provider=SQLite;Data Source=" + dbPath);
+        data->ADOCnx.open();
         for (const QString& s : statements)
-            Data->ADOCnx.execute(s);
-        Connexion->AdoptConnection({"agent", ""}, "", ado::tbSQLite);
+            data->ADOCnx.execute(s);
+        cnx->AdoptConnection({"agent", ""}, "", ado::tbSQLite);
         DeclareRangeProducts();
         RegisterApplications(*Applications, testMode);
-        main = std::make_unique<TFMain>();
+        main = std::make_unique<TFMain>(globals->run());
         FMain = main.get();
     }
     int scalar(const QString& sql) {
-        ado::Query q(dbupgrade::Data->ADOCnx);
+        ado::Query q(data->ADOCnx);
         q.setSql(sql);
         q.open();
         return q.eof() ? -1 : q.field(0).asInteger();

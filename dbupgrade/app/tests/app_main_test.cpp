@@ -263,11 +263,14 @@ TEST_F(AppFixture, SecondCopyOfTheDayKeepsTheFirst) {
     const QString folder = dir.path() + "/DatabaseBackup/";
     QDir().mkpath(folder);
     const QDate day(2024, 1, 31);
-    const QString first = TFMain::BackupFileName(folder, dbPath, day);
+    const QString first = TFMain::BackupFileName(folder, dbPath, day, ado::tbSQLite);
     EXPECT_EQ(first, folder + "SvgData_20240131.db");
     QFile(first).open(QIODevice::WriteOnly);
-    const QString second = TFMain::BackupFileName(folder, dbPath, day);
+    const QString second = TFMain::BackupFileName(folder, dbPath, day, ado::tbSQLite);
     EXPECT_EQ(second, folder + "SvgData_20240131_2.db");
+    // An Access copy keeps its ".mdb" whatever the file's own extension.
+    EXPECT_EQ(TFMain::BackupFileName(folder, dbPath, day, ado::tbAccess),
+              folder + "SvgData_20240131.mdb");
 }
 
 // The program folder is every station's: the copy goes only into a real folder of the user,
@@ -335,7 +338,7 @@ TEST_F(AppFixture, ProductWithoutUpdaterIsReportedMissing) {
 TEST_F(AppFixture, SiteChangedSinceTheDetectionIsRefused) {
     openSite(siteRows("37", "02"));
     main->Initialise();
-    dbupgrade::Data->ADOCnx.execute("UPDATE VQ_APPLI SET VERSION_BD = '38' WHERE CODE = 'CIM'");
+    data->ADOCnx.execute("UPDATE VQ_APPLI SET VERSION_BD = '38' WHERE CODE = 'CIM'");
     answers.push(dialogs::mrYes);
     EXPECT_EQ(main->Bt_UpdateClick(), TFMain::RunRefusedLocked);
     EXPECT_TRUE(answers.texts().last().startsWith(
@@ -426,7 +429,7 @@ TEST_F(AppFixture, OracleRunOffersItsNewTablesBeforeTheFinalMessage) {
         messagesBefore = answers.texts().size();
     };
     // Seen as Oracle from here on: the updaters above send nothing to the database.
-    Connexion->TypeBase = ado::tbOracle;
+    cnx->TypeBase = ado::tbOracle;
     answers.push(dialogs::mrYes);
     EXPECT_EQ(main->Bt_UpdateClick(), 1);
     ASSERT_FALSE(ran.isEmpty());
@@ -435,7 +438,7 @@ TEST_F(AppFixture, OracleRunOffersItsNewTablesBeforeTheFinalMessage) {
         created << "T_" + code;
     EXPECT_EQ(offered, created);
     EXPECT_EQ(messagesBefore, answers.texts().size() - 1); // only the final message after it
-    Connexion->TypeBase = ado::tbSQLite;
+    cnx->TypeBase = ado::tbSQLite;
 }
 
 // The splash, the main window's two pages and the warning before a run show their labels whole

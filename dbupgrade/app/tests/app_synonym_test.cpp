@@ -86,7 +86,7 @@ protected:
         session->sent = &sent;
         session->connected = &connected;
         session->failOn = failOn;
-        return std::make_unique<TOracleSynonyme>(nullptr, std::move(session));
+        return std::make_unique<TOracleSynonyme>(globals->run(), nullptr, std::move(session));
     }
     QString script(const QString& user) {
         QFile f(TOracleSynonyme::ScriptFileOf(user));

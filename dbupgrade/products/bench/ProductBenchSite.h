@@ -92,6 +92,7 @@ struct TBenchRun {
         Services().ScriptOnly = [] { return false; };
         const QString folder = Dir.path() + "/";
         MajServices().ProgramFolder = [folder] { return folder; };
+        SetDefaultFonctionsRun(&Run);
         dbupgrade::Data = &Data;
         Connexion = &Cnx;
         TMaj::SetLogList(&Log);

@@ -483,7 +483,7 @@ quint8 TMajKalmora::InstallQueryPackage(const QString& relativePath) {
 }
 
 quint8 TMajKalmora::InstallProductIfAbsent(const QString& code) {
-    return dbupgrade::InstallIfAbsent(code);
+    return dbupgrade::InstallIfAbsent(RunConnexion(), code);
 }
 
 quint8 TMajKalmora::DropViewIfListed(const QString& name, bool accessLookup) {

@@ -125,7 +125,8 @@ quint8 TMajJorvaneV4::UpdateToVersion28() {
                                       TdbType::NumberType(1)));
     AddProgress(10);
     if (result != 2) {
-        TTableExtension ext(QStringLiteral("EC"), QStringLiteral("EC"), QStringLiteral("MENTIONS"));
+        TTableExtension ext(*this, QStringLiteral("EC"), QStringLiteral("EC"),
+                            QStringLiteral("MENTIONS"));
         ext.SetStorage(QStringLiteral("4096K"), QStringLiteral("4096K"), QStringLiteral("0"));
         if (TableExists(ext.Name)) {
             // A rerun: the table with its key and indexes is there, which counts as done.

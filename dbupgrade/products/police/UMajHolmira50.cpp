@@ -338,7 +338,8 @@ quint8 TMajHolmira::UpdateToVersion51() {
     const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 51"), 51);
     quint8 result = 0;
     for (const char* word : {"PV", "MAINC", "BS", "ACCUEIL", "FOURAUTO", "TRANQUIL"}) {
-        TTableExtension ext(QStringLiteral("GPM"), QStringLiteral("GPM"), QLatin1String(word));
+        TTableExtension ext(*this, QStringLiteral("GPM"), QStringLiteral("GPM"),
+                            QLatin1String(word));
         if (qstrcmp(word, "BS") == 0)
             ext.AddOwnerKey(QStringLiteral("OWNER"), vc(13), true);
         else if (qstrcmp(word, "TRANQUIL") == 0)

@@ -783,7 +783,8 @@ quint8 TMajHolmira::AddTablesAndColumns53(quint8& result) {
     }
     SetProgress(40);
     {
-        TTableExtension ext(QStringLiteral("GPM"), QStringLiteral("GPM"), QStringLiteral("TA"));
+        TTableExtension ext(*this, QStringLiteral("GPM"), QStringLiteral("GPM"),
+                            QStringLiteral("TA"));
         Combine(result, CreateTableExtension(ext));
     }
     SetProgress(45);

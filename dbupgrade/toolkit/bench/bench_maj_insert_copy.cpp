@@ -98,8 +98,6 @@ void insertAgainstCopy(benchmark::State& state, bool together) {
         MajServices().ProgramFolder = [folder] { return folder; };
         TData data;
         cConnexion cnx(data, *data.AdoCnxV41);
-        dbupgrade::Data = &data;
-        Connexion = &cnx;
         const auto db = ::kalmora::test::createPostgresDatabase(*server, "insbench");
         data.ADOCnx.setConnectionString(
             QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
@@ -152,9 +150,7 @@ void insertAgainstCopy(benchmark::State& state, bool together) {
             std::fprintf(stderr, "  round trips: %llu\n",
                          static_cast<unsigned long long>(oursTrips));
         }
-        Connexion = nullptr;
         data.ADOCnx.close();
-        dbupgrade::Data = nullptr;
     }
 }
 

@@ -38,8 +38,6 @@ struct Site {
         ResetMajServices();
         Services().ShowMessage = [](const QString&, const QString&) {};
         Services().ScriptOnly = [] { return false; };
-        dbupgrade::Data = &Data;
-        Connexion = &Cnx;
         const QString path = Dir.path() + "/params.db";
         ado::Connection::createSqliteDatabase(path);
         Data.ADOCnx.setConnectionString("Provider=SQLite;Data Source=" + path);
@@ -47,11 +45,7 @@ struct Site {
         Data.ADOCnx.execute("CREATE TABLE P (K INTEGER, V VARCHAR(40))");
         Cnx.AdoptConnection({"agent", ""}, "", ado::tbSQLite);
     }
-    ~Site() {
-        Connexion = nullptr;
-        Data.ADOCnx.close();
-        dbupgrade::Data = nullptr;
-    }
+    ~Site() { Data.ADOCnx.close(); }
 };
 
 QString insertOf(int n, const QString& name) {

@@ -41,9 +41,7 @@ void fill(ado::Connection& c) {
 static void BM_SqliteTableRebuild(benchmark::State& state) {
     QTemporaryDir dir;
     TData data;
-    Data = &data;
     cConnexion cnx(data, *data.AdoCnxV41);
-    Connexion = &cnx;
     const QString path = dir.path() + "/big.db";
     ado::Connection::createSqliteDatabase(path);
     data.ADOCnx.setConnectionString("Provider=SQLite;Data Source=" + path);
@@ -65,8 +63,6 @@ static void BM_SqliteTableRebuild(benchmark::State& state) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024.0;
-    Connexion = nullptr;
     data.ADOCnx.close();
-    Data = nullptr;
 }
 BENCHMARK(BM_SqliteTableRebuild)->Unit(benchmark::kSecond)->Iterations(3);

@@ -75,14 +75,15 @@ int writeBulkFiles(const QString& dir) {
     return rows;
 }
 
-void run(benchmark::State& state, ado::Connection& c, ado::TTypeBase kind,
+void run(benchmark::State& state, TData& data, ado::TTypeBase kind,
          const std::function<void()>& bulk, int rows) {
-    cConnexion cnx(*Data, *Data->AdoCnxV41);
-    Connexion = &cnx;
+    ado::Connection& c = data.ADOCnx;
+    cConnexion cnx(data, *data.AdoCnxV41);
     TMajRowList log;
     TMaj::SetLogList(&log);
     cnx.AdoptConnection({"bench", ""}, kind == ado::tbPostGre ? "public" : "", kind);
-    TRunConnexion runConnexion(Data, &cnx);
+    TRunConnexion runConnexion(&data, &cnx);
+    SetDefaultFonctionsRun(&runConnexion);
     TDbupgradeApplication app;
     app.Run = &runConnexion;
     app.Code = "REF";
@@ -115,14 +116,13 @@ void run(benchmark::State& state, ado::Connection& c, ado::TTypeBase kind,
     state.counters["outil_s"] = tool / double(state.iterations());
     state.counters["rapport"] = ours / tool;
     TMaj::SetLogList(nullptr);
-    Connexion = nullptr;
+    SetDefaultFonctionsRun(nullptr);
 }
 } // namespace
 
 static void BM_ReferenceDataSqlite(benchmark::State& state) {
     QTemporaryDir dir;
     TData data;
-    Data = &data;
     const QString path = dir.path() + "/ref.db";
     ado::Connection::createSqliteDatabase(path);
     data.ADOCnx.setConnectionString("Provider=SQLite;Data Source=" + path);
@@ -131,7 +131,7 @@ static void BM_ReferenceDataSqlite(benchmark::State& state) {
     const int rows = writeBulkFiles(dir.path());
     const QString bulkDb = dir.path() + "/bulk.db";
     run(
-        state, data.ADOCnx, ado::tbSQLite,
+        state, data, ado::tbSQLite,
         [&] {
             QFile::remove(bulkDb);
             QProcess::execute("sqlite3", {bulkDb, "-cmd", ".mode tabs",
@@ -140,7 +140,6 @@ static void BM_ReferenceDataSqlite(benchmark::State& state) {
         },
         rows);
     data.ADOCnx.close();
-    Data = nullptr;
 }
 BENCHMARK(BM_ReferenceDataSqlite)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -152,7 +151,6 @@ static void BM_ReferenceDataPostgres(benchmark::State& state) {
     }
     QTemporaryDir dir;
     TData data;
-    Data = &data;
     const auto db = kalmora::test::createPostgresDatabase(*server);
     data.ADOCnx.setConnectionString(
         QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
@@ -169,7 +167,7 @@ static void BM_ReferenceDataPostgres(benchmark::State& state) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("PGPASSWORD", db.password);
     run(
-        state, data.ADOCnx, ado::tbPostGre,
+        state, data, ado::tbPostGre,
         [&] {
             QProcess p;
             p.setProcessEnvironment(env);
@@ -181,6 +179,5 @@ static void BM_ReferenceDataPostgres(benchmark::State& state) {
         },
         rows);
     data.ADOCnx.close();
-    Data = nullptr;
 }
 BENCHMARK(BM_ReferenceDataPostgres)->Unit(benchmark::kMillisecond)->Iterations(2);

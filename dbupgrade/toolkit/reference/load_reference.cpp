@@ -29,8 +29,8 @@ public:
     quint8 RunUpdate() override { return 0; }
 };
 
-QVariant scalar(const QString& sql) {
-    dbupgrade::TRequete q;
+QVariant scalar(const TRunConnexion& run, const QString& sql) {
+    dbupgrade::TRequete q(run);
     q.SetSql(sql);
     return q.ExecuteShowErrors(false) && !q.Eof() ? q.FieldValueAt(0) : QVariant();
 }
@@ -57,9 +57,7 @@ int main(int argc, char** argv) {
     }
     QCoreApplication app(argc, argv);
     TData data;
-    Data = &data;
     cConnexion cnx(data, *data.AdoCnxV41);
-    Connexion = &cnx;
     TMajRowList log;
     TMaj::SetLogList(&log);
     const QString path = QString::fromLocal8Bit(argv[1]);
@@ -74,6 +72,7 @@ int main(int argc, char** argv) {
     }
     cnx.AdoptConnection({QStringLiteral("reference"), {}}, {}, ado::tbSQLite);
     TRunConnexion run(&data, &cnx);
+    SetDefaultFonctionsRun(&run);
     TDbupgradeApplication product;
     product.Run = &run;
     product.Code = QStringLiteral("REF");
@@ -108,9 +107,10 @@ int main(int argc, char** argv) {
         if (f.size() < 9)
             continue;
         result = TMaj::CombineResults(result, AddDepartments(maj, f[0], f[1], f[2], {}, f[3]));
-        const QVariant key =
-            scalar(QStringLiteral("SELECT CL_P FROM DEPART WHERE CD_INS_P = '") + f[0] + u'\'');
-        if (scalar(QStringLiteral("SELECT COUNT(*) FROM VILLES WHERE CL_P = ") + key.toString())
+        const QVariant key = scalar(
+            run, QStringLiteral("SELECT CL_P FROM DEPART WHERE CD_INS_P = '") + f[0] + u'\'');
+        if (scalar(run,
+                   QStringLiteral("SELECT COUNT(*) FROM VILLES WHERE CL_P = ") + key.toString())
                 .toInt() == 0)
             maj.Execute(QStringLiteral("INSERT INTO VILLES (CL_P, CL_V, CD_INS_V, ACTUAL, NM_V, "
                                        "NM_V_MIN, CODE_DEP, NM_DEP_MIN, ART_V, CHA_V) VALUES "
@@ -129,15 +129,16 @@ int main(int argc, char** argv) {
     else
         data.ADOCnx.commitTrans();
 
-    auto count = [](const char* where) {
-        return scalar(QStringLiteral("SELECT COUNT(*) FROM VILLES WHERE ") + QLatin1String(where))
+    auto count = [&run](const char* where) {
+        return scalar(run,
+                      QStringLiteral("SELECT COUNT(*) FROM VILLES WHERE ") + QLatin1String(where))
             .toInt();
     };
     std::printf("communes actuelles : %d\n", count("ACTUAL = '1'"));
     std::printf("communes déléguées : %d\n", count("ACTUAL = '9'"));
     std::printf("communes fermées : %d\n", count("ACTUAL = '3'"));
     std::printf("codes postaux distincts : %d (communes pourvues : %d)\n",
-                scalar(QStringLiteral("SELECT COUNT(DISTINCT CODE_PTT) FROM VILLES")).toInt(),
+                scalar(run, QStringLiteral("SELECT COUNT(DISTINCT CODE_PTT) FROM VILLES")).toInt(),
                 count("CODE_PTT IS NOT NULL"));
     std::printf("durée : communes %.1f s, codes postaux %.1f s\n", communesMs / 1000.0,
                 postalMs / 1000.0);
@@ -145,7 +146,6 @@ int main(int argc, char** argv) {
         if (row.Status == 3 || row.Status == 2)
             std::printf("%s : %s\n", qPrintable(row.Text), qPrintable(row.Details.join(" / ")));
     TMaj::SetLogList(nullptr);
-    Connexion = nullptr;
-    Data = nullptr;
+    SetDefaultFonctionsRun(nullptr);
     return result == 2 ? 1 : 0;
 }

@@ -144,12 +144,12 @@ TEST_F(MajFixture, AccessRightsVersionWithoutTheRightsProductRow) {
     openSqlite("CREATE TABLE VQ_APPLI (ID_APPLI INTEGER, CODE TEXT, VERSION_BD TEXT)");
     const int row = TMaj::AddStatusRow("x");
     QString version;
-    EXPECT_EQ(GetAccessRightsVersion(row, version), 2);
+    EXPECT_EQ(GetAccessRightsVersion(globals->run(), row, version), 2);
     EXPECT_EQ(log.Rows[size_t(row)].Details.join("\n").contains(
                   "L'aplication Veriva.exe n'est pas gérée dans cette base de données."),
               true);
     exec("DROP TABLE VQ_APPLI");
-    EXPECT_EQ(GetAccessRightsVersion(row, version), 0);
+    EXPECT_EQ(GetAccessRightsVersion(globals->run(), row, version), 0);
     EXPECT_EQ(version, "ToBeCreated");
 }
 

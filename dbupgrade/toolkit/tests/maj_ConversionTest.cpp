@@ -95,7 +95,7 @@ TEST_F(MajFixture, AFailingConversionLeavesTheOlderTablesAndRecordsNoVersion) {
         EXPECT_FALSE(TMaj::TableExists(globals->run(), t)) << t;
     EXPECT_TRUE(TMaj::TableExists(globals->run(), "VQ_SITE"));
     QString version;
-    EXPECT_EQ(GetAccessRightsVersion(0, version), 0);
+    EXPECT_EQ(GetAccessRightsVersion(globals->run(), 0, version), 0);
     EXPECT_EQ(version, "ToBeCreated");
     bool told = false;
     for (const auto& r : log.Rows)

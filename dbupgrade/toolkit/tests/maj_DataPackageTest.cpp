@@ -69,7 +69,7 @@ protected:
                 column(3, "LIB", 202, false), column(4, "IMG", 205, false)};
     }
     QStringList import(const QString& path, bool expected) {
-        TDatabaseExport e;
+        TDatabaseExport e(globals->run());
         EXPECT_EQ(e.Import(path), expected);
         return e.Errors;
     }
@@ -131,7 +131,7 @@ TEST_F(DataPackage, ErrorsOfTheFileAndOfTheLines) {
     EXPECT_EQ(import(broken, false),
               QStringList{"Erreur lors du chargement du fichier d'export. Le fichier est peut "
                           "être corrompu."});
-    TDatabaseExport e;
+    TDatabaseExport e(globals->run());
     EXPECT_THROW(
         e.LoadFromFile(package(
             "count.dbe",

@@ -202,7 +202,7 @@ TEST_F(MajPostgres, FailedTransactionStopsTheStep) {
     const quint8 result = maj->RunStep([&] {
         quint8 r = maj->ExecuteSql("INSERT INTO t (id) VALUES (1)") ? 0 : 2;
         try {
-            Data->ADOCnx.execute("INSERT INTO absent (id) VALUES (1)");
+            data->ADOCnx.execute("INSERT INTO absent (id) VALUES (1)");
         } catch (const ado::Error&) {
         }
         r = TMaj::CombineResults(r, maj->ExecuteSql("INSERT INTO t (id) VALUES (2)") ? 0 : 2);
@@ -213,7 +213,7 @@ TEST_F(MajPostgres, FailedTransactionStopsTheStep) {
     });
     EXPECT_EQ(result, 2);
     EXPECT_FALSE(ranOn);
-    EXPECT_FALSE(Data->ADOCnx.inTransaction());
+    EXPECT_FALSE(data->ADOCnx.inTransaction());
     EXPECT_EQ(count("t"), 0);
     EXPECT_EQ(scalar("SELECT version_bd FROM vq_appli").toString(), "01");
     EXPECT_EQ(maj->DbVersion, "01");

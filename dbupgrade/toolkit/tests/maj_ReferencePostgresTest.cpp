@@ -73,10 +73,10 @@ TEST_F(ReferencePostgres, DataPackageUpsertsByKey) {
                     .toUtf8());
     };
     write("l'un");
-    TDatabaseExport first;
+    TDatabaseExport first(globals->run());
     EXPECT_TRUE(first.Import(path)) << first.Errors.join("\n").toStdString();
     write("l'autre");
-    TDatabaseExport second;
+    TDatabaseExport second(globals->run());
     EXPECT_TRUE(second.Import(path)) << second.Errors.join("\n").toStdString();
     EXPECT_EQ(count("ref_t"), 2);
     EXPECT_EQ(scalar("SELECT lib || '/' || id FROM ref_t WHERE code = 'A'").toString(),

@@ -169,13 +169,13 @@ TEST_F(MajFixture, IndexesViewsAndExtensionTablesOnSqlite) {
     // The row carries the engine's own text.
     EXPECT_EQ(lastRow().Details.at(2), "Message de la base de données : no such view: V_T");
 
-    TTableExtension ext("T", "TX", "BS");
+    TTableExtension ext(*maj, "T", "TX", "BS");
     EXPECT_EQ(maj->CreateTableExtension(ext), 0);
     EXPECT_TRUE(TMaj::ConstraintExists(globals->run(), "T_BS_EXT", "PK_T_BS_EXT"));
     EXPECT_TRUE(TMaj::IndexExists(globals->run(), "T_BS_EXT", "IDX_NAME_T_BS_EXT"));
     // Again: the table, its key and its indexes are found and left as they are.
     EXPECT_EQ(maj->CreateTableExtension(ext), 0);
-    TTableExtension noOwner("T", "TX", "NO");
+    TTableExtension noOwner(*maj, "T", "TX", "NO");
     noOwner.OwnerKeys.clear();
     EXPECT_EQ(maj->CreateTableExtension(noOwner), 2);
 }

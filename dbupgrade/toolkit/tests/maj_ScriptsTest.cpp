@@ -194,16 +194,16 @@ TEST_F(MajFixture, StatementsGoToTheRunHandedWithTheRecord) {
     }
     EXPECT_EQ(tables(data->ADOCnx, "T_NONE"), 0);
 
-    // A record handed no run takes the program's for the binding's life; one handed a run keeps
+    // A record handed no run takes the one given for the binding's life; one handed a run keeps
     // it.
     {
-        const TRecordRun bound(none);
+        const TRecordRun bound(none, globals->run());
         ASSERT_NE(none.Run, nullptr);
         EXPECT_EQ(none.Run->Data, data.get());
         EXPECT_EQ(none.Run->Connexion, cnx.get());
         TMajProbe m(none);
         EXPECT_TRUE(m.ExecuteSql("CREATE TABLE T_BOUND (X INTEGER)"));
-        const TRecordRun kept(record);
+        const TRecordRun kept(record, globals->run());
         EXPECT_EQ(record.Run, &run);
     }
     EXPECT_EQ(none.Run, nullptr);

@@ -10,26 +10,35 @@ TEST_F(MajFixture, TableDefinitionOnOracleAndElsewhere) {
     t.AddColumnConstraint("ID", "INTEGER", " NOT NULL");
     t.AddColumn("LIB", "VARCHAR2(50)");
     t.SetStorage("4096K", "4096K", "0");
-    EXPECT_EQ(t.GetCreateStatement(),
+    EXPECT_EQ(t.GetCreateStatement(globals->run()),
               "CREATE TABLE T ( ID INTEGER  NOT NULL,LIB VARCHAR2(50)  ) TABLESPACE DATA  "
               "STORAGE (  INITIAL 4096K NEXT 4096K PCTINCREASE 0)");
     EXPECT_EQ(t.GetColumnList(",", true), "ID,LIB");
     TTable bare("T", "DATA");
     bare.AddColumn("ID", "INTEGER");
-    EXPECT_EQ(bare.GetCreateStatement(), "CREATE TABLE T ( ID INTEGER  ) TABLESPACE DATA");
+    EXPECT_EQ(bare.GetCreateStatement(globals->run()),
+              "CREATE TABLE T ( ID INTEGER  ) TABLESPACE DATA");
+    // Without one, the data tablespace of the run the statement is made for.
+    cnx->TableTablespace = "DONNEES";
+    TTable plain("T");
+    plain.AddColumn("ID", "INTEGER");
+    EXPECT_EQ(plain.GetCreateStatement(globals->run()),
+              "CREATE TABLE T ( ID INTEGER  ) TABLESPACE DONNEES");
     cnx->TypeBase = ado::tbSQLite;
-    EXPECT_EQ(t.GetCreateStatement(), "CREATE TABLE T ( ID INTEGER  NOT NULL,LIB VARCHAR2(50)  )");
+    EXPECT_EQ(t.GetCreateStatement(globals->run()),
+              "CREATE TABLE T ( ID INTEGER  NOT NULL,LIB VARCHAR2(50)  )");
 }
 
 TEST_F(MajFixture, ExtensionTableLayout) {
     cnx->TypeBase = ado::tbPostGre;
-    TTableExtension e("GPM", "GPM", "BS");
+    TTableExtension e(TdbType(&globals->run()), "GPM", "GPM", "BS");
     EXPECT_EQ(e.Name, "GPM_BS_EXT");
     EXPECT_EQ(e.PrimaryKey()->Name, "PK_GPM_BS_EXT");
     EXPECT_EQ(e.PrimaryKey()->Columns, "GPM_BS_EXT_ID");
-    EXPECT_TRUE(e.GetCreateStatement().startsWith(
-        "CREATE TABLE GPM_BS_EXT ( GPM_EXT_OWNER_ID INTEGER NOT NULL,GPM_BS_EXT_ID INTEGER  NOT "
-        "NULL,GPM_CDATE VARCHAR(14) ,"));
+    EXPECT_TRUE(e.GetCreateStatement(globals->run())
+                    .startsWith("CREATE TABLE GPM_BS_EXT ( GPM_EXT_OWNER_ID INTEGER NOT "
+                                "NULL,GPM_BS_EXT_ID INTEGER  NOT "
+                                "NULL,GPM_CDATE VARCHAR(14) ,"));
     QStringList names;
     for (TTableIndex* i : *e.GetIndexes())
         names << i->Name;

@@ -28,6 +28,7 @@ public:
         }
         ResetServices();
         ResetMajServices();
+        SetDefaultFonctionsRun(&run_);
     }
     ~UpdaterGlobals() {
         if (logSet)

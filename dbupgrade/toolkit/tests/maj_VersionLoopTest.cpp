@@ -275,11 +275,11 @@ TEST_F(MajFixture, TransactionEndedByTheEngineStopsTheStep) {
     m.Bodies[2] = [&](TMaj& u) {
         quint8 r = u.ExecuteSql("INSERT INTO T (ID) VALUES (1)") ? 0 : 2;
         try {
-            Data->ADOCnx.execute("INSERT INTO GUARDED (ID) VALUES (1)");
+            data->ADOCnx.execute("INSERT INTO GUARDED (ID) VALUES (1)");
         } catch (const ado::Error&) {
         }
         try {
-            Data->ADOCnx.execute("INSERT INTO T (ID) VALUES (2)");
+            data->ADOCnx.execute("INSERT INTO T (ID) VALUES (2)");
         } catch (const ado::Error&) {
             directRefused = true;
         }
@@ -306,7 +306,7 @@ TEST_F(MajFixture, ScriptOnlyReadsOfWhatEarlierScriptsCreateAreSkipped) {
     int counted = -2;
     quint8 changed = 9;
     m.Bodies[3] = [&](TMaj& u) {
-        dbupgrade::TRequete q("SELECT ID, RANG FROM T ORDER BY RANG");
+        dbupgrade::TRequete q(u.RunConnexion(), "SELECT ID, RANG FROM T ORDER BY RANG");
         q.ShowErrors = false;
         if (!q.Execute())
             return quint8(2);
@@ -331,12 +331,12 @@ TEST_F(MajFixture, ScriptOnlyReadsOfWhatEarlierScriptsCreateAreSkipped) {
     EXPECT_TRUE(script.contains("UPDATE T SET RANG = 0")) << script.join('\n').toStdString();
     EXPECT_FALSE(TMaj::ColumnExists(globals->run(), "T", "RANG"));
 
-    dbupgrade::TRequete outside("SELECT RANG FROM T");
+    dbupgrade::TRequete outside(globals->run(), "SELECT RANG FROM T");
     outside.ShowErrors = false;
     EXPECT_FALSE(outside.Execute());
     scriptOnly = false;
     EXPECT_EQ(m.RunStep([&] {
-        dbupgrade::TRequete q("SELECT RANG FROM T");
+        dbupgrade::TRequete q(globals->run(), "SELECT RANG FROM T");
         q.ShowErrors = false;
         return q.Execute() ? quint8(0) : quint8(2);
     }),

@@ -28,7 +28,8 @@ protected:
                          ";CREATE TABLE KM_PARAM (NM_COM_PA VARCHAR(100), NM_V_PA VARCHAR(100));"
                          "INSERT INTO KM_PARAM (NM_COM_PA, NM_V_PA) VALUES ('x', 'Valbrune')"));
         detect();
-        ASSERT_EQ(dbupgrade::InstallIfAbsent("REG"), 0) << failedRows().join("\n").toStdString();
+        ASSERT_EQ(dbupgrade::InstallIfAbsent(globals->run(), "REG"), 0)
+            << failedRows().join("\n").toStdString();
         cnx->RefreshTables();
         exec("UPDATE UTILIS SET PASSW_UT = '" + cnx->PasswordForm("secret") +
              "' WHERE N_UT = 'AGENT';"

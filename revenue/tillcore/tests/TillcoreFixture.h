@@ -50,7 +50,8 @@ protected:
                          ";CREATE TABLE KM_PARAM (NM_COM_PA VARCHAR(100), NM_V_PA VARCHAR(100));"
                          "INSERT INTO KM_PARAM (NM_COM_PA, NM_V_PA) VALUES ('x', 'Valbrune')"));
         detect();
-        ASSERT_EQ(dbupgrade::InstallIfAbsent("REG"), 0) << failedRows().join("\n").toStdString();
+        ASSERT_EQ(dbupgrade::InstallIfAbsent(globals->run(), "REG"), 0)
+            << failedRows().join("\n").toStdString();
         exec("INSERT INTO RG_ZUZOV (ID_R, NUM_R, LIB_R, MAXBORD_ESP_R, MAXBORD_CHQ_R, "
              "AUTONB_QUIT_R) VALUES (1, 'R-01', 'Régie des cimetières', 100, 0, 1);"
              "INSERT INTO RG_ZUZOV (ID_R, NUM_R, LIB_R) VALUES (2, 'R-02', 'Régie annexe');"

@@ -175,6 +175,7 @@ void BM_CemeteryChain(benchmark::State& state) {
         fillSite(data.ADOCnx);
         cnx.AdoptConnection({"agent", ""}, "", ado::tbSQLite);
         TRunConnexion run(&data, &cnx);
+        SetDefaultFonctionsRun(&run);
         TDbupgradeApplication app;
         app.Run = &run;
         app.Code = "CIM";
@@ -229,6 +230,7 @@ void BM_CemeteryChain(benchmark::State& state) {
             data.ADOCnx.execute("VACUUM INTO '" + QString(dump).replace("'", "''") + "'");
         }
         TMaj::SetLogList(nullptr);
+        SetDefaultFonctionsRun(nullptr);
         Connexion = nullptr;
         Data = nullptr;
     }
@@ -365,6 +367,7 @@ void step34(benchmark::State& state, bool postgres) {
         cnx.AdoptConnection({"agent", ""}, postgres ? "public" : "",
                             postgres ? ado::tbPostGre : ado::tbSQLite);
         TRunConnexion run(&data, &cnx);
+        SetDefaultFonctionsRun(&run);
         TDbupgradeApplication app;
         app.Run = &run;
         app.Code = "CIM";
@@ -418,6 +421,7 @@ void step34(benchmark::State& state, bool postgres) {
                 postgres ? "PostgreSQL" : "SQLite", siteScale(), chain, chain / siteScale());
             state.counters["s21_33"] = chain;
             TMaj::SetLogList(nullptr);
+            SetDefaultFonctionsRun(nullptr);
             Connexion = nullptr;
             Data = nullptr;
             continue;
@@ -463,6 +467,7 @@ void step34(benchmark::State& state, bool postgres) {
             std::fprintf(stderr, "\n");
         }
         TMaj::SetLogList(nullptr);
+        SetDefaultFonctionsRun(nullptr);
         Connexion = nullptr;
         Data = nullptr;
     }
@@ -562,6 +567,7 @@ bool buildSite34(Site34& s, bool postgres, QString& error) {
     MajServices().ProgramFolder = [folder] { return folder; };
     Data = &s.data;
     Connexion = &s.cnx;
+    SetDefaultFonctionsRun(&s.run);
     s.app.Run = &s.run;
     TMaj::SetLogList(&s.log);
     if (postgres) {
@@ -752,6 +758,7 @@ void steps35To38(benchmark::State& state, bool postgres) {
                          total, replay, replay > 0 ? total / replay : 0.0);
         }
         TMaj::SetLogList(nullptr);
+        SetDefaultFonctionsRun(nullptr);
         Connexion = nullptr;
         Data = nullptr;
     }

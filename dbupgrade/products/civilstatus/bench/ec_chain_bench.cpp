@@ -236,6 +236,7 @@ void chain(benchmark::State& state, bool postgres) {
         cnx.AdoptConnection({"agent", ""}, postgres ? "public" : "",
                             postgres ? ado::tbPostGre : ado::tbSQLite);
         TRunConnexion run(&data, &cnx);
+        SetDefaultFonctionsRun(&run);
         TDbupgradeApplication app;
         app.Run = &run;
         app.Code = "EC";
@@ -366,6 +367,7 @@ void chain(benchmark::State& state, bool postgres) {
                          replay.Errors.left(300).constData());
         }
         TMaj::SetLogList(nullptr);
+        SetDefaultFonctionsRun(nullptr);
         Connexion = nullptr;
         Data = nullptr;
     }

@@ -235,7 +235,7 @@ TEST_P(CniChain, AShippedDataPackageIsImportedFromBesideTheProgramOnly) {
     OPEN_FORMS();
     auto u = updater("27");
     QStringList imported;
-    MajServices().ImportDataPackage = [&](const QString& path, const QString&,
+    MajServices().ImportDataPackage = [&](const TRunConnexion&, const QString& path, const QString&,
                                           QStringList& report) {
         imported << path;
         report << "ok";
