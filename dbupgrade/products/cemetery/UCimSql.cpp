@@ -18,20 +18,17 @@
 
 namespace dbupgrade::cim {
 
-ado::TTypeBase Kind() {
-    return TMaj::Kind(ProgramRun());
+bool IsOracle(ado::TTypeBase kind) {
+    return kind == ado::tbOracle;
 }
-bool IsOracle() {
-    return Kind() == ado::tbOracle;
+bool IsAccess(ado::TTypeBase kind) {
+    return kind == ado::tbAccess;
 }
-bool IsAccess() {
-    return Kind() == ado::tbAccess;
+bool IsPostgres(ado::TTypeBase kind) {
+    return kind == ado::tbPostGre;
 }
-bool IsPostgres() {
-    return Kind() == ado::tbPostGre;
-}
-bool IsFileDb() {
-    return Kind() == ado::tbAccess || Kind() == ado::tbSQLite;
+bool IsFileDb(ado::TTypeBase kind) {
+    return kind == ado::tbAccess || kind == ado::tbSQLite;
 }
 
 void Trace(const QString& text) {
@@ -51,9 +48,9 @@ bool Run(TRequete& q) {
     return ok;
 }
 
-bool NameRows(const QString& table, const QStringList& columns, const QString& where,
-              const QString& why, QStringList& lines) {
-    TRequete q;
+bool NameRows(const TRunConnexion& run, const QString& table, const QStringList& columns,
+              const QString& where, const QString& why, QStringList& lines) {
+    TRequete q(run);
     q.SetSql(QStringLiteral("select ") + columns.join(QStringLiteral(", ")) +
              QStringLiteral(" from ") + table + QStringLiteral(" where ") + where +
              QStringLiteral(" order by ") + columns.first());
@@ -81,9 +78,9 @@ bool RunScript(TRequete& q, TMaj& updater) {
     return Run(q);
 }
 
-bool Exec(const QString& sql, const std::vector<std::pair<QString, QVariant>>& params,
-          TMaj* scriptOf) {
-    TRequete q;
+bool Exec(const TRunConnexion& run, const QString& sql,
+          const std::vector<std::pair<QString, QVariant>>& params, TMaj* scriptOf) {
+    TRequete q(run);
     q.SetSql(sql);
     for (const auto& [name, value] : params)
         q.SetParam(name, value);
@@ -93,8 +90,8 @@ bool Exec(const QString& sql, const std::vector<std::pair<QString, QVariant>>& p
     return Run(q);
 }
 
-QString InStr(const QString& text, const QString& part) {
-    switch (Kind()) {
+QString InStr(ado::TTypeBase kind, const QString& text, const QString& part) {
+    switch (kind) {
     case ado::tbPostGre:
         return QStringLiteral("strpos(") + text + QStringLiteral(", ") + part + u')';
     case ado::tbSQLite:
@@ -104,24 +101,24 @@ QString InStr(const QString& text, const QString& part) {
     }
 }
 
-QString Length(const QString& text) {
-    return (IsAccess() ? QStringLiteral("Len(") : QStringLiteral("Length(")) + text + u')';
+QString Length(ado::TTypeBase kind, const QString& text) {
+    return (IsAccess(kind) ? QStringLiteral("Len(") : QStringLiteral("Length(")) + text + u')';
 }
 
-QString ToNumber(const QString& text) {
-    if (IsAccess())
+QString ToNumber(ado::TTypeBase kind, const QString& text) {
+    if (IsAccess(kind))
         return QStringLiteral("Val(") + text + u')';
-    if (IsOracle())
+    if (IsOracle(kind))
         return QStringLiteral("To_Number(") + text + u')';
     return QStringLiteral("CAST(") + text + QStringLiteral(" AS INTEGER)");
 }
 
-QString Upper(const QString& text) {
-    return (IsAccess() ? QStringLiteral("UCase(") : QStringLiteral("Upper(")) + text + u')';
+QString Upper(ado::TTypeBase kind, const QString& text) {
+    return (IsAccess(kind) ? QStringLiteral("UCase(") : QStringLiteral("Upper(")) + text + u')';
 }
 
-QString TodayText() {
-    switch (Kind()) {
+QString TodayText(ado::TTypeBase kind) {
+    switch (kind) {
     case ado::tbOracle:
         return QStringLiteral("To_Char(SysDate, 'YYYYMMDD')");
     case ado::tbPostGre:
@@ -133,26 +130,26 @@ QString TodayText() {
     }
 }
 
-QString LongTextType() {
-    if (IsOracle())
+QString LongTextType(ado::TTypeBase kind) {
+    if (IsOracle(kind))
         return QStringLiteral("VARCHAR2(2000)");
-    if (IsAccess())
+    if (IsAccess(kind))
         return QStringLiteral("MEMO");
-    return ProgramTypes().ClobType();
+    return TdbType(kind).ClobType();
 }
 
-QString TextType(int size) {
-    if (IsOracle())
+QString TextType(ado::TTypeBase kind, int size) {
+    if (IsOracle(kind))
         return QStringLiteral("VARCHAR2(%1)").arg(size);
-    if (IsAccess())
+    if (IsAccess(kind))
         return QStringLiteral("TEXT(%1)").arg(size);
-    return ProgramTypes().VarCharType(size);
+    return TdbType(kind).VarCharType(size);
 }
 
-int NextId(const QString& table, const QString& key) {
+int NextId(const TRunConnexion& run, const QString& table, const QString& key) {
     if (MajServices().Fonctions)
         return MajServices().Fonctions->NextId(table, key);
-    TRequete q;
+    TRequete q(run);
     q.SetSql(QStringLiteral("select Max(") + key + QStringLiteral(") as MAXKEY from ") + table);
     q.ShowErrors = false;
     if (!Run(q) || q.Eof())
@@ -231,11 +228,11 @@ quint8 CreateBlock(TMaj& updater, const TableBlock& b, bool* created) {
 
 WorkIndexes::WorkIndexes(TMaj& updater, const List& indexes, bool scripted)
     : TWorkIndexes(updater, indexes, {.Run = [&updater, scripted](const QString& sql) {
-                       return Exec(sql, {}, scripted ? &updater : nullptr);
+                       return Exec(updater.RunConnexion(), sql, {}, scripted ? &updater : nullptr);
                    }}) {}
 
-QString KeyType() {
-    return ProgramTypes().NumberType(IsAccess() ? 9 : 10);
+QString KeyType(ado::TTypeBase kind) {
+    return TdbType(kind).NumberType(IsAccess(kind) ? 9 : 10);
 }
 
 } // namespace dbupgrade::cim
@@ -249,7 +246,8 @@ GroupedWrites::~GroupedWrites() {
 }
 
 bool GroupedWrites::Record(const QString& sql, const Params& params) {
-    TRequete q;
+    const TRunConnexion& run = updater_.RunConnexion();
+    TRequete q(run);
     q.SetSql(sql);
     for (const auto& [name, value] : params)
         q.SetParam(name, value);
@@ -296,7 +294,7 @@ void GroupedWrites::QueueUpdate(const QString& table, const QString& column,
 bool GroupedWrites::Insert(const QString& sql, const Params& params, const QString& shape,
                            const QVariantList& values, int rank) {
     if (!live_)
-        return Exec(sql, params, &updater_);
+        return Exec(updater_.RunConnexion(), sql, params, &updater_);
     if (!Record(sql, params))
         return false;
     QueueInsert(shape, values, rank);
@@ -307,7 +305,7 @@ bool GroupedWrites::Update(const QString& sql, const Params& params, const QStri
                            const QString& column, const QString& keyColumn, const QVariant& key,
                            const QVariant& value) {
     if (!live_)
-        return Exec(sql, params, &updater_);
+        return Exec(updater_.RunConnexion(), sql, params, &updater_);
     if (!Record(sql, params))
         return false;
     QueueUpdate(table, column, keyColumn, key, value);
@@ -318,7 +316,7 @@ bool GroupedWrites::UpdateRow(const QString& sql, const Params& params, const QS
                               const QStringList& columns, const QStringList& types,
                               const QString& keyColumn, qint64 key, const QVariantList& values) {
     if (!live_)
-        return Exec(sql, params, &updater_);
+        return Exec(updater_.RunConnexion(), sql, params, &updater_);
     if (!Record(sql, params))
         return false;
     auto it = std::find_if(updates_.begin(), updates_.end(), [&](const UpdateGroup& g) {
@@ -335,7 +333,7 @@ bool GroupedWrites::UpdateRow(const QString& sql, const Params& params, const QS
 bool GroupedWrites::Delete(const QString& sql, const QString& table, const QString& keyColumn,
                            qint64 key, const QString& condition, int rank) {
     if (!live_)
-        return Exec(sql, {}, &updater_);
+        return Exec(updater_.RunConnexion(), sql, {}, &updater_);
     if (!Record(sql))
         return false;
     auto it = std::find_if(deletes_.begin(), deletes_.end(), [&](const DeleteGroup& g) {
@@ -395,9 +393,10 @@ bool runBatch(TRequete& q, const QString& shown) {
 } // namespace
 
 bool GroupedWrites::flushInserts(const QString& shape, const std::vector<QVariantList>& rows) {
-    TRequete q;
+    const TRunConnexion& run = updater_.RunConnexion();
+    TRequete q(run);
     q.SetSql(shape);
-    const bool positional = IsPostgres();
+    const bool positional = IsPostgres(updater_.Kind());
     for (const QVariantList& row : rows) {
         // Positional places (PostgreSQL) take their values in the order they are set.
         if (positional)
@@ -410,8 +409,9 @@ bool GroupedWrites::flushInserts(const QString& shape, const std::vector<QVarian
 }
 
 bool GroupedWrites::flushUpdates(const UpdateGroup& g) {
-    if (!IsPostgres() || !Data) {
-        TRequete q;
+    const TRunConnexion& run = updater_.RunConnexion();
+    if (!IsPostgres(updater_.Kind()) || !run.Data) {
+        TRequete q(run);
         q.SetSql(QStringLiteral("update ") + g.Table + QStringLiteral(" set ") + g.Column +
                  QStringLiteral(" = :b0 where ") + g.KeyColumn + QStringLiteral(" = :b1"));
         for (const auto& [key, value] : g.Rows) {
@@ -441,7 +441,7 @@ bool GroupedWrites::flushUpdates(const UpdateGroup& g) {
     std::vector<size_t> nulls, given;
     for (const size_t i : kept)
         (g.Rows[i].second.isValid() && !g.Rows[i].second.isNull() ? given : nulls).push_back(i);
-    const QString prefix = Connexion ? Connexion->SchemaPrefix() : QString();
+    const QString prefix = run.Connexion ? run.Connexion->SchemaPrefix() : QString();
     const QString head = QStringLiteral("update ") + prefix + g.Table + QStringLiteral(" set ") +
                          g.Column;
     // A few thousand keys a statement: each statement reads the table once to join its keys.
@@ -473,12 +473,12 @@ bool GroupedWrites::flushUpdates(const UpdateGroup& g) {
     }
     bool ok = true;
     for (const auto& [sql, values] : statements) {
-        StatementGuard guard(ProgramRun());
+        StatementGuard guard(run);
         try {
             if (values.isEmpty())
-                Data->ADOCnx.execute(sql);
+                run.Data->ADOCnx.execute(sql);
             else
-                Data->ADOCnx.executePrepared(sql, values);
+                run.Data->ADOCnx.executePrepared(sql, values);
             guard.Done(true);
         } catch (const ado::Error& e) {
             LogError(e.message(), sql.left(2000));
@@ -490,11 +490,12 @@ bool GroupedWrites::flushUpdates(const UpdateGroup& g) {
 }
 
 bool GroupedWrites::flushRowUpdates(const UpdateGroup& g) {
-    if (!IsPostgres() || !Data) {
+    const TRunConnexion& run = updater_.RunConnexion();
+    if (!IsPostgres(updater_.Kind()) || !run.Data) {
         QStringList sets;
         for (qsizetype c = 0; c < g.Columns.size(); ++c)
             sets << g.Columns.at(c) + QStringLiteral(" = :b") + QString::number(c);
-        TRequete q;
+        TRequete q(run);
         q.SetSql(QStringLiteral("update ") + g.Table + QStringLiteral(" set ") +
                  sets.join(QStringLiteral(", ")) + QStringLiteral(" where ") + g.KeyColumn +
                  QStringLiteral(" = :b") + QString::number(g.Columns.size()));
@@ -521,7 +522,7 @@ bool GroupedWrites::flushRowUpdates(const UpdateGroup& g) {
         names << QStringLiteral("c") + QString::number(c);
     }
     const QString head = QStringLiteral("update ") +
-                         (Connexion ? Connexion->SchemaPrefix() : QString()) + g.Table +
+                         (run.Connexion ? run.Connexion->SchemaPrefix() : QString()) + g.Table +
                          QStringLiteral(" set ") + sets.join(QStringLiteral(", ")) +
                          QStringLiteral(" from (values ");
     const QString tail = QStringLiteral(") as v(") + names.join(QStringLiteral(", ")) +
@@ -545,9 +546,9 @@ bool GroupedWrites::flushRowUpdates(const UpdateGroup& g) {
             rows << u'(' + places.join(QStringLiteral(", ")) + u')';
         }
         const QString sql = head + rows.join(QStringLiteral(", ")) + tail;
-        StatementGuard guard(ProgramRun());
+        StatementGuard guard(run);
         try {
-            Data->ADOCnx.executePrepared(sql, values);
+            run.Data->ADOCnx.executePrepared(sql, values);
             guard.Done(true);
         } catch (const ado::Error& e) {
             LogError(e.message(), sql.left(2000));
@@ -559,6 +560,7 @@ bool GroupedWrites::flushRowUpdates(const UpdateGroup& g) {
 }
 
 bool GroupedWrites::flushDeletes(const DeleteGroup& g) {
+    const TRunConnexion& run = updater_.RunConnexion();
     // A key deleted twice is gone after the first time: each once, in the order they came.
     std::set<qint64> seen;
     std::vector<qint64> keys;
@@ -566,9 +568,8 @@ bool GroupedWrites::flushDeletes(const DeleteGroup& g) {
         if (seen.insert(k).second)
             keys.push_back(k);
     const QString head = QStringLiteral("delete from ") +
-                         (Connexion ? Connexion->SchemaPrefix() : QString()) + g.Table +
-                         QStringLiteral(" where ") +
-                         g.KeyColumn + QStringLiteral(" in (");
+                         (run.Connexion ? run.Connexion->SchemaPrefix() : QString()) + g.Table +
+                         QStringLiteral(" where ") + g.KeyColumn + QStringLiteral(" in (");
     const QString tail =
         g.Condition.isEmpty() ? QStringLiteral(")") : QStringLiteral(") and ") + g.Condition;
     constexpr size_t perStatement = 500;
@@ -578,11 +579,11 @@ bool GroupedWrites::flushDeletes(const DeleteGroup& g) {
         for (size_t k = at; k < keys.size() && k < at + perStatement; ++k)
             list << QString::number(keys[k]);
         const QString sql = head + list.join(QStringLiteral(", ")) + tail;
-        StatementGuard guard(ProgramRun());
+        StatementGuard guard(run);
         try {
-            if (!Data)
+            if (!run.Data)
                 throw ado::Error(QStringLiteral("Aucune connexion ouverte."));
-            Data->ADOCnx.execute(sql);
+            run.Data->ADOCnx.execute(sql);
             guard.Done(true);
         } catch (const ado::Error& e) {
             LogError(e.message(), sql.left(2000));

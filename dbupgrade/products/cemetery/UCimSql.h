@@ -24,11 +24,10 @@ class TMaj;
 
 namespace cim {
 
-ado::TTypeBase Kind();
-bool IsOracle();
-bool IsAccess(); // Access itself: the Jet-only operations
-bool IsPostgres();
-bool IsFileDb(); // Access and SQLite: the file-database branches
+bool IsOracle(ado::TTypeBase kind);
+bool IsAccess(ado::TTypeBase kind); // Access itself: the Jet-only operations
+bool IsPostgres(ado::TTypeBase kind);
+bool IsFileDb(ado::TTypeBase kind); // Access and SQLite: the file-database branches
 
 void Trace(const QString& text);
 bool ScriptOnly();
@@ -41,11 +40,11 @@ bool RunScript(TRequete& q, TMaj& updater);
 // The rows of table that where selects, each as one line "TABLE (why) : COLUMN = value, …"
 // (values trimmed, "(vide)" for NULL), ordered by the first column, added to lines: how the
 // checks before a step name the rows they find. False when the select fails (its error logged).
-bool NameRows(const QString& table, const QStringList& columns, const QString& where,
-              const QString& why, QStringList& lines);
+bool NameRows(const TRunConnexion& run, const QString& table, const QStringList& columns,
+              const QString& where, const QString& why, QStringList& lines);
 // One statement with its named parameters, no rows.
-bool Exec(const QString& sql, const std::vector<std::pair<QString, QVariant>>& params = {},
-          TMaj* scriptOf = nullptr);
+bool Exec(const TRunConnexion& run, const QString& sql,
+          const std::vector<std::pair<QString, QVariant>>& params = {}, TMaj* scriptOf = nullptr);
 
 // A transaction of its own, or a savepoint when the step already runs in one.
 class Transaction : public TStepTransaction {
@@ -55,17 +54,18 @@ public:
 };
 
 // Text expressions of the connected kind.
-QString InStr(const QString& text, const QString& part); // position from 1, 0 when absent
-QString Length(const QString& text);
-QString ToNumber(const QString& text);
-QString Upper(const QString& text);
-QString TodayText(); // yyyymmdd of today as an SQL expression
+QString InStr(ado::TTypeBase kind, const QString& text,
+              const QString& part); // position from 1, 0 when absent
+QString Length(ado::TTypeBase kind, const QString& text);
+QString ToNumber(ado::TTypeBase kind, const QString& text);
+QString Upper(ado::TTypeBase kind, const QString& text);
+QString TodayText(ado::TTypeBase kind); // yyyymmdd of today as an SQL expression
 // Literal type texts of the steps, mapped to a type of the kind with the same meaning.
-QString LongTextType();     // "MEMO" of the steps
-QString TextType(int size); // "TEXT(n)" / "VARCHAR2(n)" of the steps
+QString LongTextType(ado::TTypeBase kind);       // "MEMO" of the steps
+QString TextType(ado::TTypeBase kind, int size); // "TEXT(n)" / "VARCHAR2(n)" of the steps
 
 // The largest key plus one (the program's functions object when it is there).
-int NextId(const QString& table, const QString& key);
+int NextId(const TRunConnexion& run, const QString& table, const QString& key);
 
 // True for an empty text, "0", or zeros with one kind of decimal separator ("0,00").
 bool IsZeroText(const QString& text);
@@ -110,7 +110,7 @@ public:
 };
 
 // The key type of the new tables: an integer column on Access, Number(10) elsewhere.
-QString KeyType();
+QString KeyType(ado::TTypeBase kind);
 
 // Writes of a conversion that none of its reads waits for, sent by groups rather than a
 // statement and a round trip each. Each statement is written to the script file and the SQL

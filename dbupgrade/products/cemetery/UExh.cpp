@@ -144,7 +144,7 @@ TRepairWrites::TRepairWrites(TMaj* updater, bool scripted)
 
 bool TRepairWrites::runNow(const QString& sql, const QString& label, const Params& params) {
     if (scriptOf_)
-        return cim::Exec(sql, params, scriptOf_);
+        return cim::Exec(scriptOf_->RunConnexion(), sql, params, scriptOf_);
     return execNow(sql, label, params);
 }
 
@@ -234,6 +234,7 @@ bool TRepairWrites::Flush() {
     kept_ = 0;
     if (!updater_ || (inserts_.empty() && updates_.empty() && batches_.empty()))
         return true;
+    const TRunConnexion& run = updater_->RunConnexion();
     bool ok = true;
     if (!inserts_.empty()) {
         cim::GroupedWrites writes(*updater_);
@@ -282,14 +283,14 @@ bool TRepairWrites::Flush() {
             last = it->second + 1;
         }
     }
-    if (!ordered || !Data) {
+    if (!ordered || !run.Data) {
         ok = flushByColumn() && ok;
         return flushBatches(ok);
     }
     updates_.clear();
-    const QString prefix = Connexion ? Connexion->SchemaPrefix() : QString();
+    const QString prefix = run.Connexion ? run.Connexion->SchemaPrefix() : QString();
     for (const Kind& kind : kinds) {
-        if (cim::IsPostgres() && kind.Columns.size() == 1 && oneKind(kind.Rows)) {
+        if (cim::IsPostgres(updater_->Kind()) && kind.Columns.size() == 1 && oneKind(kind.Rows)) {
             // A few hundred keys joined in one statement: PostgreSQL takes them faster than a
             // statement a row, pipelined or not.
             cim::GroupedWrites writes(*updater_);
@@ -308,7 +309,7 @@ bool TRepairWrites::Flush() {
                       sets.join(QStringLiteral(", ")) + QStringLiteral(" where ") + kind.KeyColumn +
                       QStringLiteral(" = ?");
         std::vector<QVariantList> rows;
-        if (cim::IsPostgres()) {
+        if (cim::IsPostgres(updater_->Kind())) {
             // A row that already holds its values is left as it is: PostgreSQL would write it
             // again, with every index of the table.
             sql += QStringLiteral(" and (") + changed.join(QStringLiteral(" or ")) + u')';
@@ -317,9 +318,9 @@ bool TRepairWrites::Flush() {
                 rows.push_back(row + row.mid(0, kind.Columns.size()));
         }
         // One statement kept prepared, its rows sent without a round trip each.
-        StatementGuard guard(ProgramRun());
+        StatementGuard guard(run);
         try {
-            Data->ADOCnx.executeBatch(sql, rows.empty() ? kind.Rows : rows);
+            run.Data->ADOCnx.executeBatch(sql, rows.empty() ? kind.Rows : rows);
             guard.Done(true);
         } catch (const ado::Error& e) {
             cim::LogError(e.message(), sql);
@@ -388,7 +389,7 @@ void TRepairWrites::Discard() {
 }
 
 QString TExh::SelectColumns() {
-    if (!cim::IsOracle())
+    if (!cim::IsOracle(TMaj::Kind(ProgramRun())))
         return QStringLiteral("select * ");
     return QStringLiteral(
         "select CD_C, NUM_EXH_E, DT_DEM_E, TYPE_EXH_E, SUITE_RED_E, DEST_E, DEST_TXT_E, DT_EXH_E, "
@@ -438,11 +439,11 @@ bool TExh::FusionWith(const TExh& duplicate) {
         Lines[i].second = value;
         if (cim::IsZeroText(value))
             continue;
-        const bool profInteger = column == u"PROF_E" && cim::IsOracle();
+        const bool profInteger = column == u"PROF_E" && cim::IsOracle(TMaj::Kind(ProgramRun()));
         if (integers.contains(column) || profInteger) {
             items << column + QStringLiteral(" = ") + n(cim::ToInt(value));
         } else if (decimals.contains(column) || column == u"PROF_E") {
-            if (cim::IsOracle()) {
+            if (cim::IsOracle(TMaj::Kind(ProgramRun()))) {
                 items << column + QStringLiteral(" = To_Number(:p") + column +
                              QStringLiteral(", '999999999D99')");
                 params.push_back({QStringLiteral("p") + column, value});
@@ -675,7 +676,8 @@ bool TExh::InsertNewInhDB(int newKey) {
     Params params;
     for (const QString& c : newBurialColumns()) {
         const QString v = Origin.Value(c);
-        if (!cim::IsOracle() && (c == u"SITFAM_I" || c == u"QUAL_I" || c == u"QUAL_INH_I")) {
+        if (!cim::IsOracle(TMaj::Kind(ProgramRun())) &&
+            (c == u"SITFAM_I" || c == u"QUAL_I" || c == u"QUAL_INH_I")) {
             values << n(cim::ToInt(v));
         } else {
             values << QStringLiteral(":p") + c;

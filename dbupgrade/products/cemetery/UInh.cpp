@@ -2,6 +2,7 @@
 
 #include "UCimSql.h"
 #include "UExh.h"
+#include "UMaj.h"
 #include "URequete.h"
 #include "URunConnexion.h"
 
@@ -264,10 +265,11 @@ bool TInh::UpdateExternLinks(const QStringList& keys, const TExternLinkHints* hi
     // 4. works: the key lists move to the burial in force at the start of the works
     if (!hints || hints->MayHaveWork(b)) {
         TRequete sel;
-        const QString probe = cim::InStr(QStringLiteral("';' || CD_I || ';'"),
-                                         QStringLiteral("';") + bs + QStringLiteral(";'"));
+        const QString probe =
+            cim::InStr(TMaj::Kind(ProgramRun()), QStringLiteral("';' || CD_I || ';'"),
+                       QStringLiteral("';") + bs + QStringLiteral(";'"));
         sel.SetSql(QStringLiteral("select CD_I, CD_T, DT_DEB_T from KM_TRAV where ") +
-                   (cim::IsAccess()
+                   (cim::IsAccess(TMaj::Kind(ProgramRun()))
                         ? QStringLiteral("InStr(';' + CD_I + ';', ';") + bs + QStringLiteral(";')")
                         : probe) +
                    QStringLiteral(" > 0"));

@@ -172,9 +172,9 @@ bool testMode() {
 }
 
 // Whether the keyed read finds a row; a failed read marks the status row and the result.
-bool rowFound(const QString& sql, const char* param, const QVariant& value, int row,
-              quint8& result) {
-    TRequete q;
+bool rowFound(const TRunConnexion& run, const QString& sql, const char* param,
+              const QVariant& value, int row, quint8& result) {
+    TRequete q(run);
     q.SetSql(sql);
     q.SetParam(QString::fromLatin1(param), value);
     q.ShowErrors = false;
@@ -210,15 +210,15 @@ void TMajKalmora::AddDescriptions(TDbupgradeApplication& application) {
     for (const VersionDescription& v : Descriptions()) {
         auto d = std::make_unique<TDescription>(v.Version);
         if (v.Version == 21) {
-            if (cim::IsOracle())
+            if (cim::IsOracle(TMaj::Kind(ProgramRun())))
                 d->Add(QStringLiteral("Modification du type de données pour la table des "
                                       "applications"));
-            if (cim::IsAccess())
+            if (cim::IsAccess(TMaj::Kind(ProgramRun())))
                 d->Add(QStringLiteral("Modification du type de données de situation familiale "
                                       "sur la table des mouvements"));
             d->Add(QStringLiteral("Ajout des tables pour le querydesk v2"));
             d->Add(QStringLiteral("Ajout des types d'entreprise"));
-            if (cim::IsAccess())
+            if (cim::IsAccess(TMaj::Kind(ProgramRun())))
                 d->Add(QStringLiteral("Correction du type de données pour le logo (Access)"));
         }
         for (const QString& line : v.Lines)
@@ -388,10 +388,12 @@ quint8 TMajKalmora::AddReport(const QString& name, const QString& file, const QS
     const int row = AddStatusRow(QStringLiteral(" Ajout de l'état : ") + name +
                                  QStringLiteral(" ( ") + code + QStringLiteral(" )"));
     quint8 result = 0;
-    const bool found = rowFound(QStringLiteral("select * from KM_ETATS where CODE = :pCODE"),
-                                "pCODE", code, row, result);
+    const bool found =
+        rowFound(RunConnexion(), QStringLiteral("select * from KM_ETATS where CODE = :pCODE"),
+                 "pCODE", code, row, result);
     if (!found) {
-        const int key = cim::NextId(QStringLiteral("KM_ETATS"), QStringLiteral("NUM_ED"));
+        const int key =
+            cim::NextId(RunConnexion(), QStringLiteral("KM_ETATS"), QStringLiteral("NUM_ED"));
         TRequete ins(RunConnexion());
         ins.SetSql(QStringLiteral(
             "insert into KM_ETATS (NUM_ED, NM_ED, NM_ETAT, NM_IMP, LOGO_ED, BAC, NB_ED, "
@@ -437,10 +439,12 @@ quint8 TMajKalmora::AddReport(const QString& name, const QString& file, const QS
 quint8 TMajKalmora::AddLetterTemplate(const QString& key, const QString& text) {
     const int row = AddStatusRow(QStringLiteral(" Ajout du modèle de courrier : ") + key);
     quint8 result = 0;
-    const bool found = rowFound(QStringLiteral("select * from KM_DOC where CLE = :pCLE"), "pCLE",
-                                key, row, result);
+    const bool found =
+        rowFound(RunConnexion(), QStringLiteral("select * from KM_DOC where CLE = :pCLE"), "pCLE",
+                 key, row, result);
     if (!found &&
-        !cim::Exec(QStringLiteral("insert into KM_DOC (CLE, TEXTE) values (:pCLE, :pTEXTE)"),
+        !cim::Exec(RunConnexion(),
+                   QStringLiteral("insert into KM_DOC (CLE, TEXTE) values (:pCLE, :pTEXTE)"),
                    {{"pCLE", key}, {"pTEXTE", text}}, this)) {
         AddErrorDetails(row);
         result = 2;
@@ -465,10 +469,10 @@ QString TMajKalmora::MapIdentifier(const QStringList& firstFields, QChar separat
     return fields.join(separator);
 }
 
-QChar TMajKalmora::MapSeparator() {
+QChar TMajKalmora::MapSeparator(const TRunConnexion& run) {
     // The map modules find locations by this identifier: it must use the site's separator.
     const QChar fallback(0x00A4);
-    TRequete q;
+    TRequete q(run);
     q.SetSql(QStringLiteral("select VALEUR from KM_DIV where CODE = :pCODE"));
     q.SetParam(QStringLiteral("pCODE"), QStringLiteral("CARTO_ID_SEP"));
     q.ShowErrors = false;
@@ -487,7 +491,7 @@ quint8 TMajKalmora::InstallProductIfAbsent(const QString& code) {
 }
 
 quint8 TMajKalmora::DropViewIfListed(const QString& name, bool accessLookup) {
-    if (cim::IsAccess() && accessLookup) {
+    if (cim::IsAccess(Kind()) && accessLookup) {
         if (TableExists(name))
             DropView(name, false);
         return 0;

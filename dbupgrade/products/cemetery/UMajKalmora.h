@@ -142,7 +142,7 @@ public:
     // Map identifier of a location: its first fields and blanks up to eight, joined by the
     // site's map separator (the "CARTO_ID_SEP" settings row, char 164 when the site has none).
     static QString MapIdentifier(const QStringList& firstFields, QChar separator = QChar(0x00A4));
-    static QChar MapSeparator();
+    static QChar MapSeparator(const TRunConnexion& run);
 
     // ---- version 34: reference rows, comments, phonetic keys ----
     struct KinshipKind {
@@ -339,7 +339,7 @@ public:
                           const QString& insert);
 
     // The map views of version 31 for the connected kind.
-    static TView MapLocationView();
+    static TView MapLocationView(ado::TTypeBase kind);
     static TView MapSubdivisionView();
 
     // Drops a view when the catalogue lists it (the Access rule: a failure counts as success).

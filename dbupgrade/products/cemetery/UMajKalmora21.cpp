@@ -19,7 +19,7 @@ const QString tray = QStringLiteral("Bac par défaut");
 bool rewriteSchemaCodes(TMaj& maj, const QString& table, const QString& column,
                         const std::vector<std::pair<QString, QString>>& codes) {
     const QString head = QStringLiteral("update ") + table + QStringLiteral(" set ") + column;
-    if (cim::IsAccess()) {
+    if (cim::IsAccess(maj.Kind())) {
         bool ok = true;
         for (const auto& [old, code] : codes)
             ok = maj.Execute(head + QStringLiteral(" = :pParam0 where ") + column +
@@ -58,7 +58,7 @@ bool rewriteSchemaCodes(TMaj& maj, const QString& table, const QString& column,
 } // namespace
 
 quint8 TMajKalmora::ResizeApplicationColumns() {
-    if (!cim::IsOracle())
+    if (!cim::IsOracle(Kind()))
         return 0;
     quint8 r = 0;
     for (const auto& [c, t] :
@@ -77,7 +77,7 @@ quint8 TMajKalmora::ResizeApplicationColumns() {
 }
 
 quint8 TMajKalmora::ChangeFamilySituationType() {
-    if (!cim::IsAccess())
+    if (!cim::IsAccess(Kind()))
         return 0;
     return ModifyColumnType(QStringLiteral("KM_MVT"), QStringLiteral("T_SITFAM_M"),
                             QStringLiteral("Integer"));
@@ -105,7 +105,7 @@ quint8 TMajKalmora::AddCompanyTypes() {
 }
 
 quint8 TMajKalmora::ChangeLogoType() {
-    if (!cim::IsAccess())
+    if (!cim::IsAccess(Kind()))
         return 0;
     return StatementResult(
         ExecuteSql(QStringLiteral("alter table KM_PARAM alter column LOGO_IMG oleobject")));
@@ -116,7 +116,7 @@ quint8 TMajKalmora::RestoreBurialDatesFromExhumations() {
         "e.DT_INH_E >= e.DT_EXH_E and e.DT_INH_E is not NULL and e.DT_INH_E <> '        ' and "
         "e.DT_INH_E <> '00000000'");
     QString sql;
-    if (cim::IsOracle()) {
+    if (cim::IsOracle(Kind())) {
         sql =
             QStringLiteral(
                 "update KM_INH i2 set i2.DT_INH_I = (select Max(e.DT_INH_E) from KM_EXH e where "
@@ -125,7 +125,7 @@ quint8 TMajKalmora::RestoreBurialDatesFromExhumations() {
                 "where e.CD_I = i2.CD_I_ORIG) where i2.CD_I_ORIG in(select e.CD_I from KM_EXH e "
                 "where ") +
             set + u')';
-    } else if (cim::IsAccess()) {
+    } else if (cim::IsAccess(Kind())) {
         sql = QStringLiteral(
                   "update KM_INH i2, KM_EXH e set i2.DT_INH_I = e.DT_INH_E, i2.DT_INH_T_I = "
                   "e.DT_INH_T_E, i2.HR_INH_I = e.HR_INH_E where i2.CD_I_ORIG = e.CD_I and ") +
@@ -139,7 +139,7 @@ quint8 TMajKalmora::RestoreBurialDatesFromExhumations() {
               set;
         // Burials that already hold their dates are left as they are: PostgreSQL would write
         // each again, with every index of the table.
-        if (cim::IsPostgres())
+        if (cim::IsPostgres(Kind()))
             sql += QStringLiteral(
                 " and (KM_INH.DT_INH_I, KM_INH.DT_INH_T_I, KM_INH.HR_INH_I) is distinct from "
                 "(e.DT_INH_E, e.DT_INH_T_E, e.HR_INH_E)");
@@ -173,7 +173,7 @@ quint8 TMajKalmora::UpdateToVersion22() {
     const int row = BeginStep();
     quint8 r = 0;
     Combine(r, ModifyColumnType(QStringLiteral("KM_MVT"), QStringLiteral("T_NUM_RUE_M"),
-                                cim::TextType(15)));
+                                cim::TextType(Kind(), 15)));
     Progress(r, 25);
     Combine(r, AddColumn(QStringLiteral("KM_MVT"), QStringLiteral("T_DECEDE_M"),
                          TdbType::IntegerType()));
@@ -224,13 +224,13 @@ quint8 TMajKalmora::UpdateToVersion24() {
     const int row = BeginStep();
     quint8 r = 0;
     if (ExecuteSql(QStringLiteral("update KM_CO set NUMTIT_C = ") +
-                   cim::Upper(QStringLiteral("NUMTIT_C"))))
+                   cim::Upper(Kind(), QStringLiteral("NUMTIT_C"))))
         AddProgress(50);
     else
         r = 2;
     if (r != 2) {
         if (ExecuteSql(QStringLiteral("update KM_MVT set NUMTIT_M = ") +
-                       cim::Upper(QStringLiteral("NUMTIT_M"))))
+                       cim::Upper(Kind(), QStringLiteral("NUMTIT_M"))))
             AddProgress(50);
         else
             r = 2;
@@ -320,9 +320,9 @@ quint8 TMajKalmora::ConvertSchemaCodes() {
              {"KM_CO", "SCHEMA_C"}, {"KM_CAVPROV", "SCHEMA_V"}}) {
         TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("select distinct ") + column + QStringLiteral(", ") +
-                 cim::Length(column) + QStringLiteral(" as LEN_SCHEMA from ") + table +
+                 cim::Length(Kind(), column) + QStringLiteral(" as LEN_SCHEMA from ") + table +
                  QStringLiteral(" where ") + column + QStringLiteral(" is not null order by ") +
-                 cim::Length(column) + QStringLiteral(" desc"));
+                 cim::Length(Kind(), column) + QStringLiteral(" desc"));
         std::vector<std::pair<QString, QString>> codes;
         if (!cim::Run(q)) {
             r = 2;
@@ -429,11 +429,11 @@ quint8 TMajKalmora::UpdateToVersion27() {
     }
     for (const QString& c : {QStringLiteral("KM_CO.CLE_EMPL"), QStringLiteral("KM_TRAV.CLE_EMPL"),
                              QStringLiteral("KM_TRAV.CD_I")})
-        Combine(r,
-                ModifyColumnType(c.section(u'.', 0, 0), c.section(u'.', 1), cim::LongTextType()));
+        Combine(r, ModifyColumnType(c.section(u'.', 0, 0), c.section(u'.', 1),
+                                    cim::LongTextType(Kind())));
     Progress(r, 5);
     Combine(r, ModifyColumnType(QStringLiteral("JOURNAL"), QStringLiteral("DOSSIER"),
-                                cim::TextType(250)));
+                                cim::TextType(Kind(), 250)));
     Progress(r, 5);
     if (TableExists(QStringLiteral("RQ_FIC"))) {
         Combine(r, InstallQueryPackage(QStringLiteral("Datas\\Kalmora_27.maj")));
@@ -449,9 +449,9 @@ quint8 TMajKalmora::UpdateToVersion27() {
     Combine(r, ModifyColumnType(QStringLiteral("KM_INH"), QStringLiteral("SCHEMA_I"),
                                 TdbType::CharType(4)));
     Combine(r, ModifyColumnType(QStringLiteral("KM_CO"), QStringLiteral("SCHEMA_C"),
-                                cim::TextType(110)));
+                                cim::TextType(Kind(), 110)));
     Combine(r, ModifyColumnType(QStringLiteral("KM_CAVPROV"), QStringLiteral("SCHEMA_V"),
-                                cim::TextType(110)));
+                                cim::TextType(Kind(), 110)));
     Progress(r, 5);
     if (r != 2)
         Combine(r, ConvertSchemaCodes());

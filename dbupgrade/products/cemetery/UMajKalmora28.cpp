@@ -108,6 +108,7 @@ quint8 TMajKalmora::UpdateToVersion28() {
             int counter = 1;
             for (; !q.Eof(); q.Next()) {
                 if (cim::Exec(
+                        RunConnexion(),
                         QStringLiteral(
                             "update KM_DIV set NUMERO = :pNUMERO, PARAM = :pPARAM where CODE = "
                             ":pCODE and VALEUR = :pVALEUR"),
@@ -132,7 +133,7 @@ quint8 TMajKalmora::UpdateToVersion28() {
             r = 2;
         } else {
             int key = (k.Eof() ? 0 : cim::ToInt(k.FieldValue(QStringLiteral("MAX_CLE_EMPL")))) + 1;
-            const QChar separator = MapSeparator();
+            const QChar separator = MapSeparator(RunConnexion());
             TRequete q(RunConnexion());
             q.SetSql(QStringLiteral("select CODE, VALEUR, TYPE, NUMERO from KM_DIV where TYPE = "
                                     "'JS' or TYPE = 'OSSUAIRE' order by CODE, TYPE, VALEUR"));
@@ -145,6 +146,7 @@ quint8 TMajKalmora::UpdateToVersion28() {
                     const QString type = q.FieldValue(QStringLiteral("TYPE")).toString().trimmed();
                     const QString number = n(cim::ToInt(q.FieldValue(QStringLiteral("NUMERO"))));
                     if (cim::Exec(
+                            RunConnexion(),
                             QStringLiteral(
                                 "insert into KM_EMPL (CLE_EMPL, TYPE_C, CD_CIM_EMPL, CLE1_EMPL, "
                                 "CLE2_EMPL, CD_C, ID_CARTO_EMPL, TYPE_SURFACE_EMPL) values "
@@ -184,6 +186,7 @@ quint8 TMajKalmora::UpdateToVersion28() {
                 if (nature == 0)
                     continue;
                 if (!cim::Exec(
+                        RunConnexion(),
                         QStringLiteral("update KM_TRAV set TYPE_T = :pTYPE_T where CD_T = :pCD_T"),
                         {{"pTYPE_T", WorkNatureLabel(nature)},
                          {"pCD_T", cim::ToInt(q.FieldValue(QStringLiteral("CD_T")))}},
@@ -199,6 +202,7 @@ quint8 TMajKalmora::UpdateToVersion28() {
     }
     for (int i = 1; i <= 9; ++i)
         if (!cim::Exec(
+                RunConnexion(),
                 QStringLiteral("insert into KM_LIBELLES(CODE_LIB, TYPE_LIB, CHAMP1_LIB) values "
                                "(:pCODE_LIB, :pTYPE_LIB, :pCHAMP1_LIB)"),
                 {{"pCODE_LIB", QStringLiteral("TYPE_T_") + n(i)},
@@ -283,7 +287,7 @@ quint8 TMajKalmora::ConvertLocationSchemas(int s, int w) {
             "select e.CLE_EMPL as CLE_EMPL_Empl, e.CD_C, c.SCHEMA_C, c.CLE_EMPL as "
             "CLE_EMPL_Conc from KM_EMPL e, KM_CO c where e.CD_C = c.CD_C order by e.CD_C, "
             "CD_CIM_EMPL, ") +
-        (cim::IsOracle()
+        (cim::IsOracle(Kind())
              ? QStringLiteral(
                    "NVL(CLE1_EMPL, ' '), NVL(CLE2_EMPL, ' '), NVL(CLE3_EMPL, ' '), "
                    "NVL(CLE4_EMPL, ' '), NVL(CLE5_EMPL, ' '), TOMBE_EMPL, NVL(COMPL_EMPL, ' '), "
@@ -430,8 +434,8 @@ quint8 TMajKalmora::ConvertBurialPositions(int s, int w) {
     quint8 r = 0;
     SetProgress(s);
     const QString concat = cFonctionsSql::SqlConcatFor(
-        cim::Kind(), QStringLiteral("'01'"),
-        cFonctionsSql::SqlSubstringFor(cim::Kind(), QStringLiteral("SCHEMA_I"), 3, 2), QString());
+        Kind(), QStringLiteral("'01'"),
+        cFonctionsSql::SqlSubstringFor(Kind(), QStringLiteral("SCHEMA_I"), 3, 2), QString());
     if (!ExecuteSql(QStringLiteral("update KM_INH set SCHEMA_I = ") + concat +
                     QStringLiteral(" where LIEU_INH_I = 'C' and CD_C in (select CD_C from KM_CO "
                                    "where MULTI_C = '1')")))
@@ -515,7 +519,7 @@ quint8 TMajKalmora::ConvertGraveSchemas(int s, int w) {
     if (r != 2)
         SetProgress(s + w / 10);
     cim::Transaction tx(RunConnexion());
-    const QString multi = cim::InStr(QStringLiteral("CLE_EMPL"), QStringLiteral("';'"));
+    const QString multi = cim::InStr(Kind(), QStringLiteral("CLE_EMPL"), QStringLiteral("';'"));
     for (const QString& sql :
          {QStringLiteral("update KM_CO set SCHEMA_DESSUS_C = '0'"),
           QStringLiteral("update KM_CAVPROV set SCHEMA_DESSUS_V = '1'"),
@@ -559,7 +563,7 @@ quint8 TMajKalmora::UpdateToVersion29() {
                    QStringLiteral("INSERT INTO KM_DIV (CODE, VALEUR) VALUES ('ANNO_EMPL', 1)"))));
     Progress(r, 1);
     Combine(r, ModifyColumnType(QStringLiteral("KM_CO"), QStringLiteral("DIVERS_C"),
-                                cim::LongTextType()));
+                                cim::LongTextType(Kind())));
     Progress(r, 1);
     Combine(r, AddColumn(QStringLiteral("KM_CARTO"), QStringLiteral("TCL_INIT_M"),
                          TdbType::VarCharType(150)));
@@ -588,7 +592,7 @@ quint8 TMajKalmora::UpdateToVersion29() {
         AddProgress(5);
     else
         r = 2;
-    if (cim::IsAccess())
+    if (cim::IsAccess(Kind()))
         Combine(r, ModifyColumnType(QStringLiteral("KM_EMPL"), QStringLiteral("CLE_EMPL"),
                                     TdbType::NumberType(10)));
     Combine(r, AddColumn(QStringLiteral("KM_COMPL"), QStringLiteral("NUM_MOBILE_CPL"),
@@ -613,7 +617,7 @@ quint8 TMajKalmora::UpdateToVersion29() {
                          TdbType::VarCharType(250)));
     Progress(r, 2);
     right("CIM_0424", QStringLiteral("Concessions - Verrouillage"));
-    if (cim::IsAccess())
+    if (cim::IsAccess(Kind()))
         Combine(r, ModifyColumnType(QStringLiteral("KM_COMPL"), QStringLiteral("PHOTO_CPL"),
                                     TdbType::BlobType()));
     if (r != 2)
@@ -703,7 +707,7 @@ quint8 TMajKalmora::ConvertLocationCodifications() {
                       QStringLiteral("_CODIF = ") + length + QStringLiteral(" where CODIF_TYP = ") +
                       n(count + c) + QStringLiteral(" and POS_CODIF = ") + n(c);
             }
-            if (!cim::Exec(sql, p, this))
+            if (!cim::Exec(RunConnexion(), sql, p, this))
                 r = 2;
         }
     }
@@ -727,7 +731,7 @@ quint8 TMajKalmora::ConvertLocationCodifications() {
 quint8 TMajKalmora::RebuildCodificationKey() {
     quint8 r = 0;
     const QString t = QStringLiteral("KM_TYPECODIF"), key = QStringLiteral("PK_TYPECODIF");
-    if (cim::IsOracle()) {
+    if (cim::IsOracle(Kind())) {
         if (ConstraintExists(t, key)) {
             TRequete q(RunConnexion());
             q.SetSql(QStringLiteral(
@@ -737,7 +741,7 @@ quint8 TMajKalmora::RebuildCodificationKey() {
         } else {
             DropIndex(key, t);
         }
-    } else if (cim::IsAccess()) {
+    } else if (cim::IsAccess(Kind())) {
         TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("alter table KM_TYPECODIF drop constraint PK_TYPECODIF "));
         if (!cim::RunScript(q, *this))
@@ -787,7 +791,7 @@ quint8 TMajKalmora::RenameStatisticsQueries() {
          "et débiteur"}};
     quint8 r = 0;
     Combine(r, ModifyColumnType(QStringLiteral("RQ_FIC"), QStringLiteral("TIT_ENT"),
-                                cim::TextType(100)));
+                                cim::TextType(Kind(), 100)));
     Progress(r, 5);
     cim::Transaction tx(RunConnexion());
     for (const Title& t : titles) {
@@ -807,6 +811,7 @@ quint8 TMajKalmora::RenameStatisticsQueries() {
                     .contains(QStringLiteral("(avec cumuls)")))
                 name += QStringLiteral(" (avec cumuls)");
             if (!cim::Exec(
+                    RunConnexion(),
                     QStringLiteral("update RQ_ETA set NOM_ETA = :pNewReqName where ID_ETAT = ") +
                         n(cim::ToInt(q.FieldValue(QStringLiteral("ID_ETAT")))),
                     {{"pNewReqName", name}}, this))
@@ -815,6 +820,7 @@ quint8 TMajKalmora::RenameStatisticsQueries() {
     }
     for (const Title& t : titles)
         if (!cim::Exec(
+                RunConnexion(),
                 QStringLiteral(
                     "update RQ_FIC set TIT_ENT = :pNewReqName where TIT_ENT = :pOldReqName "),
                 {{"pNewReqName", QString::fromUtf8(t.query)},
@@ -838,7 +844,8 @@ quint8 TMajKalmora::FillUpperCaseFirstNames() {
         for (; !q.Eof(); q.Next()) {
             const QString s =
                 rtl::UpperCase(StripAccents(q.FieldValue(QStringLiteral("DEB_PREN_F")).toString()));
-            if (!cim::Exec(QStringLiteral(
+            if (!cim::Exec(RunConnexion(),
+                           QStringLiteral(
                                "update KM_FACT set DEB_PREN_MAJU_F = :pPRENMAJU where CD_F = ") +
                                n(cim::ToInt(q.FieldValue(QStringLiteral("CD_F")))),
                            {{"pPRENMAJU", s}}, this))
@@ -854,7 +861,7 @@ quint8 TMajKalmora::UpdateToVersion30() {
     quint8 r = 0;
     Combine(r, ConvertLocationCodifications());
     Progress(r, 5);
-    if (cim::IsAccess())
+    if (cim::IsAccess(Kind()))
         Combine(r, ModifyColumnType(QStringLiteral("KM_SUBDIV"), QStringLiteral("TYPE_C"),
                                     TdbType::IntegerType()));
     Progress(r, 5);

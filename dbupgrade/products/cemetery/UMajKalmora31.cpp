@@ -285,6 +285,7 @@ quint8 TMajKalmora::CreateTemporaryVaultLocation(const QString& cemetery, const 
     const QString mnemo = QString(oldMnemo).replace(u' ', u'_');
     quint8 r = 0;
     if (!cim::Exec(
+            RunConnexion(),
             QStringLiteral(
                 "insert into KM_EMPL (CLE_EMPL, TYPE_C, CD_CIM_EMPL, CLE1_EMPL, CLE2_EMPL, CD_C, "
                 "ID_CARTO_EMPL, TYPE_SURFACE_EMPL) values (:pCLE_EMPL, :pTYPE_C, :pCD_CIM_EMPL, "
@@ -296,22 +297,25 @@ quint8 TMajKalmora::CreateTemporaryVaultLocation(const QString& cemetery, const 
              {"pCLE2_EMPL", mnemo},
              {"pCD_C", 0},
              {"pID_CARTO_EMPL",
-              MapIdentifier({cemetery, QStringLiteral("CP"), mnemo}, MapSeparator())},
+              MapIdentifier({cemetery, QStringLiteral("CP"), mnemo}, MapSeparator(RunConnexion()))},
              {"pTYPE_SURFACE_EMPL", QStringLiteral("CP")}},
             this))
         r = 2;
-    if (!cim::Exec(QStringLiteral("update KM_CAVPROV set COULEUR_V = 14, MNEMO_V = :pNewMNEMO_V, "
+    if (!cim::Exec(RunConnexion(),
+                   QStringLiteral("update KM_CAVPROV set COULEUR_V = 14, MNEMO_V = :pNewMNEMO_V, "
                                   "CLE_EMPL = :pCLE_EMPL "
                                   "where MNEMO_V = :pOldMNEMO_V"),
                    {{"pNewMNEMO_V", mnemo}, {"pCLE_EMPL", key}, {"pOldMNEMO_V", oldMnemo}}, this))
         r = 2;
     if (!cim::Exec(
+            RunConnexion(),
             QStringLiteral(
                 "update KM_INH set CLE_EMPL_TXT = :pNewMNEMO_V, CLE_EMPL_I = :pCLE_EMPL where "
                 "LIEU_INH_I = 'P' and CLE_EMPL_TXT = :pOldMNEMO_V"),
             {{"pNewMNEMO_V", mnemo}, {"pCLE_EMPL", key}, {"pOldMNEMO_V", oldMnemo}}, this))
         r = 2;
     if (!cim::Exec(
+            RunConnexion(),
             QStringLiteral(
                 "update KM_EXH set DEST_TXT_E = :pNewMNEMO_V where (TYPE_EXH_E = 8 or CD_I in "
                 "(select CD_I_ORIG from KM_INH where LIEU_INH_I = 'P')) and DEST_TXT_E = "
@@ -354,8 +358,8 @@ quint8 TMajKalmora::CreateTemporaryVaultLocations() {
 quint8 TMajKalmora::LinkOssuaryLocations() {
     cim::Transaction tx(RunConnexion());
     quint8 r = 0;
-    const QString number = cim::IsAccess() ? QStringLiteral("Cstr(NUMERO)")
-                           : cim::IsOracle()
+    const QString number = cim::IsAccess(Kind()) ? QStringLiteral("Cstr(NUMERO)")
+                           : cim::IsOracle(Kind())
                                ? SqlToChar(QStringLiteral("NUMERO"))
                                : QStringLiteral("CAST(CAST(NUMERO AS INTEGER) AS VARCHAR(20))");
     TRequete q(RunConnexion());
@@ -655,14 +659,14 @@ quint8 TMajKalmora::UpdateToVersion31() {
     Combine(r, CreateIndex(QStringLiteral("IDX_DOC_EMPL_CD_DEF"), QStringLiteral("KM_DOC_EMPL"),
                            QStringLiteral("CD_DEF")));
     auto dropKey = [&](const QString& table, const QString& key) {
-        if (cim::IsOracle()) {
+        if (cim::IsOracle(Kind())) {
             if (ConstraintExists(table, key))
                 Combine(r, StatementResult(ExecuteSql(QStringLiteral("alter table ") + table +
                                                       QStringLiteral(" drop constraint ") + key +
                                                       QStringLiteral(" cascade drop index"))));
             else
                 Combine(r, DropIndex(key, table));
-        } else if (cim::IsAccess()) {
+        } else if (cim::IsAccess(Kind())) {
             Combine(r, StatementResult(ExecuteSql(QStringLiteral("alter table ") + table +
                                                   QStringLiteral(" drop constraint ") + key)));
         } else {
@@ -710,7 +714,7 @@ quint8 TMajKalmora::UpdateToVersion31() {
         v.SetSelect(
             QStringLiteral(
                 "select NUMERO as ID, VALEUR as NOM, CODE as CD_CIM, TYPE as TYPESTR, CLE_EMPL, ") +
-            cim::ToNumber(QStringLiteral("PARAM")) +
+            cim::ToNumber(Kind(), QStringLiteral("PARAM")) +
             QStringLiteral(" as COULEUR from KM_DIV where TYPE in ('OSSUAIRE', 'JS')"));
         Combine(r, CreateView(v));
     }
@@ -723,12 +727,12 @@ quint8 TMajKalmora::UpdateToVersion31() {
         Combine(r, CreateIndex(QStringLiteral("IDX_EMPL_") + c, QStringLiteral("KM_EMPL"), c));
     }
     // The subdivision view reads the location view: it goes before it is rebuilt.
-    if (!cim::IsAccess())
+    if (!cim::IsAccess(Kind()))
         Combine(r, DropViewIfListed(QStringLiteral("VIEW_CARTO_DECOUP"), false));
     Combine(r, DropViewIfListed(QStringLiteral("VIEW_CARTO_EMPL"), false));
-    Combine(r, CreateView(MapLocationView()));
+    Combine(r, CreateView(MapLocationView(Kind())));
     Progress(r, 2);
-    if (!cim::IsAccess()) {
+    if (!cim::IsAccess(Kind())) {
         Combine(r, CreateView(MapSubdivisionView()));
         Progress(r, 2);
     }

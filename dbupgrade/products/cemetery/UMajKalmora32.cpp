@@ -28,8 +28,8 @@ const QString printer = QStringLiteral("Imprimante par défaut");
 const QString tray = QStringLiteral("Bac par défaut");
 
 // Months from today as yyyymmdd, as an SQL expression of the kind.
-QString monthsFromToday(int months) {
-    switch (cim::Kind()) {
+QString monthsFromToday(ado::TTypeBase kind, int months) {
+    switch (kind) {
     case ado::tbPostGre:
         return QStringLiteral("to_char(current_date + interval '%1 months', 'YYYYMMDD')")
             .arg(months);
@@ -106,8 +106,8 @@ const QString locationColumns =
 
 } // namespace
 
-TView TMajKalmora::MapLocationView() {
-    const QString today = cim::TodayText();
+TView TMajKalmora::MapLocationView(ado::TTypeBase kind) {
+    const QString today = cim::TodayText(kind);
     const QString noConc = QStringLiteral("coalesce(e.CD_C, 0) = 0");
     const QString blank = QStringLiteral("(c.DT_EXP_C is null or trim(c.DT_EXP_C) = '')");
     TView v(QStringLiteral("VIEW_CARTO_EMPL"));
@@ -127,8 +127,8 @@ TView TMajKalmora::MapLocationView() {
         QStringLiteral(" then 0 else 1 end, ") + QStringLiteral("case when ") + noConc +
         QStringLiteral(" then -1 when ") + blank +
         QStringLiteral(" or (c.RETRO_C = '1' and c.RENON_C = '1') or c.DT_EXP_C > ") +
-        monthsFromToday(60) + QStringLiteral(" then 0 when c.DT_EXP_C < ") + monthsFromToday(-24) +
-        QStringLiteral(" then 3 when c.DT_EXP_C < ") + today +
+        monthsFromToday(kind, 60) + QStringLiteral(" then 0 when c.DT_EXP_C < ") +
+        monthsFromToday(kind, -24) + QStringLiteral(" then 3 when c.DT_EXP_C < ") + today +
         QStringLiteral(" then 2 else 1 end, ") + QStringLiteral("case when ") + noConc +
         QStringLiteral(" then -1 when c.DANGER_C = '1' then 1 else 0 end, ") +
         QStringLiteral("case when ") + noConc + QStringLiteral(" then -1 else c.DUREE_C end, ") +
@@ -260,7 +260,7 @@ quint8 TMajKalmora::InsertMapRows(const QString& select, int kind) {
                                           : -1;
         } else {
             longNumber = shortNumber = text("NOM_LIEU");
-            expiry = cim::IsOracle() ? QString() : QStringLiteral("0");
+            expiry = cim::IsOracle(Kind()) ? QString() : QStringLiteral("0");
             surface = kind == 2 ? 3 : text("TYPE_SURFACE_EMPL") == u"JS" ? 1 : 2;
         }
         const cim::GroupedWrites::Params params = {
@@ -383,7 +383,7 @@ quint8 TMajKalmora::FillMapLastBurials() {
                                            "(:pDERNIER_INH) where CLE_EMPL = ") +
                             n(location);
         if (!writes.Live()) {
-            if (!cim::Exec(sql, {{"pDERNIER_INH", last.Name}}, this))
+            if (!cim::Exec(RunConnexion(), sql, {{"pDERNIER_INH", last.Name}}, this))
                 r = 2;
         } else if (!writes.Record(sql, {{"pDERNIER_INH", last.Name}})) {
             r = 2;
@@ -463,7 +463,7 @@ quint8 TMajKalmora::FillMapDeceased() {
     FillRow row(QStringLiteral("Mise à jour des données défunts pour la carto"));
     cim::Transaction tx(RunConnexion());
     TRequete q(RunConnexion());
-    q.SetSql(cim::IsOracle()
+    q.SetSql(cim::IsOracle(Kind())
                  ? QStringLiteral(
                        "select CD_I, CLE_EMPL_I, NOM_I, NOM_JF_I, PREN_I from KM_INH, KM_EMPL, "
                        "KM_CO where "
@@ -530,7 +530,7 @@ quint8 TMajKalmora::AddQuestionnaireQuestions() {
     auto shift = [&](const QString& table, const QString& order, const QString& number, int by,
                      int from, const QString& typeFilter) {
         const QString o = order;
-        const QString set = cim::IsOracle()
+        const QString set = cim::IsOracle(Kind())
                                 ? o + QStringLiteral(" = DECODE((") + o +
                                       QStringLiteral("-1), -1, 0, (") + o + QStringLiteral(" + ") +
                                       n(by) + QStringLiteral("))")
@@ -542,9 +542,9 @@ quint8 TMajKalmora::AddQuestionnaireQuestions() {
                           QStringLiteral(" + ") + n(by) + QStringLiteral(") where ") + typeFilter +
                           number + QStringLiteral(" >= ") + n(from));
     };
-    auto type = [](int t) {
-        return cim::IsOracle() ? QStringLiteral("TYPE_QUES = %1 and ").arg(t)
-                               : QStringLiteral("TYPE_QUES = '%1' and ").arg(t);
+    auto type = [this](int t) {
+        return cim::IsOracle(Kind()) ? QStringLiteral("TYPE_QUES = %1 and ").arg(t)
+                                     : QStringLiteral("TYPE_QUES = '%1' and ").arg(t);
     };
     const bool renumbered = shift(QStringLiteral("Q_QUESTION"), QStringLiteral("NUM_ORDRE_QUES"),
                                   QStringLiteral("NUM_QUES"), 2, 8, type(0));
@@ -678,7 +678,7 @@ quint8 TMajKalmora::UpdateToVersion32() {
         Progress(r, 50);
     }
     // The subdivision view reads the location view: it goes first.
-    if (!cim::IsAccess())
+    if (!cim::IsAccess(Kind()))
         Combine(r, DropView(QStringLiteral("VIEW_CARTO_DECOUP"), true));
     Combine(r, DropView(QStringLiteral("VIEW_CARTO_EMPL"), true));
     // The text expiry dates go only once their numbers are written.
@@ -874,7 +874,8 @@ quint8 TMajKalmora::UpdateToVersion33() {
         Combine(r,
                 AddColumn(QStringLiteral("KM_ADR"), QStringLiteral("EXP_A"), TdbType::CharType(1)));
     if (r == 0 &&
-        !cim::Exec(QStringLiteral("update KM_DIV set VALEUR='7' where CODE = 'EXCEPT_UDATE'"), {},
+        !cim::Exec(RunConnexion(),
+                   QStringLiteral("update KM_DIV set VALEUR='7' where CODE = 'EXCEPT_UDATE'"), {},
                    this))
         r = 2;
     for (const char* c :

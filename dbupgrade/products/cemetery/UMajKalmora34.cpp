@@ -32,11 +32,11 @@ QString n64(qint64 v) {
 const QString admin = QStringLiteral("CIM_ADMIN");
 
 // The key type of the new tables: an integer column on Access, Number(10) elsewhere.
-QString keyType() {
-    return ProgramTypes().NumberType(cim::IsAccess() ? 9 : 10);
+QString keyType(const TdbType& types) {
+    return types.NumberType(types.Kind() == ado::tbAccess ? 9 : 10);
 }
-QString literal(const QString& text) {
-    return cFonctionsSql::QuotedSqlFor(cim::Kind(), text);
+QString literal(ado::TTypeBase kind, const QString& text) {
+    return cFonctionsSql::QuotedSqlFor(kind, text);
 }
 QString text(const TRequete& q, const char* column) {
     return q.FieldValue(QString::fromLatin1(column)).toString();
@@ -98,15 +98,15 @@ quint8 createBlock(TMaj& m, const TableBlock& b) {
 
 // The extent columns of the works layer: PostgreSQL keeps xmin and xmax for its own row
 // columns, so there they are quoted upper-case names.
-const char* extentColumn(int i) {
+const char* extentColumn(ado::TTypeBase kind, int i) {
     static const char* const plain[] = {"XMIN", "YMIN", "XMAX", "YMAX"};
     static const char* const quoted[] = {"\"XMIN\"", "\"YMIN\"", "\"XMAX\"", "\"YMAX\""};
-    return cim::IsPostgres() ? quoted[i] : plain[i];
+    return cim::IsPostgres(kind) ? quoted[i] : plain[i];
 }
 
-std::vector<TableBlock> personAndCommentTables() {
-    const QString k = keyType(), v150 = ProgramTypes().VarCharType(150);
-    const QString lt = ProgramTypes().LongTextType();
+std::vector<TableBlock> personAndCommentTables(const TdbType& types) {
+    const QString k = keyType(types), v150 = types.VarCharType(150);
+    const QString lt = types.LongTextType();
     auto comments = [&](const char* table, const char* key, const char* owner, const char* pk,
                         const char* fkOwner, const char* ownerTable, const char* fkType) {
         return TableBlock{table,
@@ -125,8 +125,8 @@ std::vector<TableBlock> personAndCommentTables() {
           {"PARENTE_F", v150},
           {"PARENTE_P", v150},
           {"PARENTE_ND", v150},
-          {"DEGRE_PARENTE", ProgramTypes().NumberType(2)},
-          {"CORRESP_PARENTE", ProgramTypes().NumberType(2)}},
+          {"DEGRE_PARENTE", types.NumberType(2)},
+          {"CORRESP_PARENTE", types.NumberType(2)}},
          "PK_CD_PARENTE",
          "CD_PARENTE"},
         {"KM_PARENTE_PERS",
@@ -157,8 +157,8 @@ std::vector<TableBlock> personAndCommentTables() {
            "CD_STATUT_PERS_CONC"}}},
         {"KM_TYPE_COMM",
          {{"CD_TYPE_COMM", k, true},
-          {"LIB_TYPE_COMM", ProgramTypes().VarCharType(250)},
-          {"TYPE_CONCERNE", ProgramTypes().CharType(1)}},
+          {"LIB_TYPE_COMM", types.VarCharType(250)},
+          {"TYPE_CONCERNE", types.CharType(1)}},
          "PK_CD_TYPE_COMM",
          "CD_TYPE_COMM"},
         comments("KM_COMM_CONC", "CD_COMM_CONC", "CD_C", "PK_CD_COMM_CONC", "FK_CD_C_COMM_CONC",
@@ -182,12 +182,12 @@ std::vector<TableBlock> personAndCommentTables() {
          {{"CD_T", k, true},
           {"CLE_EMPL", k, true},
           {"ID_CARTO_EMPL", v150},
-          {"DT_DEBUT_PREV", ProgramTypes().NumberType(20)},
-          {"DT_DEBUT", ProgramTypes().NumberType(20)},
-          {"DT_FIN_PREV", ProgramTypes().NumberType(20)},
-          {"DT_FIN", ProgramTypes().NumberType(20)},
-          {"IMPACTE_TRAV", ProgramTypes().CharType(1)},
-          {"ACCESSIBLE", ProgramTypes().CharType(1)}},
+          {"DT_DEBUT_PREV", types.NumberType(20)},
+          {"DT_DEBUT", types.NumberType(20)},
+          {"DT_FIN_PREV", types.NumberType(20)},
+          {"DT_FIN", types.NumberType(20)},
+          {"IMPACTE_TRAV", types.CharType(1)},
+          {"ACCESSIBLE", types.CharType(1)}},
          "PK_KM_CARTO_TRAV",
          "CD_T, CLE_EMPL",
          {},
@@ -197,11 +197,11 @@ std::vector<TableBlock> personAndCommentTables() {
          {{"ID", k, true},
           {"CD_T", k},
           {"PRATICABLE", k},
-          {"GEOMETRIE", ProgramTypes().BlobType()},
-          {extentColumn(0), ProgramTypes().DecimalType(10, 2)},
-          {extentColumn(1), ProgramTypes().DecimalType(10, 2)},
-          {extentColumn(2), ProgramTypes().DecimalType(10, 2)},
-          {extentColumn(3), ProgramTypes().DecimalType(10, 2)}},
+          {"GEOMETRIE", types.BlobType()},
+          {extentColumn(types.Kind(), 0), types.DecimalType(10, 2)},
+          {extentColumn(types.Kind(), 1), types.DecimalType(10, 2)},
+          {extentColumn(types.Kind(), 2), types.DecimalType(10, 2)},
+          {extentColumn(types.Kind(), 3), types.DecimalType(10, 2)}},
          "PK_KM_COUCHE_TRAV",
          "ID"},
     };
@@ -212,37 +212,31 @@ TableBlock siteTable(const char* name, std::vector<Column> columns, const char* 
     return TableBlock{name, std::move(columns), key, keyColumns};
 }
 
-const std::vector<TableBlock>& linkTables() {
-    static const std::vector<TableBlock> blocks = {
-        {"KM_EXHUM_PERS",
-         {{"NUM_EXH_E", ProgramTypes().NumberType(10), true},
-          {"CD_E", ProgramTypes().NumberType(10), true}},
-         "PK_EXHUM_PERS",
-         "NUM_EXH_E, CD_E",
-         {{"FK_EXHUM_PERS_NUM_EXH_E", "NUM_EXH_E", "KM_EXH", "NUM_EXH_E"},
-          {"FK_EXHUM_PERS_CD_E", "CD_E", "KM_PERSSUP", "CD_E"}}},
-        {"KM_INHUM_PERS",
-         {{"CD_I", ProgramTypes().NumberType(10), true},
-          {"CD_E", ProgramTypes().NumberType(10), true}},
-         "PK_INHUM_PERS",
-         "CD_I, CD_E",
-         {{"FK_INHUM_PERS_CD_I", "CD_I", "KM_INH", "CD_I"},
-          {"FK_INHUM_PERS_CD_E", "CD_E", "KM_PERSSUP", "CD_E"}}},
-        {"KM_EXHUM_ORIG",
-         {{"NUM_EXH_E", ProgramTypes().NumberType(10), true},
-          {"CD_I_ORIG", ProgramTypes().NumberType(10), true}},
-         "PK_EXHUM_ORIG",
-         "NUM_EXH_E, CD_I_ORIG",
-         {{"FK_EXHUM_ORIG_NUM_EXH_E", "NUM_EXH_E", "KM_EXH", "NUM_EXH_E"},
-          {"FK_EXHUM_ORIG_CD_I", "CD_I_ORIG", "KM_INH", "CD_I"}}},
-        {"KM_INHUM_ORIG",
-         {{"CD_I", ProgramTypes().NumberType(10), true},
-          {"CD_I_ORIG", ProgramTypes().NumberType(10), true}},
-         "PK_INHUM_ORIG",
-         "CD_I, CD_I_ORIG",
-         {{"FK_INHUM_ORIG_CD_I", "CD_I", "KM_INH", "CD_I"},
-          {"FK_INHUM_ORIG_CD_I_ORIG", "CD_I_ORIG", "KM_INH", "CD_I"}}}};
-    return blocks;
+std::vector<TableBlock> linkTables(const TdbType& types) {
+    return {{"KM_EXHUM_PERS",
+             {{"NUM_EXH_E", types.NumberType(10), true}, {"CD_E", types.NumberType(10), true}},
+             "PK_EXHUM_PERS",
+             "NUM_EXH_E, CD_E",
+             {{"FK_EXHUM_PERS_NUM_EXH_E", "NUM_EXH_E", "KM_EXH", "NUM_EXH_E"},
+              {"FK_EXHUM_PERS_CD_E", "CD_E", "KM_PERSSUP", "CD_E"}}},
+            {"KM_INHUM_PERS",
+             {{"CD_I", types.NumberType(10), true}, {"CD_E", types.NumberType(10), true}},
+             "PK_INHUM_PERS",
+             "CD_I, CD_E",
+             {{"FK_INHUM_PERS_CD_I", "CD_I", "KM_INH", "CD_I"},
+              {"FK_INHUM_PERS_CD_E", "CD_E", "KM_PERSSUP", "CD_E"}}},
+            {"KM_EXHUM_ORIG",
+             {{"NUM_EXH_E", types.NumberType(10), true}, {"CD_I_ORIG", types.NumberType(10), true}},
+             "PK_EXHUM_ORIG",
+             "NUM_EXH_E, CD_I_ORIG",
+             {{"FK_EXHUM_ORIG_NUM_EXH_E", "NUM_EXH_E", "KM_EXH", "NUM_EXH_E"},
+              {"FK_EXHUM_ORIG_CD_I", "CD_I_ORIG", "KM_INH", "CD_I"}}},
+            {"KM_INHUM_ORIG",
+             {{"CD_I", types.NumberType(10), true}, {"CD_I_ORIG", types.NumberType(10), true}},
+             "PK_INHUM_ORIG",
+             "CD_I, CD_I_ORIG",
+             {{"FK_INHUM_ORIG_CD_I", "CD_I", "KM_INH", "CD_I"},
+              {"FK_INHUM_ORIG_CD_I_ORIG", "CD_I_ORIG", "KM_INH", "CD_I"}}}};
 }
 
 struct PersonKeyGroup {
@@ -455,14 +449,15 @@ struct MadeObject {
 
 // Every key and index of the step; with skippedOnly, those of what the step takes as made
 // already: the keys of its tables that are there, the index of a person key that is there.
-std::vector<MadeObject> madeAt34(const std::vector<TableBlock>& blocks, bool skippedOnly) {
+std::vector<MadeObject> madeAt34(const TRunConnexion& run, const std::vector<TableBlock>& blocks,
+                                 bool skippedOnly) {
     std::vector<MadeObject> made;
     auto add = [&](const char* what, const QString& table, const char* name) {
         made.push_back({what, table, QString::fromLatin1(name)});
     };
     for (const TableBlock& b : blocks) {
         const QString table = QString::fromLatin1(b.Name);
-        if (skippedOnly && !TMaj::TableExists(ProgramRun(), table))
+        if (skippedOnly && !TMaj::TableExists(run, table))
             continue;
         if (b.Key)
             add("Clé primaire absente", table, b.Key);
@@ -471,8 +466,7 @@ std::vector<MadeObject> madeAt34(const std::vector<TableBlock>& blocks, bool ski
     }
     for (const PersonKeyGroup& g : personKeyGroups) {
         const QString table = QString::fromLatin1(g.Table);
-        const bool skipped =
-            TMaj::ConstraintExists(ProgramRun(), table, QString::fromLatin1(g.ForeignKey));
+        const bool skipped = TMaj::ConstraintExists(run, table, QString::fromLatin1(g.ForeignKey));
         if (!skippedOnly)
             add("Clé étrangère absente", table, g.ForeignKey);
         if (g.Index && (skipped || !skippedOnly))
@@ -496,12 +490,13 @@ std::vector<MadeObject> madeAt34(const std::vector<TableBlock>& blocks, bool ski
 }
 
 // 2 with the missing objects named under a row of their own, else 0.
-quint8 checkMadeAt34(const std::vector<TableBlock>& blocks, bool skippedOnly) {
+quint8 checkMadeAt34(const TRunConnexion& run, const std::vector<TableBlock>& blocks,
+                     bool skippedOnly) {
     QStringList missing;
-    for (const MadeObject& o : madeAt34(blocks, skippedOnly)) {
+    for (const MadeObject& o : madeAt34(run, blocks, skippedOnly)) {
         const bool index = QLatin1String(o.What).startsWith(QLatin1String("Index"));
-        const bool there = index ? TMaj::IndexExists(ProgramRun(), o.Table, o.Name)
-                                 : TMaj::ConstraintExists(ProgramRun(), o.Table, o.Name);
+        const bool there = index ? TMaj::IndexExists(run, o.Table, o.Name)
+                                 : TMaj::ConstraintExists(run, o.Table, o.Name);
         if (!there)
             missing << QString::fromUtf8(o.What) + QStringLiteral(" : ") + o.Name +
                            QStringLiteral(" (table ") + o.Table + u')';
@@ -627,13 +622,13 @@ namespace {
 bool insertReferenceRow(TMaj& m, const QString& table, const QString& keyColumn, int key,
                         const QString& insert,
                         const std::vector<std::pair<QString, QVariant>>& params = {}) {
-    TRequete q;
+    TRequete q(m.RunConnexion());
     if (!select(q, QStringLiteral("select ") + keyColumn + QStringLiteral(" from ") + table +
                        QStringLiteral(" where ") + keyColumn + QStringLiteral(" = ") + n(key)))
         return false;
     if (!q.Eof())
         return true;
-    return cim::Exec(insert, params, &m);
+    return cim::Exec(m.RunConnexion(), insert, params, &m);
 }
 
 } // namespace
@@ -647,10 +642,10 @@ quint8 TMajKalmora::FillKinshipKinds() {
                            "PARENTE_ND, OPPOSE_PARENTE, DEGRE_PARENTE, CORRESP_PARENTE, "
                            "ORDRE_PARENTE) values (") +
             QStringList{n(k.Code),
-                        literal(QString::fromUtf8(k.Male)),
-                        literal(QString::fromUtf8(k.Female)),
-                        literal(QString::fromUtf8(k.Plural)),
-                        literal(QString::fromUtf8(k.Either)),
+                        literal(Kind(), QString::fromUtf8(k.Male)),
+                        literal(Kind(), QString::fromUtf8(k.Female)),
+                        literal(Kind(), QString::fromUtf8(k.Plural)),
+                        literal(Kind(), QString::fromUtf8(k.Either)),
                         n(k.Opposite),
                         n(k.Degree),
                         n(k.Correspondence),
@@ -673,7 +668,7 @@ quint8 TMajKalmora::FillPersonStatuses() {
                                 QStringLiteral("CD_STATUT_PERS_CONC"), code,
                                 QStringLiteral("insert into KM_STATUT_PERS_CONC values (") +
                                     n(code) + QStringLiteral(", ") +
-                                    literal(QString::fromUtf8(label)) + u')'))
+                                    literal(Kind(), QString::fromUtf8(label)) + u')'))
             r = 2;
     tx.End(r);
     return r;
@@ -688,8 +683,9 @@ quint8 TMajKalmora::FillCommentTypes() {
                                             "LIB_TYPE_COMM, TYPE_CONCERNE) values (") +
                              n(t.Code) + QStringLiteral(", ");
         const bool bound = t.Code == 4; // the label holding a quote goes in as a parameter
-        const QString sql = head + (bound ? QStringLiteral(":pLib") : literal(label)) +
-                            QStringLiteral(", ") + literal(QString::fromLatin1(t.Concerned)) + u')';
+        const QString sql = head + (bound ? QStringLiteral(":pLib") : literal(Kind(), label)) +
+                            QStringLiteral(", ") +
+                            literal(Kind(), QString::fromLatin1(t.Concerned)) + u')';
         if (!insertReferenceRow(*this, QStringLiteral("KM_TYPE_COMM"),
                                 QStringLiteral("CD_TYPE_COMM"), t.Code, sql,
                                 bound ? std::vector<std::pair<QString, QVariant>>{{"pLib", label}}
@@ -718,7 +714,7 @@ bool insertComment(cim::GroupedWrites& w, const QString& table, int key, int own
 
 // The comments an interrupted earlier run wrote, while their sources are still there.
 bool clearComments(TMaj& m, const QString& table) {
-    return cim::Exec(QStringLiteral("delete from ") + table, {}, &m);
+    return cim::Exec(m.RunConnexion(), QStringLiteral("delete from ") + table, {}, &m);
 }
 
 } // namespace
@@ -985,18 +981,18 @@ quint8 TMajKalmora::RemoveDuplicateRows() {
         "coalesce(b.CLE3_S, '') and coalesce(a.CLE4_S, '') = coalesce(b.CLE4_S, '') and "
         "coalesce(a.CLE5_S, '') = coalesce(b.CLE5_S, '')");
     QString sql;
-    if (cim::IsPostgres())
+    if (cim::IsPostgres(Kind()))
         sql =
             QStringLiteral("delete from KM_SUBDIV a using KM_SUBDIV b where a.ctid > b.ctid and ") +
             same;
-    else if (cim::Kind() == ado::tbSQLite)
+    else if (Kind() == ado::tbSQLite)
         sql = QStringLiteral("delete from KM_SUBDIV where rowid not in (select min(rowid) from "
                              "KM_SUBDIV group by coalesce(TYPE_C, -1), coalesce(CD_CIM_S, ''), "
                              "coalesce(CLE1_S, ''), coalesce(CLE2_S, ''), coalesce(CLE3_S, ''), "
                              "coalesce(CLE4_S, ''), coalesce(CLE5_S, ''))");
     if (!sql.isEmpty()) {
         Combine(r, StatementResult(ExecuteSql(sql)));
-    } else if (cim::IsAccess() || cim::Kind() == ado::tbSQLServer) {
+    } else if (cim::IsAccess(Kind()) || Kind() == ado::tbSQLServer) {
         Combine(r, AddColumnConstraint(QStringLiteral("KM_SUBDIV"), QStringLiteral("ID"), QString(),
                                        QStringLiteral("AUTOINCREMENT NOT NULL")));
         const auto joined = [](const QString& t) {
@@ -1028,7 +1024,8 @@ quint8 TMajKalmora::CopyReprisePhotos() {
     quint8 r = 0;
     for (; !q.Eof(); q.Next()) {
         // The photo is copied by the engine; the subquery takes the concession's first row.
-        if (!cim::Exec(QStringLiteral("update KM_REPRISE set PHOTO_R = (select PHOTO_CPL from "
+        if (!cim::Exec(RunConnexion(),
+                       QStringLiteral("update KM_REPRISE set PHOTO_R = (select PHOTO_CPL from "
                                       "KM_COMPL where CD_C = ") +
                            n(integer(q, "CD_C")) +
                            QStringLiteral(" order by CD_CPL limit 1) where CD_R = ") +
@@ -1170,7 +1167,8 @@ quint8 TMajKalmora::NumberRowsByKey(const QString& table, const QString& numberC
     quint8 r = 0;
     int counter = 1;
     for (; !q.Eof(); q.Next()) {
-        if (cim::Exec(QStringLiteral("update ") + table + QStringLiteral(" set ") + numberColumn +
+        if (cim::Exec(RunConnexion(),
+                      QStringLiteral("update ") + table + QStringLiteral(" set ") + numberColumn +
                           QStringLiteral(" = ") + n(counter) + QStringLiteral(" where ") +
                           textColumn + QStringLiteral(" = :pKey"),
                       {{"pKey", q.FieldValueAt(0).toString()}}, this))
@@ -1200,7 +1198,8 @@ QString subdivisionCondition(const TRequete& q, const QStringList& targetColumns
             parts << u'(' +
                          (value.isEmpty() ? column + QStringLiteral(" is null or ") + trim(column) +
                                                 QStringLiteral(" = ''")
-                                          : trim(column) + QStringLiteral(" = ") + literal(value)) +
+                                          : trim(column) + QStringLiteral(" = ") +
+                                                literal(TMaj::Kind(q.Run()), value)) +
                          u')';
         else
             parts << u'(' + column + u' ' + TMajKalmora::ValueCondition(column, value, true) + u')';
@@ -1214,7 +1213,7 @@ quint8 TMajKalmora::NumberSubdivisions() {
     // Each number goes to the rows of a place compared trimmed: where the engine indexes the
     // trimmed texts, they are found without reading the whole table.
     std::vector<std::array<const char*, 3>> trimmed;
-    if (cim::Kind() == ado::tbSQLite || cim::IsPostgres())
+    if (Kind() == ado::tbSQLite || cim::IsPostgres(Kind()))
         trimmed.push_back({"IDX_CIM34_SUBDIV_PLACE", "KM_SUBDIV",
                            "TYPE_C, trim(CD_CIM_S), trim(CLE1_S), trim(CLE2_S), trim(CLE3_S), "
                            "trim(CLE4_S), trim(CLE5_S)"});
@@ -1228,7 +1227,8 @@ quint8 TMajKalmora::NumberSubdivisions() {
     int counter = 1;
     const QStringList columns{"CD_CIM_S", "CLE1_S", "CLE2_S", "CLE3_S", "CLE4_S", "CLE5_S"};
     for (; !q.Eof(); q.Next()) {
-        if (cim::Exec(QStringLiteral("update KM_SUBDIV set ID_SUBDIV = ") + n(counter) +
+        if (cim::Exec(RunConnexion(),
+                      QStringLiteral("update KM_SUBDIV set ID_SUBDIV = ") + n(counter) +
                           QStringLiteral(" where ") +
                           subdivisionCondition(q, columns,
                                                [this](const QString& c) { return SqlTrim(c); }),
@@ -1242,8 +1242,8 @@ quint8 TMajKalmora::NumberSubdivisions() {
 
 quint8 TMajKalmora::SetSubdivisionCutIds() {
     // The site's map separator, as the location identifiers use it.
-    const QString separator = MapSeparator();
-    const bool access = cim::IsAccess();
+    const QString separator = MapSeparator(RunConnexion());
+    const bool access = cim::IsAccess(Kind());
     const QString op = access ? QStringLiteral(" & ") : QStringLiteral(" || ");
     auto part = [&](const QString& column) {
         // The map identifiers keep their empty levels: a missing part is an empty text.
@@ -1253,7 +1253,7 @@ quint8 TMajKalmora::SetSubdivisionCutIds() {
     for (int k = 1; k <= 5; ++k) {
         QString value = part(QStringLiteral("CD_CIM_S"));
         for (int i = 1; i <= k; ++i)
-            value += op + literal(separator) + op +
+            value += op + literal(Kind(), separator) + op +
                      part(QStringLiteral("CLE") + n(i) + QStringLiteral("_S"));
         sets << QStringLiteral("ID_DECOUP") + n(k) + QStringLiteral(" = ") + value;
     }
@@ -1277,28 +1277,31 @@ quint8 TMajKalmora::SetCemeteryIds() {
         const int number = integer(q, "NUM_A");
         const QString mnemo = text(q, "MNEMO_A").trimmed();
         for (const auto& ref : refs)
-            if (!cim::Exec(QStringLiteral("update ") + QString::fromLatin1(ref[0]) +
+            if (!cim::Exec(RunConnexion(),
+                           QStringLiteral("update ") + QString::fromLatin1(ref[0]) +
                                QStringLiteral(" set ") + QString::fromLatin1(ref[2]) +
                                QStringLiteral(" = ") + n(number) + QStringLiteral(" where ") +
                                SqlTrim(QString::fromLatin1(ref[1])) + QStringLiteral(" = :pMnemo"),
                            {{"pMnemo", mnemo}}, this))
                 r = 2;
         // The cemetery's label codes "C1/..." become "3/C1/...".
-        const QString concat = cim::IsOracle() || cim::Kind() == ado::tbSQLite || cim::IsPostgres()
-                                   ? QStringLiteral(" || ")
-                                   : QStringLiteral(" + ");
+        const QString concat =
+            cim::IsOracle(Kind()) || Kind() == ado::tbSQLite || cim::IsPostgres(Kind())
+                ? QStringLiteral(" || ")
+                : QStringLiteral(" + ");
         // SQLite's LIKE ignores case where the others' does not: the prefix is also compared
         // exactly there, as the codes are above.
         const QString prefix = mnemo + u'/';
-        const QString exact = cim::Kind() == ado::tbSQLite
+        const QString exact = Kind() == ado::tbSQLite
                                   ? QStringLiteral(" and substr(CODE_LIB, 1, ") + n(prefix.size()) +
                                         QStringLiteral(") = :pPrefix")
                                   : QString();
         std::vector<std::pair<QString, QVariant>> params{{"pLike", LikePrefix(prefix) + u'%'}};
         if (!exact.isEmpty())
             params.emplace_back(QStringLiteral("pPrefix"), prefix);
-        if (!cim::Exec(QStringLiteral("update KM_LIBELLES set CODE_LIB = ") +
-                           literal(n(number) + u'/') + concat +
+        if (!cim::Exec(RunConnexion(),
+                       QStringLiteral("update KM_LIBELLES set CODE_LIB = ") +
+                           literal(Kind(), n(number) + u'/') + concat +
                            QStringLiteral("CODE_LIB where CODE_LIB like :pLike") +
                            LikeEscapeClause() + exact,
                        params, this))
@@ -1331,7 +1334,7 @@ quint8 TMajKalmora::SetCemeteryIds() {
              QString::fromLatin1(o.Columns).split(QStringLiteral(", "), Qt::SkipEmptyParts))
             if (ColumnExists(table, c))
                 columns << c;
-        if (!cim::NameRows(table, columns,
+        if (!cim::NameRows(RunConnexion(), table, columns,
                            QStringLiteral("ID_CIM is null and ") + code +
                                QStringLiteral(" is not null and ") + SqlTrim(code) +
                                QStringLiteral(" <> ''"),
@@ -1371,7 +1374,7 @@ quint8 linkToFirstSite(TMaj& m, const QString& sql,
     quint8 r = 0;
     for (; !q.Eof(); q.Next()) {
         const QString statement = insert(q);
-        if (!statement.isEmpty() && !cim::Exec(statement, {}, &m))
+        if (!statement.isEmpty() && !cim::Exec(m.RunConnexion(), statement, {}, &m))
             r = 2;
     }
     return r;
@@ -1414,7 +1417,8 @@ quint8 TMajKalmora::FillSiteLocationParts() {
         return 2;
     quint8 r = 0;
     for (; !q.Eof(); q.Next())
-        if (!cim::Exec(QStringLiteral("insert into KM_EMPLPART_SITE (CLE_EMPL,TYPE_EMPL,ID_SITE) "
+        if (!cim::Exec(RunConnexion(),
+                       QStringLiteral("insert into KM_EMPLPART_SITE (CLE_EMPL,TYPE_EMPL,ID_SITE) "
                                       "values (") +
                            n(integer(q, "CLE_EMPL")) + QStringLiteral(", :pType, 1)"),
                        {{"pType", text(q, "TYPE_SURFACE_EMPL")}}, this))
@@ -1439,7 +1443,8 @@ quint8 TMajKalmora::FillUserSites() {
         const QString user = text(q, "N_UT");
         if (user.trimmed().isEmpty())
             continue;
-        if (!cim::Exec(QStringLiteral("insert into UTILIS_SITE (N_UT, ID_SITE) values (:pUser, 1)"),
+        if (!cim::Exec(RunConnexion(),
+                       QStringLiteral("insert into UTILIS_SITE (N_UT, ID_SITE) values (:pUser, 1)"),
                        {{"pUser", user}}, this))
             r = 2;
     }
@@ -1455,7 +1460,8 @@ quint8 TMajKalmora::LinkLocationsToSubdivisions() {
     const QStringList columns{"CD_CIM_EMPL", "CLE1_EMPL", "CLE2_EMPL",
                               "CLE3_EMPL",   "CLE4_EMPL", "CLE5_EMPL"};
     for (; !q.Eof(); q.Next())
-        if (!cim::Exec(QStringLiteral("update KM_EMPL set ID_SUBDIV = ") +
+        if (!cim::Exec(RunConnexion(),
+                       QStringLiteral("update KM_EMPL set ID_SUBDIV = ") +
                            n(integer(q, "ID_SUBDIV")) +
                            QStringLiteral(", ID_DECOUP1 = :pDecoup where ") +
                            subdivisionCondition(q, columns),
@@ -1482,7 +1488,7 @@ quint8 TMajKalmora::CopySubdivisionsToMapLocations() {
                             QStringLiteral(", ID_DECOUP1 = :pDecoup where CLE_EMPL = ") +
                             n(location);
         if (!writes.Live()) {
-            if (!cim::Exec(sql, {{"pDecoup", cut}}, this))
+            if (!cim::Exec(RunConnexion(), sql, {{"pDecoup", cut}}, this))
                 r = 2;
         } else if (writes.Record(sql, {{"pDecoup", cut}})) {
             writes.QueueUpdate(QStringLiteral("KM_CARTO_EMPL"), QStringLiteral("ID_SUBDIV"),
@@ -1509,11 +1515,12 @@ quint8 TMajKalmora::CreateKioskItineraries() {
         for (; !q.Eof(); q.Next()) {
             const int profile = integer(q, "ID_P");
             for (const Itinerary& it : itineraries)
-                if (!cim::Exec(QStringLiteral("insert into KMB_ITINERAIRE (ID_ITIN, LIB_ITIN, "
+                if (!cim::Exec(RunConnexion(),
+                               QStringLiteral("insert into KMB_ITINERAIRE (ID_ITIN, LIB_ITIN, "
                                               "AFFICHE_ITIN, ORDRE_AFF_ITIN, CODE_CARTO_ITIN, "
                                               "CIRCU_ITIN, ID_P) values (") +
                                    n(counter++) + QStringLiteral(", ") +
-                                   literal(QString::fromUtf8(it.Label)) +
+                                   literal(Kind(), QString::fromUtf8(it.Label)) +
                                    QStringLiteral(", '0', ") + n(it.Order) + u',' + n(it.Bit) +
                                    QStringLiteral(",'") + QString::fromLatin1(it.Vehicle) +
                                    QStringLiteral("',") + n(profile) + u')',
@@ -1533,7 +1540,8 @@ quint8 TMajKalmora::CreateKioskItineraries() {
                 // A setting naming no itinerary shows none.
                 if (bit == 0)
                     continue;
-                if (!cim::Exec(QStringLiteral("update KMB_ITINERAIRE set AFFICHE_ITIN = '1' where "
+                if (!cim::Exec(RunConnexion(),
+                               QStringLiteral("update KMB_ITINERAIRE set AFFICHE_ITIN = '1' where "
                                               "CODE_CARTO_ITIN = ") +
                                    n(bit) + QStringLiteral(" and ID_P = ") + n(profile),
                                {}, this))
@@ -1629,7 +1637,7 @@ quint8 TMajKalmora::CheckRowsForVersion34() {
                                   ColumnExists(table, QString::fromLatin1(used)));
         if (!present)
             continue;
-        if (!cim::NameRows(table, columns, where, QString::fromUtf8(c.Why), rows)) {
+        if (!cim::NameRows(RunConnexion(), table, columns, where, QString::fromUtf8(c.Why), rows)) {
             AddErrorDetails(row);
             r = 2;
         }
@@ -1663,7 +1671,8 @@ quint8 TMajKalmora::CheckRowsForVersion34() {
                 next = m.Eof() ? 0 : integer(m, "MAXI");
             for (const QString& mnemonic : mnemonics) {
                 ++next;
-                if (!cim::Exec(QStringLiteral("update KM_ADR set NUM_A = ") + n(next) +
+                if (!cim::Exec(RunConnexion(),
+                               QStringLiteral("update KM_ADR set NUM_A = ") + n(next) +
                                    QStringLiteral(" where NUM_A is null and MNEMO_A = :pMnemo"),
                                {{QStringLiteral("pMnemo"), mnemonic}}, this)) {
                     r = 2;
@@ -1732,7 +1741,8 @@ quint8 TMajKalmora::NameDeletedRows(int row, const std::vector<DeletedRows>& del
                 columns << c;
         if (columns.isEmpty())
             continue;
-        if (!cim::NameRows(table, columns, d.Where, QString::fromUtf8(d.Why), lines)) {
+        if (!cim::NameRows(RunConnexion(), table, columns, d.Where, QString::fromUtf8(d.Why),
+                           lines)) {
             AddErrorDetails(row);
             r = 2;
         }
@@ -1753,11 +1763,11 @@ quint8 TMajKalmora::UpdateToVersion34() {
     // changes anything, on every engine alike.
     if (CheckRowsForVersion34() == 2)
         return EndStep(row, 2);
-    if (!IsScriptOnly() && !cim::IsAccess()) {
-        std::vector<TableBlock> skipped = personAndCommentTables();
-        for (const TableBlock& b : linkTables())
+    if (!IsScriptOnly() && !cim::IsAccess(Kind())) {
+        std::vector<TableBlock> skipped = personAndCommentTables(*this);
+        for (const TableBlock& b : linkTables(*this))
             skipped.push_back(b);
-        if (checkMadeAt34(skipped, true) == 2)
+        if (checkMadeAt34(RunConnexion(), skipped, true) == 2)
             return EndStep(row, 2);
     }
     quint8 r = 0;
@@ -1800,7 +1810,7 @@ quint8 TMajKalmora::UpdateToVersion34() {
     Combine(r, ReleaseOrphanBurials());
     Combine(r, RemoveDuplicateRows());
     // 6.
-    for (const TableBlock& b : personAndCommentTables()) {
+    for (const TableBlock& b : personAndCommentTables(*this)) {
         block(b);
         Progress(r, 1);
     }
@@ -1820,7 +1830,7 @@ quint8 TMajKalmora::UpdateToVersion34() {
         add("KM_PERSSUP", c, type);
     modify("KM_PERSSUP", "DECEDE_E", TdbType::NumberType(2));
     add("KM_PERSSUP", "ID_ADR_E", TdbType::NumberType(10));
-    if (cim::IsAccess())
+    if (cim::IsAccess(Kind()))
         modify("KM_PERSSUP", "CD_E", TdbType::NumberType(9));
     Progress(r, 2);
     if (!ConstraintExists(QStringLiteral("KM_PERSSUP"), QStringLiteral("PK_CD_E")))
@@ -1829,7 +1839,7 @@ quint8 TMajKalmora::UpdateToVersion34() {
     // 9. the person keys, each group once
     for (const PersonKeyGroup& g : personKeyGroups) {
         const QString table = QString::fromLatin1(g.Table), column = QString::fromLatin1(g.Column);
-        if (!cim::IsAccess() && ConstraintExists(table, QString::fromLatin1(g.ForeignKey)))
+        if (!cim::IsAccess(Kind()) && ConstraintExists(table, QString::fromLatin1(g.ForeignKey)))
             continue;
         Combine(r, AddColumn(table, column, TdbType::NumberType(10)));
         Combine(r, AddForeignKey(table, column, QString::fromLatin1(g.ForeignKey),
@@ -1937,7 +1947,7 @@ quint8 TMajKalmora::UpdateToVersion34() {
     }
     // 24. to 26.
     add("KM_DOC_EMPL", "DEFAULT_PHOTO", TdbType::NumberType(1));
-    add("KM_DOC_EMPL", "CD_PERS", keyType());
+    add("KM_DOC_EMPL", "CD_PERS", keyType(*this));
     Combine(r, CreateIndex(QStringLiteral("IDX_DOC_EMPL_CD_PERS"), QStringLiteral("KM_DOC_EMPL"),
                            QStringLiteral("CD_PERS")));
     {
@@ -1987,7 +1997,7 @@ quint8 TMajKalmora::UpdateToVersion34() {
     Combine(r, AddPrimaryKey(QStringLiteral("KM_CAVPROV"), QStringLiteral("ID_CAVPROV"),
                              QStringLiteral("PK_ID_CAVPROV")));
     // A primary key column is NOT NULL on PostgreSQL already.
-    if (!cim::IsPostgres())
+    if (!cim::IsPostgres(Kind()))
         Combine(r, ModifyColumnNullAttribute(QStringLiteral("KM_CAVPROV"),
                                              QStringLiteral("ID_CAVPROV"), QString(), true));
     add("KM_SUBDIV", "ID_SUBDIV", TdbType::NumberType(10));
@@ -1995,7 +2005,7 @@ quint8 TMajKalmora::UpdateToVersion34() {
     Combine(r, SetSubdivisionCutIds());
     Combine(r, AddPrimaryKey(QStringLiteral("KM_SUBDIV"), QStringLiteral("ID_SUBDIV"),
                              QStringLiteral("PK_ID_SUBDIV")));
-    if (!cim::IsPostgres())
+    if (!cim::IsPostgres(Kind()))
         Combine(r, ModifyColumnNullAttribute(QStringLiteral("KM_SUBDIV"),
                                              QStringLiteral("ID_SUBDIV"), QString(), true));
     Combine(r, SetCemeteryIds());
@@ -2012,7 +2022,7 @@ quint8 TMajKalmora::UpdateToVersion34() {
     Combine(r, CreateIndex(QStringLiteral("IDX_DOC_ADR_NUM"), QStringLiteral("KM_DOC_EMPL"),
                            QStringLiteral("NUM_A")));
     // 31. the view of ossuaries and scattering gardens, with the cemetery number
-    if (cim::IsAccess()) {
+    if (cim::IsAccess(Kind())) {
         if (TableExists(QStringLiteral("VIEW_OSSJS")))
             DropView(QStringLiteral("VIEW_OSSJS"), false);
     } else if (RunConnexion().Connexion &&
@@ -2027,7 +2037,7 @@ quint8 TMajKalmora::UpdateToVersion34() {
         v.SetSelect(QStringLiteral("select NUMERO as ID_VOJ, VALEUR as NOM_VOJ, ID_CIM as "
                                    "ID_CIM_VOJ, CODE as CD_CIM_VOJ, TYPE as TYPESTR_VOJ, CLE_EMPL "
                                    "as CLE_EMPL_VOJ, ") +
-                    cim::ToNumber(QStringLiteral("PARAM")) +
+                    cim::ToNumber(Kind(), QStringLiteral("PARAM")) +
                     QStringLiteral(" as COULEUR_VOJ from KM_DIV where TYPE in ('OSSUAIRE', 'JS')"));
         Combine(r, CreateView(v));
     }
@@ -2142,14 +2152,14 @@ quint8 TMajKalmora::UpdateToVersion34() {
             {"CIM_1720", QStringLiteral("Multi-sites - Suppression")},
             {"CIM_0309", QStringLiteral("Emplacements - Création subdivision")},
             {"CIM_0310", QStringLiteral("Emplacements - Indexation subdivision")}});
-    for (const TableBlock& b : linkTables())
+    for (const TableBlock& b : linkTables(*this))
         block(b);
     Progress(r, 3);
     add("KM_EXH", "SUITE_REUNION_E", TdbType::NumberType(2));
     block(TableBlock{"KM_EMPL_HISTO",
-                     {{"CLE_EMPL", keyType(), true},
-                      {"ID_EVT", keyType()},
-                      {"CLE_EVT", keyType()},
+                     {{"CLE_EMPL", keyType(*this), true},
+                      {"ID_EVT", keyType(*this)},
+                      {"CLE_EVT", keyType(*this)},
                       {"HISTO_EMPL", TdbType::ClobType()},
                       {"DT_HISTO_EMPL", TdbType::CharType(8)}},
                      nullptr,
@@ -2174,8 +2184,8 @@ quint8 TMajKalmora::UpdateToVersion34() {
         Combine(r, CreateView(v));
     }
     // A site an older build left half-way lacks what the step skips as made already.
-    if (r != 2 && !IsScriptOnly() && !cim::IsAccess())
-        Combine(r, checkMadeAt34(blocks, false));
+    if (r != 2 && !IsScriptOnly() && !cim::IsAccess(Kind()))
+        Combine(r, checkMadeAt34(RunConnexion(), blocks, false));
     // 47. and 48.
     if (r != 2) {
         Combine(r, InstallQueryPackage(QStringLiteral("Datas\\Kalmora_34.maj")));

@@ -37,8 +37,8 @@ bool select(TRequete& q, const QString& sql) {
     return cim::Run(q);
 }
 // The first integer of a one-value select; `fallback` when it fails, 0 without a row.
-int scalar(const QString& sql, int fallback) {
-    TRequete q;
+int scalar(const TRunConnexion& run, const QString& sql, int fallback) {
+    TRequete q(run);
     if (!select(q, sql))
         return fallback;
     return q.Eof() ? 0 : cim::ToInt(q.FieldValueAt(0));
@@ -46,8 +46,8 @@ int scalar(const QString& sql, int fallback) {
 
 // Rows that already carry their person key were imported by an earlier run. Where the key
 // column is not there yet (script-only mode: nothing was added), every row is read.
-QString withoutPersonKey(const QString& table, const QString& column) {
-    if (!TMaj::ColumnExists(ProgramRun(), table, column))
+QString withoutPersonKey(const TRunConnexion& run, const QString& table, const QString& column) {
+    if (!TMaj::ColumnExists(run, table, column))
         return QStringLiteral("1 = 1");
     return u'(' + column + QStringLiteral(" is null or ") + column + QStringLiteral(" = 0)");
 }
@@ -134,7 +134,7 @@ bool writePerson(TMaj& m, int key, const std::vector<Value>& values) {
                          columns.join(QStringLiteral(", ")) + QStringLiteral(") values (");
     const QString sql = head + places.join(QStringLiteral(", ")) + u')';
     if (!importData)
-        return cim::Exec(sql, params, &m);
+        return cim::Exec(m.RunConnexion(), sql, params, &m);
     return importData->Writes.Insert(sql, params, head + bindPlaces(int(row.size())) + u')',
                                      row);
 }
@@ -150,7 +150,7 @@ bool writeLink(TMaj& m, int link, int person, int concession, int status, int so
                         concessionOf(concession) + QStringLiteral(", ") + n(status) +
                         QStringLiteral(", ") + n(source) + u')';
     if (!importData)
-        return cim::Exec(sql, {}, &m);
+        return cim::Exec(m.RunConnexion(), sql, {}, &m);
     ImportData& d = *importData;
     if (d.Writes.Live() && status == 1 && concession >= 1 && d.Concessionaires)
         (*d.Concessionaires)[concession][link] = person;
@@ -165,14 +165,14 @@ bool writeLink(TMaj& m, int link, int person, int concession, int status, int so
 bool write(TMaj& m, const QString& sql) {
     if (flushImport() == 2)
         return false;
-    return cim::Exec(sql, {}, &m);
+    return cim::Exec(m.RunConnexion(), sql, {}, &m);
 }
 
 // "update table set column = value where keyColumn = key", by group during the import.
 bool writeKey(TMaj& m, const QString& sql, const QString& table, const QString& column,
               const QString& keyColumn, int key, const QVariant& value) {
     if (!importData)
-        return cim::Exec(sql, {}, &m);
+        return cim::Exec(m.RunConnexion(), sql, {}, &m);
     return importData->Writes.Update(sql, {}, table, column, keyColumn, key, value);
 }
 
@@ -316,7 +316,7 @@ quint8 TMajKalmora::AddKinshipLinks(const QString& kinship, int person, int& cou
                             QStringLiteral(", ") + n(from) + QStringLiteral(", ") + n(to) +
                             QStringLiteral(", ") + kind + u')';
         if (!importData)
-            return cim::Exec(sql, {}, this);
+            return cim::Exec(RunConnexion(), sql, {}, this);
         ImportData& d = *importData;
         const bool known = kind != QLatin1String("null");
         if (d.Writes.Live() && known && d.Kinships)
@@ -341,7 +341,7 @@ quint8 TMajKalmora::AddKinshipLinks(const QString& kinship, int person, int& cou
                               n(person) + QStringLiteral(", ") + n(reference) + u')';
         if (code > 0) {
             if (!importData || !importData->Writes.Live()) {
-                if (!cim::Exec(clear, {}, this))
+                if (!cim::Exec(RunConnexion(), clear, {}, this))
                     r = 2;
             } else if (importData->Writes.Record(clear)) {
                 for (const int p : {person, reference})
@@ -365,7 +365,8 @@ int TMajKalmora::GetConcessionaire(int concession) {
         return it == kept->end() || it->second.empty() ? 0 : qMax(0, it->second.begin()->second);
     }
     const int person =
-        scalar(QStringLiteral("select CD_E from KM_CONC_PERS where CD_STATUT_PERS_CONC = 1 and "
+        scalar(RunConnexion(),
+               QStringLiteral("select CD_E from KM_CONC_PERS where CD_STATUT_PERS_CONC = 1 and "
                               "CD_C = ") +
                    n(concession) + QStringLiteral(" order by CD_CONC_PERS"),
                0);
@@ -409,7 +410,8 @@ int TMajKalmora::GetBurialDeceased(int burial) {
         const auto it = d.BurialDeceased->find(burial);
         return it == d.BurialDeceased->end() ? 0 : it->second;
     }
-    return scalar(QStringLiteral("select CD_E_DEFUNT from KM_INH where CD_I = ") + n(burial), -1);
+    return scalar(RunConnexion(),
+                  QStringLiteral("select CD_E_DEFUNT from KM_INH where CD_I = ") + n(burial), -1);
 }
 
 int TMajKalmora::FindContactReference(int rowKey, const QString& kind, int concession) {
@@ -427,7 +429,8 @@ int TMajKalmora::FindContactReference(int rowKey, const QString& kind, int conce
     flushImport();
     for (const auto& k : kinds)
         if (kind == QLatin1String(k[0]))
-            return scalar(QStringLiteral("select ") + QString::fromLatin1(k[3]) +
+            return scalar(RunConnexion(),
+                          QStringLiteral("select ") + QString::fromLatin1(k[3]) +
                               QStringLiteral(" from ") + QString::fromLatin1(k[1]) +
                               QStringLiteral(" where CD_C = ") + n(concession) +
                               QStringLiteral(" and ") + QString::fromLatin1(k[2]) +
@@ -505,12 +508,17 @@ quint8 TMajKalmora::ImportPersons(int budget) {
     qualifierCodes_.clear();
     ImportScope scope(*this);
     // Keys continue above what a table holds, so that a rerun never meets a key twice.
-    int person = qMax(0, scalar(QStringLiteral("select max(CD_E) as MAXPERSSUP from KM_PERSSUP"),
-                                0)) +
-                 1;
-    int link = qMax(0, scalar(QStringLiteral("select max(CD_CONC_PERS) from KM_CONC_PERS"), 0)) + 1;
+    int person =
+        qMax(0, scalar(RunConnexion(),
+                       QStringLiteral("select max(CD_E) as MAXPERSSUP from KM_PERSSUP"), 0)) +
+        1;
+    int link = qMax(0, scalar(RunConnexion(),
+                              QStringLiteral("select max(CD_CONC_PERS) from KM_CONC_PERS"), 0)) +
+               1;
     int kinship =
-        qMax(0, scalar(QStringLiteral("select max(CD_PARENTE_PERS) from KM_PARENTE_PERS"), 0)) + 1;
+        qMax(0, scalar(RunConnexion(),
+                       QStringLiteral("select max(CD_PARENTE_PERS) from KM_PARENTE_PERS"), 0)) +
+        1;
     quint8 r = ImportUnlinkedPersons(person, link);
     Progress(r, budget / 4);
     Combine(r, ImportConcessionPersons(person, link, kinship));
@@ -548,10 +556,11 @@ quint8 TMajKalmora::ImportSimplePass(int& person, int& link, const SimplePass& p
     TRequete q(RunConnexion());
     // Rows that already carry their person key were imported by an earlier run.
     if (!select(q, QStringLiteral("select ") + pass.Key + QStringLiteral(", ") +
-                       sourceColumns(pass.Map) + (pass.HasConcession ? QStringLiteral(", CD_C") : QString()) +
+                       sourceColumns(pass.Map) +
+                       (pass.HasConcession ? QStringLiteral(", CD_C") : QString()) +
                        (pass.Code.isEmpty() ? QString() : QStringLiteral(", ") + pass.Code) +
                        QStringLiteral(" from ") + pass.Table + QStringLiteral(" where ") +
-                       withoutPersonKey(pass.Table, pass.PersonKey) +
+                       withoutPersonKey(RunConnexion(), pass.Table, pass.PersonKey) +
                        QStringLiteral(" order by ") + pass.Key))
         return 2;
     for (; !q.Eof(); q.Next()) {
@@ -742,7 +751,8 @@ quint8 TMajKalmora::ImportHolders(int& person, int& link, bool additional, bool 
                    : typeA    ? QStringLiteral("KM_MVT where TYPE_M = 'A' and ")
                               : QStringLiteral("KM_MVT where TYPE_M <> 'A' and TYPE_M <> 'L' and "
                                                "TYPE_M <> 'P' and ");
-    from += withoutPersonKey(additional ? QStringLiteral("KM_TIT_MULT") : QStringLiteral("KM_MVT"),
+    from += withoutPersonKey(RunConnexion(),
+                             additional ? QStringLiteral("KM_TIT_MULT") : QStringLiteral("KM_MVT"),
                              personKey) +
             QStringLiteral(" order by ") + key;
     TRequete q(RunConnexion());
@@ -788,7 +798,7 @@ quint8 TMajKalmora::ImportTransfers(int& person, int& link, int& kinship) {
     TRequete q(RunConnexion());
     if (!select(q, holderSelect(QStringLiteral("CD_M"),
                                 QStringLiteral("KM_MVT where TYPE_M = 'L' and ") +
-                                    withoutPersonKey(QStringLiteral("KM_MVT"),
+                                    withoutPersonKey(RunConnexion(), QStringLiteral("KM_MVT"),
                                                      QStringLiteral("CD_E_TITUL")) +
                                     QStringLiteral(" order by CD_M"))))
         return 2;
@@ -848,7 +858,8 @@ quint8 TMajKalmora::ImportMovementDebtors(int& person, int& link, int& kinship) 
     TRequete q(RunConnexion());
     if (!select(q, QStringLiteral("select CD_C, CD_M, ") + sourceColumns(map) +
                        QStringLiteral(" from KM_MVT where ") +
-                       withoutPersonKey(QStringLiteral("KM_MVT"), QStringLiteral("CD_E_DEBITEUR")) +
+                       withoutPersonKey(RunConnexion(), QStringLiteral("KM_MVT"),
+                                        QStringLiteral("CD_E_DEBITEUR")) +
                        QStringLiteral(" order by CD_M")))
         return 2;
     quint8 r = flushImport();
@@ -898,9 +909,10 @@ int TMajKalmora::MapBurialQualifier(int code) {
     if (!q.Eof()) {
         result = integer(q, QStringLiteral("COD_Q"));
     } else {
-        const int next = qMax(0, scalar(QStringLiteral("select max(COD_Q) as idQual from KM_QUAL"),
-                                        0)) +
-                         1;
+        const int next =
+            qMax(0, scalar(RunConnexion(),
+                           QStringLiteral("select max(COD_Q) as idQual from KM_QUAL"), 0)) +
+            1;
         // Written like the import's other rows: only to the script in script-only mode.
         if (write(*this, QStringLiteral("insert into KM_QUAL (COD_Q, QUAL_Q, QUAL_TXT_Q, SEXE_Q) "
                                         "values (") +
@@ -926,14 +938,16 @@ quint8 TMajKalmora::AssignDeceasedKey(int burial, int& deceased) {
     const int origin = q.Eof() ? 0 : integer(q, QStringLiteral("CD_I_ORIG"));
     const int destination = q.Eof() ? 0 : integer(q, QStringLiteral("CD_I_DEST"));
     auto keyOf = [&](int other) {
-        const int key = scalar(QStringLiteral("select CD_DEF from KM_INH where CD_I = ") + n(other),
-                               -1);
+        const int key =
+            scalar(RunConnexion(),
+                   QStringLiteral("select CD_DEF from KM_INH where CD_I = ") + n(other), -1);
         if (key < 0)
             r = 2;
         return qMax(0, key);
     };
     auto newKey = [&] {
-        const int max = scalar(QStringLiteral("select max(CD_DEF) as NEW_CD_DEF from KM_DEFUNT"), -1);
+        const int max = scalar(
+            RunConnexion(), QStringLiteral("select max(CD_DEF) as NEW_CD_DEF from KM_DEFUNT"), -1);
         if (max < 0)
             r = 2;
         deceased = (max < 0 ? deceased : max) + 1;
@@ -980,7 +994,8 @@ quint8 TMajKalmora::ImportBurialDeceased(int& person, int& link, int& kinship) {
     TRequete q(RunConnexion());
     if (!select(q, QStringLiteral("select CD_DEF, CD_I, QUAL_I, CD_C, ") + sourceColumns(map) +
                        QStringLiteral(" from KM_INH where ") +
-                       withoutPersonKey(QStringLiteral("KM_INH"), QStringLiteral("CD_E_DEFUNT")) +
+                       withoutPersonKey(RunConnexion(), QStringLiteral("KM_INH"),
+                                        QStringLiteral("CD_E_DEFUNT")) +
                        QStringLiteral(" order by coalesce(CD_DEF, 0), CD_I")))
         return 2;
     quint8 r = flushImport();
@@ -1041,7 +1056,8 @@ quint8 TMajKalmora::LinkFlaggedPersons(int& link, int& kinship) {
             if (integer(q, QString::fromLatin1(flag)) != 1)
                 continue;
             // A link an earlier run wrote is not written twice.
-            if (scalar(QStringLiteral("select count(*) from KM_CONC_PERS where CD_E = ") +
+            if (scalar(RunConnexion(),
+                       QStringLiteral("select count(*) from KM_CONC_PERS where CD_E = ") +
                            n(person) + QStringLiteral(" and CD_STATUT_PERS_CONC = ") + n(status) +
                            QStringLiteral(" and ID_EXT = ") + n(person),
                        0) > 0)
@@ -1084,7 +1100,8 @@ quint8 TMajKalmora::ImportBurialDebtors(int& person, int& link, int& kinship) {
     TRequete q(RunConnexion());
     if (!select(q, QStringLiteral("select CD_C, CD_I, ") + sourceColumns(map) +
                        QStringLiteral(" from KM_INH where ") +
-                       withoutPersonKey(QStringLiteral("KM_INH"), QStringLiteral("CD_E_DEB")) +
+                       withoutPersonKey(RunConnexion(), QStringLiteral("KM_INH"),
+                                        QStringLiteral("CD_E_DEB")) +
                        QStringLiteral(" order by CD_I")))
         return 2;
     quint8 r = flushImport();
@@ -1127,7 +1144,7 @@ quint8 TMajKalmora::ImportExhumationPersons(int& person, int& link, const QStrin
     TRequete q(RunConnexion());
     if (!select(q, QStringLiteral("select CD_C, CD_I, NUM_EXH_E, ") + sourceColumns(map, prefix) +
                        QStringLiteral(" from KM_EXH where ") +
-                       withoutPersonKey(QStringLiteral("KM_EXH"), personKey) +
+                       withoutPersonKey(RunConnexion(), QStringLiteral("KM_EXH"), personKey) +
                        QStringLiteral(" order by NUM_EXH_E")))
         return 2;
     quint8 r = flushImport();

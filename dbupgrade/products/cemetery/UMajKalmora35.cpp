@@ -234,7 +234,7 @@ bool TMajKalmora::InsertInvoicingRow(const QString& sql,
                                      const QString& table, const QString& columns,
                                      const QVariantList& values, int rank) {
     if (!invoiceWrites_)
-        return cim::Exec(sql, params, this);
+        return cim::Exec(RunConnexion(), sql, params, this);
     QStringList places;
     for (qsizetype i = 0; i < values.size(); ++i)
         places << QStringLiteral(":b") + n(i);
@@ -315,7 +315,8 @@ quint8 TMajKalmora::EnsureArticleType(const QString& kind, int article) {
     else
         present = !q.Eof() && integer(q, "nbArt") > 0;
     if (!present &&
-        !cim::Exec(QStringLiteral("insert into KM_TYPE_ART (ID_ART, ID_TYPE_ART) values (") +
+        !cim::Exec(RunConnexion(),
+                   QStringLiteral("insert into KM_TYPE_ART (ID_ART, ID_TYPE_ART) values (") +
                        n(article) + u',' + n(type) + u')',
                    {}, this))
         r = 2;
@@ -326,7 +327,8 @@ quint8 TMajKalmora::EnsureArticleType(const QString& kind, int article) {
 
 quint8 TMajKalmora::AddArticleType(int article, int type) {
     const quint8 r = StatementResult(
-        cim::Exec(QStringLiteral("insert into KM_TYPE_ART (ID_ART, ID_TYPE_ART) values (") +
+        cim::Exec(RunConnexion(),
+                  QStringLiteral("insert into KM_TYPE_ART (ID_ART, ID_TYPE_ART) values (") +
                       n(article) + QStringLiteral(", ") + n(type) + u')',
                   {}, this));
     if (r == 0)
@@ -394,7 +396,7 @@ quint8 TMajKalmora::AddInvoicePayment(int invoice, int currency, int mode, const
 // ---- the tables ----
 
 quint8 TMajKalmora::CreateInvoicingTables() {
-    const QString k = cim::KeyType();
+    const QString k = cim::KeyType(Kind());
     const QString nn = QStringLiteral(" NOT NULL");
     auto dec = [this] { return TdbType::DecimalType(8, 2); };
     const QString c8 = TdbType::CharType(8);
@@ -538,7 +540,7 @@ quint8 TMajKalmora::CreateInvoicingTables() {
         Combine(r, cim::CreateBlock(*this, e.Block));
         const bool oracleOnly =
             e.Block.Name == QLatin1String("FA_FACTURE") || e.Block.Name == QLatin1String("FA_TVA");
-        if (r != 2 && (!oracleOnly || cim::IsOracle()))
+        if (r != 2 && (!oracleOnly || cim::IsOracle(Kind())))
             Combine(r, GrantTableToUsers(QStringLiteral("SELECT, INSERT, UPDATE, DELETE"),
                                          e.Block.Name));
     }
@@ -552,7 +554,7 @@ quint8 TMajKalmora::CreateInvoicingTables() {
 }
 
 quint8 TMajKalmora::CreateInvoiceLinkTables() {
-    const QString k = cim::KeyType();
+    const QString k = cim::KeyType(Kind());
     const std::vector<cim::TableBlock> blocks = {
         {QStringLiteral("KM_LIGNE_FACT_MVT"),
          {{"ID_LIGNE_FACT", k, {}}, {"CD_M", k, {}}},
@@ -737,7 +739,7 @@ void TMajKalmora::PreloadConcessionRows() {
         TRequete q(RunConnexion());
         if (!select(q, QStringLiteral("select distinct KM_CO.CD_C as CD_C, DUREE_C, "
                                       "KM_EMPL.TYPE_C, ") +
-                           cim::Upper(QStringLiteral("DESI_TYP")) +
+                           cim::Upper(Kind(), QStringLiteral("DESI_TYP")) +
                            QStringLiteral(" as DESIGNATION from KM_CO, KM_EMPL, KM_TYPECONC where "
                                           "KM_EMPL.CD_C = KM_CO.CD_C and KM_EMPL.TYPE_C = "
                                           "KM_TYPECONC.TYPE_C order by KM_CO.CD_C")))
@@ -805,7 +807,7 @@ quint8 TMajKalmora::TransferVatRates() {
     // of the family (the commune's VAT number, a code in small letters) is a setting that stays.
     TRequete q(RunConnexion());
     if (!select(q, QStringLiteral("select CODE, VALEUR from KM_DIV where ") +
-                       cim::Upper(QStringLiteral("CODE")) + QStringLiteral(" like 'TVA%'")))
+                       cim::Upper(Kind(), QStringLiteral("CODE")) + QStringLiteral(" like 'TVA%'")))
         return 0;
     quint8 r = 0;
     int row = -1;
@@ -843,7 +845,8 @@ quint8 TMajKalmora::TransferVatRates() {
                    code + QStringLiteral(" = ") + value);
             continue;
         }
-        if (!cim::Exec(QStringLiteral("insert into FA_TVA (ID_TVA, VAL_TVA) values (") + n(key) +
+        if (!cim::Exec(RunConnexion(),
+                       QStringLiteral("insert into FA_TVA (ID_TVA, VAL_TVA) values (") + n(key) +
                            QStringLiteral(", ") + VatRateText(rate) + u')',
                        {}, this))
             r = 2;
@@ -854,13 +857,15 @@ quint8 TMajKalmora::TransferVatRates() {
 
 quint8 TMajKalmora::TransferPaymentModes() {
     return StatementResult(
-        cim::Exec(QStringLiteral("insert into FA_MREGLT(ID_MREGLT, LIB_MREGLT, TYPE_MREGLT) select "
+        cim::Exec(RunConnexion(),
+                  QStringLiteral("insert into FA_MREGLT(ID_MREGLT, LIB_MREGLT, TYPE_MREGLT) select "
                                  "ID_MR, LIB_MR, TYPE_MR from KM_MREGLT "),
                   {}, this));
 }
 
 quint8 TMajKalmora::TransferArticles() {
     return StatementResult(cim::Exec(
+        RunConnexion(),
         QStringLiteral("insert into FA_ARTICLES (ID_ART, NUM_ART, TYPE_ART, CHAP_ART, MNEMO_ART, "
                        "LIBELLE_ART, PUHT_FR_ART, PUHT_EURO_ART, ID_TVA, UNITE_ART, BUDGET_ART, "
                        "PUTTC_FR_ART, PUTTC_EURO_ART, DT_REF_ART, ID_SITE) select CD_NCL, "
@@ -891,7 +896,8 @@ quint8 TMajKalmora::AddFixedTakeoverArticles() {
     int position = 0;
     for (const FixedArticle& a : fixedArticles) {
         const int key = top + ++position;
-        if (!cim::Exec(QStringLiteral("insert into FA_ARTICLES(ID_ART, TYPE_ART, CHAP_ART, "
+        if (!cim::Exec(RunConnexion(),
+                       QStringLiteral("insert into FA_ARTICLES(ID_ART, TYPE_ART, CHAP_ART, "
                                       "MNEMO_ART, LIBELLE_ART, DT_REF_ART, ID_SITE) values (") +
                            n(key) +
                            QStringLiteral(", :pType, :pChap, :pMnemo, :pLib, :pDtRef, null)"),
@@ -918,7 +924,8 @@ quint8 TMajKalmora::AddFixedTakeoverArticles() {
     {
         TRequete q(RunConnexion());
         if (!select(q, QStringLiteral("select CODE, TYPE, PARAM, ID_SITE from KM_DIV where ") +
-                           cim::Upper(QStringLiteral("CODE")) + QStringLiteral(" LIKE 'TSUP%'"))) {
+                           cim::Upper(Kind(), QStringLiteral("CODE")) +
+                           QStringLiteral(" LIKE 'TSUP%'"))) {
             r = 2;
         } else {
             for (; !q.Eof(); q.Next()) {
@@ -932,7 +939,8 @@ quint8 TMajKalmora::AddFixedTakeoverArticles() {
                     site.isValid() && !site.toString().isEmpty()
                         ? QStringLiteral(" and ID_SITE = ") + n(integer(q, "ID_SITE"))
                         : QStringLiteral(" and ID_SITE is null");
-                if (!cim::Exec(QStringLiteral("update FA_ARTICLES set PRECIS_ART = :pValTarif "
+                if (!cim::Exec(RunConnexion(),
+                               QStringLiteral("update FA_ARTICLES set PRECIS_ART = :pValTarif "
                                               "where MNEMO_ART = :pMnemo") +
                                    where,
                                {{QStringLiteral("pValTarif"), text(q, "PARAM")},
@@ -942,11 +950,13 @@ quint8 TMajKalmora::AddFixedTakeoverArticles() {
             }
         }
     }
-    if (!cim::Exec(QStringLiteral("update FA_ARTICLES set DT_REF_ART = :pDtRef where (DT_REF_ART = "
+    if (!cim::Exec(RunConnexion(),
+                   QStringLiteral("update FA_ARTICLES set DT_REF_ART = :pDtRef where (DT_REF_ART = "
                                   "'' or DT_REF_ART is null)"),
                    {{QStringLiteral("pDtRef"), latest}}, this))
         r = 2;
-    if (!cim::Exec(QStringLiteral("update FA_ARTICLES set UNITE_ART = 'u' where TYPE_ART = "
+    if (!cim::Exec(RunConnexion(),
+                   QStringLiteral("update FA_ARTICLES set UNITE_ART = 'u' where TYPE_ART = "
                                   "'CONC_AUTRE' and CHAP_ART = 'DROITS' and MNEMO_ART = 'TIMBRE'"),
                    {}, this))
         r = 2;
@@ -957,7 +967,8 @@ quint8 TMajKalmora::TransferOldInvoices() {
     const int transferRow =
         AddStatusRow(QStringLiteral(" Transfert des anciennes factures dans le nouveau modèle."));
     quint8 r = StatementResult(cim::Exec(
-        QStringLiteral("delete from KM_CONC_PERS where CD_STATUT_PERS_CONC = 14"), {}, this));
+        RunConnexion(), QStringLiteral("delete from KM_CONC_PERS where CD_STATUT_PERS_CONC = 14"),
+        {}, this));
     const int firstInvoice = MaxValue(QStringLiteral("ID_FACT"), QStringLiteral("FA_FACTURE"));
     const int firstLine =
         MaxValue(QStringLiteral("ID_LIGNE_FACT"), QStringLiteral("FA_LIGNE_FACTURE"));
@@ -973,7 +984,7 @@ quint8 TMajKalmora::TransferOldInvoices() {
             "TOTAL_TTC_E_FA, TVA_FA, KM_FACT_ART.CD_F as CD_F_FA, UNITE_NCL, LIB_NCL") +
         (ownLabel ? QStringLiteral(", LIB_FA ") : QStringLiteral(" "));
     const QString from =
-        cim::IsOracle()
+        cim::IsOracle(Kind())
             ? QStringLiteral("from KM_FACT, KM_FACT_ART, KM_NOMENCLATURE where KM_FACT.CD_F = "
                              "KM_FACT_ART.CD_F(+) and KM_FACT_ART.NUM_ART_FA = "
                              "KM_NOMENCLATURE.CD_NCL(+)")
@@ -1250,7 +1261,8 @@ quint8 TMajKalmora::CreateTakeoverArticle(const QString& type, const QString& ch
         else if (!q.Eof())
             latest = text(q, "maxDtRef");
     }
-    if (!cim::Exec(QStringLiteral("insert into FA_ARTICLES (ID_ART, CHAP_ART, MNEMO_ART, TYPE_ART, "
+    if (!cim::Exec(RunConnexion(),
+                   QStringLiteral("insert into FA_ARTICLES (ID_ART, CHAP_ART, MNEMO_ART, TYPE_ART, "
                                   "DT_REF_ART, UNITE_ART, LIBELLE_ART) values (") +
                        n(key) +
                        QStringLiteral(", :psChapArt, :psMnemoArt, :psTypeArt, :psDtRef, 'u', "
@@ -1408,7 +1420,7 @@ quint8 TMajKalmora::CompleteInvoice(int invoice, const QString& payer, int curre
         {QStringLiteral("pObs"), observation}};
     auto write = [&] {
         if (!invoiceWrites_)
-            return cim::Exec(sql, params, this);
+            return cim::Exec(RunConnexion(), sql, params, this);
         return invoiceWrites_->UpdateRow(
             sql, params, QStringLiteral("FA_FACTURE"),
             {QStringLiteral("NUM_FACT"), QStringLiteral("DT_ENREG"), QStringLiteral("DT_FACT"),
@@ -1451,8 +1463,8 @@ struct PassProgress {
     }
 };
 
-int countRows(const QString& from) {
-    TRequete q;
+int countRows(const TRunConnexion& run, const QString& from) {
+    TRequete q(run);
     if (!select(q, QStringLiteral("select count(*) as nb ") + from))
         return 0;
     return q.Eof() ? 0 : integer(q, "nb");
@@ -1470,7 +1482,7 @@ quint8 TMajKalmora::TransferMovementPayments() {
         "from KM_MVT where (PRIX_M > 0 or PRIX_E_M > 0 or ENREG_M > 0 or ENREG_E_M > 0 or "
         "TARIF1_M > 0 or TARIF1_E_M > 0 or TARIF2_M > 0 or TARIF2_E_M > 0 or TIMBRE_M > 0 or "
         "TIMBRE_E_M > 0) ");
-    PassProgress progress{*this, row, countRows(from)};
+    PassProgress progress{*this, row, countRows(RunConnexion(), from)};
     TRequete q(RunConnexion());
     if (select(q, QStringLiteral("select CD_C, CD_M, TYPE_M, DT_EFF_M, PRIX_M, PRIX_E_M, ENREG_M, "
                                  "ENREG_E_M, TIMBRE_M, TIMBRE_E_M, TARIF1_M, TARIF1_E_M, TARIF2_M, "
@@ -1503,7 +1515,7 @@ quint8 TMajKalmora::TransferMovementPayments() {
                 TRequete c(RunConnexion());
                 if (!select(c, QStringLiteral("select distinct (KM_CO.CD_C), DUREE_C, "
                                               "KM_EMPL.TYPE_C, ") +
-                                   cim::Upper(QStringLiteral("DESI_TYP")) +
+                                   cim::Upper(Kind(), QStringLiteral("DESI_TYP")) +
                                    QStringLiteral(" as DESIGNATION from KM_CO, KM_EMPL, "
                                                   "KM_TYPECONC where KM_EMPL.CD_C = KM_CO.CD_C "
                                                   "and KM_EMPL.TYPE_C = KM_TYPECONC.TYPE_C and "
@@ -1606,7 +1618,7 @@ quint8 TMajKalmora::TransferBurialPayments() {
     const QString from = QStringLiteral(
         "from KM_INH where (PRIX_I > 0 or PRIX_E_I > 0 or TARIF1_I > 0 or TARIF1_E_I > 0 or "
         "TARIF2_I > 0 or TARIF2_E_I > 0)");
-    PassProgress progress{*this, row, countRows(from)};
+    PassProgress progress{*this, row, countRows(RunConnexion(), from)};
     TRequete q(RunConnexion());
     if (select(q, QStringLiteral("select CD_I, DT_INH_I, PRIX_I, MODE_REGLT_I, REF_REGLT_I, "
                                  "NUM_QUIT_I, DT_QUIT_I, PRIX_E_I, REGLT_EURO_I, TARIF1_I, "
@@ -1662,7 +1674,7 @@ quint8 TMajKalmora::TransferExhumationPayments() {
     quint8 r = 0;
     const QString from = QStringLiteral(
         "from KM_EXH where (PRIX_E > 0 or PRIX_E_E > 0 or PRIX_VAC_E > 0 or PRIX_VAC_E_E > 0)");
-    PassProgress progress{*this, row, countRows(from)};
+    PassProgress progress{*this, row, countRows(RunConnexion(), from)};
     TRequete q(RunConnexion());
     if (select(q, QStringLiteral("select NUM_EXH_E, DT_EXH_E, PRIX_E, MODE_REGLT_E, REF_REGLT_E, "
                                  "NUM_QUIT_E, DT_QUIT_E, PRIX_E_E, REGLT_EURO_E, CD_E_DEB, "
@@ -1735,7 +1747,7 @@ quint8 TMajKalmora::CheckRowsForVersion35() {
         "CD_I NOT IN (SELECT CD_I FROM KM_INH)) AND (coalesce(CD_C, 0) <= 0 OR CD_C NOT IN "
         "(SELECT CD_C FROM KM_CO))))) AND ");
     auto longer = [this](const char* column) {
-        return cim::Length(SqlTrim(QString::fromLatin1(column))) + QStringLiteral(" > 15");
+        return cim::Length(Kind(), SqlTrim(QString::fromLatin1(column))) + QStringLiteral(" > 15");
     };
     auto empty = [](const char* column) {
         const QString c = QString::fromLatin1(column);
@@ -1786,7 +1798,7 @@ quint8 TMajKalmora::CheckRowsForVersion35() {
             present = present && ColumnExists(table, used);
         if (!present)
             continue;
-        if (!cim::NameRows(table, columns, c.Where, QString::fromUtf8(c.Why),
+        if (!cim::NameRows(RunConnexion(), table, columns, c.Where, QString::fromUtf8(c.Why),
                            c.Stops ? stops : warnings)) {
             AddErrorDetails(row);
             r = 2;
@@ -1863,7 +1875,8 @@ quint8 TMajKalmora::UpdateToVersion35() {
         // Only the rows the new model now holds go, each by its own code.
         for (const QString& code : carriedSettings_)
             Combine(result,
-                    StatementResult(cim::Exec(QStringLiteral("delete from KM_DIV where CODE = "
+                    StatementResult(cim::Exec(RunConnexion(),
+                                              QStringLiteral("delete from KM_DIV where CODE = "
                                                              ":pCode"),
                                               {{QStringLiteral("pCode"), code}}, this)));
         Combine(result,

@@ -100,11 +100,11 @@ quint8 TMajKalmora::FillHolderLabels() {
     // concession with its locations and their map rows.
     QString sql =
         QStringLiteral("select distinct KM_CO.CD_C as id_conc, KM_CARTO_EMPL.CLE_EMPL as cle ");
-    if (cim::IsAccess())
+    if (cim::IsAccess(Kind()))
         sql += QStringLiteral("from (KM_EMPL left join KM_CARTO_EMPL ON KM_EMPL.CLE_EMPL = "
                               "KM_CARTO_EMPL.CLE_EMPL) left join KM_CO ON KM_CO.CD_C = "
                               "KM_EMPL.CD_C where OCCUPATION = 1 ");
-    else if (cim::IsOracle())
+    else if (cim::IsOracle(Kind()))
         sql += QStringLiteral("from KM_EMPL, KM_CARTO_EMPL, KM_CO where KM_EMPL.CLE_EMPL = "
                               "KM_CARTO_EMPL.CLE_EMPL(+) and KM_CO.CD_C = KM_EMPL.CD_C(+) ");
     else
@@ -120,7 +120,7 @@ quint8 TMajKalmora::FillHolderLabels() {
     // date, SQLite and PostgreSQL take the one of the lowest key, alike (a read of the one
     // concession would leave it to the engine's order); other engines read such a concession on
     // its own, so that the one taken stays the engine's.
-    const QString tieBreak = cim::Kind() == ado::tbSQLite || cim::IsPostgres()
+    const QString tieBreak = Kind() == ado::tbSQLite || cim::IsPostgres(Kind())
                                  ? QStringLiteral(", KM_MVT.CD_M")
                                  : QString();
     const QString holders = QStringLiteral(
@@ -233,7 +233,7 @@ quint8 TMajKalmora::SplitWorksNatureAndCompany() {
     AddStatusRow(QStringLiteral("Modification stockage nature et entreprise travaux"));
     // The outer joins of the other kinds, as the joins SQLite and PostgreSQL run.
     const QString sql =
-        cim::IsOracle()
+        cim::IsOracle(Kind())
             ? QStringLiteral("select NUM_A, CODE_LIB, CD_T, TYPE_T from KM_TRAV, KM_ADR, "
                              "KM_LIBELLES where KM_TRAV.ENTR_T = KM_ADR.MNEMO_A(+) and "
                              "KM_TRAV.TYPE_T = KM_LIBELLES.CHAMP1_LIB(+) and "
@@ -253,13 +253,15 @@ quint8 TMajKalmora::SplitWorksNatureAndCompany() {
         const int works = integer(q, "CD_T");
         const QString code = text(q, "CODE_LIB").trimmed();
         if (!code.isEmpty() && natures.insert({works, code}).second &&
-            !cim::Exec(QStringLiteral("insert into KM_TRAV_NATURE (CD_T, CODE_LIB_NAT) values (") +
+            !cim::Exec(RunConnexion(),
+                       QStringLiteral("insert into KM_TRAV_NATURE (CD_T, CODE_LIB_NAT) values (") +
                            n(works) + QStringLiteral(", :pCode)"),
                        {{QStringLiteral("pCode"), code}}, this))
             r = 2;
         const int company = integer(q, "NUM_A");
         if (company > 0 && companies.insert({works, company}).second &&
-            !cim::Exec(QStringLiteral("insert into KM_TRAV_ENTR (CD_T, NUM_A) values (") +
+            !cim::Exec(RunConnexion(),
+                       QStringLiteral("insert into KM_TRAV_ENTR (CD_T, NUM_A) values (") +
                            n(works) + QStringLiteral(", ") + n(company) + u')',
                        {}, this))
             r = 2;
@@ -404,9 +406,11 @@ quint8 TMajKalmora::RemoveAdditionalHolders() {
                              (text(gone, "NOM_E").trimmed() + u' ' + text(gone, "PREN_E").trimmed())
                                  .trimmed() +
                              QStringLiteral(", CD_MULT = ") + n(holder);
-            if (!cim::Exec(QStringLiteral("delete from KM_CONC_PERS") + where, {}, this))
+            if (!cim::Exec(RunConnexion(), QStringLiteral("delete from KM_CONC_PERS") + where, {},
+                           this))
                 r = 2;
-            if (!cim::Exec(QStringLiteral("delete from KM_TIT_MULT where CD_MULT = ") + n(holder),
+            if (!cim::Exec(RunConnexion(),
+                           QStringLiteral("delete from KM_TIT_MULT where CD_MULT = ") + n(holder),
                            {}, this))
                 r = 2;
             // The holder's rows are gone: a later link to it finds none.
@@ -433,7 +437,7 @@ quint8 TMajKalmora::UpdateToVersion36() {
         Combine(r, AddColumn(QString::fromLatin1(table), QString::fromLatin1(column), type));
     };
     auto sql = [&](const QString& s) { Combine(r, StatementResult(ExecuteSql(s))); };
-    const QString k = cim::KeyType();
+    const QString k = cim::KeyType(Kind());
     add("KM_CARTO_EMPL", "CONCESSIONNAIRE", TdbType::VarCharType(250));
     add("KM_CARTO_EMPL", "DERNIER_TITULAIRE", TdbType::VarCharType(250));
     add("KM_CARTO_EMPL", "EMPL_TC", TdbType::NumberType(1));

@@ -112,7 +112,7 @@ quint8 TMajKalmora::CleanTemporaryConcessions() {
     std::map<int, std::vector<Bill>> billsOf;
     {
         const QString join =
-            cim::IsOracle()
+            cim::IsOracle(Kind())
                 ? QStringLiteral("from KM_MVT, KM_LIGNE_FACT_MVT, FA_LIGNE_FACTURE, FA_FACTURE, "
                                  "FA_PAIEMENT, FA_REGLEMENT where KM_MVT.CD_M = "
                                  "KM_LIGNE_FACT_MVT.CD_M(+) and KM_LIGNE_FACT_MVT.ID_LIGNE_FACT = "
@@ -287,7 +287,8 @@ quint8 TMajKalmora::AddOtherMovementArticle() {
         else if (!q.Eof())
             latest = text(q, "maxDtRef");
     }
-    const int key = cim::NextId(QStringLiteral("FA_ARTICLES"), QStringLiteral("ID_ART"));
+    const int key =
+        cim::NextId(RunConnexion(), QStringLiteral("FA_ARTICLES"), QStringLiteral("ID_ART"));
     int office = 0;
     {
         TRequete q(RunConnexion());
@@ -300,7 +301,8 @@ quint8 TMajKalmora::AddOtherMovementArticle() {
         else if (!q.Eof())
             office = integer(q, "ID_ZUZOV");
     }
-    if (!cim::Exec(QStringLiteral("insert into FA_ARTICLES(ID_ART, TYPE_ART, MNEMO_ART, CHAP_ART, "
+    if (!cim::Exec(RunConnexion(),
+                   QStringLiteral("insert into FA_ARTICLES(ID_ART, TYPE_ART, MNEMO_ART, CHAP_ART, "
                                   "LIBELLE_ART, DT_REF_ART, ID_ZUZOV) values (") +
                        n(key) +
                        QStringLiteral(", 'CONC_AUTRE', 'REGLT', 'REGLT_MVT_AUTRE', :pLib, "
@@ -311,7 +313,8 @@ quint8 TMajKalmora::AddOtherMovementArticle() {
                     {QStringLiteral("pDtRef"), latest}},
                    this))
         r = 2;
-    if (!cim::Exec(QStringLiteral("insert into KM_TYPE_ART(ID_ART, ID_TYPE_ART) values (") +
+    if (!cim::Exec(RunConnexion(),
+                   QStringLiteral("insert into KM_TYPE_ART(ID_ART, ID_TYPE_ART) values (") +
                        n(key) + QStringLiteral(", 1)"),
                    {}, this))
         r = 2;
@@ -338,16 +341,19 @@ quint8 TMajKalmora::ConvertMultipleExhumations() {
                 } else if (!d.Eof()) {
                     destination = integer(d, "CD_I_DEST");
                 }
-                if (!cim::Exec(QStringLiteral("update KM_EXHUM_ORIG set CD_I_DEST = ") +
+                if (!cim::Exec(RunConnexion(),
+                               QStringLiteral("update KM_EXHUM_ORIG set CD_I_DEST = ") +
                                    (destination == 0 ? QStringLiteral("null") : n(destination)) +
                                    QStringLiteral(" where NUM_EXH_E = ") + n(exhumation),
                                {}, this))
                     r = 2;
-                if (!cim::Exec(QStringLiteral("update KM_INH set EXHUM_MULTI = '1' where CD_I = ") +
+                if (!cim::Exec(RunConnexion(),
+                               QStringLiteral("update KM_INH set EXHUM_MULTI = '1' where CD_I = ") +
                                    n(destination),
                                {}, this))
                     r = 2;
-                if (!cim::Exec(QStringLiteral("update KM_EXH set EXHUM_MULTI = '1' where "
+                if (!cim::Exec(RunConnexion(),
+                               QStringLiteral("update KM_EXH set EXHUM_MULTI = '1' where "
                                               "NUM_EXH_E = ") +
                                    n(exhumation),
                                {}, this))
@@ -366,7 +372,8 @@ quint8 TMajKalmora::ConvertMultipleExhumations() {
             r = 2;
         else if (!d.Eof())
             deceased = integer(d, "CD_E_DEFUNT");
-        if (!cim::Exec(QStringLiteral("update KM_EXHUM_ORIG set CD_E_DEFUNT = ") + n(deceased) +
+        if (!cim::Exec(RunConnexion(),
+                       QStringLiteral("update KM_EXHUM_ORIG set CD_E_DEFUNT = ") + n(deceased) +
                            QStringLiteral(" where NUM_EXH_E = ") + n(integer(q, "NUM_EXH_E")) +
                            QStringLiteral(" and CD_I_ORIG = ") + n(origin),
                        {}, this))
@@ -383,7 +390,7 @@ bool TMajKalmora::HoldsSealedUrn(const QString& schema) {
 
 quint8 TMajKalmora::FlagSealedUrns() {
     // Access and PostgreSQL have right(); SQLite and Oracle take the last character by position.
-    const QString last = cim::IsAccess() || cim::IsPostgres()
+    const QString last = cim::IsAccess(Kind()) || cim::IsPostgres(Kind())
                              ? QStringLiteral("right(SCHEMA_I, 1) = '0'")
                              : QStringLiteral("substr(SCHEMA_I,Length(SCHEMA_I), 1) = '0'");
     TRequete q(RunConnexion());
@@ -435,7 +442,8 @@ quint8 TMajKalmora::ConvertConcessionStates() {
             const QString concession = n(integer(q, "CD_C"));
             const bool ok =
                 s.Reminders
-                    ? cim::Exec(QStringLiteral("insert into KM_CONC_ETAT (CODE_ETAT, CD_C, "
+                    ? cim::Exec(RunConnexion(),
+                                QStringLiteral("insert into KM_CONC_ETAT (CODE_ETAT, CD_C, "
                                                "MOTIF_ETAT, NB_REL_ETAT, DT_DERN_REL_ETAT) values "
                                                "(2, ") +
                                     concession + QStringLiteral(", :pMotif, ") +
@@ -443,7 +451,8 @@ quint8 TMajKalmora::ConvertConcessionStates() {
                                 {{QStringLiteral("pMotif"), text(q, s.Reason)},
                                  {QStringLiteral("pDtRel"), text(q, "DT_DERN_REL_DANGER_C")}},
                                 this)
-                    : cim::Exec(QStringLiteral("insert into KM_CONC_ETAT (CODE_ETAT, CD_C, "
+                    : cim::Exec(RunConnexion(),
+                                QStringLiteral("insert into KM_CONC_ETAT (CODE_ETAT, CD_C, "
                                                "MOTIF_ETAT) values (") +
                                     n(s.Code) + QStringLiteral(", ") + concession +
                                     QStringLiteral(", :pMotif)"),
@@ -465,7 +474,8 @@ quint8 TMajKalmora::LinkReminderLetters() {
             r = 2;
         else if (!q.Eof())
             report = integer(q, "NUM_ED");
-        if (!cim::Exec(QStringLiteral("update KM_DOC set NUM_ED = ") + n(report) +
+        if (!cim::Exec(RunConnexion(),
+                       QStringLiteral("update KM_DOC set NUM_ED = ") + n(report) +
                            QStringLiteral(" where CLE = '") + QString::fromLatin1(t.Key) + u'\'',
                        {}, this))
             r = 2;
@@ -482,7 +492,7 @@ quint8 TMajKalmora::RebuildLineQuantity() {
     // Each drop waits for the copy it follows: a quantity is never left only in a column that
     // goes. PostgreSQL drops a column without reading it: emptying it first would only write
     // every line once more.
-    const bool emptyFirst = !cim::IsPostgres();
+    const bool emptyFirst = !cim::IsPostgres(Kind());
     if (r == 2 || !sql("update FA_LIGNE_FACTURE set QTE_ART_TEMP = QTE_ART"))
         return 2;
     if (emptyFirst && !sql("update FA_LIGNE_FACTURE set QTE_ART = null"))
@@ -519,12 +529,14 @@ quint8 TMajKalmora::RenumberLetterTemplates() {
             rows.emplace_back(integer(q, "ID_DOC"), text(q, "CLE"));
         for (const auto& [key, cle] : rows) {
             const int moved = ++next;
-            if (!cim::Exec(QStringLiteral("update KM_DOC set ID_DOC = ") + n(moved) +
+            if (!cim::Exec(RunConnexion(),
+                           QStringLiteral("update KM_DOC set ID_DOC = ") + n(moved) +
                                QStringLiteral(" where CLE = :pCle"),
                            {{QStringLiteral("pCle"), cle}}, this))
                 r = 2;
             if (links && key > 0 &&
-                !cim::Exec(QStringLiteral("update KM_SITE_DOCS set ID_DOC = ") + n(moved) +
+                !cim::Exec(RunConnexion(),
+                           QStringLiteral("update KM_SITE_DOCS set ID_DOC = ") + n(moved) +
                                QStringLiteral(" where ID_DOC = ") + n(key),
                            {}, this))
                 r = 2;
@@ -547,7 +559,8 @@ quint8 TMajKalmora::RenumberLetterTemplates() {
                         QStringLiteral(" where CLE = '") + cle + u'\''))
             r = 2;
         if (links && old > 0 &&
-            !cim::Exec(QStringLiteral("update KM_SITE_DOCS set ID_DOC = ") + n(newKey) +
+            !cim::Exec(RunConnexion(),
+                       QStringLiteral("update KM_SITE_DOCS set ID_DOC = ") + n(newKey) +
                            QStringLiteral(" where ID_DOC = ") + n(old),
                        {}, this))
             r = 2;
@@ -582,7 +595,7 @@ quint8 TMajKalmora::UpdateToVersion37() {
             Combine(r, AddRightToOwnGroups(admin, QString::fromLatin1(code)));
         }
     };
-    const QString k = cim::KeyType();
+    const QString k = cim::KeyType(Kind());
     // 1. to 3. Nothing is deleted that cannot first be named.
     const quint8 listed = ListRowsDeletedAt37();
     if (listed == 2)
@@ -609,10 +622,10 @@ quint8 TMajKalmora::UpdateToVersion37() {
                    QStringLiteral("insert into KM_STATUT_PERS_CONC (CD_STATUT_PERS_CONC, "
                                   "INTITULE_STATUT_PERS_CONC)  values (26, 'Demandeur "
                                   "inhumation ')")));
-    if (cim::IsOracle())
+    if (cim::IsOracle(Kind()))
         sql(QStringLiteral("UPDATE KM_MVT m SET m.NOUVAL_M = (SELECT c.CAT_C FROM KM_CO c WHERE "
                            "m.CD_C = c.CD_C)"));
-    else if (cim::IsAccess() || cim::Kind() == ado::tbMySql)
+    else if (cim::IsAccess(Kind()) || Kind() == ado::tbMySql)
         sql(QStringLiteral("UPDATE KM_MVT m INNER JOIN KM_CO c ON m.CD_C = c.CD_C SET m.NOUVAL_M "
                            "= c.CAT_C"));
     else
@@ -770,7 +783,8 @@ quint8 TMajKalmora::UpdateToVersion37() {
     Combine(r, LinkReminderLetters());
     for (const LetterTemplate& t : letterTemplates)
         Combine(r, StatementResult(
-                       cim::Exec(QStringLiteral("update KM_DOC set CODE_ETAT = ") + n(t.State) +
+                       cim::Exec(RunConnexion(),
+                                 QStringLiteral("update KM_DOC set CODE_ETAT = ") + n(t.State) +
                                      QStringLiteral(", CODE_RELANCE = ") + n(t.Rank) +
                                      QStringLiteral(", TITRE_DOC = :pTitre where CLE = :pCle"),
                                  {{QStringLiteral("pTitre"), QString::fromUtf8(t.Title)},

@@ -1,6 +1,7 @@
 #include "UPaiement.h"
 
 #include "UCimSql.h"
+#include "UMaj.h"
 #include "URequete.h"
 #include "URunConnexion.h"
 
@@ -14,7 +15,7 @@ QString LineValue(const TLines& lines, const QString& name) {
 }
 
 QString PaymentColumns() {
-    if (!cim::IsOracle())
+    if (!cim::IsOracle(TMaj::Kind(ProgramRun())))
         return QStringLiteral("select * ");
     return QStringLiteral(
         "select ID_P, DT_SAISIE_P, DT_PAIE_P, Trim(To_Char(MONTANT_P, '999999999D99')) as "
@@ -76,7 +77,7 @@ bool TPaiement::FusionWith(const TPaiement& other) {
         if (integers.contains(column)) {
             items << column + QStringLiteral(" = ") + QString::number(cim::ToInt(value));
         } else if (column == u"MONTANT_P") {
-            if (cim::IsOracle()) {
+            if (cim::IsOracle(TMaj::Kind(ProgramRun()))) {
                 items << QStringLiteral("MONTANT_P = To_Number(:pMONTANT_P, '999999999D99')");
                 params.push_back({QStringLiteral("pMONTANT_P"), value});
             } else {

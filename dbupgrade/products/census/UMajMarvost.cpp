@@ -90,8 +90,8 @@ QString heading(int n) {
     return QStringLiteral("Mise à jour vers la version ") + QString::number(n);
 }
 
-QString N4() {
-    return ProgramTypes().NumberType(4);
+QString N4(const TdbType& types) {
+    return types.NumberType(4);
 }
 
 void storage(TTable& t) {
@@ -168,7 +168,7 @@ quint8 TMajMarvost::UpdateToVersion12() {
         }
         SetRowResult(row, 0);
     }
-    Combine(result, AddColumn(param, QStringLiteral("ID_COM"), N4()));
+    Combine(result, AddColumn(param, QStringLiteral("ID_COM"), N4(*this)));
     ExecuteSql(QStringLiteral("UPDATE RM_PARAM SET ID_COM = 1"));
     Combine(result,
             AddPrimaryKey(param, QStringLiteral("ID_COM"), QStringLiteral("ID_PK_RM_PARAM")));
@@ -176,13 +176,13 @@ quint8 TMajMarvost::UpdateToVersion12() {
     TTable users(QStringLiteral("UTILIS2"));
     storage(users);
     users.AddColumn(QStringLiteral("N_UT"), TdbType::VarCharType(50));
-    users.AddColumn(QStringLiteral("ID_COM"), N4());
+    users.AddColumn(QStringLiteral("ID_COM"), N4(*this));
     Combine(result, CreateTable(users));
     ExecuteSql(
         QStringLiteral("INSERT INTO UTILIS2(N_UT, ID_COM) select distinct n_ut,1 from utilis"));
     ExecuteSql(QStringLiteral("UPDATE UTILIS2 SET N_UT = RTRIM(N_UT)"));
 
-    Combine(result, AddColumn(QStringLiteral("RECENSE"), QStringLiteral("ID_COM"), N4()));
+    Combine(result, AddColumn(QStringLiteral("RECENSE"), QStringLiteral("ID_COM"), N4(*this)));
     ExecuteSql(QStringLiteral("UPDATE RECENSE SET ID_COM = 1"));
     DropConstraintQuietly(QStringLiteral("RECENSE"), QStringLiteral("PK_RECENSE"));
     Combine(result, AddPrimaryKey(QStringLiteral("RECENSE"), QStringLiteral("CL_R, ID_COM"),
@@ -193,7 +193,7 @@ quint8 TMajMarvost::UpdateToVersion12() {
     for (const char* name :
          {"RM_DOC", "RM_ETATS", "PERIODE", "RM_ERREUR", "RM_RAPPORT", "RM_DIV", "RUES"}) {
         const QString table = QString::fromLatin1(name);
-        Combine(result, AddColumn(table, QStringLiteral("ID_COM"), N4()));
+        Combine(result, AddColumn(table, QStringLiteral("ID_COM"), N4(*this)));
         ExecuteSql(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ID_COM = 1"));
         Combine(result, AddForeignKey(table, QStringLiteral("ID_COM"),
                                       QStringLiteral("FK_") + table + QStringLiteral("_RM_PARAM"),

@@ -32,9 +32,9 @@ using Params = std::vector<std::pair<QString, QVariant>>;
 
 // A read of the live database in every mode (script-only included), errors not shown; false
 // when it fails. Parameters are given in the order they appear in the statement.
-bool readRows(const QString& sql, const Params& params, Rows& rows) {
+bool readRows(const TRunConnexion& run, const QString& sql, const Params& params, Rows& rows) {
     rows.clear();
-    TRequete q;
+    TRequete q(run);
     q.SetSql(sql);
     q.ShowErrors = false;
     for (const auto& [name, value] : params)
@@ -56,9 +56,10 @@ bool readRows(const QString& sql, const Params& params, Rows& rows) {
 }
 
 // The first value of the first row; invalid when there is none; failed set on an error.
-QVariant readValue(const QString& sql, const Params& params, bool* failed = nullptr) {
+QVariant readValue(const TRunConnexion& run, const QString& sql, const Params& params,
+                   bool* failed = nullptr) {
     Rows rows;
-    const bool ok = readRows(sql, params, rows);
+    const bool ok = readRows(run, sql, params, rows);
     if (failed)
         *failed = !ok;
     if (!ok || rows.empty() || rows.front().isEmpty())
@@ -75,16 +76,17 @@ int toInt(const QVariant& v) {
 }
 
 // A key found by one column, 0 when absent; failed set on an error.
-int lookupKey(const QString& table, const QString& field, const QString& column,
-              const QVariant& value, bool* failed = nullptr) {
-    return toInt(readValue(QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table +
+int lookupKey(const TRunConnexion& run, const QString& table, const QString& field,
+              const QString& column, const QVariant& value, bool* failed = nullptr) {
+    return toInt(readValue(run,
+                           QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table +
                                QStringLiteral(" WHERE ") + column + QStringLiteral(" = :pVALUE"),
                            {{QStringLiteral("pVALUE"), value}}, failed));
 }
 
 // A statement through a query object with the step's script file, errors not shown.
-bool runScripted(const QString& sql, const Params& params = {}) {
-    TRequete q;
+bool runScripted(const TRunConnexion& run, const QString& sql, const Params& params = {}) {
+    TRequete q(run);
     q.SetSql(sql);
     for (const auto& [name, value] : params)
         q.SetParam(name, value);
@@ -157,13 +159,13 @@ quint8 ReportInfo(int row, const QString& first, const QString& second) {
     return 0;
 }
 
-int GetLabelFamilyId(const QString& code) {
-    return lookupKey(QStringLiteral("EC_FAM_LIB"), QStringLiteral("ID_FAM"), QStringLiteral("CODE"),
-                     code);
+int GetLabelFamilyId(const TRunConnexion& run, const QString& code) {
+    return lookupKey(run, QStringLiteral("EC_FAM_LIB"), QStringLiteral("ID_FAM"),
+                     QStringLiteral("CODE"), code);
 }
 
-QString NextKeyExpression(const QString& key) {
-    if (TMaj::Kind(ProgramRun()) == ado::tbAccess)
+QString NextKeyExpression(ado::TTypeBase kind, const QString& key) {
+    if (kind == ado::tbAccess)
         return QStringLiteral("IIF(MAX(%1) IS NULL, 0, MAX(%1)) + 1").arg(key);
     return QStringLiteral("COALESCE(MAX(%1), 0) + 1").arg(key);
 }
@@ -175,11 +177,11 @@ quint8 AddLabelFamily(TMaj& self, const QString& code, const QString& title, int
     const int row =
         TMaj::AddStatusRow(QStringLiteral(" Ajout d'une famille de libellés : ") + title);
     quint8 result = 0;
-    if (GetLabelFamilyId(code) > 0) {
+    if (GetLabelFamilyId(self.RunConnexion(), code) > 0) {
         TMaj::AddRowDetail(row, QStringLiteral("Famille déjà existante"));
     } else if (!self.Execute(QStringLiteral("INSERT INTO EC_FAM_LIB (ID_FAM, CODE, TITRE, SSLIB, "
                                             "SYSTEM, HIDE) SELECT ") +
-                                 NextKeyExpression(QStringLiteral("ID_FAM")) +
+                                 NextKeyExpression(self.Kind(), QStringLiteral("ID_FAM")) +
                                  QStringLiteral(", :pParam0, :pParam1, :pParam2, :pParam3, "
                                                 ":pParam4 FROM EC_FAM_LIB"),
                              {code, title, sslib, flag(system), flag(hidden)})) {
@@ -199,7 +201,7 @@ quint8 AddLabel(TMaj& self, const QString& familyCode, const QString& code, cons
         self.Execute(QStringLiteral("INSERT INTO EC_LIB (ID_LIB, ID_FAMILLE, CODE, LIBELLE, "
                                     "COMPLMT, NUM_ORD, TITRE_SSLIB, COULEUR, SYSTEM, HIDE, "
                                     "ID_SITE) SELECT (SELECT ") +
-                         NextKeyExpression(QStringLiteral("ID_LIB")) +
+                         NextKeyExpression(self.Kind(), QStringLiteral("ID_LIB")) +
                          QStringLiteral(" FROM EC_LIB), ID_FAM, :pParam0, :pParam1, :pParam2, "
                                         ":pParam3, :pParam4, :pParam5, :pParam6, :pParam7, "
                                         ":pParam8 FROM EC_FAM_LIB WHERE CODE = :pParam9"),
@@ -207,7 +209,7 @@ quint8 AddLabel(TMaj& self, const QString& familyCode, const QString& code, cons
                       site, familyCode});
         return finish(row, 0);
     }
-    const int family = GetLabelFamilyId(familyCode);
+    const int family = GetLabelFamilyId(self.RunConnexion(), familyCode);
     if (family == 0)
         return finish(row, ReportError(row, QStringLiteral("La famille du libellé n'a pas été "
                                                            "trouvée.")));
@@ -223,7 +225,7 @@ quint8 AddLabel(TMaj& self, const QString& familyCode, const QString& code, cons
     if (!self.Execute(QStringLiteral("INSERT INTO EC_LIB (ID_LIB, ID_FAMILLE, CODE, LIBELLE, "
                                      "COMPLMT, NUM_ORD, TITRE_SSLIB, COULEUR, SYSTEM, HIDE, "
                                      "ID_SITE) SELECT ") +
-                          NextKeyExpression(QStringLiteral("ID_LIB")) +
+                          NextKeyExpression(self.Kind(), QStringLiteral("ID_LIB")) +
                           QStringLiteral(", :pParam0, :pParam1, :pParam2, :pParam3, :pParam4, "
                                          ":pParam5, :pParam6, :pParam7, :pParam8, :pParam9 "
                                          "FROM EC_LIB"),
@@ -241,7 +243,7 @@ quint8 AddSiteLabel(TMaj& self, const QString& familyCode, const QString& code,
 }
 
 quint8 DeleteLabelFamily(TMaj& self, const QString& code) {
-    const int family = GetLabelFamilyId(code);
+    const int family = GetLabelFamilyId(self.RunConnexion(), code);
     if (family <= 0)
         return 0;
     const int row =
@@ -281,15 +283,15 @@ public:
     }
 
     // The key: 0 when absent, -1 on an error.
-    int Key(const QString& value) {
-        const bool live = StepsRunning > 0 && Data;
-        if (live && (serial_ != TMaj::StateSerial || connection_ != &Data->ADOCnx))
-            load();
+    int Key(const TRunConnexion& run, const QString& value) {
+        const bool live = StepsRunning > 0 && run.Data;
+        if (live && (serial_ != TMaj::StateSerial || connection_ != &run.Data->ADOCnx))
+            load(run);
         if (live)
             if (const auto it = keys_.find(value); it != keys_.end())
                 return it->second;
         bool failed = false;
-        const int key = lookupKey(table_, field_, column_, value, &failed);
+        const int key = lookupKey(run, table_, field_, column_, value, &failed);
         if (failed)
             return -1;
         if (live && key > 0 && !shared_.count(value))
@@ -298,18 +300,18 @@ public:
     }
 
     // The table read again when what was read is no longer the table, for NextKey to answer.
-    void Refresh() {
-        if (StepsRunning > 0 && Data &&
-            (serial_ != TMaj::StateSerial || connection_ != &Data->ADOCnx))
-            load();
+    void Refresh(const TRunConnexion& run) {
+        if (StepsRunning > 0 && run.Data &&
+            (serial_ != TMaj::StateSerial || connection_ != &run.Data->ADOCnx))
+            load(run);
     }
 
     // The key one past the highest ("COALESCE(MAX(key), 0) + 1") when the table read is the
     // table now, for a row about to be written with it; 0 otherwise.
-    int NextKey() {
+    int NextKey(const TRunConnexion& run) {
         pending_ = false;
-        if (!(StepsRunning > 0 && Data) || !loaded_ || serial_ != TMaj::StateSerial ||
-            connection_ != &Data->ADOCnx)
+        if (!(StepsRunning > 0 && run.Data) || !loaded_ || serial_ != TMaj::StateSerial ||
+            connection_ != &run.Data->ADOCnx)
             return 0;
         const qlonglong next = highest_ ? *highest_ + 1 : 1;
         if (next <= 0 || next >= std::numeric_limits<int>::max())
@@ -320,9 +322,9 @@ public:
     }
     // The row of a new value written with the key NextKey gave, by the one statement since:
     // the keys read stay the table's, that one with them.
-    void Added(const QString& value, int key) {
-        const bool kept = pending_ && key > 0 && TMaj::StateSerial == pendingSerial_ && Data &&
-                          connection_ == &Data->ADOCnx && !keys_.count(value) &&
+    void Added(const TRunConnexion& run, const QString& value, int key) {
+        const bool kept = pending_ && key > 0 && TMaj::StateSerial == pendingSerial_ && run.Data &&
+                          connection_ == &run.Data->ADOCnx && !keys_.count(value) &&
                           !shared_.count(value);
         pending_ = false;
         if (!kept)
@@ -334,9 +336,9 @@ public:
 
     // The rows of new values written in order with the keys from NextKey's on, by the one
     // batch since.
-    void AddedAll(const std::vector<QString>& values, int first) {
-        bool kept = pending_ && first > 0 && TMaj::StateSerial == pendingSerial_ && Data &&
-                    connection_ == &Data->ADOCnx;
+    void AddedAll(const TRunConnexion& run, const std::vector<QString>& values, int first) {
+        bool kept = pending_ && first > 0 && TMaj::StateSerial == pendingSerial_ && run.Data &&
+                    connection_ == &run.Data->ADOCnx;
         pending_ = false;
         for (const QString& v : values)
             kept = kept && !keys_.count(v) && !shared_.count(v);
@@ -349,16 +351,17 @@ public:
     }
 
 private:
-    void load() {
+    void load(const TRunConnexion& run) {
         keys_.clear();
         shared_.clear();
         loaded_ = false;
         pending_ = false;
         highest_.reset();
         serial_ = TMaj::StateSerial;
-        connection_ = &Data->ADOCnx;
+        connection_ = &run.Data->ADOCnx;
         Rows rows;
-        if (!readRows(QStringLiteral("SELECT ") + column_ + QStringLiteral(", ") + field_ +
+        if (!readRows(run,
+                      QStringLiteral("SELECT ") + column_ + QStringLiteral(", ") + field_ +
                           QStringLiteral(" FROM ") + table_,
                       {}, rows))
             return; // each value looked up alone
@@ -402,12 +405,12 @@ TKeyCache& scenarioKeys() {
 }
 
 // The key of an edition by its code: 0 when absent, -1 on an error.
-int editionKey(const QString& code) {
-    return editionKeys().Key(code);
+int editionKey(const TRunConnexion& run, const QString& code) {
+    return editionKeys().Key(run, code);
 }
 
-int scenarioKey(const QString& name) {
-    return scenarioKeys().Key(name);
+int scenarioKey(const TRunConnexion& run, const QString& name) {
+    return scenarioKeys().Key(run, name);
 }
 
 // A statement that does at once what a row-by-row path does: the rows it changed, or -1 when
@@ -436,8 +439,9 @@ int togetherAtOnce(TMaj& self, const QString& sql, const std::vector<QVariantLis
 }
 
 // Reads the act types (and sub-types) that a domain names; 2 or 1 reported on the row.
-bool domainTargets(int row, const QString& registerType, const QString& actTypeCode,
-                   const QString& subTypeCode, Rows& targets, quint8& result) {
+bool domainTargets(const TRunConnexion& run, int row, const QString& registerType,
+                   const QString& actTypeCode, const QString& subTypeCode, Rows& targets,
+                   quint8& result) {
     QString sql;
     Params params;
     params.reserve(3);
@@ -459,7 +463,7 @@ bool domainTargets(int row, const QString& registerType, const QString& actTypeC
     }
     sql += subTypeCode.isEmpty() ? QStringLiteral(" ORDER BY ID_TACTE")
                                  : QStringLiteral(" ORDER BY ID_TACTE, ID_STYPE");
-    if (!readRows(sql, params, targets)) {
+    if (!readRows(run, sql, params, targets)) {
         result = ReportError(row, QStringLiteral("Erreur lors de la récupération des types et "
                                                  "sous-types d'actes."));
         return false;
@@ -574,11 +578,13 @@ quint8 linkDomain(TMaj& self, int row, int owner, const QString& ownerName, cons
     if (liveDomain(self, owner, t, registerType, actTypeCode, subTypeCode) > 0)
         return result;
     Rows targets;
-    if (!domainTargets(row, registerType, actTypeCode, subTypeCode, targets, result))
+    if (!domainTargets(self.RunConnexion(), row, registerType, actTypeCode, subTypeCode, targets,
+                       result))
         return result;
     // The owner's links, read once for the whole domain (a sub-type of 0 stands for none).
     Rows existing;
-    if (!readRows(QStringLiteral("SELECT ID_TYPE_ACTE, ID_SSTYPE_ACTE FROM ") + t.Table +
+    if (!readRows(self.RunConnexion(),
+                  QStringLiteral("SELECT ID_TYPE_ACTE, ID_SSTYPE_ACTE FROM ") + t.Table +
                       QStringLiteral(" WHERE ") + t.Owner + QStringLiteral(" = :pOwner"),
                   {{QStringLiteral("pOwner"), owner}}, existing))
         return ReportError(row, t.CheckError);
@@ -640,13 +646,14 @@ quint8 linkSites(TMaj& self, int row, int owner, const QString& ownerName, const
     if (atOnce(self, allSitesAtOnce(table, ownerColumn), {owner, owner}) > 0)
         return result;
     Rows sites;
-    if (!readRows(QStringLiteral("SELECT ID_SITE FROM VQ_SITE"), {}, sites))
+    if (!readRows(self.RunConnexion(), QStringLiteral("SELECT ID_SITE FROM VQ_SITE"), {}, sites))
         return ReportError(row, QStringLiteral("Erreur lors de la récupération des sites."));
     if (sites.empty())
         return ReportWarning(row, QStringLiteral("Les sites n'ont pas été récupérés."), noSiteLine);
     // The sites the owner already has, read once.
     Rows existing;
-    if (!readRows(QStringLiteral("SELECT ID_COMMUNE FROM ") + table + QStringLiteral(" WHERE ") +
+    if (!readRows(self.RunConnexion(),
+                  QStringLiteral("SELECT ID_COMMUNE FROM ") + table + QStringLiteral(" WHERE ") +
                       ownerColumn + QStringLiteral(" = :pOwner"),
                   {{QStringLiteral("pOwner"), owner}}, existing))
         return ReportError(row, QStringLiteral("Erreur lors de la récupération des sites."));
@@ -733,7 +740,7 @@ TEditionInsert editionInsert(TMaj& self, const TEdition& e) {
         out.Places += QStringLiteral(", :pParam") + QString::number(i);
     out.AtOnce = QStringLiteral("INSERT INTO EC_EDITIONS (") + out.Columns +
                  QStringLiteral(") SELECT N.ID_EDT") + out.Places +
-                 QStringLiteral(" FROM (SELECT ") + NextKeyExpression(QStringLiteral("ID_EDT")) +
+                 QStringLiteral(" FROM (SELECT ") + NextKeyExpression(self.Kind(), QStringLiteral("ID_EDT")) +
                  QStringLiteral(" AS ID_EDT FROM EC_EDITIONS) N WHERE NOT EXISTS (SELECT * "
                                 "FROM EC_EDITIONS WHERE CODE = :pParam") +
                  QString::number(out.Values.size()) + QStringLiteral(")");
@@ -754,7 +761,7 @@ quint8 addEditionOneByOne(TMaj& self, int row, const TEdition& e, const TEdition
     }
     if (!self.Execute(QStringLiteral("INSERT INTO EC_EDITIONS (") + in.Columns +
                           QStringLiteral(") SELECT ") +
-                          NextKeyExpression(QStringLiteral("ID_EDT")) + in.Places +
+                          NextKeyExpression(self.Kind(), QStringLiteral("ID_EDT")) + in.Places +
                           QStringLiteral(" FROM EC_EDITIONS"),
                       in.Values))
         result = ReportError(row, QStringLiteral("Erreur lors de la création de l'édition."));
@@ -776,9 +783,9 @@ quint8 AddEdition(TMaj& self, const TEdition& e) {
     const TEditionInsert in = editionInsert(self, e);
     // Added at once when the code is new; otherwise the count below reports as it always did.
     // The key the statement gives is known when the cached keys are the table's.
-    const int next = self.IsScriptOnly() || e.Code.isNull() ? 0 : editionKeys().NextKey();
+    const int next = self.IsScriptOnly() || e.Code.isNull() ? 0 : editionKeys().NextKey(self.RunConnexion());
     if (!self.IsScriptOnly() && atOnce(self, in.AtOnce, QVariantList(in.Values) << e.Code) == 1) {
-        editionKeys().Added(e.Code.toString(), next);
+        editionKeys().Added(self.RunConnexion(), e.Code.toString(), next);
         return finish(row, 0);
     }
     return addEditionOneByOne(self, row, e, in);
@@ -786,7 +793,7 @@ quint8 AddEdition(TMaj& self, const TEdition& e) {
 
 quint8 AttachEditionToAllSites(TMaj& self, const QString& code, const QString& name) {
     const int row = attachEditionRow(name);
-    const int key = editionKey(code);
+    const int key = editionKey(self.RunConnexion(), code);
     if (key < 0)
         return finish(row, ReportError(row, QStringLiteral("Erreur lors de la vérification de "
                                                            "l'existence de l'édition.")));
@@ -836,8 +843,8 @@ quint8 AddEditionsToAllSites(TMaj& self, const std::vector<TEdition>& editions) 
         codes.push_back(e.Code.toString());
     }
     // Each insert at once in order, in one batch: the keys they take follow the highest read.
-    editionKeys().Refresh();
-    const int first = editionKeys().NextKey();
+    editionKeys().Refresh(self.RunConnexion());
+    const int first = editionKeys().NextKey(self.RunConnexion());
     if (first <= 0)
         return oneByOne();
     const int added = togetherAtOnce(self, inserts.front().AtOnce, rows);
@@ -847,14 +854,14 @@ quint8 AddEditionsToAllSites(TMaj& self, const std::vector<TEdition>& editions) 
     const size_t n = editions.size();
     std::vector<int> keys(n, 0);
     if (added == int(n)) {
-        editionKeys().AddedAll(codes, first);
+        editionKeys().AddedAll(self.RunConnexion(), codes, first);
         for (size_t i = 0; i < n; ++i)
             keys[i] = first + int(i);
     } else {
         std::set<QString> seen;
         for (size_t i = 0; i < n; ++i)
             if (seen.insert(codes[i]).second)
-                if (const int k = editionKey(codes[i]); k >= first)
+                if (const int k = editionKey(self.RunConnexion(), codes[i]); k >= first)
                     keys[i] = k;
     }
     // The new editions linked to every site in one batch; where it links none (no site, or
@@ -891,7 +898,7 @@ quint8 AttachEditionToActTypes(TMaj& self, const QString& code, const QString& n
                                const QString& subTypeCode) {
     const int row = TMaj::AddStatusRow(domainCaption(registerType, actTypeCode, subTypeCode) +
                                        QStringLiteral(" de l'édition : ") + name);
-    const int key = editionKey(code);
+    const int key = editionKey(self.RunConnexion(), code);
     if (key < 0)
         return finish(row, ReportError(row, QStringLiteral("Erreur lors de la vérification de "
                                                            "l'existence de l'édition.")));
@@ -914,12 +921,12 @@ namespace {
 
 // An edition's condition added when absent; an empty second key matches no "=": a rerun would
 // add the condition again.
-QString conditionAtOnce(bool noKeyB) {
+QString conditionAtOnce(ado::TTypeBase kind, bool noKeyB) {
     return QStringLiteral("INSERT INTO EC_EDT_CONDITION (ID_COND, ID_EDITION, KEY_A, KEY_B, "
                           "OP_COMPARAISON, ORD, OP_RELATION, TYPEKEY_B, EMPTYKEY_B) SELECT "
                           "N.ID_COND, :pParam0, :pParam1, :pParam2, :pParam3, :pParam4, "
                           ":pParam5, :pParam6, :pParam7 FROM (SELECT ") +
-           NextKeyExpression(QStringLiteral("ID_COND")) +
+           NextKeyExpression(kind, QStringLiteral("ID_COND")) +
            QStringLiteral(" AS ID_COND FROM EC_EDT_CONDITION) N WHERE NOT EXISTS "
                           "(SELECT * FROM EC_EDT_CONDITION C WHERE C.ID_EDITION = "
                           ":pParam8 AND C.KEY_A = :pParam9 AND C.OP_COMPARAISON = "
@@ -968,7 +975,7 @@ quint8 AddEditionCondition(TMaj& self, const QString& code, const QString& name,
                 QStringLiteral("INSERT INTO EC_EDT_CONDITION (ID_COND, ID_EDITION, KEY_A, "
                                "KEY_B, OP_COMPARAISON, ORD, OP_RELATION, TYPEKEY_B, "
                                "EMPTYKEY_B) SELECT (SELECT ") +
-                    NextKeyExpression(QStringLiteral("ID_COND")) +
+                    NextKeyExpression(self.Kind(), QStringLiteral("ID_COND")) +
                     QStringLiteral(" FROM EC_EDT_CONDITION), EC_EDITIONS.ID_EDT, "
                                    ":pParam0, :pParam1, :pParam2, :pParam3, :pParam4, "
                                    ":pParam5, :pParam6 FROM EC_EDITIONS WHERE "
@@ -982,14 +989,14 @@ quint8 AddEditionCondition(TMaj& self, const QString& code, const QString& name,
                                                      "l'édition."));
         return finish(row, result);
     }
-    const int key = editionKey(code);
+    const int key = editionKey(self.RunConnexion(), code);
     if (key < 0)
         return finish(row, ReportError(row, QStringLiteral("Erreur lors de la vérification de "
                                                            "l'existence de l'édition.")));
     if (key == 0)
         return finish(row, ReportWarning(row, QStringLiteral("L'édition n'a pas été retrouvée.")));
     // Added at once when absent; otherwise the count below reports as it always did.
-    if (atOnce(self, conditionAtOnce(keyB.isNull()),
+    if (atOnce(self, conditionAtOnce(self.Kind(), keyB.isNull()),
                conditionValues(key, keyA, keyB, comparison, order, relation, typeKeyB,
                                emptyKeyB)) == 1)
         return finish(row, 0);
@@ -1024,7 +1031,7 @@ quint8 conditionOneByOne(TMaj& self, int row, int key, const QVariant& keyA, con
     if (!self.Execute(QStringLiteral("INSERT INTO EC_EDT_CONDITION (ID_COND, ID_EDITION, KEY_A, "
                                      "KEY_B, OP_COMPARAISON, ORD, OP_RELATION, TYPEKEY_B, "
                                      "EMPTYKEY_B) SELECT ") +
-                          NextKeyExpression(QStringLiteral("ID_COND")) +
+                          NextKeyExpression(self.Kind(), QStringLiteral("ID_COND")) +
                           QStringLiteral(", :pParam0, :pParam1, :pParam2, :pParam3, :pParam4, "
                                          ":pParam5, :pParam6, :pParam7 FROM EC_EDT_CONDITION"),
                       {key, keyA, keyB, comparison, order, relation, typeKeyB, emptyKeyB}))
@@ -1053,12 +1060,12 @@ quint8 AddEditionConditions(TMaj& self, const std::vector<TEditionCondition>& co
     for (const TEditionCondition& c : conditions) {
         if (c.KeyB.isNull() != conditions.front().KeyB.isNull())
             return oneByOne();
-        keys.push_back(std::max(editionKey(c.Code), 0));
+        keys.push_back(std::max(editionKey(self.RunConnexion(), c.Code), 0));
         if (keys.back() > 0)
             rows.push_back(conditionValues(keys.back(), c.KeyA, c.KeyB, c.Comparison, c.Order,
                                            c.Relation, c.TypeKeyB, c.EmptyKeyB));
     }
-    const int added = togetherAtOnce(self, conditionAtOnce(conditions.front().KeyB.isNull()), rows);
+    const int added = togetherAtOnce(self, conditionAtOnce(self.Kind(), conditions.front().KeyB.isNull()), rows);
     if (added < 0)
         return oneByOne();
     quint8 result = 0;
@@ -1092,18 +1099,20 @@ quint8 ExecuteUnderStatusRow(TMaj& self, const QString& text, const QString& sql
 quint8 AddScenario(TMaj& self, const QString& name, const QVariant& description) {
     const int row = TMaj::AddStatusRow(QStringLiteral(" Création du scénario : ") + name);
     // Looked up first, so that a step run again adds no second scenario of that name.
-    const int existing = scenarioKey(name);
+    const int existing = scenarioKey(self.RunConnexion(), name);
     if (existing > 0) {
         TMaj::AddRowDetail(row, QStringLiteral("Scénario déjà existant"));
         return finish(row, 0);
     }
-    const int key = MajServices().Fonctions
-                        ? MajServices().Fonctions->NextId(QStringLiteral("EC_SCENARIO"),
-                                                          QStringLiteral("ID_SCN"))
-                        : toInt(readValue(QStringLiteral("SELECT ") +
-                                              NextKeyExpression(QStringLiteral("ID_SCN")) +
-                                              QStringLiteral(" FROM EC_SCENARIO"),
-                                          {}));
+    const int key =
+        MajServices().Fonctions
+            ? MajServices().Fonctions->NextId(QStringLiteral("EC_SCENARIO"),
+                                              QStringLiteral("ID_SCN"))
+            : toInt(readValue(self.RunConnexion(),
+                              QStringLiteral("SELECT ") +
+                                  NextKeyExpression(self.Kind(), QStringLiteral("ID_SCN")) +
+                                  QStringLiteral(" FROM EC_SCENARIO"),
+                              {}));
     quint8 result = 0;
     if (!self.Execute(QStringLiteral("insert into EC_SCENARIO (ID_SCN, NOM, DESCR) values "
                                      "(:pParam0, :pParam1, :pParam2)"),
@@ -1116,7 +1125,7 @@ quint8 AttachScenarioToActTypes(TMaj& self, const QString& scenario, const QStri
                                 const QString& actTypeCode, const QString& subTypeCode) {
     const int row = TMaj::AddStatusRow(domainCaption(registerType, actTypeCode, subTypeCode) +
                                        QStringLiteral(" du scénario : ") + scenario);
-    const int key = scenarioKey(scenario);
+    const int key = scenarioKey(self.RunConnexion(), scenario);
     if (key < 0)
         return finish(row, ReportError(row, QStringLiteral("Erreur lors de la vérification de "
                                                            "l'existence du scénario.")));
@@ -1197,7 +1206,7 @@ quint8 AttachEditionToScenario(TMaj& self, const QString& code, const QString& n
                                                      "scénario."));
         return finish(row, result);
     }
-    const int edition = editionKey(code);
+    const int edition = editionKey(self.RunConnexion(), code);
     if (edition < 0)
         return finish(row, ReportError(row, QStringLiteral("Erreur lors de la vérification de "
                                                            "l'existence de l'édition.")));
@@ -1205,7 +1214,7 @@ quint8 AttachEditionToScenario(TMaj& self, const QString& code, const QString& n
         return finish(row, ReportWarning(row, QStringLiteral("L'édition n'a pas été retrouvée."),
                                          QStringLiteral("Impossible de la rattacher au "
                                                         "scénario.")));
-    const int key = scenarioKey(scenario);
+    const int key = scenarioKey(self.RunConnexion(), scenario);
     if (key < 0)
         return finish(row, ReportError(row, QStringLiteral("Erreur lors de la vérification de "
                                                            "l'existence du scénario.")));
@@ -1234,8 +1243,8 @@ quint8 AttachEditionsToScenarios(TMaj& self, const std::vector<TScenarioLink>& l
     std::vector<std::pair<int, int>> keys;
     std::vector<QVariantList> rows;
     for (const TScenarioLink& l : links) {
-        const int edition = editionKey(l.Code);
-        const int key = edition > 0 ? scenarioKey(l.Scenario) : 0;
+        const int edition = editionKey(self.RunConnexion(), l.Code);
+        const int key = edition > 0 ? scenarioKey(self.RunConnexion(), l.Scenario) : 0;
         keys.push_back({key > 0 ? key : 0, edition});
         if (key > 0)
             rows.push_back({key, edition, l.Printer, l.Tray, l.Mode, l.Count, key, edition});
@@ -1267,7 +1276,7 @@ quint8 AttachEditionsToScenarios(TMaj& self, const std::vector<TScenarioLink>& l
 quint8 AttachScenarioToAllSites(TMaj& self, const QString& scenario) {
     const int row =
         TMaj::AddStatusRow(QStringLiteral(" Rattachement à chaque site du scénario : ") + scenario);
-    const int key = scenarioKey(scenario);
+    const int key = scenarioKey(self.RunConnexion(), scenario);
     if (key < 0)
         return finish(row, ReportError(row, QStringLiteral("Erreur lors de la vérification de "
                                                            "l'existence du scénario.")));
@@ -1305,7 +1314,7 @@ quint8 DeleteEdition(TMaj& self, const QString& code, const QString& name) {
             result = ReportInfo(row, QStringLiteral("Erreur lors de la suppression de l'édition."));
         return finish(row, result);
     }
-    const int key = editionKey(code);
+    const int key = editionKey(self.RunConnexion(), code);
     if (key < 0)
         return finish(row, ReportError(row, QStringLiteral("Erreur lors de la vérification de "
                                                            "l'existence de l'édition.")));
@@ -1375,7 +1384,8 @@ quint8 AttachActTypesToOfficers(TMaj& self, const QString& existingRegisterType,
         return finish(row, result);
     }
     Rows officers;
-    if (!readRows(QStringLiteral("SELECT ID_OEC FROM EC_OEC WHERE STATUT = ") +
+    if (!readRows(self.RunConnexion(),
+                  QStringLiteral("SELECT ID_OEC FROM EC_OEC WHERE STATUT = ") +
                       QString::number(status) + QStringLiteral(" ORDER BY ID_OEC"),
                   {}, officers))
         return finish(row, ReportError(row, QStringLiteral("Erreur lors de la récupération des "
@@ -1397,7 +1407,7 @@ quint8 AttachActTypesToOfficers(TMaj& self, const QString& existingRegisterType,
             domain.push_back({QStringLiteral("pCodeType"), existingActTypeCode});
         }
         Rows held;
-        if (!readRows(sql, domain, held)) {
+        if (!readRows(self.RunConnexion(), sql, domain, held)) {
             result = ReportError(row, QStringLiteral("Erreur lors de la récupération des O.E.C"));
             continue;
         }
@@ -1413,7 +1423,7 @@ quint8 AttachActTypesToOfficers(TMaj& self, const QString& existingRegisterType,
         }
         next += QStringLiteral(" ORDER BY ID_TACTE");
         Rows types;
-        if (!readRows(next, wanted, types)) {
+        if (!readRows(self.RunConnexion(), next, wanted, types)) {
             result = ReportError(row, QStringLiteral("Erreur lors de la récupération des types "
                                                      "d'actes."));
             continue;
@@ -1454,7 +1464,7 @@ quint8 AddActType(TMaj& self, const QString& code, const QVariant& type, const Q
     streams.push_back(TMaj::VariantToStream(template_));
     if (!self.ExecuteParams(QStringLiteral("INSERT INTO EC_TYPE_ACTE (ID_TACTE, TYPE, TREG, CODE, "
                                            "TRAME_TXT, NUM_ORD, AUTO, IGEC) SELECT ") +
-                                NextKeyExpression(QStringLiteral("ID_TACTE")) +
+                                NextKeyExpression(self.Kind(), QStringLiteral("ID_TACTE")) +
                                 QStringLiteral(", :pParam0, :pParam1, :pParam2, :pStreamParam0, "
                                                ":pParam3, :pParam4, :pParam5 FROM EC_TYPE_ACTE "),
                             {type, treg, code, order, autoFlag, igec}, std::move(streams)))
@@ -1476,8 +1486,9 @@ quint8 AddActSubType(TMaj& self, const QString& actTypeCode, const QString& code
     } else if (n > 0) {
         TMaj::AddRowDetail(row, QStringLiteral("Sous-type d'acte/document/mention déjà existant"));
     } else {
-        const int actType = lookupKey(QStringLiteral("EC_TYPE_ACTE"), QStringLiteral("ID_TACTE"),
-                                      QStringLiteral("CODE"), actTypeCode);
+        const int actType =
+            lookupKey(self.RunConnexion(), QStringLiteral("EC_TYPE_ACTE"),
+                      QStringLiteral("ID_TACTE"), QStringLiteral("CODE"), actTypeCode);
         const QString failed = QStringLiteral("Erreur lors de la création du sous-type "
                                               "d'acte/document/mention.");
         // A script cannot see the act type that an earlier statement adds: it looks it up.
@@ -1499,8 +1510,8 @@ quint8 AddActSubType(TMaj& self, const QString& actTypeCode, const QString& code
                     QStringLiteral("INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, SSTYPE, "
                                    "TRAME_TXT, NUM_ORD, AUTO, CD_IGEC, CD_INSEE, CD_PFECD) "
                                    "SELECT ") +
-                        NextKeyExpression(QStringLiteral("ID_STYPE")) + QStringLiteral(", ") +
-                        parent +
+                        NextKeyExpression(self.Kind(), QStringLiteral("ID_STYPE")) +
+                        QStringLiteral(", ") + parent +
                         QStringLiteral(", :pParam1, :pParam2, :pStreamParam0, "
                                        ":pParam3, :pParam4, :pParam5, :pParam6, :pParam7 FROM "
                                        "EC_SSTYPE "),
@@ -1520,8 +1531,8 @@ quint8 UpdateActSubType(TMaj& self, const QString& code, int actTypeId, const TS
         TMaj::AddStatusRow(QStringLiteral(" Modification du sous-type d'acte/document/mention : ") +
                            s.Label.toString());
     quint8 result = 0;
-    const int key = lookupKey(QStringLiteral("EC_SSTYPE"), QStringLiteral("ID_STYPE"),
-                              QStringLiteral("CODE"), code);
+    const int key = lookupKey(self.RunConnexion(), QStringLiteral("EC_SSTYPE"),
+                              QStringLiteral("ID_STYPE"), QStringLiteral("CODE"), code);
     if (key == 0) {
         TMaj::AddRowDetail(row, QStringLiteral("Sous-type d'acte/document/mention non trouvé"));
     } else {
@@ -1546,20 +1557,21 @@ quint8 UpdateActSubType(TMaj& self, const QString& code, int actTypeId, const TS
 
 quint8 UpdateActSubTypeByCode(TMaj& self, const QString& code, const QString& actTypeCode,
                               const TSubType& s) {
-    const int actType = lookupKey(QStringLiteral("EC_TYPE_ACTE"), QStringLiteral("ID_TACTE"),
-                                  QStringLiteral("CODE"), actTypeCode);
+    const int actType = lookupKey(self.RunConnexion(), QStringLiteral("EC_TYPE_ACTE"),
+                                  QStringLiteral("ID_TACTE"), QStringLiteral("CODE"), actTypeCode);
     return UpdateActSubType(self, code, actType, s);
 }
 
 namespace {
 
 // The sub-type of a code under an act type's code, 0 when either is absent.
-int subTypeUnder(const QString& code, const QString& actTypeCode) {
-    const int actType = lookupKey(QStringLiteral("EC_TYPE_ACTE"), QStringLiteral("ID_TACTE"),
+int subTypeUnder(const TRunConnexion& run, const QString& code, const QString& actTypeCode) {
+    const int actType = lookupKey(run, QStringLiteral("EC_TYPE_ACTE"), QStringLiteral("ID_TACTE"),
                                   QStringLiteral("CODE"), actTypeCode);
     if (actType < 1)
         return 0;
-    return toInt(readValue(QStringLiteral("SELECT ID_STYPE FROM EC_SSTYPE WHERE CODE = :pCode and "
+    return toInt(readValue(run,
+                           QStringLiteral("SELECT ID_STYPE FROM EC_SSTYPE WHERE CODE = :pCode and "
                                           "ID_TYPE_ACTE = :pType"),
                            {{QStringLiteral("pCode"), code}, {QStringLiteral("pType"), actType}}));
 }
@@ -1570,7 +1582,7 @@ quint8 RenameActSubType(TMaj& self, const QString& code, const QString& actTypeC
                         const QString& label) {
     const int row = TMaj::AddStatusRow(
         QStringLiteral(" Renommage du sous-type d'acte/document/mention : ") + label);
-    const int key = subTypeUnder(code, actTypeCode);
+    const int key = subTypeUnder(self.RunConnexion(), code, actTypeCode);
     if (key == 0)
         return finish(row, ReportInfo(row, QStringLiteral("Sous-type d'acte/document/mention non "
                                                           "trouvé")));
@@ -1587,7 +1599,7 @@ quint8 SetActSubTypeTemplate(TMaj& self, const QString& code, const QString& act
                              const QVariant& template_) {
     const int row = TMaj::AddStatusRow(
         QStringLiteral(" Modification de la trame du sous-type d'acte/document/mention : ") + code);
-    const int key = subTypeUnder(code, actTypeCode);
+    const int key = subTypeUnder(self.RunConnexion(), code, actTypeCode);
     if (key == 0)
         return finish(row, ReportInfo(row, QStringLiteral("Sous-type d'acte/document/mention non "
                                                           "trouvé")));
@@ -1624,7 +1636,8 @@ quint8 SetActTypeOrder(TMaj& self, const QString& code, const QString& treg,
     return finish(row, result);
 }
 
-int GetRegisterId(int commune, const QString& treg, const QString& annee, const QString& numero) {
+int GetRegisterId(const TRunConnexion& run, int commune, const QString& treg, const QString& annee,
+                  const QString& numero) {
     QString sql = QStringLiteral("SELECT ID_REG FROM EC_REGISTRE WHERE ID_COMMUNE = :pIdCommune "
                                  "AND TREG = :pTReg AND ANNEE = :pAnnee");
     Params params;
@@ -1637,13 +1650,14 @@ int GetRegisterId(int commune, const QString& treg, const QString& annee, const 
         params.push_back({QStringLiteral("pNumero"), numero});
     }
     bool failed = false;
-    const QVariant v = readValue(sql, params, &failed);
+    const QVariant v = readValue(run, sql, params, &failed);
     return failed ? -1 : toInt(v);
 }
 
-void GetRegisterInfo(int id, TRegister& out) {
+void GetRegisterInfo(const TRunConnexion& run, int id, TRegister& out) {
     Rows rows;
-    if (!readRows(QStringLiteral("SELECT ID_COMMUNE, TREG, DT_CREATION, ANNEE, NUMERO, TYPE_NUM, "
+    if (!readRows(run,
+                  QStringLiteral("SELECT ID_COMMUNE, TREG, DT_CREATION, ANNEE, NUMERO, TYPE_NUM, "
                                  "NUM_SUIVANT, FORMAT_ACTES, REG_COMMUN, DT_OUVERT_PV, DT_CLOT_PV, "
                                  "NOM_SECTION_INSEE, IDENTIFIANT_INSEE FROM EC_REGISTRE WHERE "
                                  "ID_REG = :pIdReg"),
@@ -1678,19 +1692,21 @@ void GetRegisterInfo(int id, TRegister& out) {
 quint8 AddRegister(TMaj& self, const TRegister& r, int& id) {
     const int row =
         TMaj::AddStatusRow(QStringLiteral(" Ajout du registre : ") + r.Treg + u'/' + r.Numero);
-    const int existing = GetRegisterId(r.IdCommune, r.Treg, r.Annee, r.Numero);
+    const int existing = GetRegisterId(self.RunConnexion(), r.IdCommune, r.Treg, r.Annee, r.Numero);
     if (existing < 0)
         return finish(row, ReportError(row, QStringLiteral("Erreur lors du contrôle du "
                                                            "registre.")));
     if (existing > 0)
         return finish(row, ReportInfo(row, QStringLiteral("Registre déjà existant")));
-    const int key = MajServices().Fonctions
-                        ? MajServices().Fonctions->NextId(QStringLiteral("EC_REGISTRE"),
-                                                          QStringLiteral("ID_REG"))
-                        : toInt(readValue(QStringLiteral("SELECT ") +
-                                              NextKeyExpression(QStringLiteral("ID_REG")) +
-                                              QStringLiteral(" FROM EC_REGISTRE"),
-                                          {}));
+    const int key =
+        MajServices().Fonctions
+            ? MajServices().Fonctions->NextId(QStringLiteral("EC_REGISTRE"),
+                                              QStringLiteral("ID_REG"))
+            : toInt(readValue(self.RunConnexion(),
+                              QStringLiteral("SELECT ") +
+                                  NextKeyExpression(self.Kind(), QStringLiteral("ID_REG")) +
+                                  QStringLiteral(" FROM EC_REGISTRE"),
+                              {}));
     auto orNull = [](const QString& v) { return v.isEmpty() ? QVariant() : QVariant(v); };
     quint8 result = 0;
     if (!self.Execute(QStringLiteral("INSERT INTO EC_REGISTRE (ID_REG, ID_COMMUNE, TREG, "
@@ -1722,18 +1738,19 @@ Params named(std::initializer_list<QVariant> values) {
 }
 
 // The largest key of a table plus one; failed on an error.
-int nextGeographyKey(const QString& sql, bool& failed) {
-    return toInt(readValue(sql, {}, &failed)) + 1;
+int nextGeographyKey(const TRunConnexion& run, const QString& sql, bool& failed) {
+    return toInt(readValue(run, sql, {}, &failed)) + 1;
 }
 
 } // namespace
 
-quint8 AddRegion(TMaj&, const QString& code, const QString& chefLieu, int tncc, const QString& ncc,
-                 const QString& nccenr, const QString& cha, int& cdReg) {
+quint8 AddRegion(TMaj& self, const QString& code, const QString& chefLieu, int tncc,
+                 const QString& ncc, const QString& nccenr, const QString& cha, int& cdReg) {
     const int row = TMaj::AddStatusRow(QStringLiteral(" Ajout de la région ") + nccenr);
     bool failed = false;
     const int existing =
-        toInt(readValue(QStringLiteral("select CD_REG from INS_REGION where CODE_REG = :pParam0"),
+        toInt(readValue(self.RunConnexion(),
+                        QStringLiteral("select CD_REG from INS_REGION where CODE_REG = :pParam0"),
                         named({code}), &failed));
     if (failed)
         return finish(row, 2);
@@ -1742,10 +1759,12 @@ quint8 AddRegion(TMaj&, const QString& code, const QString& chefLieu, int tncc, 
         return finish(row, 0);
     }
     const int key =
-        nextGeographyKey(QStringLiteral("select max(CD_REG) as codeReg from INS_REGION"), failed);
+        nextGeographyKey(self.RunConnexion(),
+                         QStringLiteral("select max(CD_REG) as codeReg from INS_REGION"), failed);
     if (failed)
         return finish(row, 2);
-    if (!runScripted(QStringLiteral("insert into INS_REGION (CD_REG, CODE_REG, CHEFLIEU_REG, "
+    if (!runScripted(self.RunConnexion(),
+                     QStringLiteral("insert into INS_REGION (CD_REG, CODE_REG, CHEFLIEU_REG, "
                                     "TNCC_REG, NCC_REG, NCCENR_REG, CHA_REG) values (:pParam0, "
                                     ":pParam1, :pParam2, :pParam3, :pParam4, :pParam5, :pParam6)"),
                      named({key, code, chefLieu, tncc, ncc, nccenr, cha})))
@@ -1754,13 +1773,14 @@ quint8 AddRegion(TMaj&, const QString& code, const QString& chefLieu, int tncc, 
     return finish(row, 0);
 }
 
-quint8 AddDepartment(TMaj&, int cdReg, const QString& code, int actual, const QString& chefLieu,
-                     int tncc, const QString& ncc, const QString& nccenr, const QString& cha,
-                     int& cdDep) {
+quint8 AddDepartment(TMaj& self, int cdReg, const QString& code, int actual,
+                     const QString& chefLieu, int tncc, const QString& ncc, const QString& nccenr,
+                     const QString& cha, int& cdDep) {
     const int row = TMaj::AddStatusRow(QStringLiteral(" Ajout du département ") + nccenr);
     bool failed = false;
     const int existing =
-        toInt(readValue(QStringLiteral("select CD_DEP as codeDep from "
+        toInt(readValue(self.RunConnexion(),
+                        QStringLiteral("select CD_DEP as codeDep from "
                                        "INS_DEPARTEMENT where CODE_DEP = :pParam0"),
                         named({code}), &failed));
     if (failed)
@@ -1770,10 +1790,12 @@ quint8 AddDepartment(TMaj&, int cdReg, const QString& code, int actual, const QS
         return finish(row, 0);
     }
     const int key = nextGeographyKey(
-        QStringLiteral("select max(CD_DEP) as codeDep from INS_DEPARTEMENT"), failed);
+        self.RunConnexion(), QStringLiteral("select max(CD_DEP) as codeDep from INS_DEPARTEMENT"),
+        failed);
     if (failed)
         return finish(row, 2);
-    if (!runScripted(QStringLiteral("insert into INS_DEPARTEMENT (CD_DEP, CD_REG, CODE_DEP, "
+    if (!runScripted(self.RunConnexion(),
+                     QStringLiteral("insert into INS_DEPARTEMENT (CD_DEP, CD_REG, CODE_DEP, "
                                     "ACTUAL_DEP, CHEFLIEU_DEP, TNCC_DEP, NCC_DEP, NCCENR_DEP, "
                                     "CHA_DEP) values (:pParam0, :pParam1, :pParam2, :pParam3, "
                                     ":pParam4, :pParam5, :pParam6, :pParam7, :pParam8)"),
@@ -1783,11 +1805,12 @@ quint8 AddDepartment(TMaj&, int cdReg, const QString& code, int actual, const QS
     return finish(row, 0);
 }
 
-quint8 AddCommune(TMaj&, const TCommune& c, const QStringList& postalCodes, int& cdCo) {
+quint8 AddCommune(TMaj& self, const TCommune& c, const QStringList& postalCodes, int& cdCo) {
     const int row = TMaj::AddStatusRow(QStringLiteral(" Ajout de la commune ") + c.NccenrCo);
     bool failed = false;
     const int existing =
-        toInt(readValue(QStringLiteral("select CD_CO as codeCom from INS_COMMUNE where CD_DEP = "
+        toInt(readValue(self.RunConnexion(),
+                        QStringLiteral("select CD_CO as codeCom from INS_COMMUNE where CD_DEP = "
                                        ":pParam0 and NCC_CO = :pParam1"),
                         named({c.CdDep, c.NccCo}), &failed));
     if (failed)
@@ -1797,10 +1820,12 @@ quint8 AddCommune(TMaj&, const TCommune& c, const QStringList& postalCodes, int&
         return finish(row, 0);
     }
     const int key =
-        nextGeographyKey(QStringLiteral("select max(CD_CO) as codeCom from INS_COMMUNE"), failed);
+        nextGeographyKey(self.RunConnexion(),
+                         QStringLiteral("select max(CD_CO) as codeCom from INS_COMMUNE"), failed);
     if (failed)
         return finish(row, 2);
-    if (!runScripted(QStringLiteral("insert into INS_COMMUNE (CD_CO, COM_CO, CD_DEP, ACTUAL_CO, "
+    if (!runScripted(self.RunConnexion(),
+                     QStringLiteral("insert into INS_COMMUNE (CD_CO, COM_CO, CD_DEP, ACTUAL_CO, "
                                     "CHEFLIEU_CO, CDC_CO, RANG_CO, POLE_CO, TNCC_CO, NCC_CO, "
                                     "NCCENR_CO, ART_CO, CHA_CO, DT_DEBUT_CO, DT_FIN_CO, "
                                     "ID_POLE_CO) values (:pParam0, :pParam1, :pParam2, :pParam3, "
@@ -1814,16 +1839,18 @@ quint8 AddCommune(TMaj&, const TCommune& c, const QStringList& postalCodes, int&
     cdCo = key;
     quint8 result = 0;
     for (const QString& code : postalCodes)
-        if (!runScripted(QStringLiteral("insert into COMMUNE_PTT(COM_PTT, CD_DEP, CODE_PTT) values "
+        if (!runScripted(self.RunConnexion(),
+                         QStringLiteral("insert into COMMUNE_PTT(COM_PTT, CD_DEP, CODE_PTT) values "
                                         "(:pParam0, :pParam1, :pParam2)"),
                          named({key, c.CdDep, code})))
             result = 2;
     return finish(row, result);
 }
 
-quint8 SetCommunePostalCode(TMaj&, int comCo, int cdDep, int postalCode) {
+quint8 SetCommunePostalCode(TMaj& self, int comCo, int cdDep, int postalCode) {
     bool failed = false;
-    const int key = toInt(readValue(QStringLiteral("select CD_CO from INS_COMMUNE where COM_CO = "
+    const int key = toInt(readValue(self.RunConnexion(),
+                                    QStringLiteral("select CD_CO from INS_COMMUNE where COM_CO = "
                                                    ":pParam0 and CD_DEP = :pParam1"),
                                     named({comCo, cdDep}), &failed));
     if (failed)
@@ -1831,25 +1858,29 @@ quint8 SetCommunePostalCode(TMaj&, int comCo, int cdDep, int postalCode) {
     if (key == 0)
         return 0;
     const bool deleted = runScripted(
-        QStringLiteral("delete from COMMUNE_PTT where COM_PTT = :pParam0"), named({key}));
+        self.RunConnexion(), QStringLiteral("delete from COMMUNE_PTT where COM_PTT = :pParam0"),
+        named({key}));
     // Postal codes are texts of five digits: a leading zero is kept.
     const bool inserted = runScripted(
+        self.RunConnexion(),
         QStringLiteral("insert into COMMUNE_PTT (CD_DEP, CODE_PTT, COM_PTT) values (:pParam0, "
                        ":pParam1, :pParam2)"),
         named({cdDep, QStringLiteral("%1").arg(postalCode, 5, 10, QLatin1Char('0')), key}));
     return deleted && inserted ? 0 : 2;
 }
 
-quint8 RenameCommune(TMaj&, const QString& poleCo, const QString& ncc, const QString& nccenr) {
+quint8 RenameCommune(TMaj& self, const QString& poleCo, const QString& ncc, const QString& nccenr) {
     bool failed = false;
     const int key =
-        toInt(readValue(QStringLiteral("select CD_CO from INS_COMMUNE where POLE_CO = :pParam0"),
+        toInt(readValue(self.RunConnexion(),
+                        QStringLiteral("select CD_CO from INS_COMMUNE where POLE_CO = :pParam0"),
                         named({poleCo}), &failed));
     if (failed)
         return 2;
     if (key < 1)
         return 0;
-    return runScripted(QStringLiteral("update INS_COMMUNE set NCC_CO = :pParam0, NCCENR_CO = "
+    return runScripted(self.RunConnexion(),
+                       QStringLiteral("update INS_COMMUNE set NCC_CO = :pParam0, NCCENR_CO = "
                                       ":pParam1 where CD_CO = :pParam2"),
                        named({ncc, nccenr, key}))
                ? 0

@@ -21,6 +21,7 @@
 namespace dbupgrade {
 
 class TMaj;
+class TRunConnexion;
 
 namespace jorvane {
 
@@ -32,10 +33,10 @@ int GetTargetVersion();
 quint8 ReportError(int row, const QString& message);
 quint8 ReportWarning(int row, const QString& first, const QString& second = {});
 quint8 ReportInfo(int row, const QString& first, const QString& second = {});
-int GetLabelFamilyId(const QString& code);
+int GetLabelFamilyId(const TRunConnexion& run, const QString& code);
 
 // "MAX(key)+1" that gives 1 on an empty table, for the connected kind.
-QString NextKeyExpression(const QString& key);
+QString NextKeyExpression(ado::TTypeBase kind, const QString& key);
 
 // ---- labels, editions, scenarios ----
 quint8 AddLabelFamily(TMaj& self, const QString& code, const QString& title, int sslib, bool system,
@@ -133,9 +134,10 @@ struct TRegister {
         IdentifiantInsee;
     int IdCommune = 0, TypeNum = 0, FormatActes = 0, RegCommun = 0;
 };
-int GetRegisterId(int commune, const QString& treg, const QString& annee, const QString& numero);
+int GetRegisterId(const TRunConnexion& run, int commune, const QString& treg, const QString& annee,
+                  const QString& numero);
 // Treg receives "NOTFOUND" or "ERROR" on failure, the other fields then left as they were.
-void GetRegisterInfo(int id, TRegister& out);
+void GetRegisterInfo(const TRunConnexion& run, int id, TRegister& out);
 quint8 AddRegister(TMaj& self, const TRegister& r, int& id);
 
 // ---- mention editable values ----

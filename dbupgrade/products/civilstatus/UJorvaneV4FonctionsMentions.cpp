@@ -263,8 +263,8 @@ QStringList MentionFields(const QString& subTypeCode) {
 namespace {
 
 // The key of a mention kind by its code; failed on an error.
-int mentionKind(const QString& code, bool& failed) {
-    TRequete q;
+int mentionKind(const TRunConnexion& run, const QString& code, bool& failed) {
+    TRequete q(run);
     q.SetSql(QStringLiteral("SELECT ID_STYPE FROM EC_SSTYPE WHERE CODE = :pVALUE"));
     q.ShowErrors = false;
     q.SetParam(QStringLiteral("pVALUE"), code);
@@ -277,8 +277,8 @@ int mentionKind(const QString& code, bool& failed) {
 }
 
 // The codes of the mention kinds that have editable values (of one register type when given).
-bool mentionCodes(const QString& registerType, QStringList& codes) {
-    TRequete q;
+bool mentionCodes(const TRunConnexion& run, const QString& registerType, QStringList& codes) {
+    TRequete q(run);
     if (registerType.isEmpty())
         q.SetSql(QStringLiteral("SELECT DISTINCT CODE FROM EC_SSTYPE WHERE ID_STYPE IN (SELECT "
                                 "ID_TMENTION FROM EC_MENT_CDEF) ORDER BY CODE"));
@@ -303,7 +303,7 @@ bool mentionCodes(const QString& registerType, QStringList& codes) {
 quint8 rebuildAll(TMaj& self, const QString& caption, const QString& registerType) {
     const int row = TMaj::AddStatusRow(caption);
     QStringList codes;
-    if (!mentionCodes(registerType, codes)) {
+    if (!mentionCodes(self.RunConnexion(), registerType, codes)) {
         const quint8 r =
             ReportError(row, QStringLiteral("Erreur lors de la récupération des mentions "
                                             "concernées"));
@@ -337,7 +337,7 @@ quint8 SetMentionEditableValues(TMaj& self, const QString& subTypeCode) {
     gauge(true, 0);
     quint8 result = 0;
     bool failed = false;
-    const int kind = mentionKind(subTypeCode, failed);
+    const int kind = mentionKind(self.RunConnexion(), subTypeCode, failed);
     if (failed)
         result = ReportWarning(row, QStringLiteral("Cette mention n'existe pas : ") + subTypeCode);
     const QStringList list = kind > 0 ? MentionFields(subTypeCode) : QStringList();
@@ -405,7 +405,7 @@ quint8 SetMentionEditableValues(TMaj& self, const QString& subTypeCode) {
                 ? QStringLiteral("INSERT INTO EC_MENT_CDEF ( ID_COLUMN, ID_TMENTION, CD_COLUMN, "
                                  "TYPE, DEF_VALUE, NOT_NULL, NAME, SYSTEM, COMMENTS, NUM_ORD) "
                                  "SELECT ") +
-                      NextKeyExpression(QStringLiteral("ID_COLUMN")) +
+                      NextKeyExpression(self.Kind(), QStringLiteral("ID_COLUMN")) +
                       QStringLiteral(", :pParam0, :pParam1 , NULL, NULL, NULL, :pParam2, 1, "
                                      "NULL, :pParam3 FROM EC_MENT_CDEF")
                 : QStringLiteral("UPDATE EC_MENT_CDEF SET TYPE = Null, DEF_VALUE = Null, NOT_NULL "

@@ -132,16 +132,16 @@ public:
 
     // The columns of the tracking views and their SELECT texts, for the connected kind.
     static QStringList TrackingViewColumns();
-    static QString GetBirthNoticeViewSql();
-    static QString GetRecognitionNoticeViewSql();
-    static QString GetMarriageNoticeViewSql();
-    static QString GetDeathNoticeViewSql();
-    static QString GetCopyRequestViewSql();
-    static QString GetEcdViewSql21();
-    static QString GetEcdViewSql23();
-    static TView EcdView23(); // V_ECD with the reception date and agent
+    static QString GetBirthNoticeViewSql(ado::TTypeBase kind);
+    static QString GetRecognitionNoticeViewSql(ado::TTypeBase kind);
+    static QString GetMarriageNoticeViewSql(ado::TTypeBase kind);
+    static QString GetDeathNoticeViewSql(ado::TTypeBase kind);
+    static QString GetCopyRequestViewSql(ado::TTypeBase kind);
+    static QString GetEcdViewSql21(ado::TTypeBase kind);
+    static QString GetEcdViewSql23(ado::TTypeBase kind);
+    static TView EcdView23(ado::TTypeBase kind); // V_ECD with the reception date and agent
     // V_INSEE over the bulletin tables of the version (six at 21, seven from 24).
-    static TView InseeView(bool withDiscoveryReports);
+    static TView InseeView(ado::TTypeBase kind, bool withDiscoveryReports);
     // Drops a view: on Access always (a failure counts as success), elsewhere only when the
     // cached table list holds it (a failure is a warning).
     quint8 DropViewIfPresent(const QString& name);
@@ -161,10 +161,10 @@ public:
     // The revised template of a code, empty when the code keeps the template it has.
     static QString RevisedMentionTemplate(const QString& code);
     static QString PacsAnnulmentTemplate();
-    static QString GetCopyExtractViewSql26();
-    static QString GetNoticeTrackingViewSql26();
-    static TView CopyExtractView26();
-    static TView EcdView26();
+    static QString GetCopyExtractViewSql26(ado::TTypeBase kind);
+    static QString GetNoticeTrackingViewSql26(ado::TTypeBase kind);
+    static TView CopyExtractView26(ado::TTypeBase kind);
+    static TView EcdView26(ado::TTypeBase kind);
     // An RTF mention template from alternating wording and placeholder parts.
     static QString MentionRtf(const QStringList& parts);
 
@@ -185,13 +185,13 @@ public:
     // The five edition renamings, in order, for a kind.
     static QStringList SpouseEditionRenamings(ado::TTypeBase kind);
     quint8 RenameSpouseEditions();
-    static QString GetCopyExtractViewSql29();
-    static TView CopyExtractView29();
+    static QString GetCopyExtractViewSql29(ado::TTypeBase kind);
+    static TView CopyExtractView29(ado::TTypeBase kind);
     quint8 AddFamilyBookEditions(const QString& file, const QString& general, bool attach,
                                  const QString& model, const QString& marriage,
                                  const QString& birth);
-    static QString GetNoticeTrackingViewSql();
-    static TView EcdView30();
+    static QString GetNoticeTrackingViewSql(ado::TTypeBase kind);
+    static TView EcdView30(ado::TTypeBase kind);
     quint8 FillSiteHistory();
 
     // ---- version 31 ----
@@ -211,8 +211,8 @@ public:
     quint8 RenameRightOfStep(const QString& code, const QString& name);
 
     // ---- version 32 ----
-    static QString GetTownsViewSql();
-    static TView TownsView();
+    static QString GetTownsViewSql(ado::TTypeBase kind);
+    static TView TownsView(ado::TTypeBase kind);
     // The code of a label without one: its first 20 characters without accents, in capitals,
     // blanks as "_", then its key.
     static QString LabelCode(const QString& label, int id);
@@ -225,15 +225,15 @@ public:
     // ---- version 33 ----
     // The mention templates T1 to T6 of the change of first names and mutual-consent divorce.
     static QString FirstNameChangeTemplate(int n);
-    static QString GetDeathCertificateViewSql();
-    static TView DeathCertificateView();
+    static QString GetDeathCertificateViewSql(ado::TTypeBase kind);
+    static TView DeathCertificateView(ado::TTypeBase kind);
     static QStringList BirthSearchViewColumns();
-    static QString GetBirthSearchViewSql();
-    static TView BirthSearchView();
-    static QString GetBirthActViewSql(); // Access only
-    static TView BirthActView();
-    static QString GetEcdViewSql();
-    static TView EcdView33();
+    static QString GetBirthSearchViewSql(ado::TTypeBase kind);
+    static TView BirthSearchView(ado::TTypeBase kind);
+    static QString GetBirthActViewSql(ado::TTypeBase kind); // Access only
+    static TView BirthActView(ado::TTypeBase kind);
+    static QString GetEcdViewSql(ado::TTypeBase kind);
+    static TView EcdView33(ado::TTypeBase kind);
     quint8 AddFirstNameChangeActTypes();
     quint8 AddFirstNameChangeLabels();
     quint8 AddFirstNameChangeScenarios();
@@ -263,12 +263,12 @@ public:
     // The templates of the ten name-concordance mention sub-types, by sub-type code.
     static QString NameConcordanceTemplate(const QString& code);
     static QStringList PacsSearchViewColumns();
-    static QString GetPacsViewSql();
-    static QString GetPacsNoticeViewSql();
-    static TView PacsSearchView();
-    static TView PacsNoticeView();
+    static QString GetPacsViewSql(ado::TTypeBase kind);
+    static QString GetPacsNoticeViewSql(ado::TTypeBase kind);
+    static TView PacsSearchView(ado::TTypeBase kind);
+    static TView PacsNoticeView(ado::TTypeBase kind);
     static TView PacsBaseView(); // Access only
-    static TView InseeView34();
+    static TView InseeView34(ado::TTypeBase kind);
     // The catalogue query of the foreign keys without index (Oracle, SQL Server; else empty)
     // and the name of the index a candidate gets.
     static QString ForeignKeyIndexCatalogSql(ado::TTypeBase kind);
@@ -293,8 +293,8 @@ public:
     static QStringList EcdRequestViewColumns();
     // The SELECT of the request view of a type (VAN, VAM, VAD, AUTRES), or without a type the
     // union V_ECD of the four.
-    static QString GetEcdRequestViewSql(const QString& type);
-    static TView EcdRequestView(const QString& type);
+    static QString GetEcdRequestViewSql(ado::TTypeBase kind, const QString& type);
+    static TView EcdRequestView(ado::TTypeBase kind, const QString& type);
     // The statement that links a partner's civil-union notices to their receiving body.
     static QString PacsNoticeBodySql(ado::TTypeBase kind, int partner);
     quint8 AddComedecRequestReasons();
@@ -324,7 +324,7 @@ public:
     quint8 ResetLabelSites();
     quint8 FillMissingEventPlaces(const QString& place, int communeId);
     // The statements that number the history rows on the connected kind.
-    static QStringList HistoryNumberingStatements();
+    static QStringList HistoryNumberingStatements(ado::TTypeBase kind);
 
 private:
     using Step = quint8 (TMajJorvaneV4::*)();

@@ -134,9 +134,9 @@ quint8 oneStatement(TMaj& self, const QString& caption, const QString& sql,
 }
 
 // The rows of a read on the main connection; false when it fails.
-bool readColumn(const QString& sql, QVariantList& values) {
+bool readColumn(const TRunConnexion& run, const QString& sql, QVariantList& values) {
     values.clear();
-    TRequete q;
+    TRequete q(run);
     q.SetSql(sql);
     q.ShowErrors = false;
     StatementGuard guard(q);
@@ -236,8 +236,8 @@ quint8 TMajJorvaneV4::SelectTrackedMentions() {
                         QStringLiteral("Update EC_MENTIONS_SUIVI set SELECTED = 1"));
 }
 
-QStringList TMajJorvaneV4::HistoryNumberingStatements() {
-    switch (Kind(ProgramRun())) {
+QStringList TMajJorvaneV4::HistoryNumberingStatements(ado::TTypeBase kind) {
+    switch (kind) {
     case ado::tbOracle:
         return {QStringLiteral("Update EC_HISTORIQUE set ID_HST = ROWNUM")};
     case ado::tbSQLServer:
@@ -267,7 +267,7 @@ QStringList TMajJorvaneV4::HistoryNumberingStatements() {
             "COALESCE(H1.DATE_HST, '') || COALESCE(H1.HEURE_HST, '')) AS CALC_ID FROM "
             "EC_HISTORIQUE H1");
         const QString update =
-            Kind(ProgramRun()) == ado::tbPostGre
+            kind == ado::tbPostGre
                 ? QStringLiteral("Update EC_HISTORIQUE set ID_HST = T.CALC_ID FROM TBL_TEMP T "
                                  "WHERE (EC_HISTORIQUE.ID_ACTE = T.ID_ACT) and "
                                  "(EC_HISTORIQUE.DATE_HST = T.DT) and (EC_HISTORIQUE.HEURE_HST = "
@@ -288,7 +288,7 @@ quint8 TMajJorvaneV4::NumberActHistory() {
         return 2;
     }
     quint8 result = 0;
-    const QStringList statements = HistoryNumberingStatements();
+    const QStringList statements = HistoryNumberingStatements(Kind());
     if (statements.size() == 1) {
         if (!repairStatement(*this, row, statements.front()))
             result = 2;
@@ -334,16 +334,19 @@ quint8 TMajJorvaneV4::LinkMentionsToHistory() {
         return result;
     }
     QVariantList acts;
-    if (!readColumn(QStringLiteral("SELECT ID_ACTE FROM EC_HISTORIQUE GROUP BY ID_ACTE"), acts)) {
+    if (!readColumn(RunConnexion(),
+                    QStringLiteral("SELECT ID_ACTE FROM EC_HISTORIQUE GROUP BY ID_ACTE"), acts)) {
         result = 2;
     } else {
         for (const QVariant& a : acts) {
             const QString act = keyText(a);
             QVariantList mentions, history;
-            if (!readColumn(QStringLiteral("SELECT ID_MENTION FROM EC_MENTIONS WHERE ID_ACTE = ") +
+            if (!readColumn(RunConnexion(),
+                            QStringLiteral("SELECT ID_MENTION FROM EC_MENTIONS WHERE ID_ACTE = ") +
                                 act + QStringLiteral(" ORDER BY NUM_ORD DESC"),
                             mentions) ||
-                !readColumn(QStringLiteral("SELECT ID_HST FROM EC_HISTORIQUE WHERE ID_ACTE = ") +
+                !readColumn(RunConnexion(),
+                            QStringLiteral("SELECT ID_HST FROM EC_HISTORIQUE WHERE ID_ACTE = ") +
                                 act + QStringLiteral(" ORDER BY DATE_HST DESC, HEURE_HST DESC"),
                             history)) {
                 AddErrorDetails(row);

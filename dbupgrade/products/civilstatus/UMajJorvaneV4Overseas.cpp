@@ -156,7 +156,7 @@ quint8 writeOverseasCollectivities(TMaj& m) {
     run(QStringLiteral(" Ajout de la région Collectivités d'Outre-Mer"),
         QStringLiteral("insert into INS_REGION (CD_REG, CODE_REG, CHEFLIEU_REG, TNCC_REG, NCC_REG, "
                        "NCCENR_REG, CHA_REG) select (select ") +
-            jorvane::NextKeyExpression(QStringLiteral("CD_REG")) +
+            jorvane::NextKeyExpression(m.Kind(), QStringLiteral("CD_REG")) +
             QStringLiteral(" from INS_REGION), :pParam0, :pParam1, :pParam2, :pParam3, :pParam4, "
                            ":pParam5 from (select count(*) as N from INS_REGION) ONE_ROW where not "
                            "exists (select * from INS_REGION where CODE_REG = :pParam6)"),
@@ -168,7 +168,7 @@ quint8 writeOverseasCollectivities(TMaj& m) {
             QStringLiteral(
                 "insert into INS_DEPARTEMENT (CD_DEP, CD_REG, CODE_DEP, ACTUAL_DEP, "
                 "CHEFLIEU_DEP, TNCC_DEP, NCC_DEP, NCCENR_DEP, CHA_DEP) select (select ") +
-                jorvane::NextKeyExpression(QStringLiteral("CD_DEP")) +
+                jorvane::NextKeyExpression(m.Kind(), QStringLiteral("CD_DEP")) +
                 QStringLiteral(" from INS_DEPARTEMENT), CD_REG, :pParam0, 1, :pParam1, :pParam2, "
                                ":pParam3, :pParam4, :pParam5 from INS_REGION where CODE_REG = "
                                ":pParam6 and not exists (select * from INS_DEPARTEMENT where "
@@ -184,7 +184,7 @@ quint8 writeOverseasCollectivities(TMaj& m) {
                     "insert into INS_COMMUNE (CD_CO, COM_CO, CD_DEP, ACTUAL_CO, "
                     "CHEFLIEU_CO, CDC_CO, RANG_CO, POLE_CO, TNCC_CO, NCC_CO, NCCENR_CO, "
                     "ART_CO, CHA_CO, DT_DEBUT_CO, DT_FIN_CO, ID_POLE_CO) select (select ") +
-                    jorvane::NextKeyExpression(QStringLiteral("CD_CO")) +
+                    jorvane::NextKeyExpression(m.Kind(), QStringLiteral("CD_CO")) +
                     QStringLiteral(" from INS_COMMUNE), :pParam0, D.CD_DEP, 1, 0, 0, 0, :pParam1, "
                                    "0, :pParam2, :pParam3, :pParam4, :pParam5, '18000101', "
                                    "'99991231', NULL from INS_DEPARTEMENT D where D.CODE_DEP = "

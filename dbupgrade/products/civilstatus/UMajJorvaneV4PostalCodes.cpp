@@ -24,8 +24,8 @@ const QString CommuneKey = QStringLiteral("SELECT MIN(CD_CO) FROM INS_COMMUNE WH
                                           ":pParam%1 AND CD_DEP = :pParam%2 AND CD_CO > 0");
 
 // The live key, 0 when none; failed set when the query cannot be run.
-int liveKey(int commune, int department, bool& failed) {
-    TRequete q;
+int liveKey(const TRunConnexion& run, int commune, int department, bool& failed) {
+    TRequete q(run);
     q.ShowErrors = false;
     q.SetSql(CommuneKey.arg(0).arg(1));
     q.SetParam(QStringLiteral("pParam0"), commune);
@@ -42,11 +42,12 @@ int liveKey(int commune, int department, bool& failed) {
 
 // The live keys of every commune of the departments in one read, as liveKey finds each; none
 // when the read fails (each is then looked up alone).
-std::optional<std::map<std::pair<int, int>, int>> liveKeys(const std::set<int>& departments) {
+std::optional<std::map<std::pair<int, int>, int>> liveKeys(const TRunConnexion& run,
+                                                           const std::set<int>& departments) {
     QStringList places;
     for (size_t i = 0; i < departments.size(); ++i)
         places << QStringLiteral(":pParam") + QString::number(i);
-    TRequete q;
+    TRequete q(run);
     q.ShowErrors = false;
     q.SetSql(QStringLiteral("SELECT COM_CO, CD_DEP, MIN(CD_CO) FROM INS_COMMUNE WHERE CD_CO > 0 "
                             "AND CD_DEP IN (") +
@@ -101,7 +102,7 @@ quint8 UpdateCorsicaPostalCodes(TMaj& m) {
         std::set<int> departments;
         for (const TCorsicaPostalCode& c : table)
             departments.insert(c.Department);
-        keys = liveKeys(departments);
+        keys = liveKeys(m.RunConnexion(), departments);
     }
     for (size_t first = 0; first < table.size();) {
         const int commune = table[first].Commune, department = table[first].Department;
@@ -121,7 +122,7 @@ quint8 UpdateCorsicaPostalCodes(TMaj& m) {
                 const auto k = keys->find({commune, department});
                 key = k == keys->end() ? 0 : k->second;
             } else {
-                key = liveKey(commune, department, lookupFailed);
+                key = liveKey(m.RunConnexion(), commune, department, lookupFailed);
             }
             if (lookupFailed) {
                 failed(commune, department);

@@ -39,7 +39,7 @@ quint8 Version40Body(TMajJorvaneV4& updater);
 // The template of the spouse's or partner's change of name by the civil-status officer.
 QString SpouseNameChangeTemplate();
 // The three title statements of the updated acts for the connected kind.
-QStringList UpdatedActTitleStatements();
+QStringList UpdatedActTitleStatements(ado::TTypeBase kind);
 
 // 40 to 41: the mention exchange (reference tables from the data files, the notices table,
 // columns, right, desk items and profile), site options, court labels, posthumous-marriage

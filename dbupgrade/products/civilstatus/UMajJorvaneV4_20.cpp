@@ -96,7 +96,7 @@ quint8 TMajJorvaneV4::DropViewIfPresent(const QString& name) {
     return 0;
 }
 
-TView TMajJorvaneV4::InseeView(bool withDiscoveryReports) {
+TView TMajJorvaneV4::InseeView(ado::TTypeBase kind, bool withDiscoveryReports) {
     TView view(QStringLiteral("V_INSEE"));
     view.AddColumns({QStringLiteral("CLE"), QStringLiteral("DTINSEE"), QStringLiteral("HRINSEE"),
                      QStringLiteral("ID_ACTE")});
@@ -105,7 +105,7 @@ TView TMajJorvaneV4::InseeView(bool withDiscoveryReports) {
     if (withDiscoveryReports)
         tables << QStringLiteral("INS_PVD");
     tables << QStringLiteral("INS_RE") << QStringLiteral("INS_TR") << QStringLiteral("INS_SV");
-    const QString part = Kind(ProgramRun()) == ado::tbAccess
+    const QString part = kind == ado::tbAccess
                              ? QStringLiteral("SELECT CLE,DTINSEE as INSEE_DT,HRINSEE as "
                                               "INSEE_HR,ID_ACTE FROM ")
                              : QStringLiteral("SELECT CLE,DTINSEE,HRINSEE,ID_ACTE FROM ");
@@ -154,7 +154,7 @@ quint8 TMajJorvaneV4::UpdateToVersion24() {
     Combine(result, AttachEditionToActTypes(*this, e.Code.toString(), e.Name.toString(),
                                             QStringLiteral("N"), QStringLiteral("N8"), QString()));
     Combine(result, DropViewIfPresent(QStringLiteral("V_INSEE")));
-    Combine(result, CreateView(InseeView(true)));
+    Combine(result, CreateView(InseeView(Kind(), true)));
     AddProgress(25);
     Combine(result, AddRightForApplication(QStringLiteral("0757"), QStringLiteral("1"),
                                            QStringLiteral("OUTILS - Divers - querydesk (création "

@@ -378,9 +378,8 @@ std::vector<Join> trackingJoins(TrackingView view) {
 
 // The FROM part: nested joins on Access and SQL Server, "(+)" outer joins in a WHERE clause on
 // Oracle, plain ANSI joins on the other kinds (PostgreSQL, SQLite and MySQL run no "(+)").
-QString trackingFrom(TrackingView view) {
+QString trackingFrom(ado::TTypeBase kind, TrackingView view) {
     const std::vector<Join> joins = trackingJoins(view);
-    const ado::TTypeBase kind = TMaj::Kind(ProgramRun());
     if (kind == ado::tbOracle) {
         QStringList tables{QStringLiteral("ec_suivi_acte s")}, conditions;
         for (const Join& j : joins) {
@@ -411,16 +410,16 @@ QString trackingFrom(TrackingView view) {
     return QStringLiteral(" FROM ") + from;
 }
 
-QString trackingSelect(TrackingView view, bool receptionColumns, bool whoUses = false) {
+QString trackingSelect(ado::TTypeBase kind, TrackingView view, bool receptionColumns,
+                       bool whoUses = false) {
     const QStringList columns = TMajJorvaneV4::TrackingViewColumns();
     const auto& expressions = trackingExpressions();
-    const QString concat =
-        cFonctionsSql::SqlConcatFor(TMaj::Kind(ProgramRun()), QString(), QString(), {});
+    const QString concat = cFonctionsSql::SqlConcatFor(kind, QString(), QString(), {});
     QStringList items;
     for (int i = 0; i < columns.size(); ++i) {
         QString e = QString::fromLatin1(expressions[size_t(i)][size_t(view)]);
         if (e == QLatin1String("#"))
-            e = TMaj::Kind(ProgramRun()) == ado::tbMySql
+            e = kind == ado::tbMySql
                     ? QStringLiteral("CONCAT(reg.numero, '/', act.num_acte)")
                     : QStringLiteral("reg.numero ") + concat + QStringLiteral(" '/' ") + concat +
                           QStringLiteral(" act.num_acte");
@@ -433,7 +432,7 @@ QString trackingSelect(TrackingView view, bool receptionColumns, bool whoUses = 
         items << QStringLiteral("s.QUI_UTILISE AS QUI_UTILISE");
     if (view == Ecd)
         items << QStringLiteral("ECD.TYPE_DMD AS TYPE_ECD");
-    return QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + trackingFrom(view);
+    return QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + trackingFrom(kind, view);
 }
 
 TView trackingView(const QString& name, const QString& select, bool ecd, bool reception,
@@ -456,41 +455,41 @@ TView trackingView(const QString& name, const QString& select, bool ecd, bool re
 
 } // namespace
 
-QString TMajJorvaneV4::GetBirthNoticeViewSql() {
-    return trackingSelect(Birth, false);
+QString TMajJorvaneV4::GetBirthNoticeViewSql(ado::TTypeBase kind) {
+    return trackingSelect(kind, Birth, false);
 }
-QString TMajJorvaneV4::GetRecognitionNoticeViewSql() {
-    return trackingSelect(Recognition, false);
+QString TMajJorvaneV4::GetRecognitionNoticeViewSql(ado::TTypeBase kind) {
+    return trackingSelect(kind, Recognition, false);
 }
-QString TMajJorvaneV4::GetMarriageNoticeViewSql() {
-    return trackingSelect(Marriage, false);
+QString TMajJorvaneV4::GetMarriageNoticeViewSql(ado::TTypeBase kind) {
+    return trackingSelect(kind, Marriage, false);
 }
-QString TMajJorvaneV4::GetDeathNoticeViewSql() {
-    return trackingSelect(Death, false);
+QString TMajJorvaneV4::GetDeathNoticeViewSql(ado::TTypeBase kind) {
+    return trackingSelect(kind, Death, false);
 }
-QString TMajJorvaneV4::GetCopyRequestViewSql() {
-    return trackingSelect(Copy, false);
+QString TMajJorvaneV4::GetCopyRequestViewSql(ado::TTypeBase kind) {
+    return trackingSelect(kind, Copy, false);
 }
-QString TMajJorvaneV4::GetEcdViewSql21() {
-    return trackingSelect(Ecd, false);
+QString TMajJorvaneV4::GetEcdViewSql21(ado::TTypeBase kind) {
+    return trackingSelect(kind, Ecd, false);
 }
-QString TMajJorvaneV4::GetEcdViewSql23() {
-    return trackingSelect(Ecd, true);
+QString TMajJorvaneV4::GetEcdViewSql23(ado::TTypeBase kind) {
+    return trackingSelect(kind, Ecd, true);
 }
 
 quint8 TMajJorvaneV4::CreateVersion21Views() {
     quint8 result = 0;
     Combine(result, DropViewIfPresent(QStringLiteral("V_INSEE")));
-    Combine(result, CreateView(InseeView(false)));
+    Combine(result, CreateView(InseeView(Kind(), false)));
     AddProgress(5);
     Combine(result, DropViewIfPresent(QStringLiteral("V_AVIS")));
     const std::vector<std::pair<QString, QString>> views = {
-        {QStringLiteral("V_AVIS_NAIS"), GetBirthNoticeViewSql()},
-        {QStringLiteral("V_AVIS_RECO"), GetRecognitionNoticeViewSql()},
-        {QStringLiteral("V_AVIS_MAR"), GetMarriageNoticeViewSql()},
-        {QStringLiteral("V_AVIS_DECES"), GetDeathNoticeViewSql()},
-        {QStringLiteral("V_COPIE_EXTRT"), GetCopyRequestViewSql()},
-        {QStringLiteral("V_ECD"), GetEcdViewSql21()}};
+        {QStringLiteral("V_AVIS_NAIS"), GetBirthNoticeViewSql(Kind())},
+        {QStringLiteral("V_AVIS_RECO"), GetRecognitionNoticeViewSql(Kind())},
+        {QStringLiteral("V_AVIS_MAR"), GetMarriageNoticeViewSql(Kind())},
+        {QStringLiteral("V_AVIS_DECES"), GetDeathNoticeViewSql(Kind())},
+        {QStringLiteral("V_COPIE_EXTRT"), GetCopyRequestViewSql(Kind())},
+        {QStringLiteral("V_ECD"), GetEcdViewSql21(Kind())}};
     for (const auto& [name, select] : views) {
         Combine(result, DropViewIfPresent(name));
         Combine(result,
@@ -500,22 +499,23 @@ quint8 TMajJorvaneV4::CreateVersion21Views() {
     return result;
 }
 
-QString TMajJorvaneV4::GetCopyExtractViewSql26() {
-    return trackingSelect(Copy, false, true);
+QString TMajJorvaneV4::GetCopyExtractViewSql26(ado::TTypeBase kind) {
+    return trackingSelect(kind, Copy, false, true);
 }
-QString TMajJorvaneV4::GetNoticeTrackingViewSql26() {
-    return trackingSelect(Ecd, true, true);
+QString TMajJorvaneV4::GetNoticeTrackingViewSql26(ado::TTypeBase kind) {
+    return trackingSelect(kind, Ecd, true, true);
 }
-TView TMajJorvaneV4::CopyExtractView26() {
-    return trackingView(QStringLiteral("V_COPIE_EXTRT"), GetCopyExtractViewSql26(), false, false,
+TView TMajJorvaneV4::CopyExtractView26(ado::TTypeBase kind) {
+    return trackingView(QStringLiteral("V_COPIE_EXTRT"), GetCopyExtractViewSql26(kind), false,
+                        false, true);
+}
+TView TMajJorvaneV4::EcdView26(ado::TTypeBase kind) {
+    return trackingView(QStringLiteral("V_ECD"), GetNoticeTrackingViewSql26(kind), true, true,
                         true);
 }
-TView TMajJorvaneV4::EcdView26() {
-    return trackingView(QStringLiteral("V_ECD"), GetNoticeTrackingViewSql26(), true, true, true);
-}
 
-TView TMajJorvaneV4::EcdView23() {
-    return trackingView(QStringLiteral("V_ECD"), TMajJorvaneV4::GetEcdViewSql23(), true, true);
+TView TMajJorvaneV4::EcdView23(ado::TTypeBase kind) {
+    return trackingView(QStringLiteral("V_ECD"), TMajJorvaneV4::GetEcdViewSql23(kind), true, true);
 }
 
 // ---- editions and documents ----

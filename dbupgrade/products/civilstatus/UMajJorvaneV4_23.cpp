@@ -127,7 +127,7 @@ quint8 TMajJorvaneV4::UpdateToVersion23() {
     AddProgress(5);
     Combine(result, DropViewIfPresent(QStringLiteral("V_ECD")));
     AddProgress(1);
-    Combine(result, CreateView(EcdView23()));
+    Combine(result, CreateView(EcdView23(Kind())));
     AddProgress(5);
     static const std::vector<std::array<const char*, 3>> codes = {
         {"MN_1", "MN_MARIAGE", "101"},     {"MN_1", "MN_MATR_DVC", "105"},

@@ -423,10 +423,10 @@ quint8 TMajJorvaneV4::UpdateToVersion26() {
         advance(1);
     }
     Combine(result, DropViewIfPresent(QStringLiteral("V_COPIE_EXTRT")));
-    Combine(result, CreateView(CopyExtractView26()));
+    Combine(result, CreateView(CopyExtractView26(Kind())));
     advance(1);
     Combine(result, DropViewIfPresent(QStringLiteral("V_ECD")));
-    Combine(result, CreateView(EcdView26()));
+    Combine(result, CreateView(EcdView26(Kind())));
     advance(1);
     const QString ec = jorvanev4::ApplicationCode;
     Combine(result, AddRightForApplication(QStringLiteral("0519"), QStringLiteral("1"),

@@ -252,7 +252,7 @@ quint8 TMajJorvaneV4::ConvertMentionStreetTypes(const QStringList& list) {
 
 quint8 TMajJorvaneV4::AddStreetTypeLabels(const QStringList& list) {
     quint8 result = 0;
-    if (GetLabelFamilyId(QStringLiteral("VOIE")) > 0)
+    if (GetLabelFamilyId(RunConnexion(), QStringLiteral("VOIE")) > 0)
         Combine(result, DeleteLabelFamily(*this, QStringLiteral("VOIE")));
     Combine(result,
             AddLabelFamily(*this, QStringLiteral("VOIE"), QStringLiteral("Voie"), 0, true, false));

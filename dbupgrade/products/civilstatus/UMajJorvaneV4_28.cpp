@@ -181,8 +181,8 @@ quint8 TMajJorvaneV4::UpdateToVersion28() {
 
 // ---- version 29 ----
 
-QString TMajJorvaneV4::GetCopyExtractViewSql29() {
-    const QString base = GetCopyExtractViewSql26();
+QString TMajJorvaneV4::GetCopyExtractViewSql29(ado::TTypeBase kind) {
+    const QString base = GetCopyExtractViewSql26(kind);
     const int from = int(base.indexOf(QStringLiteral(" FROM ")));
     const QStringList extra = {"cext.ID_MRECEPT_DMD as mode_recept",
                                "enf.NOM_MAJ as n_enf_nom_maj",
@@ -199,12 +199,12 @@ QString TMajJorvaneV4::GetCopyExtractViewSql29() {
            base.mid(from);
 }
 
-TView TMajJorvaneV4::CopyExtractView29() {
-    TView v = CopyExtractView26();
+TView TMajJorvaneV4::CopyExtractView29(ado::TTypeBase kind) {
+    TView v = CopyExtractView26(kind);
     v.AddColumns({"MODE_RECEPT", "N_ENF_NOM_MAJ", "N_ENF_PREN_MAJ", "R_ENF_NOM_MAJ",
                   "R_ENF_PREN_MAJ", "M_EPX_NOM_MAJ", "M_EPX_PREN_MAJ", "M_EPSE_NOM_MAJ",
                   "M_EPSE_PREN_MAJ", "D_DFT_NOM_MAJ", "D_DFT_PREN_MAJ"});
-    v.SetSelect(GetCopyExtractViewSql29());
+    v.SetSelect(GetCopyExtractViewSql29(kind));
     return v;
 }
 
@@ -266,7 +266,7 @@ quint8 TMajJorvaneV4::UpdateToVersion29() {
     }
     AddProgress(10);
     Combine(result, DropViewIfPresent(QStringLiteral("V_COPIE_EXTRT")));
-    Combine(result, CreateView(CopyExtractView29()));
+    Combine(result, CreateView(CopyExtractView29(Kind())));
     if (result != 2)
         AddProgress(1);
     if (result != 2) {
@@ -376,16 +376,16 @@ quint8 TMajJorvaneV4::UpdateToVersion29() {
 
 // ---- version 30 ----
 
-QString TMajJorvaneV4::GetNoticeTrackingViewSql() {
-    const QString base = GetNoticeTrackingViewSql26();
+QString TMajJorvaneV4::GetNoticeTrackingViewSql(ado::TTypeBase kind) {
+    const QString base = GetNoticeTrackingViewSql26(kind);
     const int from = int(base.indexOf(QStringLiteral(" FROM ")));
     return base.left(from) + QStringLiteral(", ECD.MOTIF_DMD as MOTIF_DMD") + base.mid(from);
 }
 
-TView TMajJorvaneV4::EcdView30() {
-    TView v = EcdView26();
+TView TMajJorvaneV4::EcdView30(ado::TTypeBase kind) {
+    TView v = EcdView26(kind);
     v.AddColumns({QStringLiteral("MOTIF_DMD")});
-    v.SetSelect(GetNoticeTrackingViewSql());
+    v.SetSelect(GetNoticeTrackingViewSql(kind));
     return v;
 }
 
@@ -575,7 +575,7 @@ quint8 TMajJorvaneV4::UpdateToVersion30() {
         Combine(result, ModifyColumnType(QStringLiteral("EC_ECD"), QStringLiteral("ID_DMD"),
                                          TdbType::VarCharType(80)));
     }
-    Combine(result, CreateView(EcdView30()));
+    Combine(result, CreateView(EcdView30(Kind())));
     if (result != 2)
         AddProgress(1);
     if (result != 2) {

@@ -23,9 +23,10 @@ namespace {
 const QString kFamily = QStringLiteral("LIB_EDT");
 
 // The rows of a read on the main connection, every column; false when it fails.
-bool readRows(const QString& sql, std::vector<QVariantList>& out, int columns) {
+bool readRows(const TRunConnexion& run, const QString& sql, std::vector<QVariantList>& out,
+              int columns) {
     out.clear();
-    TRequete q;
+    TRequete q(run);
     q.SetSql(sql);
     q.ShowErrors = false;
     StatementGuard guard(q);
@@ -90,7 +91,8 @@ quint8 TMajJorvaneV4::MoveDocumentLabels() {
                 ? QStringLiteral("FROM EC_INFOGENE I, VQ_SITE S WHERE I.SITE_PARA = S.CODE AND ")
                 : QStringLiteral("FROM EC_INFOGENE I INNER JOIN VQ_SITE S ON I.SITE_PARA = "
                                  "S.CODE WHERE ");
-        if (!readRows(QStringLiteral("SELECT I.CLE_PARA, I.LIB_PARA, S.ID_SITE ") + join +
+        if (!readRows(RunConnexion(),
+                      QStringLiteral("SELECT I.CLE_PARA, I.LIB_PARA, S.ID_SITE ") + join +
                           QStringLiteral("I.FAM_PARA = 'PARAM' AND I.TYPE_PARA = 'DOC' ORDER BY "
                                          "S.ID_SITE"),
                       params, 3)) {
@@ -113,11 +115,13 @@ quint8 TMajJorvaneV4::MoveDocumentLabels() {
         }
         // Every site, after the sites' own wordings whatever they gave.
         std::vector<QVariantList> option, sites;
-        if (!readRows(QStringLiteral("SELECT NBRE_PARA, LIB_PARA FROM EC_INFOGENE WHERE FAM_PARA "
+        if (!readRows(RunConnexion(),
+                      QStringLiteral("SELECT NBRE_PARA, LIB_PARA FROM EC_INFOGENE WHERE FAM_PARA "
                                      "= 'PARAM' AND TYPE_PARA = 'ACTE' AND CLE_PARA = "
                                      "'SITE_ACTE'"),
                       option, 2) ||
-            !readRows(QStringLiteral("SELECT ID_SITE, NOM_COM FROM VQ_SITE ORDER BY ID_SITE"),
+            !readRows(RunConnexion(),
+                      QStringLiteral("SELECT ID_SITE, NOM_COM FROM VQ_SITE ORDER BY ID_SITE"),
                       sites, 2)) {
             AddErrorDetails(row);
             result = 2;

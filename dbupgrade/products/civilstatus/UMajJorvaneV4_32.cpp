@@ -17,13 +17,13 @@ using jorvanev4::TStepResult;
 namespace {
 
 // Whether the object of that name (a constant of the step) is a view (SQLite, PostgreSQL).
-bool isView(const QString& name) {
-    QString sql = TMaj::Kind(ProgramRun()) == ado::tbSQLite
+bool isView(const TRunConnexion& run, const QString& name) {
+    QString sql = TMaj::Kind(run) == ado::tbSQLite
                       ? QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'view' "
                                        "AND upper(name) = :pParam0")
                       : QStringLiteral("SELECT count(*) FROM pg_views WHERE upper(viewname) = "
                                        ":pParam0");
-    TRequete q;
+    TRequete q(run);
     q.ShowErrors = false;
     // Catalogue names are not the product's tables: the statement goes unqualified.
     q.SetSqlRaw(sql.replace(QStringLiteral(":pParam0"), u'\'' + name.toUpper() + u'\''));
@@ -35,12 +35,12 @@ bool isView(const QString& name) {
 
 } // namespace
 
-QString TMajJorvaneV4::GetTownsViewSql() {
+QString TMajJorvaneV4::GetTownsViewSql(ado::TTypeBase kind) {
     const QString select = QStringLiteral(
         "SELECT CD_CO AS CL_V, INS_COMMUNE.CD_DEP AS CL_P, COM_CO AS CD_INS_V, CODE_DEP, "
         "NCCENR_DEP AS NM_DEP_MIN, CODE_PTT, ACTUAL_CO AS ACTUAL, NCC_CO AS NM_V, NCCENR_CO AS "
         "NM_V_MIN, ART_CO AS ART_V, CHA_CO AS CHA_V, CD_CO AS ID_V, ID_POLE_CO AS ID_POLE_V ");
-    switch (Kind(ProgramRun())) {
+    switch (kind) {
     case ado::tbOracle:
         return select + QStringLiteral("FROM INS_COMMUNE, INS_DEPARTEMENT, COMMUNE_PTT WHERE "
                                        "INS_COMMUNE.CD_DEP = INS_DEPARTEMENT.CD_DEP AND "
@@ -55,14 +55,14 @@ QString TMajJorvaneV4::GetTownsViewSql() {
     }
 }
 
-TView TMajJorvaneV4::TownsView() {
+TView TMajJorvaneV4::TownsView(ado::TTypeBase kind) {
     TView v(QStringLiteral("VILLES"));
     v.AddColumns({QStringLiteral("CL_V"), QStringLiteral("CL_P"), QStringLiteral("CD_INS_V"),
                   QStringLiteral("CODE_DEP"), QStringLiteral("NM_DEP_MIN"),
                   QStringLiteral("CODE_PTT"), QStringLiteral("ACTUAL"), QStringLiteral("NM_V"),
                   QStringLiteral("NM_V_MIN"), QStringLiteral("ART_V"), QStringLiteral("CHA_V"),
                   QStringLiteral("ID_V"), QStringLiteral("ID_POLE_V")});
-    v.SetSelect(GetTownsViewSql());
+    v.SetSelect(GetTownsViewSql(kind));
     return v;
 }
 
@@ -142,7 +142,7 @@ quint8 TMajJorvaneV4::DropOldTownList() {
         return 0;
     // Where the commune list is still a table the view takes its place: the communes live in
     // the national tables, which the view reads.
-    if ((Kind() == ado::tbSQLite || Kind() == ado::tbPostGre) && !isView(name))
+    if ((Kind() == ado::tbSQLite || Kind() == ado::tbPostGre) && !isView(RunConnexion(), name))
         return DropTable(name) == 2 ? 1 : 0;
     return DropView(name, true);
 }
@@ -162,7 +162,7 @@ quint8 TMajJorvaneV4::UpdateToVersion32() {
     AddProgress(10);
     r.Guarded([&] { return UpdateAccessRightsTablesAll(*this, jorvanev4::ApplicationCode); });
     r.Regardless([&] { return DropOldTownList(); });
-    r.Regardless([&] { return CreateView(TownsView()); });
+    r.Regardless([&] { return CreateView(TownsView(Kind())); });
     if (r.Open())
         AddProgress(1);
     r.Guarded([&] {

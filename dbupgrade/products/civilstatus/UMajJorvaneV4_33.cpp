@@ -196,7 +196,7 @@ QString TMajJorvaneV4::FirstNameChangeTemplate(int n) {
 
 // ---- views ----
 
-QString TMajJorvaneV4::GetDeathCertificateViewSql() {
+QString TMajJorvaneV4::GetDeathCertificateViewSql(ado::TTypeBase kind) {
     const QString select = QStringLiteral(
         "SELECT s.id_suivi AS ID_SUIVI, s.id_acte AS ID_ACTE, act.treg AS TYPE_REG, reg.numero "
         "AS NUM_REG, act.num_acte AS NUM_ACTE, act.act_image AS IMG_ACTE, cdc.dt_evn_n AS "
@@ -209,7 +209,7 @@ QString TMajJorvaneV4::GetDeathCertificateViewSql() {
         "s.dt_recu AS DT_RECU, s.agt_recu AS AGT_RECU, 0 AS ID_TYPE_ACTE, 0 AS ID_SSTYPE_ACTE, "
         "cdc.id_commune AS ID_COMMUNE, cdc.num_dmd AS NUM_DOSSIER, dft.nom AS N_DEF_NOM, "
         "dft.prenoms AS N_DEF_PREN, dft.com_dcd AS COMMUNE_DECES, s.QUI_UTILISE AS QUI_UTILISE");
-    switch (Kind(ProgramRun())) {
+    switch (kind) {
     case ado::tbAccess:
     case ado::tbSQLServer:
         return select + QStringLiteral(
@@ -235,7 +235,7 @@ QString TMajJorvaneV4::GetDeathCertificateViewSql() {
     }
 }
 
-TView TMajJorvaneV4::DeathCertificateView() {
+TView TMajJorvaneV4::DeathCertificateView(ado::TTypeBase kind) {
     TView v(QStringLiteral("V_OMBREVAL"));
     v.AddColumns(QString::fromLatin1(
                      "ID_SUIVI,ID_ACTE,TYPE_REG,NUM_REG,NUM_ACTE,IMG_ACTE,DT_EVN_ACTE,HR_EVN_ACTE,"
@@ -244,7 +244,7 @@ TView TMajJorvaneV4::DeathCertificateView() {
                      "AGT_PRET,DT_RETOUR,AGT_RETOUR,DT_RECU,AGT_RECU,ID_TYPE_ACTE,ID_SSTYPE_ACTE,"
                      "ID_COMMUNE,NUM_DOSSIER,N_DEF_NOM,N_DEF_PREN,COMMUNE_DECES,QUI_UTILISE")
                      .split(u','));
-    v.SetSelect(GetDeathCertificateViewSql());
+    v.SetSelect(GetDeathCertificateViewSql(kind));
     return v;
 }
 
@@ -308,7 +308,7 @@ QStringList TMajJorvaneV4::BirthSearchViewColumns() {
     return names;
 }
 
-QString TMajJorvaneV4::GetBirthSearchViewSql() {
+QString TMajJorvaneV4::GetBirthSearchViewSql(ado::TTypeBase kind) {
     QStringList items;
     for (const auto& [name, source] : birthSearchColumns())
         items << QString::fromLatin1(source) + QStringLiteral(" AS ") + QString::fromLatin1(name);
@@ -318,7 +318,7 @@ QString TMajJorvaneV4::GetBirthSearchViewSql() {
                          QStringLiteral(" AS ") + QString::fromLatin1(who) + u'_' +
                          QString::fromLatin1(name);
     const QString select = QStringLiteral("SELECT ") + items.join(QStringLiteral(", "));
-    if (Kind(ProgramRun()) == ado::tbOracle)
+    if (kind == ado::tbOracle)
         return select + QStringLiteral(
                             " FROM EC_ACTE A, EC_REGISTRE REG, EC_TYPE_ACTE TY, EC_TNAISS_ACTE N, "
                             "EC_PERS_ACTE ENF, EC_PERS_ACTE MERE, EC_PERS_ACTE PERE, V_INSEE I "
@@ -336,14 +336,14 @@ QString TMajJorvaneV4::GetBirthSearchViewSql() {
                         " WHERE A.TREG = 'N' or A.TREG = 'PN'");
 }
 
-TView TMajJorvaneV4::BirthSearchView() {
+TView TMajJorvaneV4::BirthSearchView(ado::TTypeBase kind) {
     TView v(QStringLiteral("V_RECH_NAIS"));
     v.AddColumns(BirthSearchViewColumns());
-    v.SetSelect(GetBirthSearchViewSql());
+    v.SetSelect(GetBirthSearchViewSql(kind));
     return v;
 }
 
-QString TMajJorvaneV4::GetBirthActViewSql() {
+QString TMajJorvaneV4::GetBirthActViewSql(ado::TTypeBase kind) {
     return QStringLiteral(
         "SELECT A.*, REG.*, TY.*, N.* FROM (EC_TYPE_ACTE AS TY INNER JOIN (EC_REGISTRE AS REG "
         "INNER JOIN EC_ACTE AS A ON REG.ID_REG = A.ID_REGISTRE) ON TY.ID_TACTE = A.ID_TYPE_ACTE) "
@@ -351,7 +351,7 @@ QString TMajJorvaneV4::GetBirthActViewSql() {
         "(((A.TREG)='PN'))");
 }
 
-TView TMajJorvaneV4::BirthActView() {
+TView TMajJorvaneV4::BirthActView(ado::TTypeBase kind) {
     TView v(QStringLiteral("V_ACT_NAIS"));
     v.AddColumns(QString::fromLatin1(
                      "ID_ACTE,ID_REGISTRE,ID_SS_TYPE_ACTE,ID_TYPE_ACTE,A_TREG,NUM_ACTE,CLE_IMG,"
@@ -371,16 +371,16 @@ TView TMajJorvaneV4::BirthActView() {
                      "CD_INS_D_REC_MERE,TXT_REC_MERE,DOM_COMMUN_PM,ETRG_REC_PERE,PAYS_REC_PERE,"
                      "ETRG_REC_MERE,PAYS_REC_MERE")
                      .split(u','));
-    v.SetSelect(GetBirthActViewSql());
+    v.SetSelect(GetBirthActViewSql(kind));
     return v;
 }
 
-QString TMajJorvaneV4::GetEcdViewSql() {
-    QString base = GetNoticeTrackingViewSql();
+QString TMajJorvaneV4::GetEcdViewSql(ado::TTypeBase kind) {
+    QString base = GetNoticeTrackingViewSql(kind);
     // The sender is now the applicant: quality, a blank and name.
-    const QString op = cFonctionsSql::SqlConcatFor(Kind(ProgramRun()), QString(), QString(), {});
+    const QString op = cFonctionsSql::SqlConcatFor(kind, QString(), QString(), {});
     const QString sender =
-        Kind(ProgramRun()) == ado::tbMySql
+        kind == ado::tbMySql
             ? QStringLiteral("CONCAT(ECD.QUAL_DEMANDEUR, ' ', ECD.NOM_DEMANDEUR)")
             : QStringLiteral("ECD.QUAL_DEMANDEUR ") + op + QStringLiteral(" ' ' ") + op +
                   QStringLiteral(" ECD.NOM_DEMANDEUR");
@@ -392,11 +392,11 @@ QString TMajJorvaneV4::GetEcdViewSql() {
            base.mid(from);
 }
 
-TView TMajJorvaneV4::EcdView33() {
-    TView v = EcdView30();
+TView TMajJorvaneV4::EcdView33(ado::TTypeBase kind) {
+    TView v = EcdView30(kind);
     v.AddColumns({QStringLiteral("CPLMT_MOTIF_DMD"), QStringLiteral("NOM_COMM"),
                   QStringLiteral("NOM_COMM_ANC")});
-    v.SetSelect(GetEcdViewSql());
+    v.SetSelect(GetEcdViewSql(kind));
     return v;
 }
 
@@ -578,9 +578,9 @@ TMajJorvaneV4::TFirstNameChangeKind TMajJorvaneV4::FirstNameChangeKind(int age) 
 namespace {
 
 // The act type and sub-type keys of a sub-type code; false when the read fails.
-bool subTypeKeys(const QString& code, int& type, int& subType) {
+bool subTypeKeys(const TRunConnexion& run, const QString& code, int& type, int& subType) {
     type = subType = 0;
-    TRequete q;
+    TRequete q(run);
     q.SetSql(QStringLiteral("SELECT ID_TYPE_ACTE, ID_STYPE FROM EC_SSTYPE WHERE CODE = :pCode"));
     q.SetParam(QStringLiteral("pCode"), code);
     q.ShowErrors = false;
@@ -613,7 +613,7 @@ quint8 TMajJorvaneV4::ConvertPartialFirstNameChangeActs() {
     };
     int partialType = 0, partialSubType = 0;
     // A failed lookup stops here: reading on would select the acts of type 0.
-    if (!subTypeKeys(QStringLiteral("N6_CDP"), partialType, partialSubType))
+    if (!subTypeKeys(RunConnexion(), QStringLiteral("N6_CDP"), partialType, partialSubType))
         failed();
     struct Act {
         QVariant Id, Mother, Father, Birth, DrawnUp;
@@ -644,7 +644,7 @@ quint8 TMajJorvaneV4::ConvertPartialFirstNameChangeActs() {
         auto it = targets.find(code);
         if (it == targets.end()) {
             int type = 0, sub = 0;
-            if (!subTypeKeys(code, type, sub))
+            if (!subTypeKeys(RunConnexion(), code, type, sub))
                 type = sub = 0;
             it = targets.emplace(code, std::make_pair(type, sub)).first;
         }
@@ -1209,19 +1209,19 @@ quint8 TMajJorvaneV4::UpdateToVersion33() {
     });
     // The views are rebuilt whatever the result.
     r.Regardless([&] { return DropViewIfPresent(QStringLiteral("V_OMBREVAL")); });
-    r.Regardless([&] { return CreateView(DeathCertificateView()); });
+    r.Regardless([&] { return CreateView(DeathCertificateView(Kind())); });
     AddProgress(5);
     if (Kind() == ado::tbAccess) {
         r.Regardless([&] { return DropView(QStringLiteral("V_ACT_NAIS"), false); });
-        r.Regardless([&] { return CreateView(BirthActView()); });
+        r.Regardless([&] { return CreateView(BirthActView(Kind())); });
     } else {
         r.Regardless([&] { return DropViewIfPresent(QStringLiteral("V_RECH_NAIS")); });
-        r.Regardless([&] { return CreateView(BirthSearchView()); });
+        r.Regardless([&] { return CreateView(BirthSearchView(Kind())); });
     }
     AddProgress(5);
     r.Guarded([&] {
         r.Add(DropViewIfPresent(QStringLiteral("V_ECD")));
-        r.Add(CreateView(EcdView33()));
+        r.Add(CreateView(EcdView33(Kind())));
         if (r.Open())
             AddProgress(1);
     });

@@ -334,8 +334,7 @@ QStringList TMajJorvaneV4::PacsSearchViewColumns() {
     return names;
 }
 
-QString TMajJorvaneV4::GetPacsViewSql() {
-    const ado::TTypeBase kind = Kind(ProgramRun());
+QString TMajJorvaneV4::GetPacsViewSql(ado::TTypeBase kind) {
     const bool access = kind == ado::tbAccess;
     QStringList select;
     for (const Col& c : pacsSearchColumns(access))
@@ -382,10 +381,10 @@ QString TMajJorvaneV4::GetPacsViewSql() {
     return sql + QStringLiteral(" FROM ") + from + QStringLiteral(" WHERE A.TREG IN ('P', 'PP')");
 }
 
-TView TMajJorvaneV4::PacsSearchView() {
+TView TMajJorvaneV4::PacsSearchView(ado::TTypeBase kind) {
     TView view(QStringLiteral("V_RECH_PACS"));
     view.AddColumns(PacsSearchViewColumns());
-    view.SetSelect(GetPacsViewSql());
+    view.SetSelect(GetPacsViewSql(kind));
     return view;
 }
 
@@ -426,8 +425,7 @@ const std::vector<std::pair<const char*, const char*>>& pacsNoticeColumns() {
 }
 } // namespace
 
-QString TMajJorvaneV4::GetPacsNoticeViewSql() {
-    const ado::TTypeBase kind = Kind(ProgramRun());
+QString TMajJorvaneV4::GetPacsNoticeViewSql(ado::TTypeBase kind) {
     const QString op = kind == ado::tbAccess || kind == ado::tbSQLServer ? QStringLiteral("+")
                                                                          : QStringLiteral("||");
     QStringList select;
@@ -457,19 +455,19 @@ QString TMajJorvaneV4::GetPacsNoticeViewSql() {
                      "EC_TIERS_ACTE AS DST ON s.id_destinataire = dst.id_tiers");
 }
 
-TView TMajJorvaneV4::PacsNoticeView() {
+TView TMajJorvaneV4::PacsNoticeView(ado::TTypeBase kind) {
     TView view(QStringLiteral("V_AVIS_PACS"));
     QStringList names;
     for (const auto& [name, source] : pacsNoticeColumns())
         names << QString::fromLatin1(name);
     view.AddColumns(names);
-    view.SetSelect(GetPacsNoticeViewSql());
+    view.SetSelect(GetPacsNoticeViewSql(kind));
     return view;
 }
 
-TView TMajJorvaneV4::InseeView34() {
-    TView view = InseeView(true);
-    const QString part = Kind(ProgramRun()) == ado::tbAccess
+TView TMajJorvaneV4::InseeView34(ado::TTypeBase kind) {
+    TView view = InseeView(kind, true);
+    const QString part = kind == ado::tbAccess
                              ? QStringLiteral("SELECT CLE,DTINSEE as INSEE_DT,HRINSEE as "
                                               "INSEE_HR,ID_ACTE FROM ")
                              : QStringLiteral("SELECT CLE,DTINSEE,HRINSEE,ID_ACTE FROM ");
@@ -706,7 +704,7 @@ quint8 TMajJorvaneV4::AddPacsRegisters2017() {
             any = true;
             last = commune;
             jorvane::TRegister src;
-            jorvane::GetRegisterInfo(reg.toInt(), src);
+            jorvane::GetRegisterInfo(RunConnexion(), reg.toInt(), src);
             if (src.Treg == QStringLiteral("ERROR")) {
                 result = 2;
                 break;
@@ -1615,10 +1613,10 @@ quint8 TMajJorvaneV4::UpdateToVersion34() {
         }
         r.Add(DropViewIfPresent(QStringLiteral("V_RECH_PACS")));
         if (!dependents)
-            r.Add(CreateView(PacsSearchView()));
+            r.Add(CreateView(PacsSearchView(Kind())));
         AddProgress(5);
         r.Add(DropViewIfPresent(QStringLiteral("V_AVIS_PACS")));
-        r.Add(CreateView(PacsNoticeView()));
+        r.Add(CreateView(PacsNoticeView(Kind())));
         AddProgress(5);
     });
     r.Regardless([&] {
@@ -1626,10 +1624,10 @@ quint8 TMajJorvaneV4::UpdateToVersion34() {
         if (dependents)
             Combine(res, DropViewIfPresent(QStringLiteral("V_RECH_NAIS")));
         Combine(res, DropViewIfPresent(QStringLiteral("V_INSEE")));
-        Combine(res, CreateView(InseeView34()));
+        Combine(res, CreateView(InseeView34(Kind())));
         if (dependents) {
-            Combine(res, CreateView(BirthSearchView()));
-            Combine(res, CreateView(PacsSearchView()));
+            Combine(res, CreateView(BirthSearchView(Kind())));
+            Combine(res, CreateView(PacsSearchView(Kind())));
         }
         return res;
     });

@@ -114,7 +114,7 @@ QStringList TMajJorvaneV4::EcdRequestViewColumns() {
     return names;
 }
 
-QString TMajJorvaneV4::GetEcdRequestViewSql(const QString& type) {
+QString TMajJorvaneV4::GetEcdRequestViewSql(ado::TTypeBase kind, const QString& type) {
     if (type.isEmpty()) {
         const QString list = EcdRequestViewColumns().join(QStringLiteral(", "));
         QStringList selects;
@@ -122,7 +122,6 @@ QString TMajJorvaneV4::GetEcdRequestViewSql(const QString& type) {
             selects << QStringLiteral("SELECT ") + list + QStringLiteral(" FROM V_ECD_") + t;
         return selects.join(QStringLiteral(" UNION "));
     }
-    const ado::TTypeBase kind = Kind(ProgramRun());
     const QString op = cFonctionsSql::SqlConcatFor(kind, QString(), QString(), {});
     QStringList items;
     for (const EcdColumn& c : ecdColumns()) {
@@ -155,10 +154,10 @@ QString TMajJorvaneV4::GetEcdRequestViewSql(const QString& type) {
     return sql;
 }
 
-TView TMajJorvaneV4::EcdRequestView(const QString& type) {
+TView TMajJorvaneV4::EcdRequestView(ado::TTypeBase kind, const QString& type) {
     TView v(type.isEmpty() ? QStringLiteral("V_ECD") : QStringLiteral("V_ECD_") + type);
     v.AddColumns(EcdRequestViewColumns());
-    v.SetSelect(GetEcdRequestViewSql(type));
+    v.SetSelect(GetEcdRequestViewSql(kind, type));
     return v;
 }
 
@@ -330,20 +329,20 @@ quint8 TMajJorvaneV4::UpdateToVersion35() {
     // 4. The views. On PostgreSQL the union goes first: it reads the four request views.
     r.Guarded([&] {
         r.Add(DropViewIfPresent(QStringLiteral("V_RECH_PACS")));
-        r.Add(CreateView(PacsSearchView()));
+        r.Add(CreateView(PacsSearchView(Kind())));
         if (r.Open())
             AddProgress(1);
         if (kind == ado::tbPostGre)
             r.Add(DropViewIfPresent(QStringLiteral("V_ECD")));
         for (const QString& type : ecdTypes()) {
             r.Add(DropViewIfPresent(QStringLiteral("V_ECD_") + type));
-            r.Add(CreateView(EcdRequestView(type)));
+            r.Add(CreateView(EcdRequestView(Kind(), type)));
             if (r.Open())
                 AddProgress(1);
         }
         if (kind != ado::tbPostGre)
             r.Add(DropViewIfPresent(QStringLiteral("V_ECD")));
-        r.Add(CreateView(EcdRequestView(QString())));
+        r.Add(CreateView(EcdRequestView(Kind(), QString())));
         if (r.Open())
             AddProgress(1);
         AddProgress(5);

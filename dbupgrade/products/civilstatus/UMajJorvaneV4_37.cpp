@@ -43,8 +43,8 @@ quint8 addRights(TMaj& m, size_t first, size_t last) {
 }
 
 // Rows of a query, every field as text; false on a failed read.
-bool readRows(const QString& sql, std::vector<QStringList>& out) {
-    TRequete q;
+bool readRows(const TRunConnexion& run, const QString& sql, std::vector<QStringList>& out) {
+    TRequete q(run);
     q.ShowErrors = false;
     q.SetSql(sql);
     if (!q.ExecuteShowErrors(false))
@@ -279,7 +279,7 @@ quint8 AddRecognitionProjectRegisters(TMajJorvaneV4& m, const QString& year, int
             any = true;
             last = p[1];
             jorvane::TRegister model;
-            jorvane::GetRegisterInfo(p[0].toInt(), model);
+            jorvane::GetRegisterInfo(m.RunConnexion(), p[0].toInt(), model);
             if (model.Treg == QStringLiteral("ERROR")) {
                 result = 2;
                 break;
@@ -327,7 +327,8 @@ quint8 ConvertRecognitionProjects(TMajJorvaneV4& m) {
     for (const auto& [from, to, order] : std::vector<std::tuple<const char*, const char*, int>>{
              {"PN4", "PR1", 1}, {"PN5", "PR2", 2}}) {
         std::vector<QStringList> done, todo;
-        if (!readRows(QStringLiteral("SELECT ID_TACTE FROM EC_TYPE_ACTE WHERE CODE = '") +
+        if (!readRows(m.RunConnexion(),
+                      QStringLiteral("SELECT ID_TACTE FROM EC_TYPE_ACTE WHERE CODE = '") +
                           QString::fromLatin1(to) + u'\'',
                       done)) {
             result = 2;
@@ -337,7 +338,8 @@ quint8 ConvertRecognitionProjects(TMajJorvaneV4& m) {
             ids << QString::number(d[0].toLongLong());
         if (!done.empty())
             continue;
-        if (!readRows(QStringLiteral("SELECT ID_TACTE FROM EC_TYPE_ACTE WHERE CODE = '") +
+        if (!readRows(m.RunConnexion(),
+                      QStringLiteral("SELECT ID_TACTE FROM EC_TYPE_ACTE WHERE CODE = '") +
                           QString::fromLatin1(from) + u'\'',
                       todo)) {
             result = 2;
@@ -355,7 +357,8 @@ quint8 ConvertRecognitionProjects(TMajJorvaneV4& m) {
     // register; each year's registers are made once.
     if (!ids.isEmpty()) {
         std::vector<QStringList> registers;
-        if (!readRows(QStringLiteral("SELECT DISTINCT REG.ID_REG, REG.ANNEE, REG.ID_COMMUNE FROM "
+        if (!readRows(m.RunConnexion(),
+                      QStringLiteral("SELECT DISTINCT REG.ID_REG, REG.ANNEE, REG.ID_COMMUNE FROM "
                                      "EC_ACTE A INNER JOIN EC_REGISTRE REG ON A.ID_REGISTRE = "
                                      "REG.ID_REG WHERE A.ID_TYPE_ACTE IN (") +
                           ids.join(QStringLiteral(", ")) +
@@ -375,8 +378,8 @@ quint8 ConvertRecognitionProjects(TMajJorvaneV4& m) {
                     break;
                 }
             }
-            const int target =
-                jorvane::GetRegisterId(reg[2].toInt(), QStringLiteral("PR"), year, year);
+            const int target = jorvane::GetRegisterId(m.RunConnexion(), reg[2].toInt(),
+                                                      QStringLiteral("PR"), year, year);
             if (target <= 0 ||
                 !m.Execute(QStringLiteral("UPDATE EC_ACTE SET ID_REGISTRE = :pParam0, TREG = 'PR' "
                                           "WHERE ID_REGISTRE = :pParam1 AND ID_TYPE_ACTE IN (") +

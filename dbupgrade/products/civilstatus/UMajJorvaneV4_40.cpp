@@ -29,7 +29,7 @@ quint8 runAll(TMaj& m, const QStringList& statements) {
 
 } // namespace
 
-QStringList UpdatedActTitleStatements() {
+QStringList UpdatedActTitleStatements(ado::TTypeBase kind) {
     const std::vector<std::pair<const char*, const char*>> columns = {
         {"TIT_NOM1_MAJ", "NOM1_MAJ"},
         {"TIT_NOM2_MAJ", "NOM2_MAJ"},
@@ -37,12 +37,11 @@ QStringList UpdatedActTitleStatements() {
     QStringList out;
     for (const auto& [title, name] : columns) {
         const QString t = QString::fromLatin1(title), n = QString::fromLatin1(name);
-        if (TMaj::Kind(ProgramRun()) == ado::tbAccess)
+        if (kind == ado::tbAccess)
             out << QStringLiteral("UPDATE EC_ACTES_MAJ INNER JOIN EC_PERS_ACTE ON "
                                   "EC_ACTES_MAJ.ID_PERS = EC_PERS_ACTE.ID_PERS SET EC_ACTES_MAJ.") +
                        t + QStringLiteral(" = EC_PERS_ACTE.") + n;
-        else if (TMaj::Kind(ProgramRun()) == ado::tbPostGre ||
-                 TMaj::Kind(ProgramRun()) == ado::tbSQLite)
+        else if (kind == ado::tbPostGre || kind == ado::tbSQLite)
             // These kinds refuse a table prefix on the column being set.
             out << QStringLiteral("UPDATE EC_ACTES_MAJ SET ") + t +
                        QStringLiteral(" = (SELECT EC_PERS_ACTE.") + n +
@@ -78,7 +77,7 @@ quint8 Version40Body(TMajJorvaneV4& m) {
         add(m.AddColumn(QStringLiteral("EC_ACTES_MAJ"), QString::fromLatin1(c),
                         m.VarCharType(250)));
     // 2. Titles of the updated acts.
-    add(runAll(m, UpdatedActTitleStatements()));
+    add(runAll(m, UpdatedActTitleStatements(m.Kind())));
     // 3. The five notice views.
     for (const TView& v : NoticeViews(m.Kind())) {
         add(m.DropViewIfPresent(v.Name));

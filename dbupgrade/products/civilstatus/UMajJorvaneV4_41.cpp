@@ -28,8 +28,8 @@ int countOf(TMaj& m, const QString& sql, const QVariantList& values) {
 }
 
 // The integer of a one-value query, 0 when empty or failed.
-int valueOf(const QString& sql) {
-    TRequete q;
+int valueOf(const TRunConnexion& run, const QString& sql) {
+    TRequete q(run);
     q.ShowErrors = false;
     q.SetSql(sql);
     int v = 0;
@@ -44,8 +44,8 @@ struct Site {
     QString Code;
 };
 // The sites in the order asked; false when they cannot be read.
-bool sites(std::vector<Site>& out, const char* order) {
-    TRequete q;
+bool sites(const TRunConnexion& run, std::vector<Site>& out, const char* order) {
+    TRequete q(run);
     q.ShowErrors = false;
     q.SetSql(QStringLiteral("select id_site , CODE , nom_com from VQ_SITE order by ") +
              QString::fromLatin1(order) + QStringLiteral(" asc"));
@@ -121,7 +121,7 @@ quint8 CreateSiteOptions(TMaj& m) {
     const int row = TMaj::AddStatusRow(QStringLiteral("Création des options pour chaque site "));
     std::vector<Site> list;
     quint8 result = 0;
-    if (sites(list, "code")) {
+    if (sites(m.RunConnexion(), list, "code")) {
         for (const Site& s : list) {
             bool ok = true;
             // The plain options: written once, a value a site has set is kept.
@@ -165,7 +165,7 @@ quint8 AddCourtLabel(TMaj& m, const QString& label, const QString& code, int new
     const int row = TMaj::AddStatusRow(u(" Ajout du libellé de juridiction : ") + label);
     std::vector<Site> list;
     quint8 result = 0;
-    if (sites(list, "ID_SITE")) {
+    if (sites(m.RunConnexion(), list, "ID_SITE")) {
         for (const Site& s : list) {
             const int n = countOf(m,
                                   QStringLiteral("SELECT L.ID_LIB FROM EC_LIB L, EC_FAM_LIB F "
@@ -179,7 +179,7 @@ quint8 AddCourtLabel(TMaj& m, const QString& label, const QString& code, int new
                 !m.Execute(QStringLiteral("INSERT INTO EC_LIB (ID_LIB, ID_FAMILLE, CODE, LIBELLE, "
                                           "COMPLMT, NUM_ORD, TITRE_SSLIB, COULEUR, SYSTEM, HIDE, "
                                           "ID_SITE , NOUVELLE_MENTION) SELECT (SELECT ") +
-                               jorvane::NextKeyExpression(QStringLiteral("ID_LIB")) +
+                               jorvane::NextKeyExpression(m.Kind(), QStringLiteral("ID_LIB")) +
                                QStringLiteral(
                                    " FROM EC_LIB), F.ID_FAM, :pParam0, :pParam1, :pParam2, "
                                    ":pParam3, :pParam4, :pParam5, :pParam6, :pParam7, :pParam8, "
@@ -219,7 +219,8 @@ quint8 CreatePosthumousMarriageEditions(TMaj& m) {
         const QString code = QString::fromLatin1(e.Code);
         codes.push_back(code);
         int key =
-            valueOf(QStringLiteral("SELECT ID_EDT FROM EC_EDITIONS WHERE CODE = '") + code + u'\'');
+            valueOf(m.RunConnexion(),
+                    QStringLiteral("SELECT ID_EDT FROM EC_EDITIONS WHERE CODE = '") + code + u'\'');
         if (key > 0) {
             TMaj::AddRowDetail(row, QStringLiteral("Edition déjà existante : ") + code);
         } else if (result != 2) {
@@ -235,7 +236,7 @@ quint8 CreatePosthumousMarriageEditions(TMaj& m) {
             }
             if (!m.Execute(QStringLiteral("INSERT INTO EC_EDITIONS (") + columns +
                                QStringLiteral(") SELECT ") +
-                               jorvane::NextKeyExpression(QStringLiteral("ID_EDT")) +
+                               jorvane::NextKeyExpression(m.Kind(), QStringLiteral("ID_EDT")) +
                                QStringLiteral(", ") + values + QStringLiteral(" FROM EC_EDITIONS"),
                            {code, u(e.Name), u("Imprimante par défaut"), u("Bac par défaut"),
                             QStringLiteral("[default_directory]_exploit\\") +
@@ -243,8 +244,9 @@ quint8 CreatePosthumousMarriageEditions(TMaj& m) {
                             e.Address}))
                 result = 2;
             else
-                key = valueOf(QStringLiteral("SELECT ID_EDT FROM EC_EDITIONS WHERE CODE = '") +
-                              code + u'\'');
+                key = valueOf(m.RunConnexion(),
+                              QStringLiteral("SELECT ID_EDT FROM EC_EDITIONS WHERE CODE = '") +
+                                  code + u'\'');
         }
         keys.push_back(key);
     }
@@ -265,7 +267,7 @@ quint8 CreatePosthumousMarriageEditions(TMaj& m) {
                  !m.Execute(QStringLiteral("INSERT INTO EC_EDT_CONDITION (ID_COND, ID_EDITION, "
                                            "KEY_A, KEY_B, OP_COMPARAISON, ORD, OP_RELATION, "
                                            "TYPEKEY_B, EMPTYKEY_B) SELECT ") +
-                                jorvane::NextKeyExpression(QStringLiteral("ID_COND")) +
+                                jorvane::NextKeyExpression(m.Kind(), QStringLiteral("ID_COND")) +
                                 QStringLiteral(", ") + byCode +
                                 QStringLiteral(", :pParam1, 'O', 1, 1, 0, 1, 0 FROM "
                                                "EC_EDT_CONDITION"),
@@ -302,7 +304,7 @@ quint8 CreatePosthumousMarriageEditions(TMaj& m) {
         }
     if (result != 2) {
         std::vector<Site> list;
-        if (!sites(list, "id_site"))
+        if (!sites(m.RunConnexion(), list, "id_site"))
             result = 2;
         for (const Site& s : list) {
             for (size_t i = 0; i < keys.size(); ++i) {

@@ -48,22 +48,22 @@ quint8 TMajGalvory::RunUpdate() {
 
 namespace {
 
-QString vc(int n) {
-    return ProgramTypes().VarCharType(n);
+QString vc(const TdbType& types, int n) {
+    return types.VarCharType(n);
 }
-QString ch(int n) {
-    return ProgramTypes().CharType(n);
+QString ch(const TdbType& types, int n) {
+    return types.CharType(n);
 }
-QString num(int p) {
-    return ProgramTypes().NumberType(p);
+QString num(const TdbType& types, int p) {
+    return types.NumberType(p);
 }
 QString table(const char* name) {
     return QLatin1String(name);
 }
 
 // The smallest site key, or -1 when the read fails or finds none.
-int firstSite() {
-    TRequete q;
+int firstSite(const TRunConnexion& run) {
+    TRequete q(run);
     q.SetSql(QStringLiteral("Select ID_SITE From VQ_SITE order by ID_SITE"));
     q.ShowErrors = false;
     if (!q.ExecuteShowErrors(false) || q.Eof())
@@ -220,24 +220,35 @@ quint8 TMajGalvory::AddReports(std::initializer_list<TReport> reports) {
 quint8 TMajGalvory::UpdateToVersion6() {
     const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 6"), 6);
     const QString ident = table("GALVORY_IDENT");
-    AddColumn(table("GALVORY_ADR"), QStringLiteral("EvalCptal"), num(2));
+    AddColumn(table("GALVORY_ADR"), QStringLiteral("EvalCptal"), num(*this, 2));
     const std::pair<const char*, QString> columns[] = {
-        {"DateAptitudeProp", ch(8)},        {"CodeAptitudeProp", vc(25)},
-        {"NomAptitudeProp", vc(150)},       {"VilleAptitudeProp", vc(70)},
-        {"DepAptitudeProp", vc(3)},         {"DateEvalCptalChien", ch(8)},
-        {"DateReEvalCptalChien", ch(8)},    {"DateReEvalCptalConseil", ch(8)},
-        {"CodeEvalCptalChien", vc(25)},     {"NomEvalCptalChien", vc(150)},
-        {"VilleEvalCptalChien", vc(70)},    {"DepEvalCptalChien", vc(3)},
+        {"DateAptitudeProp", ch(*this, 8)},
+        {"CodeAptitudeProp", vc(*this, 25)},
+        {"NomAptitudeProp", vc(*this, 150)},
+        {"VilleAptitudeProp", vc(*this, 70)},
+        {"DepAptitudeProp", vc(*this, 3)},
+        {"DateEvalCptalChien", ch(*this, 8)},
+        {"DateReEvalCptalChien", ch(*this, 8)},
+        {"DateReEvalCptalConseil", ch(*this, 8)},
+        {"CodeEvalCptalChien", vc(*this, 25)},
+        {"NomEvalCptalChien", vc(*this, 150)},
+        {"VilleEvalCptalChien", vc(*this, 70)},
+        {"DepEvalCptalChien", vc(*this, 3)},
         {"ObsEvalCptalChien", TdbType::ClobType()},
-        {"NumPermisDetProvProp", vc(20)},   {"DatePermisDetProvProp", ch(8)},
-        {"NumPermisDetProp", vc(20)},       {"DatePermisDetProp", ch(8)},
-        {"ChienMordeur", num(2)},           {"DateMorsure", ch(8)},
-        {"ObsMorsure", TdbType::ClobType()}, {"NiveauRisque ", num(1)},
-        {"DossierValide", num(2)},          {"DossierArchive", num(2)},
+        {"NumPermisDetProvProp", vc(*this, 20)},
+        {"DatePermisDetProvProp", ch(*this, 8)},
+        {"NumPermisDetProp", vc(*this, 20)},
+        {"DatePermisDetProp", ch(*this, 8)},
+        {"ChienMordeur", num(*this, 2)},
+        {"DateMorsure", ch(*this, 8)},
+        {"ObsMorsure", TdbType::ClobType()},
+        {"NiveauRisque ", num(*this, 1)},
+        {"DossierValide", num(*this, 2)},
+        {"DossierArchive", num(*this, 2)},
     };
     for (const auto& [name, type] : columns)
         AddColumn(ident, QLatin1String(name), type);
-    AddColumn(table("ELEMENTS"), QStringLiteral("DESC_NI"), vc(150));
+    AddColumn(table("ELEMENTS"), QStringLiteral("DESC_NI"), vc(*this, 150));
     SetProgress(20);
 
     WriteRightDescriptions(0, 71);
@@ -291,22 +302,24 @@ quint8 TMajGalvory::UpdateToVersion7() {
     const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 7"), 7);
     const QString ident = table("GALVORY_IDENT");
     quint8 result = 0;
-    result = CombineResults(result, AddColumn(ident, QStringLiteral("HeureMorsure"), ch(4)));
-    result = CombineResults(result, AddColumn(ident, QStringLiteral("DateInformation"), ch(8)));
-    result = CombineResults(result, AddColumn(ident, QStringLiteral("HeureInformation"), ch(4)));
+    result = CombineResults(result, AddColumn(ident, QStringLiteral("HeureMorsure"), ch(*this, 4)));
+    result =
+        CombineResults(result, AddColumn(ident, QStringLiteral("DateInformation"), ch(*this, 8)));
+    result =
+        CombineResults(result, AddColumn(ident, QStringLiteral("HeureInformation"), ch(*this, 4)));
     result = CombineResults(result, AddColumn(ident, QStringLiteral("CommentaireInformation"),
                                               TdbType::ClobType()));
     TTable letters(QStringLiteral("GALVORY_COURRIER"));
     letters.SetStorage(QStringLiteral("10K"), QStringLiteral("10K"), QStringLiteral("0"));
     letters.AddColumnConstraint(QStringLiteral("IdCourrier"), TdbType::IntegerType(),
                                 QStringLiteral("NOT NULL"));
-    letters.AddColumn(QStringLiteral("DatePublipostage"), ch(8));
-    letters.AddColumn(QStringLiteral("NomPublipostage"), vc(255));
-    letters.AddColumn(QStringLiteral("NomCourrier"), vc(255));
-    letters.AddColumn(QStringLiteral("Reaction"), num(1));
+    letters.AddColumn(QStringLiteral("DatePublipostage"), ch(*this, 8));
+    letters.AddColumn(QStringLiteral("NomPublipostage"), vc(*this, 255));
+    letters.AddColumn(QStringLiteral("NomCourrier"), vc(*this, 255));
+    letters.AddColumn(QStringLiteral("Reaction"), num(*this, 1));
     letters.AddColumn(QStringLiteral("Commentaire"), TdbType::ClobType());
     letters.AddColumn(QStringLiteral("NumOrdre"), TdbType::IntegerType());
-    letters.AddColumn(QStringLiteral("NomAgent"), vc(255));
+    letters.AddColumn(QStringLiteral("NomAgent"), vc(*this, 255));
     result = CombineResults(result, CreateTable(letters));
     SetProgress(50);
     static const TRight rights[] = {
@@ -331,12 +344,13 @@ quint8 TMajGalvory::UpdateToVersion7() {
 quint8 TMajGalvory::UpdateToVersion8() {
     const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 8"), 8);
     const QString ident = table("GALVORY_IDENT");
-    quint8 result = ModifyColumnType(table("GALVORY_ETATS"), QStringLiteral("BAC"), vc(80));
-    result = CombineResults(result, AddColumn(ident, QStringLiteral("Declarant"), num(1)));
+    quint8 result = ModifyColumnType(table("GALVORY_ETATS"), QStringLiteral("BAC"), vc(*this, 80));
+    result = CombineResults(result, AddColumn(ident, QStringLiteral("Declarant"), num(*this, 1)));
     ExecuteSql(QStringLiteral("UPDATE GALVORY_IDENT SET DECLARANT = 1"));
-    result = CombineResults(result, AddColumn(ident, QStringLiteral("MailProp"), vc(100)));
-    result = CombineResults(result, AddColumn(ident, QStringLiteral("PasseportProp"), vc(25)));
-    result = CombineResults(result, AddColumn(ident, QStringLiteral("PuceChien"), num(1)));
+    result = CombineResults(result, AddColumn(ident, QStringLiteral("MailProp"), vc(*this, 100)));
+    result =
+        CombineResults(result, AddColumn(ident, QStringLiteral("PasseportProp"), vc(*this, 25)));
+    result = CombineResults(result, AddColumn(ident, QStringLiteral("PuceChien"), num(*this, 1)));
     SetProgress(40);
     static const TRight rights[] = {
         {"CHW_0109", "Gestion des organismes",
@@ -540,7 +554,7 @@ quint8 TMajGalvory::UpdateToVersion9() {
         RefreshApplicationId(QStringLiteral("CHW"));
     }
     if (result != 2) {
-        const int site = firstSite();
+        const int site = firstSite(RunConnexion());
         if (site < 0) {
             result = LogErrorWithHint(heading, QStringLiteral("Aucun site par défaut n'a pu être "
                                                               "récupéré pour l'application "
@@ -622,7 +636,7 @@ quint8 TMajGalvory::UpdateToVersion9() {
         for (const TColumns& t : tables) {
             columns.Clear();
             for (const auto& [name, size] : t.Columns)
-                columns.Add(QLatin1String(name), vc(size));
+                columns.Add(QLatin1String(name), vc(*this, size));
             result = CombineResults(result, columns.ApplyToTable(QLatin1String(t.Table)));
         }
     }
@@ -638,16 +652,17 @@ quint8 TMajGalvory::UpdateToVersion9() {
     }
 
     result = CombineResults(result, AddColumn(table("GALVORY_IDENT"),
-                                              QStringLiteral("VACCECHEANCEDATE"), vc(8)));
+                                              QStringLiteral("VACCECHEANCEDATE"), vc(*this, 8)));
     if (result != 2)
         result = CombineResults(result, WriteVaccinationDueDates());
-    result = CombineResults(result, AddColumn(table("RUES"), QStringLiteral("ID_COM"), num(10)));
-    result = CombineResults(result,
-                            AddColumn(table("GALVORY_IDENT"), QStringLiteral("ID_SITE"), num(10)));
+    result =
+        CombineResults(result, AddColumn(table("RUES"), QStringLiteral("ID_COM"), num(*this, 10)));
+    result = CombineResults(
+        result, AddColumn(table("GALVORY_IDENT"), QStringLiteral("ID_SITE"), num(*this, 10)));
     SetProgress(75);
 
     if (result != 2) {
-        const int site = firstSite();
+        const int site = firstSite(RunConnexion());
         if (site < 0)
             result = 2;
         else

@@ -21,11 +21,11 @@ QString u8(const char* s) {
     return QString::fromUtf8(s);
 }
 
-QString number(int n) {
-    return ProgramTypes().NumberType(n);
+QString number(const TdbType& types, int n) {
+    return types.NumberType(n);
 }
-QString varchar(int n) {
-    return ProgramTypes().VarCharType(n);
+QString varchar(const TdbType& types, int n) {
+    return types.VarCharType(n);
 }
 
 struct TCol {
@@ -42,10 +42,10 @@ bool queryRows(TRequete& q) {
     return ok;
 }
 
-int nextKey(const QString& table, const QString& key) {
+int nextKey(const TRunConnexion& run, const QString& table, const QString& key) {
     if (MajServices().Fonctions)
         return MajServices().Fonctions->NextId(table, key);
-    TRequete q;
+    TRequete q(run);
     q.SetSql(QStringLiteral("SELECT MAX(") + key + QStringLiteral(") FROM ") + table);
     if (!queryRows(q) || q.Eof())
         return 1;
@@ -78,40 +78,40 @@ quint8 TMajLunaver::UpdateToVersion31() {
     const int head = BeginStep(QStringLiteral("Mise à jour vers la version 31"), 31);
     quint8 result = 0;
     Combine(result, createIfAbsent(*this, "EP_DOCUMENTS",
-                                   {{"ID_DOC", number(10), true},
-                                    {"CL_L_DOC", number(6), true},
-                                    {"COMMENT_DOC", varchar(200)},
-                                    {"NOMFIC_DOC", varchar(255)},
-                                    {"MODE_DOC", number(1)},
+                                   {{"ID_DOC", number(*this, 10), true},
+                                    {"CL_L_DOC", number(*this, 6), true},
+                                    {"COMMENT_DOC", varchar(*this, 200)},
+                                    {"NOMFIC_DOC", varchar(*this, 255)},
+                                    {"MODE_DOC", number(*this, 1)},
                                     {"FICHIER_DOC", TdbType::BlobType()},
-                                    {"TYPE_DOC", number(1)}},
+                                    {"TYPE_DOC", number(*this, 1)}},
                                    "30000K", "500K", "ID_DOC"));
     Combine(result, createIfAbsent(*this, "EP_EDITIONS",
-                                   {{"ID_EDI", number(10), true},
-                                    {"CL_L_EDI", number(6), true},
-                                    {"DT_EDI", varchar(8)},
-                                    {"HR_EDI", varchar(4)},
-                                    {"LIB_EDI", varchar(250)}},
+                                   {{"ID_EDI", number(*this, 10), true},
+                                    {"CL_L_EDI", number(*this, 6), true},
+                                    {"DT_EDI", varchar(*this, 8)},
+                                    {"HR_EDI", varchar(*this, 4)},
+                                    {"LIB_EDI", varchar(*this, 250)}},
                                    "30000K", "500K", "ID_EDI"));
     Combine(result, createIfAbsent(*this, "EP_RAPPORTS",
-                                   {{"ID_RAP", number(10), true},
-                                    {"TYPE_RAP", number(3)},
-                                    {"LBTYPE_RAP", varchar(50)},
-                                    {"DATE_RAP", varchar(8)},
-                                    {"HEURE_RAP", varchar(4)},
+                                   {{"ID_RAP", number(*this, 10), true},
+                                    {"TYPE_RAP", number(*this, 3)},
+                                    {"LBTYPE_RAP", varchar(*this, 50)},
+                                    {"DATE_RAP", varchar(*this, 8)},
+                                    {"HEURE_RAP", varchar(*this, 4)},
                                     {"TXT_RAP", TdbType::LongVarCharType()},
                                     {"FICHIER_RAP", TdbType::BlobType()}},
                                    "30000K", "500K", "ID_RAP"));
     Combine(result, createIfAbsent(*this, "EP_REPDOCDEF",
-                                   {{"ID_RDD", number(4), true},
-                                    {"POSTE_RDD", varchar(150)},
-                                    {"CHEMIN_RDD", varchar(255)}},
+                                   {{"ID_RDD", number(*this, 4), true},
+                                    {"POSTE_RDD", varchar(*this, 150)},
+                                    {"CHEMIN_RDD", varchar(*this, 255)}},
                                    "1000K", "10K", "ID_RDD"));
     Combine(result, createIfAbsent(*this, "PROCU_V",
-                                   {{"ID_R", number(6), true},
-                                    {"CL_S", number(3), true},
-                                    {"ETAT_R", number(3), true},
-                                    {"TOUR_S", number(1), true}},
+                                   {{"ID_R", number(*this, 6), true},
+                                    {"CL_S", number(*this, 3), true},
+                                    {"ETAT_R", number(*this, 3), true},
+                                    {"TOUR_S", number(*this, 1), true}},
                                    "30000K", "500K", "ID_R, CL_S, ETAT_R, TOUR_S"));
     AddProgress(20);
     if (!IndexExists(QStringLiteral("EP_DOCUMENTS"), QStringLiteral("IDX_EP_DOCUMENTS_CL_L")))
@@ -119,27 +119,37 @@ quint8 TMajLunaver::UpdateToVersion31() {
                                     QStringLiteral("EP_DOCUMENTS"), QStringLiteral("CL_L_DOC")));
     AddProgress(10);
     const std::tuple<const char*, const char*, QString> columns[] = {
-        {"ELECTEUR", "RNIPP_L", number(1)},         {"ELEMENTS", "DESC_NI", varchar(255)},
-        {"EP_COM_AFFECT", "DT_INS_CA", varchar(8)}, {"EP_TIERS", "NUM_EMPLOI_TI", varchar(150)},
-        {"EP_TIERS", "NUM_POSTE_TI", varchar(150)}, {"EP_TIERS", "MATRICULE_TI", varchar(150)},
-        {"EP_TIERS", "TEL_PORT_TI", varchar(20)},   {"EP_TIERS", "SERVICE_TI", number(10)},
-        {"EP_TIERS", "CATEG_TI", number(2)},        {"EP_TIERS", "CARACT_TI", number(10)},
-        {"EP_TIERS", "EMAIL_TI", varchar(150)},     {"INSOFF", "RNIPP", number(1)},
-        {"INSOFF", "NMFIC_IO", varchar(100)},       {"MF_INS", "MF_RATT", number(3)},
-        {"MF_RAD", "MF_RATT", number(3)},           {"PARAM", "REPDOCDEF_OPT", number(1)},
-        {"PARAM", "REPDOCDEF_ACC", varchar(255)},   {"PARAM", "GESTDOC", number(1)},
-        {"PARAM", "GESTDOC_CC", varchar(255)},      {"PARAM", "MENT_MRECV", number(1)},
-        {"PARAM", "LOGO_P", varchar(255)},
+        {"ELECTEUR", "RNIPP_L", number(*this, 1)},
+        {"ELEMENTS", "DESC_NI", varchar(*this, 255)},
+        {"EP_COM_AFFECT", "DT_INS_CA", varchar(*this, 8)},
+        {"EP_TIERS", "NUM_EMPLOI_TI", varchar(*this, 150)},
+        {"EP_TIERS", "NUM_POSTE_TI", varchar(*this, 150)},
+        {"EP_TIERS", "MATRICULE_TI", varchar(*this, 150)},
+        {"EP_TIERS", "TEL_PORT_TI", varchar(*this, 20)},
+        {"EP_TIERS", "SERVICE_TI", number(*this, 10)},
+        {"EP_TIERS", "CATEG_TI", number(*this, 2)},
+        {"EP_TIERS", "CARACT_TI", number(*this, 10)},
+        {"EP_TIERS", "EMAIL_TI", varchar(*this, 150)},
+        {"INSOFF", "RNIPP", number(*this, 1)},
+        {"INSOFF", "NMFIC_IO", varchar(*this, 100)},
+        {"MF_INS", "MF_RATT", number(*this, 3)},
+        {"MF_RAD", "MF_RATT", number(*this, 3)},
+        {"PARAM", "REPDOCDEF_OPT", number(*this, 1)},
+        {"PARAM", "REPDOCDEF_ACC", varchar(*this, 255)},
+        {"PARAM", "GESTDOC", number(*this, 1)},
+        {"PARAM", "GESTDOC_CC", varchar(*this, 255)},
+        {"PARAM", "MENT_MRECV", number(*this, 1)},
+        {"PARAM", "LOGO_P", varchar(*this, 255)},
     };
     for (const auto& [table, column, type] : columns)
         Combine(result, AddColumn(u8(table), u8(column), type));
     AddProgress(30);
-    Combine(result,
-            ModifyColumnType(QStringLiteral("ELECTEUR"), QStringLiteral("OB_L"), varchar(2000)));
-    Combine(result,
-            ModifyColumnType(QStringLiteral("EP_DIV"), QStringLiteral("VALEUR"), varchar(255)));
-    Combine(result,
-            ModifyColumnType(QStringLiteral("BUREAUX"), QStringLiteral("NM_B"), varchar(100)));
+    Combine(result, ModifyColumnType(QStringLiteral("ELECTEUR"), QStringLiteral("OB_L"),
+                                     varchar(*this, 2000)));
+    Combine(result, ModifyColumnType(QStringLiteral("EP_DIV"), QStringLiteral("VALEUR"),
+                                     varchar(*this, 255)));
+    Combine(result, ModifyColumnType(QStringLiteral("BUREAUX"), QStringLiteral("NM_B"),
+                                     varchar(*this, 100)));
     AddProgress(10);
     {
         std::vector<int> simulations;
@@ -147,7 +157,7 @@ quint8 TMajLunaver::UpdateToVersion31() {
             result = 2;
         for (int n : simulations)
             Combine(result, ModifyColumnType(QStringLiteral("BUREAUX") + QString::number(n),
-                                             QStringLiteral("NM_B"), varchar(100)));
+                                             QStringLiteral("NM_B"), varchar(*this, 100)));
     }
     // The two labels, when the site does not have them yet.
     const std::tuple<const char*, const char*, const char*> labels[] = {
@@ -161,7 +171,7 @@ quint8 TMajLunaver::UpdateToVersion31() {
         if (queryRows(q) && !q.Eof())
             continue;
         q.Close();
-        const int key = nextKey(QStringLiteral("EP_LIB"), QStringLiteral("ID_LIB"));
+        const int key = nextKey(RunConnexion(), QStringLiteral("EP_LIB"), QStringLiteral("ID_LIB"));
         const bool ok =
             label ? Execute(QStringLiteral("INSERT INTO EP_LIB(ID_LIB, TYPE_LIB, CODE_LIB, LIB) "
                                            "VALUES(:pParam0, :pParam1, :pParam2, :pParam3)"),
@@ -226,30 +236,34 @@ quint8 TMajLunaver::UpdateToVersion32() {
     const int head = BeginStep(QStringLiteral("Mise à jour vers la version 32"), 32);
     quint8 result = 0;
     Combine(result, createIfAbsent(*this, "ASS_TR_HOR",
-                                   {{"CL_ATH", number(6), true},
-                                    {"CL_AF_ATH", number(6)},
-                                    {"HR_DEB_ATH", varchar(5)},
-                                    {"HR_FIN_ATH", varchar(5)}},
+                                   {{"CL_ATH", number(*this, 6), true},
+                                    {"CL_AF_ATH", number(*this, 6)},
+                                    {"HR_DEB_ATH", varchar(*this, 5)},
+                                    {"HR_FIN_ATH", varchar(*this, 5)}},
                                    "64K", "32K", "CL_ATH"));
     Combine(result, createIfAbsent(*this, "EXP_PREF",
-                                   {{"ID_EXP", number(3), true},
-                                    {"LIB_EXP", varchar(255)},
-                                    {"TP_RUB_EXP", number(1)},
-                                    {"PROP_EXP", number(1)},
-                                    {"POS_EXP", number(3)},
-                                    {"SEL_EXP", number(1)},
-                                    {"VALEUR_EXP", varchar(255)}},
+                                   {{"ID_EXP", number(*this, 3), true},
+                                    {"LIB_EXP", varchar(*this, 255)},
+                                    {"TP_RUB_EXP", number(*this, 1)},
+                                    {"PROP_EXP", number(*this, 1)},
+                                    {"POS_EXP", number(*this, 3)},
+                                    {"SEL_EXP", number(*this, 1)},
+                                    {"VALEUR_EXP", varchar(*this, 255)}},
                                    "64K", "32K", "ID_EXP"));
     AddProgress(50);
-    Combine(result, AddColumn(QStringLiteral("EP_FOYER"), QStringLiteral("NA_L"), varchar(20)));
-    Combine(result, AddColumn(QStringLiteral("EP_FOYER"), QStringLiteral("NM_Y"), varchar(70)));
-    Combine(result, AddColumn(QStringLiteral("EP_TIERS"), QStringLiteral("OB_TI"), varchar(2000)));
-    Combine(result, AddColumn(QStringLiteral("FCTASS"), QStringLiteral("FA_UNIQUE"), number(1)));
+    Combine(result,
+            AddColumn(QStringLiteral("EP_FOYER"), QStringLiteral("NA_L"), varchar(*this, 20)));
+    Combine(result,
+            AddColumn(QStringLiteral("EP_FOYER"), QStringLiteral("NM_Y"), varchar(*this, 70)));
+    Combine(result,
+            AddColumn(QStringLiteral("EP_TIERS"), QStringLiteral("OB_TI"), varchar(*this, 2000)));
+    Combine(result,
+            AddColumn(QStringLiteral("FCTASS"), QStringLiteral("FA_UNIQUE"), number(*this, 1)));
     AddProgress(70);
     for (const auto& [table, column] :
          {std::pair{"EP_AUTOR", "NM_AUT"}, std::pair{"EP_AUTOR", "FC_AUT"},
           std::pair{"PROCU", "NM_AUT_R"}, std::pair{"PROCU", "FC_AUT_R"}})
-        Combine(result, ModifyColumnType(u8(table), u8(column), varchar(100)));
+        Combine(result, ModifyColumnType(u8(table), u8(column), varchar(*this, 100)));
     AddProgress(60);
     for (const TExportField& f : ExportFields32())
         if (!Execute(QStringLiteral("INSERT INTO EXP_PREF(ID_EXP, LIB_EXP, TP_RUB_EXP, PROP_EXP, "
@@ -295,7 +309,7 @@ quint8 TMajLunaver::UpdateToVersion32() {
         result = 2;
     // Time slots from the assignments' hours, for the assignments that have none yet.
     {
-        int key = nextKey(QStringLiteral("ASS_TR_HOR"), QStringLiteral("CL_ATH"));
+        int key = nextKey(RunConnexion(), QStringLiteral("ASS_TR_HOR"), QStringLiteral("CL_ATH"));
         TRequete q(RunConnexion());
         q.SetSql(QStringLiteral("SELECT CL_AF, HR_DEB_AF, HR_FIN_AF FROM ASS_AFFECT WHERE "
                                 "(HR_DEB_AF is not null and HR_DEB_AF <> '') "));
@@ -348,14 +362,18 @@ quint8 TMajLunaver::UpdateToVersion33() {
     const int head = BeginStep(QStringLiteral("Mise à jour vers la version 33"), 33);
     quint8 result = 0;
     const std::pair<const char*, QString> columns[] = {
-        {"SITFAM_INS", number(3)},     {"SITUATION", number(3)},      {"CL_P_INS", varchar(3)},
-        {"CL_P", varchar(3)},          {"NM_P_INS", varchar(70)},     {"NM_P", varchar(70)},
-        {"CL_V_INS", number(3)},       {"CL_V", number(3)},           {"NM_V_INS", varchar(70)},
-        {"NM_V", varchar(70)},         {"LIEU_AC_INS", varchar(30)},  {"LIEU_AC", varchar(30)},
-        {"PAYS_AC_INS", varchar(70)},  {"PAYS_AC", varchar(70)},      {"EMAIL_INS", varchar(150)},
-        {"EMAIL", varchar(150)},       {"NUMTEL_INS", varchar(14)},   {"NUMTEL", varchar(14)},
-        {"LPAYS_AI_INS", varchar(30)}, {"LPAYS_AI", varchar(30)},     {"LDPT_AI_INS", varchar(30)},
-        {"LDPT_AI", varchar(30)},      {"LCOMM_AI_INS", varchar(30)}, {"LCOMM_AI", varchar(30)},
+        {"SITFAM_INS", number(*this, 3)},     {"SITUATION", number(*this, 3)},
+        {"CL_P_INS", varchar(*this, 3)},      {"CL_P", varchar(*this, 3)},
+        {"NM_P_INS", varchar(*this, 70)},     {"NM_P", varchar(*this, 70)},
+        {"CL_V_INS", number(*this, 3)},       {"CL_V", number(*this, 3)},
+        {"NM_V_INS", varchar(*this, 70)},     {"NM_V", varchar(*this, 70)},
+        {"LIEU_AC_INS", varchar(*this, 30)},  {"LIEU_AC", varchar(*this, 30)},
+        {"PAYS_AC_INS", varchar(*this, 70)},  {"PAYS_AC", varchar(*this, 70)},
+        {"EMAIL_INS", varchar(*this, 150)},   {"EMAIL", varchar(*this, 150)},
+        {"NUMTEL_INS", varchar(*this, 14)},   {"NUMTEL", varchar(*this, 14)},
+        {"LPAYS_AI_INS", varchar(*this, 30)}, {"LPAYS_AI", varchar(*this, 30)},
+        {"LDPT_AI_INS", varchar(*this, 30)},  {"LDPT_AI", varchar(*this, 30)},
+        {"LCOMM_AI_INS", varchar(*this, 30)}, {"LCOMM_AI", varchar(*this, 30)},
     };
     for (const auto& [name, type] : columns)
         Combine(result, AddColumn(QStringLiteral("INSOFF"), u8(name), type));
@@ -365,23 +383,24 @@ quint8 TMajLunaver::UpdateToVersion33() {
 quint8 TMajLunaver::UpdateToVersion34() {
     const int head = BeginStep(QStringLiteral("Mise à jour vers la version 34"), 34);
     quint8 result = 0;
-    Combine(result, createIfAbsent(
-                        *this, "EP_TRANCHES",
-                        {{"ID_TA", number(3), true}, {"DEB_TA", number(3)}, {"FIN_TA", number(3)}},
-                        "32K", "16K", "ID_TA"));
+    Combine(result, createIfAbsent(*this, "EP_TRANCHES",
+                                   {{"ID_TA", number(*this, 3), true},
+                                    {"DEB_TA", number(*this, 3)},
+                                    {"FIN_TA", number(*this, 3)}},
+                                   "32K", "16K", "ID_TA"));
     Combine(result, AddColumn(QStringLiteral("UTILIS"), QStringLiteral("PROFIL_UT"),
                               TdbType::IntegerType()));
     AddProgress(70);
+    Combine(result, ModifyColumnType(QStringLiteral("ADRCIL"), QStringLiteral("AD_1_A"),
+                                     varchar(*this, 80)));
     Combine(result,
-            ModifyColumnType(QStringLiteral("ADRCIL"), QStringLiteral("AD_1_A"), varchar(80)));
-    Combine(result,
-            ModifyColumnType(QStringLiteral("ADRCIL"), QStringLiteral("CN_A"), varchar(80)));
-    Combine(result,
-            ModifyColumnType(QStringLiteral("MODELE_C"), QStringLiteral("LI_NAI"), varchar(70)));
+            ModifyColumnType(QStringLiteral("ADRCIL"), QStringLiteral("CN_A"), varchar(*this, 80)));
+    Combine(result, ModifyColumnType(QStringLiteral("MODELE_C"), QStringLiteral("LI_NAI"),
+                                     varchar(*this, 70)));
     Combine(result, ModifyColumnType(QStringLiteral("ELECTEUR"), QStringLiteral("RAD_COMP_INS"),
-                                     number(7)));
-    Combine(result,
-            ModifyColumnType(QStringLiteral("MODELE_C"), QStringLiteral("NUMCOM"), number(7)));
+                                     number(*this, 7)));
+    Combine(result, ModifyColumnType(QStringLiteral("MODELE_C"), QStringLiteral("NUMCOM"),
+                                     number(*this, 7)));
     AddProgress(60);
     {
         TMajMainMenu desk(*Application);

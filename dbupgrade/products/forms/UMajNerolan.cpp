@@ -77,8 +77,8 @@ quint8 TMajNerolan::RunUpdate() {
 namespace {
 
 // COUNT(*) of a bound lookup; -1 when it could not run.
-int countOf(const QString& sql, const QVariantList& values) {
-    TRequete q;
+int countOf(const TRunConnexion& run, const QString& sql, const QVariantList& values) {
+    TRequete q(run);
     q.SetSql(sql);
     for (int i = 0; i < values.size(); ++i)
         q.SetParam(QStringLiteral("p%1").arg(i), values[i]);
@@ -138,6 +138,7 @@ quint8 TMajNerolan::AddFamilyLabel(const QString& familyCode, const QString& fam
         AddStatusRow(QStringLiteral(" Ajout d'une famille de libellés : ") + familyTitle);
     quint8 result = 0;
     int count = countOf(
+        RunConnexion(),
         QStringLiteral("SELECT COUNT(*) FROM FO_LIB WHERE TYPE_LIB = :p0 AND CODE_LIB = :p1"),
         {familyCode, labelCode});
     if (count < 0) {
@@ -172,7 +173,8 @@ quint8 TMajNerolan::AddParameter(const QString& group, const QString& code, cons
     const int row = AddStatusRow(QStringLiteral(" Ajout d'un paramètre : %1/%2)").arg(group, code));
     quint8 result = 0;
     int count =
-        countOf(QStringLiteral("SELECT COUNT(*) FROM FO_DIV WHERE TYPE = :p0 AND CODE = :p1"),
+        countOf(RunConnexion(),
+                QStringLiteral("SELECT COUNT(*) FROM FO_DIV WHERE TYPE = :p0 AND CODE = :p1"),
                 {group, code});
     if (count < 0) {
         AddRowDetail(row,

@@ -101,8 +101,8 @@ quint8 TMajMainMenu::runScripted(int row, const QString& sql,
 
 namespace {
 // The existence test reads the database in every mode; nullopt when it failed.
-std::optional<bool> rowExists(const QString& sql, int id) {
-    TRequete q;
+std::optional<bool> rowExists(const TRunConnexion& run, const QString& sql, int id) {
+    TRequete q(run);
     q.SetSql(sql);
     q.SetParam(QStringLiteral("pID"), id);
     StatementGuard guard(q);
@@ -120,6 +120,7 @@ quint8 TMajMainMenu::AddOrUpdateItem(int id, const QString& caption, const QStri
                      QStringLiteral(" ( ") + QString::number(id) + QStringLiteral(" )"));
     quint8 r = 0;
     const std::optional<bool> exists = rowExists(
+        RunConnexion(),
         QStringLiteral("SELECT ID, CAPTION, RESOURCENAME FROM MENU_ITEMS WHERE ID = :pID"), id);
     if (!exists) {
         AddErrorDetails(row);
@@ -269,8 +270,8 @@ quint8 TMajMainMenu::AddOrUpdateProfile(int id, const QString& caption, const QS
         AddStatusRow(QStringLiteral(" Ajout/modification du profil : ") + caption +
                      QStringLiteral(" ( ") + QString::number(id) + QStringLiteral(" )"));
     quint8 r = 0;
-    const std::optional<bool> exists =
-        rowExists(QStringLiteral("SELECT ID FROM MENU_PROFILS WHERE ID = :pID"), id);
+    const std::optional<bool> exists = rowExists(
+        RunConnexion(), QStringLiteral("SELECT ID FROM MENU_PROFILS WHERE ID = :pID"), id);
     if (!exists) {
         AddErrorDetails(row);
         r = 2;

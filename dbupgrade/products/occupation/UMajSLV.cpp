@@ -51,20 +51,20 @@ TTable table(const QString& name, const std::vector<TColumn>& columns) {
     return t;
 }
 
-QString integer() {
-    return ProgramTypes().IntegerType();
+QString integer(const TdbType& types) {
+    return types.IntegerType();
 }
-QString num(int p) {
-    return ProgramTypes().NumberType(p);
+QString num(const TdbType& types, int p) {
+    return types.NumberType(p);
 }
-QString chr(int n) {
-    return ProgramTypes().CharType(n);
+QString chr(const TdbType& types, int n) {
+    return types.CharType(n);
 }
-QString dec(int p, int s) {
-    return ProgramTypes().DecimalType(p, s);
+QString dec(const TdbType& types, int p, int s) {
+    return types.DecimalType(p, s);
 }
-QString vc(int n) {
-    return ProgramTypes().VarCharType(n);
+QString vc(const TdbType& types, int n) {
+    return types.VarCharType(n);
 }
 
 struct TRight {
@@ -141,13 +141,13 @@ quint8 TMajSLV::UpdateToVersion5() {
             keys();
     };
 
-    create(table(QStringLiteral("OC_DOCUMENT"), {{"ID_CODE", integer(), notNull},
-                                                 {"ID_DEMANDEUR", integer(), notNull},
-                                                 {"NUM_DOC", vc(80)},
-                                                 {"DT_DELIV_DOC", chr(8)},
-                                                 {"DUR_DOC", num(10)},
-                                                 {"TYPE_DUR_DOC", num(10)},
-                                                 {"DT_ECHU_DOC", chr(8)}}),
+    create(table(QStringLiteral("OC_DOCUMENT"), {{"ID_CODE", integer(*this), notNull},
+                                                 {"ID_DEMANDEUR", integer(*this), notNull},
+                                                 {"NUM_DOC", vc(*this, 80)},
+                                                 {"DT_DELIV_DOC", chr(*this, 8)},
+                                                 {"DUR_DOC", num(*this, 10)},
+                                                 {"TYPE_DUR_DOC", num(*this, 10)},
+                                                 {"DT_ECHU_DOC", chr(*this, 8)}}),
            [this] {
                AddForeignKey(QStringLiteral("OC_DOCUMENT"), QStringLiteral("ID_CODE"),
                              QStringLiteral("FK_CODE"), QStringLiteral("OC_CODE"),
@@ -165,111 +165,124 @@ quint8 TMajSLV::UpdateToVersion5() {
             AddPrimaryKey(name, column, QStringLiteral("PK_") + name);
         };
     };
-    create(table(QStringLiteral("OC_TARIFDROIT"),
-                 {{"ID_TAR_DR", integer(), notNull},
-                  {"TYPE_TAR_DR", vc(80)},
-                  {"SSTYPE_TAR_DR", vc(80)},
-                  {"CODE_TAR_DR", vc(15)},
-                  {"NOM_TAR_DR", vc(80)},
-                  {"DESC_TAR_DR", vc(100)},
-                  {"PU_TAR_DR", dec(6, 2)},
-                  {"UNIT_TAR_DR", vc(25)},
-                  {"ID_BGT_TAR_DR", num(10)}}),
+    create(table(QStringLiteral("OC_TARIFDROIT"), {{"ID_TAR_DR", integer(*this), notNull},
+                                                   {"TYPE_TAR_DR", vc(*this, 80)},
+                                                   {"SSTYPE_TAR_DR", vc(*this, 80)},
+                                                   {"CODE_TAR_DR", vc(*this, 15)},
+                                                   {"NOM_TAR_DR", vc(*this, 80)},
+                                                   {"DESC_TAR_DR", vc(*this, 100)},
+                                                   {"PU_TAR_DR", dec(*this, 6, 2)},
+                                                   {"UNIT_TAR_DR", vc(*this, 25)},
+                                                   {"ID_BGT_TAR_DR", num(*this, 10)}}),
            keyed(QStringLiteral("OC_TARIFDROIT"), QStringLiteral("ID_TAR_DR")));
     // The tariff is referred to with the type of its key: PostgreSQL refuses a foreign key
     // from a NUMERIC to an INTEGER.
     create(table(QStringLiteral("OC_DETAIL_TARIF"),
-                 {{"IDENT_CLI", num(10), notNull},
-                  {"ID_TAR_DR", integer(), notNull},
-                  {"ID_DROIT", num(10)},
-                  {"QTE", num(3), " DEFAULT 1 NOT NULL"},
-                  {"TAR_DEFAUT", num(1), " DEFAULT 0 NOT NULL"}}),
+                 {{"IDENT_CLI", num(*this, 10), notNull},
+                  {"ID_TAR_DR", integer(*this), notNull},
+                  {"ID_DROIT", num(*this, 10)},
+                  {"QTE", num(*this, 3), " DEFAULT 1 NOT NULL"},
+                  {"TAR_DEFAUT", num(*this, 1), " DEFAULT 0 NOT NULL"}}),
            [this] {
                AddForeignKey(QStringLiteral("OC_DETAIL_TARIF"), QStringLiteral("IDENT_CLI"),
                              QStringLiteral("FK_IDENT_CLI"), QStringLiteral("OC_DEMANDEUR"),
                              QStringLiteral("IDENT_CLI"));
            });
-    create(table(QStringLiteral("OC_DROIT"),
-                 {{"ID_DR", num(10), notNull},       {"NUM_DR", vc(13)},
-                  {"TYPE_DR", num(10), notNull},     {"DATE_SAI_DR", chr(8), notNull},
-                  {"HEUR_SAI_DR", chr(4)},           {"ID_AGENT_SAISIE", num(10), notNull},
-                  {"ID_CLIENT_DR", num(10)},         {"DUREE_VAL", num(10)},
-                  {"TYPE_DUREE_VAL", num(10)},       {"DATE_ECHU_VAL", chr(8)},
-                  {"DATE_LIM_PAI", chr(8)},          {"ID_LIEU", num(10)},
-                  {"NM_LIEU", vc(50)},               {"ID_MOTIF_ANNUL", num(10)},
-                  {"NM_MOTIF_ANNUL", vc(50)},        {"ID_FACTURE", num(10)},
-                  {"OBS_DR", vc(2000)},              {"DATE_SOLDE", vc(8)}}),
+    create(table(QStringLiteral("OC_DROIT"), {{"ID_DR", num(*this, 10), notNull},
+                                              {"NUM_DR", vc(*this, 13)},
+                                              {"TYPE_DR", num(*this, 10), notNull},
+                                              {"DATE_SAI_DR", chr(*this, 8), notNull},
+                                              {"HEUR_SAI_DR", chr(*this, 4)},
+                                              {"ID_AGENT_SAISIE", num(*this, 10), notNull},
+                                              {"ID_CLIENT_DR", num(*this, 10)},
+                                              {"DUREE_VAL", num(*this, 10)},
+                                              {"TYPE_DUREE_VAL", num(*this, 10)},
+                                              {"DATE_ECHU_VAL", chr(*this, 8)},
+                                              {"DATE_LIM_PAI", chr(*this, 8)},
+                                              {"ID_LIEU", num(*this, 10)},
+                                              {"NM_LIEU", vc(*this, 50)},
+                                              {"ID_MOTIF_ANNUL", num(*this, 10)},
+                                              {"NM_MOTIF_ANNUL", vc(*this, 50)},
+                                              {"ID_FACTURE", num(*this, 10)},
+                                              {"OBS_DR", vc(*this, 2000)},
+                                              {"DATE_SOLDE", vc(*this, 8)}}),
            keyed(QStringLiteral("OC_DROIT"), QStringLiteral("ID_DR")));
-    create(table(QStringLiteral("RG_BORDEREAU"),
-                 {{"id_bo", num(10), notNull},
-                  {"id_r", num(10), notNull},
-                  {"num_bo", vc(20)},
-                  {"dt_bo", chr(8)},
-                  {"hr_bo", chr(8)},
-                  {"nb_elem_bo", num(4)},
-                  {"total_bo", dec(10, 2)},
-                  {"sgn_id_bo", num(1)},
-                  {"sgn_nom_bo", vc(80)},
-                  {"service_bo", vc(100)},
-                  {"detail_esp_bo", vc(250)},
-                  {"id_m", num(10)}}));
+    create(table(QStringLiteral("RG_BORDEREAU"), {{"id_bo", num(*this, 10), notNull},
+                                                  {"id_r", num(*this, 10), notNull},
+                                                  {"num_bo", vc(*this, 20)},
+                                                  {"dt_bo", chr(*this, 8)},
+                                                  {"hr_bo", chr(*this, 8)},
+                                                  {"nb_elem_bo", num(*this, 4)},
+                                                  {"total_bo", dec(*this, 10, 2)},
+                                                  {"sgn_id_bo", num(*this, 1)},
+                                                  {"sgn_nom_bo", vc(*this, 80)},
+                                                  {"service_bo", vc(*this, 100)},
+                                                  {"detail_esp_bo", vc(*this, 250)},
+                                                  {"id_m", num(*this, 10)}}));
     create(table(QStringLiteral("RG_PAIEMENT"),
-                 {{"id_p", num(10), notNull}, {"dt_saisie_p", chr(8)},   {"dt_paie_p", chr(8)},
-                  {"montant_p", dec(6, 2)},   {"ref_p", num(10)},        {"ref_type_p", vc(20)},
-                  {"ref_txt_p", vc(250)},     {"chq_tireur_p", vc(80)},  {"chq_compte_p", vc(30)},
-                  {"chq_num_p", vc(30)},      {"chq_banque_p", vc(50)},  {"chq_banq_num_p", vc(30)},
-                  {"agent_p", vc(80)},        {"statut_p", num(1)},      {"obs_p", vc(250)},
-                  {"quitt_num_p", vc(30)},    {"quitt_dt_p", chr(8)},    {"service_p", vc(100)},
-                  {"type_p", vc(250)},        {"id_bo", num(10)},        {"id_r", num(10)},
-                  {"id_ba", num(10)},         {"id_m", num(10)},         {"AGENT_MAT_P", num(10)}}));
-    create(table(QStringLiteral("RG_ZUZOV"), {{"id_r", num(10), notNull},
-                                              {"num_r", vc(30)},
-                                              {"lib_r", vc(50)},
-                                              {"reg_r", vc(80)},
-                                              {"reg_sup_r", vc(80)},
-                                              {"sign_r", num(1)}}));
-    create(table(QStringLiteral("RG_BALANCE"), {{"id_ba", num(10), notNull},
-                                                {"id_r", num(10), notNull},
-                                                {"dt_ba", chr(8)},
-                                                {"hr_ba", chr(4)},
-                                                {"periode_ba", chr(6)},
-                                                {"montant_ba", dec(10, 2)},
-                                                {"cumul_prec_ba", dec(10, 2)},
-                                                {"sgn_nom_ba", vc(80)},
-                                                {"sgn_type_ba", num(1)},
-                                                {"service_ba", vc(100)}}));
-    create(table(QStringLiteral("RG_SERVICE"), {{"id_s", num(10), notNull}, {"lib_s", vc(100)}}));
-    create(table(QStringLiteral("RG_MODE_REGLT"),
-                 {{"id_m", num(10), notNull}, {"lib_m", vc(30)}, {"type_m", num(1)}}));
-    create(table(QStringLiteral("RG_TYPE"), {{"id_t", num(10), notNull}, {"lib_t", vc(250)}}));
-    create(table(QStringLiteral("RG_BALANCE_DETAIL"), {{"id_ba", num(10), notNull},
-                                                       {"id_m", num(10), notNull},
-                                                       {"cumul_prec_bd", dec(10, 2)},
-                                                       {"cumul_bd", dec(10, 2)}}));
-    create(table(QStringLiteral("RQ_ETA"), {{"ID_ETAT", num(10)},
-                                            {"ID_REQ", num(10)},
-                                            {"DEF_ETA", num(1)},
-                                            {"STD_ETA", num(1)},
-                                            {"NOM_ETA", vc(100)},
-                                            {"IMP_ETA", vc(50)},
-                                            {"BAC_ETA", vc(50)},
-                                            {"NBEX_ETA", num(2)},
+                 {{"id_p", num(*this, 10), notNull}, {"dt_saisie_p", chr(*this, 8)},
+                  {"dt_paie_p", chr(*this, 8)},      {"montant_p", dec(*this, 6, 2)},
+                  {"ref_p", num(*this, 10)},         {"ref_type_p", vc(*this, 20)},
+                  {"ref_txt_p", vc(*this, 250)},     {"chq_tireur_p", vc(*this, 80)},
+                  {"chq_compte_p", vc(*this, 30)},   {"chq_num_p", vc(*this, 30)},
+                  {"chq_banque_p", vc(*this, 50)},   {"chq_banq_num_p", vc(*this, 30)},
+                  {"agent_p", vc(*this, 80)},        {"statut_p", num(*this, 1)},
+                  {"obs_p", vc(*this, 250)},         {"quitt_num_p", vc(*this, 30)},
+                  {"quitt_dt_p", chr(*this, 8)},     {"service_p", vc(*this, 100)},
+                  {"type_p", vc(*this, 250)},        {"id_bo", num(*this, 10)},
+                  {"id_r", num(*this, 10)},          {"id_ba", num(*this, 10)},
+                  {"id_m", num(*this, 10)},          {"AGENT_MAT_P", num(*this, 10)}}));
+    create(table(QStringLiteral("RG_ZUZOV"), {{"id_r", num(*this, 10), notNull},
+                                              {"num_r", vc(*this, 30)},
+                                              {"lib_r", vc(*this, 50)},
+                                              {"reg_r", vc(*this, 80)},
+                                              {"reg_sup_r", vc(*this, 80)},
+                                              {"sign_r", num(*this, 1)}}));
+    create(table(QStringLiteral("RG_BALANCE"), {{"id_ba", num(*this, 10), notNull},
+                                                {"id_r", num(*this, 10), notNull},
+                                                {"dt_ba", chr(*this, 8)},
+                                                {"hr_ba", chr(*this, 4)},
+                                                {"periode_ba", chr(*this, 6)},
+                                                {"montant_ba", dec(*this, 10, 2)},
+                                                {"cumul_prec_ba", dec(*this, 10, 2)},
+                                                {"sgn_nom_ba", vc(*this, 80)},
+                                                {"sgn_type_ba", num(*this, 1)},
+                                                {"service_ba", vc(*this, 100)}}));
+    create(table(QStringLiteral("RG_SERVICE"),
+                 {{"id_s", num(*this, 10), notNull}, {"lib_s", vc(*this, 100)}}));
+    create(table(
+        QStringLiteral("RG_MODE_REGLT"),
+        {{"id_m", num(*this, 10), notNull}, {"lib_m", vc(*this, 30)}, {"type_m", num(*this, 1)}}));
+    create(table(QStringLiteral("RG_TYPE"),
+                 {{"id_t", num(*this, 10), notNull}, {"lib_t", vc(*this, 250)}}));
+    create(table(QStringLiteral("RG_BALANCE_DETAIL"), {{"id_ba", num(*this, 10), notNull},
+                                                       {"id_m", num(*this, 10), notNull},
+                                                       {"cumul_prec_bd", dec(*this, 10, 2)},
+                                                       {"cumul_bd", dec(*this, 10, 2)}}));
+    create(table(QStringLiteral("RQ_ETA"), {{"ID_ETAT", num(*this, 10)},
+                                            {"ID_REQ", num(*this, 10)},
+                                            {"DEF_ETA", num(*this, 1)},
+                                            {"STD_ETA", num(*this, 1)},
+                                            {"NOM_ETA", vc(*this, 100)},
+                                            {"IMP_ETA", vc(*this, 50)},
+                                            {"BAC_ETA", vc(*this, 50)},
+                                            {"NBEX_ETA", num(*this, 2)},
                                             {"ETA_ETA", TdbType::BlobType()}}));
-    create(table(QStringLiteral("RQ_FIC"), {{"TYP_ENT", vc(1)},
-                                            {"ID_ENT", num(10)},
-                                            {"BDD_ENT", vc(5)},
-                                            {"CD_ENT", vc(20)},
-                                            {"RQNIV_ENT", num(1)},
-                                            {"TIT_ENT", vc(80)},
-                                            {"AUT_ENT", vc(30)},
-                                            {"DTC_ENT", vc(8)},
-                                            {"MOD_ENT", vc(30)},
-                                            {"DTM_ENT", vc(8)},
-                                            {"VER_ENT", vc(8)},
-                                            {"SIG_ENT", vc(3)},
+    create(table(QStringLiteral("RQ_FIC"), {{"TYP_ENT", vc(*this, 1)},
+                                            {"ID_ENT", num(*this, 10)},
+                                            {"BDD_ENT", vc(*this, 5)},
+                                            {"CD_ENT", vc(*this, 20)},
+                                            {"RQNIV_ENT", num(*this, 1)},
+                                            {"TIT_ENT", vc(*this, 80)},
+                                            {"AUT_ENT", vc(*this, 30)},
+                                            {"DTC_ENT", vc(*this, 8)},
+                                            {"MOD_ENT", vc(*this, 30)},
+                                            {"DTM_ENT", vc(*this, 8)},
+                                            {"VER_ENT", vc(*this, 8)},
+                                            {"SIG_ENT", vc(*this, 3)},
                                             {"CONT_ENT", TdbType::BlobType()},
-                                            {"CRC_ENT", num(12)},
-                                            {"DESC_ENT", vc(200)}}));
+                                            {"CRC_ENT", num(*this, 12)},
+                                            {"DESC_ENT", vc(*this, 200)}}));
     SetProgress(30);
 
     const char* const primaryKeys[][3] = {
@@ -295,18 +308,18 @@ quint8 TMajSLV::UpdateToVersion5() {
     SetProgress(45);
 
     const QString applicants = QStringLiteral("OC_DEMANDEUR");
-    AddColumn(applicants, QStringLiteral("ENTREPRISE_CLI"), vc(150));
-    AddColumn(applicants, QStringLiteral("ABONNE_CLI"), num(2));
+    AddColumn(applicants, QStringLiteral("ENTREPRISE_CLI"), vc(*this, 150));
+    AddColumn(applicants, QStringLiteral("ABONNE_CLI"), num(*this, 2));
     statement(QStringLiteral(" Abonnés : 0 par défaut"),
               QStringLiteral("UPDATE OC_DEMANDEUR SET  ABONNE_CLI=0 where ABONNE_CLI is null"));
-    AddColumn(applicants, QStringLiteral("SYNCHR_CLI"), num(2));
+    AddColumn(applicants, QStringLiteral("SYNCHR_CLI"), num(*this, 2));
     statement(QStringLiteral(" Synchronisation : 0 par défaut"),
               QStringLiteral("UPDATE OC_DEMANDEUR SET  SYNCHR_CLI=0 where SYNCHR_CLI is null"));
 
     AddForeignKey(QStringLiteral("OC_DETAIL_TARIF"), QStringLiteral("ID_TAR_DR"),
                   QStringLiteral("FK_ID_TAR_DR"), QStringLiteral("OC_TARIFDROIT"),
                   QStringLiteral("ID_TAR_DR"));
-    ModifyColumnType(QStringLiteral("OC_DETAIL_TARIF"), QStringLiteral("QTE"), dec(10, 2));
+    ModifyColumnType(QStringLiteral("OC_DETAIL_TARIF"), QStringLiteral("QTE"), dec(*this, 10, 2));
     SetProgress(55);
 
     // Only Oracle takes a table-qualified column in SET. Editions whose code differs only by
@@ -344,8 +357,8 @@ quint8 TMajSLV::UpdateToVersion5() {
     SetProgress(65);
 
     result = CombineResults(result, ConvertInvoiceNumbers());
-    AddColumn(QStringLiteral("OC_FACTURE"), QStringLiteral("ID_MOTIF_ANNUL"), num(10));
-    AddColumn(QStringLiteral("OC_FACTURE"), QStringLiteral("NM_MOTIF_ANNUL"), vc(50));
+    AddColumn(QStringLiteral("OC_FACTURE"), QStringLiteral("ID_MOTIF_ANNUL"), num(*this, 10));
+    AddColumn(QStringLiteral("OC_FACTURE"), QStringLiteral("NM_MOTIF_ANNUL"), vc(*this, 50));
     SetProgress(75);
 
     for (const TRight& r : rights)
@@ -368,7 +381,7 @@ quint8 TMajSLV::ConvertInvoiceNumbers() {
         SetRowResult(row, ok ? 0 : 2);
         return ok;
     };
-    if (!ColumnExists(invoices, tmp) && AddColumn(invoices, tmp, vc(13)) == 2)
+    if (!ColumnExists(invoices, tmp) && AddColumn(invoices, tmp, vc(*this, 13)) == 2)
         return 2;
     // A TMP left by an interrupted run already holds numbers NUM_FACT may have lost.
     if (!statement(QStringLiteral(" Copie des numéros de facture"),
@@ -382,11 +395,11 @@ quint8 TMajSLV::ConvertInvoiceNumbers() {
         statement(QStringLiteral(" Numéro de facture facultatif"),
                   QStringLiteral("ALTER TABLE OC_FACTURE ALTER COLUMN NUM_FACT DROP NOT NULL"));
     else
-        ModifyColumnNullAttribute(invoices, QStringLiteral("NUM_FACT"), num(10), false);
+        ModifyColumnNullAttribute(invoices, QStringLiteral("NUM_FACT"), num(*this, 10), false);
     if (!statement(QStringLiteral(" Effacement des numéros de facture"),
                    QStringLiteral("UPDATE OC_facture set NUM_FACT = NULL")))
         return 2;
-    if (ModifyColumnType(invoices, QStringLiteral("NUM_FACT"), vc(13)) == 2)
+    if (ModifyColumnType(invoices, QStringLiteral("NUM_FACT"), vc(*this, 13)) == 2)
         return 2;
     if (!statement(QStringLiteral(" Recopie des numéros de facture"),
                    QStringLiteral("update OC_FACTURE set NUM_FACT=TMP")))

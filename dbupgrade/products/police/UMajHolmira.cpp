@@ -264,8 +264,8 @@ quint8 TMajHolmira::SaveGeneralInfos(const std::vector<TGeneralInfo>& infos) {
     return result;
 }
 
-int TMajHolmira::FindLabelId(const QString& type, const QString& code) {
-    TRequete q;
+int TMajHolmira::FindLabelId(const TRunConnexion& run, const QString& type, const QString& code) {
+    TRequete q(run);
     q.SetSql(QStringLiteral("SELECT ID_LIB FROM GPM_LIB WHERE TYPE_LIB = :pType AND "
                             "CODE_LIB=:pCode"));
     q.SetParam(QStringLiteral("pType"), type);
@@ -314,7 +314,7 @@ quint8 TMajHolmira::AddOrUpdateLabelWithId(const QVariant& type, const QVariant&
     const int row = AddStatusRow(QStringLiteral(" Ajout/Modification d'un libellé : ") +
                                  type.toString() + QStringLiteral(" - ") + text.toString());
     id = -1;
-    int key = FindLabelId(type.toString(), code.toString());
+    int key = FindLabelId(RunConnexion(), type.toString(), code.toString());
     const bool insert = key == -1;
     if (insert)
         key = TMaj::NextKey(QStringLiteral("GPM_LIB"), QStringLiteral("ID_LIB"));
@@ -446,7 +446,7 @@ bool TMajHolmira::KeepLabelCodes(const QString& type) {
 bool TMajHolmira::LabelCodeTaken(const QString& type, const QString& code) {
     if (labelCodes_ && labelCodes_->Type == type)
         return labelCodes_->Codes.count(code) > 0;
-    return FindLabelId(type, code) > 0;
+    return FindLabelId(RunConnexion(), type, code) > 0;
 }
 
 quint8 TMajHolmira::SetLabelParent(int key, int parentId, int hCode) {
@@ -502,8 +502,8 @@ quint8 TMajHolmira::AddChildLabelWithUniqueCode(int parentId, const QString& typ
 }
 
 // The largest key plus one, 1 on an empty table (the bare MAX()+1 would be null there).
-static QString maxPlusOne(const QString& column) {
-    if (TMaj::Kind(ProgramRun()) == tbAccess)
+static QString maxPlusOne(ado::TTypeBase kind, const QString& column) {
+    if (kind == tbAccess)
         return QStringLiteral("(IIf(IsNull(max(%1)),0,max(%1))+1)").arg(column);
     return QStringLiteral("(COALESCE(max(%1),0)+1)").arg(column);
 }
@@ -523,7 +523,7 @@ quint8 TMajHolmira::SaveEquipmentGroup(const QString& groupName, int& groupId) {
     const QString sql =
         isNew ? QStringLiteral("INSERT INTO GPM_EQT_GROUPE (ID_GROUPE_GEQT, LIB_GROUPE_GEQT) "
                                "select ") +
-                    maxPlusOne(QStringLiteral("ID_GROUPE_GEQT")) +
+                    maxPlusOne(Kind(), QStringLiteral("ID_GROUPE_GEQT")) +
                     QStringLiteral(", :pGroupName from GPM_EQT_GROUPE")
               : QStringLiteral("Update GPM_EQT_GROUPE set LIB_GROUPE_GEQT = :pGroupName WHERE  "
                                "ID_GROUPE_GEQT = :nID");
@@ -558,7 +558,7 @@ quint8 TMajHolmira::SaveEquipmentFamily(int groupId, const QString& familyName) 
     const QString sql =
         key == -1 ? QStringLiteral("INSERT INTO GPM_EQT_FAMILLE (ID_FAMILLE_FEQT, ID_GROUPE_FEQT, "
                                    "LIB_FAMILLE_FEQT) select ") +
-                        maxPlusOne(QStringLiteral("ID_FAMILLE_FEQT")) +
+                        maxPlusOne(Kind(), QStringLiteral("ID_FAMILLE_FEQT")) +
                         QStringLiteral(", :pGroupID, :pFamilyName from GPM_EQT_FAMILLE")
                   : QStringLiteral("Update GPM_EQT_FAMILLE set LIB_FAMILLE_FEQT = :pFamilyName "
                                    "WHERE ID_GROUPE_FEQT = :pGroupID and ID_FAMILLE_FEQT = :nID");

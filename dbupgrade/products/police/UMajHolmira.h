@@ -64,7 +64,7 @@ public:
     // SaveGeneralInfo for each, in order, with the same rows and result: the rows already there
     // read in one query and the writes sent together.
     quint8 SaveGeneralInfos(const std::vector<TGeneralInfo>& infos);
-    static int FindLabelId(const QString& type, const QString& code);
+    static int FindLabelId(const TRunConnexion& run, const QString& type, const QString& code);
     quint8 AddOrUpdateLabelWithId(const QVariant& type, const QVariant& code, const QVariant& text,
                                   const QVariant& pos, const QVariant& active, const QVariant& sys,
                                   const QVariant& colour, const QVariant& compl_, int& id);
@@ -126,7 +126,7 @@ public:
     quint8 CreateObjectXYTable(const QString& word, const QString& table, const QString& key,
                                const QString& keyType = {});
     // The land sections' table name as the connected kind writes it.
-    static QString SectionTableName();
+    static QString SectionTableName(ado::TTypeBase kind);
     struct TVehicleCopy {
         QString Owner;
         QString Key;
@@ -189,11 +189,11 @@ public:
     };
     // The agent match with the start dates over every agent (empty agent), or on the name
     // alone for one agent (its key as the parameter pParam0).
-    static QString AgentMatchQuery(bool oneAgent);
+    static QString AgentMatchQuery(ado::TTypeBase kind, bool oneAgent);
     // The same matches on SQLite and PostgreSQL, with or without the start dates, for every
     // agent at once: each name is put in its compared form once, and the engine looks each one
     // up instead of comparing every pair of names.
-    static QString AgentMatchByKeysQuery(bool withDates);
+    static QString AgentMatchByKeysQuery(ado::TTypeBase kind, bool withDates);
     // A filter's list of types and type groups, or of agents and agent groups, with every item
     // found in the maps replaced by its new key; items not found kept as they were, or, with a
     // list for them, left out and listed there: an old key kept as it was would read as another

@@ -60,16 +60,16 @@ const TPersonColumn personColumns[] = {
     {"GPM_EQUIPEMENT", "DT_RENOUVEL_EQT", TColumnKind::Char, 8, nullptr},
 };
 
-QString typeOf(TColumnKind kind, int size) {
+QString typeOf(const TdbType& types, TColumnKind kind, int size) {
     switch (kind) {
     case TColumnKind::Integer:
-        return ProgramTypes().IntegerType();
+        return types.IntegerType();
     case TColumnKind::VarChar:
-        return ProgramTypes().VarCharType(size);
+        return types.VarCharType(size);
     case TColumnKind::Decimal:
-        return ProgramTypes().DecimalType(size, 2);
+        return types.DecimalType(size, 2);
     case TColumnKind::Char:
-        return ProgramTypes().CharType(size);
+        return types.CharType(size);
     }
     return {};
 }
@@ -85,8 +85,9 @@ QVariant registration(const QString& text) {
 
 // The rows of a reading query, taken whole so that the updates that follow never run under an
 // open cursor of the same table.
-bool readAll(const QString& sql, int columns, std::vector<QVariantList>& rows) {
-    TRequete q;
+bool readAll(const TRunConnexion& run, const QString& sql, int columns,
+             std::vector<QVariantList>& rows) {
+    TRequete q(run);
     q.ShowErrors = true;
     q.SetSql(sql);
     StatementGuard guard(q);
@@ -163,8 +164,8 @@ quint8 TMajHolmira::UpdateToVersion45() {
     quint8 result = 0;
     // Every addition and update counts: a failure keeps the base at 44.
     for (const TPersonColumn& c : personColumns)
-        Combine(result,
-                AddColumn(QLatin1String(c.Table), QLatin1String(c.Column), typeOf(c.Kind, c.Size)));
+        Combine(result, AddColumn(QLatin1String(c.Table), QLatin1String(c.Column),
+                                  typeOf(*this, c.Kind, c.Size)));
     SetProgress(40);
 
     std::vector<QVariantList> staff;
@@ -206,7 +207,8 @@ quint8 TMajHolmira::UpdateToVersion45() {
             if (!Execute(sql, values))
                 Combine(result, 2);
         }
-    } else if (!readAll(QStringLiteral("SELECT ID_PERS, MATRICULE, DT_DEB_P, DT_FIN_P FROM "
+    } else if (!readAll(RunConnexion(),
+                        QStringLiteral("SELECT ID_PERS, MATRICULE, DT_DEB_P, DT_FIN_P FROM "
                                        "GPM_PERS ORDER BY ID_PERS"),
                         4, staff)) {
         Combine(result, 1);
@@ -284,7 +286,8 @@ quint8 TMajHolmira::UpdateToVersion45() {
         }
     };
     std::vector<QVariantList> cases;
-    if (!readAll(QStringLiteral("SELECT NUM_AF, LST_MATR_AF, DT_OUV_AF FROM GPM_AFFAIRE"), 3,
+    if (!readAll(RunConnexion(),
+                 QStringLiteral("SELECT NUM_AF, LST_MATR_AF, DT_OUV_AF FROM GPM_AFFAIRE"), 3,
                  cases)) {
         Combine(result, 1);
     } else {
@@ -303,7 +306,8 @@ quint8 TMajHolmira::UpdateToVersion45() {
     SetProgress(70);
     known.clear();
     std::vector<QVariantList> entries;
-    if (!readAll(QStringLiteral("SELECT ID_PK_MC, IMPLIQUE, M_DATE FROM GPM_MAINC"), 3, entries)) {
+    if (!readAll(RunConnexion(), QStringLiteral("SELECT ID_PK_MC, IMPLIQUE, M_DATE FROM GPM_MAINC"),
+                 3, entries)) {
         Combine(result, 1);
     } else {
         std::vector<std::pair<QVariant, QString>> lists;
@@ -363,12 +367,12 @@ const TNewColumn columns46[] = {
     {"GPM_VACATION", "VHEURE", 'V', 6},         {"ELEMENTS", "DESC_NI", 'V', 150},
 };
 
-QString type46(const TNewColumn& c) {
+QString type46(const TdbType& types, const TNewColumn& c) {
     if (c.Kind == 'I')
-        return ProgramTypes().IntegerType();
+        return types.IntegerType();
     if (c.Kind == 'N')
-        return ProgramTypes().NumberType(c.Size);
-    return ProgramTypes().VarCharType(c.Size);
+        return types.NumberType(c.Size);
+    return types.VarCharType(c.Size);
 }
 
 struct TLabel46 {
@@ -425,7 +429,8 @@ quint8 TMajHolmira::AllowNulls(const QString& table, const QString& column, cons
 quint8 TMajHolmira::UpdateInvolvedStaff46() {
     quint8 result = 0;
     std::vector<QVariantList> entries;
-    if (!readAll(QStringLiteral("SELECT ID_PK_MC, IMPLIQUE, M_DATE FROM GPM_MAINC"), 3, entries))
+    if (!readAll(RunConnexion(), QStringLiteral("SELECT ID_PK_MC, IMPLIQUE, M_DATE FROM GPM_MAINC"),
+                 3, entries))
         return 1;
     std::map<QString, QString> known;
     // One round trip a row is what PostgreSQL pays for; SQLite does the rows one by one faster
@@ -486,7 +491,8 @@ quint8 TMajHolmira::UpdateToVersion46() {
     const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 46"), 46);
     quint8 result = 0;
     for (const TNewColumn& c : columns46)
-        Combine(result, AddColumn(QLatin1String(c.Table), QLatin1String(c.Column), type46(c)));
+        Combine(result,
+                AddColumn(QLatin1String(c.Table), QLatin1String(c.Column), type46(*this, c)));
     SetProgress(10);
     Combine(result, ModifyColumnType(QStringLiteral("GPM_TIERS"), QStringLiteral("DEPNAIS_T"),
                                      TdbType::VarCharType(3)));
@@ -504,7 +510,7 @@ quint8 TMajHolmira::UpdateToVersion46() {
             Combine(result, 2);
     // The four labels, each only when its family and code are not there yet.
     for (const TLabel46& l : labels46) {
-        if (FindLabelId(QString::fromUtf8(l.Type), QString::fromUtf8(l.Code)) != -1)
+        if (FindLabelId(RunConnexion(), QString::fromUtf8(l.Type), QString::fromUtf8(l.Code)) != -1)
             continue;
         const QString sql =
             QStringLiteral("INSERT INTO GPM_LIB (ID_LIB,TYPE_LIB,CODE_LIB,LIB,COULEUR_LIB,"

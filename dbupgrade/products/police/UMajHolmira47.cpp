@@ -31,11 +31,11 @@ struct TColumnDef {
     bool NotNull = false;
 };
 
-QString num(int p) {
-    return ProgramTypes().NumberType(p);
+QString num(const TdbType& types, int p) {
+    return types.NumberType(p);
 }
-QString vc(int n) {
-    return ProgramTypes().VarCharType(n);
+QString vc(const TdbType& types, int n) {
+    return types.VarCharType(n);
 }
 
 void fill(TTable& t, const std::vector<TColumnDef>& columns) {
@@ -141,13 +141,14 @@ quint8 TMajHolmira::AddStep47Tables() {
     quint8 result = 0;
     // Columns shared by both tables, after their own first ones.
     const std::vector<TColumnDef> address = {
-        {"ADR_NUMRUE", vc(10)},     {"ADR_CPLNUM", vc(5)},           {"ADR_CPLNIV", num(2)},
-        {"ADR_CODERUE", vc(6)},     {"ADR_NOMRUE", vc(255)},         {"ADR_VILLE", vc(100)},
-        {"ADR_PRECISION", vc(255)}, {"OBSERV", TdbType::ClobType()},
+        {"ADR_NUMRUE", vc(*this, 10)},     {"ADR_CPLNUM", vc(*this, 5)},
+        {"ADR_CPLNIV", num(*this, 2)},     {"ADR_CODERUE", vc(*this, 6)},
+        {"ADR_NOMRUE", vc(*this, 255)},    {"ADR_VILLE", vc(*this, 100)},
+        {"ADR_PRECISION", vc(*this, 255)}, {"OBSERV", TdbType::ClobType()},
     };
     const std::vector<TColumnDef> decisions = {
-        {"ID_DEC", num(10)},   {"ID_DEC_1", num(10)}, {"ID_DEC_2", num(10)},
-        {"ID_DEC_3", num(10)}, {"ID_DEC_4", num(10)}, {"ID_DEC_5", num(10)},
+        {"ID_DEC", num(*this, 10)},   {"ID_DEC_1", num(*this, 10)}, {"ID_DEC_2", num(*this, 10)},
+        {"ID_DEC_3", num(*this, 10)}, {"ID_DEC_4", num(*this, 10)}, {"ID_DEC_5", num(*this, 10)},
     };
     auto create = [&](const QString& name, const std::vector<TColumnDef>& columns,
                       const QString& key, const QString& keyName,
@@ -177,22 +178,23 @@ quint8 TMajHolmira::AddStep47Tables() {
     };
 
     std::vector<TColumnDef> accueil = {
-        {"ID_ACCUEIL", num(10), true}, {"ID_COM_PA", num(10), true}, {"ID_P_REDACT", num(10), true},
-        {"ID_P_PCHARGE", num(10)},     {"ID_P_CLOSE", num(10)},      {"ID_TYPE", num(10), true},
-        {"ID_DEMAND", num(10), true},  {"ID_VILLE", num(10)},
+        {"ID_ACCUEIL", num(*this, 10), true},  {"ID_COM_PA", num(*this, 10), true},
+        {"ID_P_REDACT", num(*this, 10), true}, {"ID_P_PCHARGE", num(*this, 10)},
+        {"ID_P_CLOSE", num(*this, 10)},        {"ID_TYPE", num(*this, 10), true},
+        {"ID_DEMAND", num(*this, 10), true},   {"ID_VILLE", num(*this, 10)},
     };
     accueil.insert(accueil.end(), decisions.begin(), decisions.end());
-    for (const TColumnDef& c : std::vector<TColumnDef>{{"NUM_ORDER", vc(30), true},
-                                                       {"DT_REDACT", vc(8), true},
-                                                       {"HR_REDACT", vc(4)},
-                                                       {"DT_PCHARGE", vc(8)},
-                                                       {"HR_PCHARGE", vc(4)},
-                                                       {"DT_CLOSE", vc(8)},
-                                                       {"HR_CLOSE", vc(4)},
-                                                       {"SUITES_LBL", vc(255)},
-                                                       {"VEH_MARK", vc(100)},
-                                                       {"VEH_MODEL", vc(100)},
-                                                       {"VEH_IMMAT", vc(20)}})
+    for (const TColumnDef& c : std::vector<TColumnDef>{{"NUM_ORDER", vc(*this, 30), true},
+                                                       {"DT_REDACT", vc(*this, 8), true},
+                                                       {"HR_REDACT", vc(*this, 4)},
+                                                       {"DT_PCHARGE", vc(*this, 8)},
+                                                       {"HR_PCHARGE", vc(*this, 4)},
+                                                       {"DT_CLOSE", vc(*this, 8)},
+                                                       {"HR_CLOSE", vc(*this, 4)},
+                                                       {"SUITES_LBL", vc(*this, 255)},
+                                                       {"VEH_MARK", vc(*this, 100)},
+                                                       {"VEH_MODEL", vc(*this, 100)},
+                                                       {"VEH_IMMAT", vc(*this, 20)}})
         accueil.push_back(c);
     accueil.insert(accueil.end(), address.begin(), address.end());
     create(QStringLiteral("GPM_ACCUEIL"), accueil, QStringLiteral("ID_ACCUEIL"),
@@ -210,47 +212,47 @@ quint8 TMajHolmira::AddStep47Tables() {
            15, 20);
 
     std::vector<TColumnDef> ventouse = {
-        {"ID_VENTOUSE", num(10), true}, {"ID_COM_PA", num(10), true},
-        {"ID_P_REDACT", num(10), true}, {"ID_P_CLOSE", num(10)},
-        {"ID_VILLE", num(10)},
+        {"ID_VENTOUSE", num(*this, 10), true}, {"ID_COM_PA", num(*this, 10), true},
+        {"ID_P_REDACT", num(*this, 10), true}, {"ID_P_CLOSE", num(*this, 10)},
+        {"ID_VILLE", num(*this, 10)},
     };
     ventouse.insert(ventouse.end(), decisions.begin(), decisions.end());
-    for (const TColumnDef& c : std::vector<TColumnDef>{{"NUM_ORDER", vc(30), true},
-                                                       {"DT_REDACT", vc(8), true},
-                                                       {"HR_REDACT", vc(4)},
-                                                       {"DT_CLOSE", vc(8)},
-                                                       {"HR_CLOSE", vc(4)},
-                                                       {"VEH_MARK", vc(100)},
-                                                       {"VEH_MODEL", vc(100)},
-                                                       {"VEH_IMMAT", vc(20)},
-                                                       {"VEH_PAYS", vc(5)},
-                                                       {"VEH_COULEUR", vc(20)},
-                                                       {"VEH_GENRE", vc(10)},
-                                                       {"VEH_DT_CT", vc(8)},
-                                                       {"VEH_NUM_CG", vc(25)},
-                                                       {"VEH_DT_MEC", vc(8)},
-                                                       {"VEH_TYPE", vc(20)},
-                                                       {"VEH_POWER", vc(2)},
-                                                       {"VEH_SERIE", vc(30)},
-                                                       {"VEH_ORGANISME", vc(150)},
-                                                       {"VEH_DT_DELIV", vc(8)},
-                                                       {"ID_P_R1", num(10)},
-                                                       {"DT_R1", vc(8)},
-                                                       {"HR_R1", vc(4)},
-                                                       {"ID_TYPE_R1", num(10)},
+    for (const TColumnDef& c : std::vector<TColumnDef>{{"NUM_ORDER", vc(*this, 30), true},
+                                                       {"DT_REDACT", vc(*this, 8), true},
+                                                       {"HR_REDACT", vc(*this, 4)},
+                                                       {"DT_CLOSE", vc(*this, 8)},
+                                                       {"HR_CLOSE", vc(*this, 4)},
+                                                       {"VEH_MARK", vc(*this, 100)},
+                                                       {"VEH_MODEL", vc(*this, 100)},
+                                                       {"VEH_IMMAT", vc(*this, 20)},
+                                                       {"VEH_PAYS", vc(*this, 5)},
+                                                       {"VEH_COULEUR", vc(*this, 20)},
+                                                       {"VEH_GENRE", vc(*this, 10)},
+                                                       {"VEH_DT_CT", vc(*this, 8)},
+                                                       {"VEH_NUM_CG", vc(*this, 25)},
+                                                       {"VEH_DT_MEC", vc(*this, 8)},
+                                                       {"VEH_TYPE", vc(*this, 20)},
+                                                       {"VEH_POWER", vc(*this, 2)},
+                                                       {"VEH_SERIE", vc(*this, 30)},
+                                                       {"VEH_ORGANISME", vc(*this, 150)},
+                                                       {"VEH_DT_DELIV", vc(*this, 8)},
+                                                       {"ID_P_R1", num(*this, 10)},
+                                                       {"DT_R1", vc(*this, 8)},
+                                                       {"HR_R1", vc(*this, 4)},
+                                                       {"ID_TYPE_R1", num(*this, 10)},
                                                        {"DATAS_R1", TdbType::ClobType()},
-                                                       {"DT_R2_PREVU", vc(8)},
-                                                       {"VALVE_SIDE_R1", num(1)},
-                                                       {"VALVE_POS_AVT_R1", num(2)},
-                                                       {"VALVE_POS_ARR_R1", num(2)},
-                                                       {"ID_P_R2", num(10)},
-                                                       {"DT_R2", vc(8)},
-                                                       {"HR_R2", vc(4)},
-                                                       {"ID_TYPE_R2", num(10)},
+                                                       {"DT_R2_PREVU", vc(*this, 8)},
+                                                       {"VALVE_SIDE_R1", num(*this, 1)},
+                                                       {"VALVE_POS_AVT_R1", num(*this, 2)},
+                                                       {"VALVE_POS_ARR_R1", num(*this, 2)},
+                                                       {"ID_P_R2", num(*this, 10)},
+                                                       {"DT_R2", vc(*this, 8)},
+                                                       {"HR_R2", vc(*this, 4)},
+                                                       {"ID_TYPE_R2", num(*this, 10)},
                                                        {"DATAS_R2", TdbType::ClobType()},
-                                                       {"VALVE_SIDE_R2", num(1)},
-                                                       {"VALVE_POS_AVT_R2", num(2)},
-                                                       {"VALVE_POS_ARR_R2", num(2)}})
+                                                       {"VALVE_SIDE_R2", num(*this, 1)},
+                                                       {"VALVE_POS_AVT_R2", num(*this, 2)},
+                                                       {"VALVE_POS_ARR_R2", num(*this, 2)}})
         ventouse.push_back(c);
     ventouse.insert(ventouse.end(), address.begin(), address.end());
     create(QStringLiteral("GPM_VENTOUSE"), ventouse, QStringLiteral("ID_VENTOUSE"),
@@ -371,20 +373,20 @@ quint8 TMajHolmira::UpdateToVersion48() {
     const QString ventouse = QStringLiteral("GPM_VENTOUSE");
     Combine(result,
             AddColumn(ventouse, QStringLiteral("VEH_ASSU_VIGNETTE"), TdbType::BooleanType()));
-    Combine(result, AddColumn(ventouse, QStringLiteral("VEH_ASSU_ORGANISME"), vc(50)));
-    Combine(result, AddColumn(ventouse, QStringLiteral("VEH_ASSU_NUM"), vc(30)));
-    Combine(result, AddColumn(ventouse, QStringLiteral("VEH_ASSU_DT_ECH"), vc(8)));
-    Combine(result, ModifyColumnType(ventouse, QStringLiteral("ADR_CPLNUM"), vc(10)));
-    Combine(result,
-            ModifyColumnType(QStringLiteral("GPM_ACCUEIL"), QStringLiteral("ADR_CPLNUM"), vc(10)));
-    Combine(result,
-            ModifyColumnType(QStringLiteral("GPM_FOURAUTO"), QStringLiteral("OBJ"), vc(2000)));
-    Combine(result,
-            ModifyColumnType(QStringLiteral("GPM_FOURAUTO"), QStringLiteral("NUM_SERIE"), vc(50)));
-    Combine(result,
-            ModifyColumnType(QStringLiteral("GPM_FOURPERS"), QStringLiteral("TEL_PERS"), vc(100)));
-    Combine(result,
-            ModifyColumnType(QStringLiteral("GPM_FOURPERS"), QStringLiteral("NUMPERMIS"), vc(150)));
+    Combine(result, AddColumn(ventouse, QStringLiteral("VEH_ASSU_ORGANISME"), vc(*this, 50)));
+    Combine(result, AddColumn(ventouse, QStringLiteral("VEH_ASSU_NUM"), vc(*this, 30)));
+    Combine(result, AddColumn(ventouse, QStringLiteral("VEH_ASSU_DT_ECH"), vc(*this, 8)));
+    Combine(result, ModifyColumnType(ventouse, QStringLiteral("ADR_CPLNUM"), vc(*this, 10)));
+    Combine(result, ModifyColumnType(QStringLiteral("GPM_ACCUEIL"), QStringLiteral("ADR_CPLNUM"),
+                                     vc(*this, 10)));
+    Combine(result, ModifyColumnType(QStringLiteral("GPM_FOURAUTO"), QStringLiteral("OBJ"),
+                                     vc(*this, 2000)));
+    Combine(result, ModifyColumnType(QStringLiteral("GPM_FOURAUTO"), QStringLiteral("NUM_SERIE"),
+                                     vc(*this, 50)));
+    Combine(result, ModifyColumnType(QStringLiteral("GPM_FOURPERS"), QStringLiteral("TEL_PERS"),
+                                     vc(*this, 100)));
+    Combine(result, ModifyColumnType(QStringLiteral("GPM_FOURPERS"), QStringLiteral("NUMPERMIS"),
+                                     vc(*this, 150)));
     // The long texts become LOBs before the merges, so that no merged text is cut.
     quint8 conversion = result;
     for (const char* c : {"ORDRES_SPE", "CPTE_RENDU", "DIVERS1", "DIVERS2", "DIVERS3"})
@@ -608,64 +610,64 @@ quint8 TMajHolmira::UpdateToVersion49() {
         Combine(result,
                 CreateIndex(QLatin1String(name), QLatin1String(table), QLatin1String(column)));
     };
-    add("GPM_NATINF", "CAS_A", num(1));
-    add("GPM_MISSION", "NUM_AFF", num(8));
-    add("GPM_MAINC", "ID_PK_MIS", num(10));
+    add("GPM_NATINF", "CAS_A", num(*this, 1));
+    add("GPM_MISSION", "NUM_AFF", num(*this, 8));
+    add("GPM_MAINC", "ID_PK_MIS", num(*this, 10));
     fk("GPM_MAINC", "ID_PK_MIS", "FK_MC_MISSION", "GPM_MISSION", "CD_M");
     index("IDX_MC_ID_MIS", "GPM_MAINC", "ID_PK_MIS");
-    add("GPM_MAINC", "DTENVOI_XG_MC", vc(8));
-    add("GPM_MAINC", "NOENVOI_XG_MC", num(1));
-    add("GPM_MAINC", "DT_ANL", vc(8));
-    add("GPM_MAINC", "HR_ANL", vc(4));
-    add("GPM_MAINC", "ID_AGT_ANL", num(10));
-    add("GPM_MAINC", "ID_MOTIF_ANL", num(10));
+    add("GPM_MAINC", "DTENVOI_XG_MC", vc(*this, 8));
+    add("GPM_MAINC", "NOENVOI_XG_MC", num(*this, 1));
+    add("GPM_MAINC", "DT_ANL", vc(*this, 8));
+    add("GPM_MAINC", "HR_ANL", vc(*this, 4));
+    add("GPM_MAINC", "ID_AGT_ANL", num(*this, 10));
+    add("GPM_MAINC", "ID_MOTIF_ANL", num(*this, 10));
     add("GPM_MAINC", "OBSERV_ANL", TdbType::ClobType());
     fk("GPM_MAINC", "ID_AGT_ANL", "FK_MC_AGT_ANL", "GPM_PERS", "ID_PERS");
     fk("GPM_MAINC", "ID_MOTIF_ANL", "FK_MC_MOTIF_ANL", "GPM_LIB", "ID_LIB");
     index("IDX_MC_AGT_ANL", "GPM_MAINC", "ID_AGT_ANL");
     index("IDX_MC_MOT_ANL", "GPM_MAINC", "ID_MOTIF_ANL");
     SetProgress(10);
-    add("GPM_PERS", "MOB_PERS", vc(20));
-    add("GPM_PERS", "MAIL_PERS", vc(255));
-    add("GPM_TIERS", "NUM_MOB_T", vc(20));
-    add("GPM_TIERS", "MAIL_T", vc(255));
-    add("GPM_FOURAUTO", "DT_EXPERTISE", vc(8));
-    add("GPM_FOURAUTO", "HR_EXPERTISE", vc(4));
-    add("GPM_FOURPERS", "NUM_RECOMM", vc(50));
+    add("GPM_PERS", "MOB_PERS", vc(*this, 20));
+    add("GPM_PERS", "MAIL_PERS", vc(*this, 255));
+    add("GPM_TIERS", "NUM_MOB_T", vc(*this, 20));
+    add("GPM_TIERS", "MAIL_T", vc(*this, 255));
+    add("GPM_FOURAUTO", "DT_EXPERTISE", vc(*this, 8));
+    add("GPM_FOURAUTO", "HR_EXPERTISE", vc(*this, 4));
+    add("GPM_FOURPERS", "NUM_RECOMM", vc(*this, 50));
     index("IDX_FV_NUM_RECO", "GPM_FOURPERS", "NUM_RECOMM");
-    add("GPM_FOURPERS", "HR_ENVOI", vc(4));
+    add("GPM_FOURPERS", "HR_ENVOI", vc(*this, 4));
     SetProgress(20);
-    add("GPM_PV", "ID_P_REDACT", num(10));
+    add("GPM_PV", "ID_P_REDACT", num(*this, 10));
     fk("GPM_PV", "ID_P_REDACT", "FK_PV_REDACT", "GPM_PERS", "ID_PERS");
     index("IDX_PV_AGT_REDACT", "GPM_PV", "ID_P_REDACT");
-    add("GPM_PV", "DT_CLOT", vc(8));
-    add("GPM_PV", "HR_CLOT", vc(4));
+    add("GPM_PV", "DT_CLOT", vc(*this, 8));
+    add("GPM_PV", "HR_CLOT", vc(*this, 4));
     index("IDX_PV_DT_CLOT", "GPM_PV", "DT_CLOT");
-    add("GPM_TRANQUIL", "ID_P_REDACT", num(10));
+    add("GPM_TRANQUIL", "ID_P_REDACT", num(*this, 10));
     fk("GPM_TRANQUIL", "ID_P_REDACT", "FK_TR_REDACT", "GPM_PERS", "ID_PERS");
     index("IDX_TR_AGT_REDACT", "GPM_TRANQUIL", "ID_P_REDACT");
-    add("GPM_HISTOCHQ", "ID_BORD_B", num(10));
-    add("GPM_BORD_VERS", "ID_BORD_B", num(10));
+    add("GPM_HISTOCHQ", "ID_BORD_B", num(*this, 10));
+    add("GPM_BORD_VERS", "ID_BORD_B", num(*this, 10));
     index("IDX_HSTCHQ_BAL", "GPM_HISTOCHQ", "ID_BORD_B");
     index("IDX_BVERS_BAL", "GPM_BORD_VERS", "ID_BORD_B");
-    add("GPM_FOURANIMAL", "NUM_QUITTANCE", vc(20));
-    add("GPM_ANIMAL", "NUM_PASSEPORT", vc(50));
+    add("GPM_FOURANIMAL", "NUM_QUITTANCE", vc(*this, 20));
+    add("GPM_ANIMAL", "NUM_PASSEPORT", vc(*this, 50));
     index("IDX_ANIM_PPRT", "GPM_ANIMAL", "NUM_PASSEPORT");
     SetProgress(30);
     if (!TableExists(QStringLiteral("GPM_TRANQUIL_PASS"))) {
         {
             TTable t(QStringLiteral("GPM_TRANQUIL_PASS"));
-            fill(t, {{"ID_TR_PASS", num(10), true},
+            fill(t, {{"ID_TR_PASS", num(*this, 10), true},
                      {"ID_TRANQUIL", TdbType::CharType(10), true},
-                     {"ID_P_REDACT", num(10), true},
-                     {"ID_P_PASS", num(10)},
-                     {"ID_TYPE_PASS", num(10)},
-                     {"ID_TYPE_RET", num(10)},
-                     {"STATUS_PASS", num(2)},
-                     {"DT_REDACT", vc(8)},
-                     {"HR_REDACT", vc(4)},
-                     {"DT_PASS", vc(8)},
-                     {"HR_PASS", vc(4)},
+                     {"ID_P_REDACT", num(*this, 10), true},
+                     {"ID_P_PASS", num(*this, 10)},
+                     {"ID_TYPE_PASS", num(*this, 10)},
+                     {"ID_TYPE_RET", num(*this, 10)},
+                     {"STATUS_PASS", num(*this, 2)},
+                     {"DT_REDACT", vc(*this, 8)},
+                     {"HR_REDACT", vc(*this, 4)},
+                     {"DT_PASS", vc(*this, 8)},
+                     {"HR_PASS", vc(*this, 4)},
                      {"OBSERV", TdbType::LongVarCharType()}});
             t.SetStorage(QStringLiteral("25M"), QStringLiteral("5M"), QStringLiteral("0"));
             Combine(result, CreateTable(t));

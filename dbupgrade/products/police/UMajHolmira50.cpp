@@ -18,11 +18,11 @@ using namespace ado;
 
 namespace {
 
-QString num(int p) {
-    return ProgramTypes().NumberType(p);
+QString num(const TdbType& types, int p) {
+    return types.NumberType(p);
 }
-QString vc(int n) {
-    return ProgramTypes().VarCharType(n);
+QString vc(const TdbType& types, int n) {
+    return types.VarCharType(n);
 }
 
 struct TCol {
@@ -56,8 +56,9 @@ bool readQuiet(TRequete& q) {
 }
 
 // The first value of a single-value read as an integer; 0 on failure, no row or null.
-qlonglong readNumber(const QString& sql, const QVariantList& values = {}) {
-    TRequete q;
+qlonglong readNumber(const TRunConnexion& run, const QString& sql,
+                     const QVariantList& values = {}) {
+    TRequete q(run);
     q.SetSql(sql);
     for (int i = 0; i < values.size(); ++i)
         q.SetParam(QStringLiteral("pParam") + QString::number(i), values.at(i));
@@ -96,12 +97,12 @@ quint8 TMajHolmira::CreateObjectXYTable(const QString& word, const QString& tabl
     quint8 result = 0;
     {
         TTable t(name);
-        fill(t, {{"ID_OBJ", keyType.isEmpty() ? num(15) : keyType, true},
-                 {"ID_CARTO", vc(50), true},
-                 {"LOC_TYPE", num(2)},
-                 {"LOC_DT", vc(8)},
-                 {"LOC_HR", vc(8)},
-                 {"LOC_ID_AGT", num(10)}});
+        fill(t, {{"ID_OBJ", keyType.isEmpty() ? num(*this, 15) : keyType, true},
+                 {"ID_CARTO", vc(*this, 50), true},
+                 {"LOC_TYPE", num(*this, 2)},
+                 {"LOC_DT", vc(*this, 8)},
+                 {"LOC_HR", vc(*this, 8)},
+                 {"LOC_ID_AGT", num(*this, 10)}});
         t.SetStorage(QStringLiteral("20M"), QStringLiteral("10M"), QStringLiteral("0"));
         Combine(result, CreateTable(t));
     }
@@ -125,8 +126,8 @@ quint8 TMajHolmira::CreateObjectXYTable(const QString& word, const QString& tabl
     return result;
 }
 
-QString TMajHolmira::SectionTableName() {
-    return Kind(ProgramRun()) == tbAccess ? QStringLiteral("[SECTION]") : QStringLiteral("SECTION");
+QString TMajHolmira::SectionTableName(ado::TTypeBase kind) {
+    return kind == tbAccess ? QStringLiteral("[SECTION]") : QStringLiteral("SECTION");
 }
 
 quint8 TMajHolmira::UpdateToVersion50() {
@@ -136,12 +137,12 @@ quint8 TMajHolmira::UpdateToVersion50() {
     if (!TableExists(xy)) {
         {
             TTable t(xy);
-            fill(t, {{"ID_CARTO", vc(50), true},
-                     {"OBJECT_TYPE", num(3)},
+            fill(t, {{"ID_CARTO", vc(*this, 50), true},
+                     {"OBJECT_TYPE", num(*this, 3)},
                      {"OBJECT_X", TdbType::FloatType()},
                      {"OBJECT_Y", TdbType::FloatType()},
                      {"OBJECT_Z", TdbType::FloatType()},
-                     {"OBJECT_LBL", vc(255)}});
+                     {"OBJECT_LBL", vc(*this, 255)}});
             t.SetStorage(QStringLiteral("20M"), QStringLiteral("10M"), QStringLiteral("0"));
             Combine(result, CreateTable(t));
         }
@@ -156,9 +157,9 @@ quint8 TMajHolmira::UpdateToVersion50() {
     for (int i = 0; i < 6; ++i) {
         // The holiday-watch operations have a text key (made 30 wide by 53).
         const bool textKey = i == 5;
-        Combine(result,
-                CreateObjectXYTable(QLatin1String(links[i][0]), QLatin1String(links[i][1]),
-                                    QLatin1String(links[i][2]), textKey ? vc(30) : QString()));
+        Combine(result, CreateObjectXYTable(QLatin1String(links[i][0]), QLatin1String(links[i][1]),
+                                            QLatin1String(links[i][2]),
+                                            textKey ? vc(*this, 30) : QString()));
         if (progress[i] > 0)
             SetProgress(progress[i]);
     }
@@ -166,9 +167,9 @@ quint8 TMajHolmira::UpdateToVersion50() {
     if (!TableExists(ref)) {
         {
             TTable t(ref);
-            fill(t, {{"ID_REF", num(10), true},
-                     {"TYPE_REF", num(3)},
-                     {"VAL_REF", vc(255)},
+            fill(t, {{"ID_REF", num(*this, 10), true},
+                     {"TYPE_REF", num(*this, 3)},
+                     {"VAL_REF", vc(*this, 255)},
                      {"REF_X", TdbType::FloatType()},
                      {"REF_Y", TdbType::FloatType()},
                      {"REF_Z", TdbType::FloatType()}});
@@ -190,18 +191,18 @@ quint8 TMajHolmira::UpdateToVersion50() {
             continue;
         {
             TTable t(name);
-            fill(t, {{"ID_VEH", num(10), true},   {"ID_OBJ", num(10), true},
-                     {"NORDER", num(3)},          {"VEH_MARK", vc(100)},
-                     {"VEH_MODEL", vc(100)},      {"VEH_IMMAT", vc(20)},
-                     {"VEH_PAYS", vc(5)},         {"VEH_COULEUR", vc(20)},
-                     {"VEH_GENRE", vc(10)},       {"VEH_DT_CT", vc(8)},
-                     {"CG_NUM", vc(25)},          {"CG_DT_MEC", vc(8)},
-                     {"CG_TYPE", vc(20)},         {"CG_POWER", num(2)},
-                     {"CG_SERIE", vc(30)},        {"CG_ORGANISME", vc(150)},
-                     {"CG_DT_DELIV", vc(8)},      {"ASSU_VIGNETTE", num(1)},
-                     {"ASSU_ORGANISME", vc(150)}, {"ASSU_NUM", vc(30)},
-                     {"ASSU_DT_ECH", vc(8)},      {"VEH_STATUS", num(10)},
-                     {"VEH_DT_STATUS", vc(8)},    {"OBSERV", TdbType::ClobType()}});
+            fill(t, {{"ID_VEH", num(*this, 10), true},   {"ID_OBJ", num(*this, 10), true},
+                     {"NORDER", num(*this, 3)},          {"VEH_MARK", vc(*this, 100)},
+                     {"VEH_MODEL", vc(*this, 100)},      {"VEH_IMMAT", vc(*this, 20)},
+                     {"VEH_PAYS", vc(*this, 5)},         {"VEH_COULEUR", vc(*this, 20)},
+                     {"VEH_GENRE", vc(*this, 10)},       {"VEH_DT_CT", vc(*this, 8)},
+                     {"CG_NUM", vc(*this, 25)},          {"CG_DT_MEC", vc(*this, 8)},
+                     {"CG_TYPE", vc(*this, 20)},         {"CG_POWER", num(*this, 2)},
+                     {"CG_SERIE", vc(*this, 30)},        {"CG_ORGANISME", vc(*this, 150)},
+                     {"CG_DT_DELIV", vc(*this, 8)},      {"ASSU_VIGNETTE", num(*this, 1)},
+                     {"ASSU_ORGANISME", vc(*this, 150)}, {"ASSU_NUM", vc(*this, 30)},
+                     {"ASSU_DT_ECH", vc(*this, 8)},      {"VEH_STATUS", num(*this, 10)},
+                     {"VEH_DT_STATUS", vc(*this, 8)},    {"OBSERV", TdbType::ClobType()}});
             t.SetStorage(QStringLiteral("30M"), QStringLiteral("10M"), QStringLiteral("0"));
             Combine(result, CreateTable(t));
         }
@@ -223,8 +224,8 @@ quint8 TMajHolmira::UpdateToVersion50() {
     Combine(result,
             AddColumn(QStringLiteral("GPM_TIERS"), QStringLiteral("OBS_T"), TdbType::ClobType()));
     for (const QString& t :
-         {QStringLiteral("GPM_PARAM"), QStringLiteral("QUARTIER"), SectionTableName()})
-        Combine(result, AddColumn(t, QStringLiteral("ID_CARTO"), vc(50)));
+         {QStringLiteral("GPM_PARAM"), QStringLiteral("QUARTIER"), SectionTableName(Kind())})
+        Combine(result, AddColumn(t, QStringLiteral("ID_CARTO"), vc(*this, 50)));
     SetProgress(90);
     Combine(result,
             AddRightsGranted({{"GPM_0673", "Ostravin - Fiche - Afficher",
@@ -258,7 +259,8 @@ quint8 TMajHolmira::CopyVehicles(int heading, const TVehicleCopy& copy, quint8& 
             for (; !q.Eof(); q.Next())
                 copied.insert(qlonglong(q.FieldValueAt(0).toDouble()));
     }
-    qlonglong next = readNumber(QStringLiteral("select max(ID_VEH) from ") + target);
+    qlonglong next =
+        readNumber(RunConnexion(), QStringLiteral("select max(ID_VEH) from ") + target);
     QStringList filled;
     for (int i = 0; i < 3; ++i)
         filled << QStringLiteral("(%1 is not null and %1<>'')").arg(copy.Sources.at(i));
@@ -341,9 +343,9 @@ quint8 TMajHolmira::UpdateToVersion51() {
         TTableExtension ext(*this, QStringLiteral("GPM"), QStringLiteral("GPM"),
                             QLatin1String(word));
         if (qstrcmp(word, "BS") == 0)
-            ext.AddOwnerKey(QStringLiteral("OWNER"), vc(13), true);
+            ext.AddOwnerKey(QStringLiteral("OWNER"), vc(*this, 13), true);
         else if (qstrcmp(word, "TRANQUIL") == 0)
-            ext.AddOwnerKey(QStringLiteral("OWNER"), vc(10), true);
+            ext.AddOwnerKey(QStringLiteral("OWNER"), vc(*this, 10), true);
         Combine(result, CreateTableExtension(ext));
         if (qstrcmp(word, "PV") == 0)
             SetProgress(20);
@@ -351,7 +353,7 @@ quint8 TMajHolmira::UpdateToVersion51() {
     SetProgress(40);
     const QString passes = QStringLiteral("GPM_TRANQUIL_PASS");
     Combine(result, DropConstraintIfExists(passes, QStringLiteral("FK_PASS_OTV")));
-    Combine(result, ModifyColumnType(passes, QStringLiteral("ID_TRANQUIL"), vc(10)));
+    Combine(result, ModifyColumnType(passes, QStringLiteral("ID_TRANQUIL"), vc(*this, 10)));
     AddForeignKey(passes, QStringLiteral("ID_TRANQUIL"), QStringLiteral("FK_PASS_OTV"),
                   QStringLiteral("GPM_TRANQUIL"), QStringLiteral("ID_TRANQUIL"));
     auto add = [&](const char* table, const char* column, const QString& type) {
@@ -361,16 +363,16 @@ quint8 TMajHolmira::UpdateToVersion51() {
     Combine(result, AddCheckColumns(QStringLiteral("GPM_VENTOUSE"), QStringLiteral("FVV")));
     Combine(result, AddCheckColumns(QStringLiteral("GPM_VENTOUSE"), QStringLiteral("R_FVV")));
     add("GPM_VENTOUSE", "R_FVV_VOL", TdbType::BooleanType());
-    add("GPM_VENTOUSE", "R_FVV_VOL_DT", vc(8));
-    add("GPM_FOURAUTO", "DT_DEM_FVV", vc(8));
-    add("GPM_FOURAUTO", "AGT_DEM_FVV", num(10));
-    add("GPM_FOURAUTO", "DT_REP_FVV", vc(8));
-    add("GPM_FOURAUTO", "AGT_REP_FVV", num(10));
-    add("GPM_EQUIPEMENT", "MARQUE_EQT", vc(100));
-    add("GPM_EQUIPEMENT", "MODEL_EQT", vc(100));
-    add("GPM_EQUIPEMENT", "NUM_SERIE_EQT", vc(50));
-    add("GPM_EQUIPEMENT", "DT_CTRL_EQT", vc(8));
-    add("GPM_EQUIPEMENT", "ORG_CTRL_EQT", vc(100));
+    add("GPM_VENTOUSE", "R_FVV_VOL_DT", vc(*this, 8));
+    add("GPM_FOURAUTO", "DT_DEM_FVV", vc(*this, 8));
+    add("GPM_FOURAUTO", "AGT_DEM_FVV", num(*this, 10));
+    add("GPM_FOURAUTO", "DT_REP_FVV", vc(*this, 8));
+    add("GPM_FOURAUTO", "AGT_REP_FVV", num(*this, 10));
+    add("GPM_EQUIPEMENT", "MARQUE_EQT", vc(*this, 100));
+    add("GPM_EQUIPEMENT", "MODEL_EQT", vc(*this, 100));
+    add("GPM_EQUIPEMENT", "NUM_SERIE_EQT", vc(*this, 50));
+    add("GPM_EQUIPEMENT", "DT_CTRL_EQT", vc(*this, 8));
+    add("GPM_EQUIPEMENT", "ORG_CTRL_EQT", vc(*this, 100));
     static const char* const cancellable[][2] = {{"GPM_MAINC_OBS", "MC_OBS"},
                                                  {"GPM_PV", "PV"},
                                                  {"GPM_FOURAUTO", "FV"},
@@ -388,10 +390,10 @@ quint8 TMajHolmira::UpdateToVersion51() {
     for (const auto& [table, abbr] : cancellable) {
         const QString t = QLatin1String(table);
         const QString a = QLatin1String(abbr);
-        add(table, "DT_ANL", vc(8));
-        add(table, "HR_ANL", vc(4));
-        add(table, "ID_AGT_ANL", num(10));
-        add(table, "ID_MOTIF_ANL", num(10));
+        add(table, "DT_ANL", vc(*this, 8));
+        add(table, "HR_ANL", vc(*this, 4));
+        add(table, "ID_AGT_ANL", num(*this, 10));
+        add(table, "ID_MOTIF_ANL", num(*this, 10));
         add(table, "OBSERV_ANL", TdbType::ClobType());
         const quint8 keys =
             CombineResults(AddForeignKey(t, QStringLiteral("ID_AGT_ANL"),
@@ -408,10 +410,10 @@ quint8 TMajHolmira::UpdateToVersion51() {
                                     QStringLiteral("ID_MOTIF_ANL")));
     }
     SetProgress(50);
-    Combine(result,
-            ModifyColumnType(QStringLiteral("GPM_MC_VEH"), QStringLiteral("VEH_STATUS"), num(10)));
-    Combine(result,
-            ModifyColumnType(QStringLiteral("GPM_PV_VEH"), QStringLiteral("VEH_STATUS"), num(10)));
+    Combine(result, ModifyColumnType(QStringLiteral("GPM_MC_VEH"), QStringLiteral("VEH_STATUS"),
+                                     num(*this, 10)));
+    Combine(result, ModifyColumnType(QStringLiteral("GPM_PV_VEH"), QStringLiteral("VEH_STATUS"),
+                                     num(*this, 10)));
     // A warning earlier in the step no longer keeps the vehicles from being copied.
     CopyVehicles(
         heading,
@@ -479,11 +481,14 @@ quint8 TMajHolmira::UpdateToVersion51() {
     label({"Statut EQT", "INACTIVE", "Inactif", 0}, 1);
     // The equipment group and its two families are written once.
     const QString group = QStringLiteral("Appareil de contrôle");
-    qlonglong key = readNumber(QStringLiteral("select ID_GROUPE_GEQT from GPM_EQT_GROUPE where "
+    qlonglong key = readNumber(RunConnexion(),
+                               QStringLiteral("select ID_GROUPE_GEQT from GPM_EQT_GROUPE where "
                                               "LIB_GROUPE_GEQT = :pParam0"),
                                {group});
     if (key <= 0) {
-        key = readNumber(QStringLiteral("select max(ID_GROUPE_GEQT) from GPM_EQT_GROUPE")) + 1;
+        key = readNumber(RunConnexion(),
+                         QStringLiteral("select max(ID_GROUPE_GEQT) from GPM_EQT_GROUPE")) +
+              1;
         if (!Execute(QStringLiteral("insert into GPM_EQT_GROUPE (ID_GROUPE_GEQT, "
                                     "LIB_GROUPE_GEQT) values (:pParam0, :pParam1)"),
                      {key, group}))
@@ -491,12 +496,15 @@ quint8 TMajHolmira::UpdateToVersion51() {
     }
     for (const char* family : {"Vitesse", "Alcoolémie"}) {
         const QString f = QString::fromUtf8(family);
-        if (readNumber(QStringLiteral("select count(*) from GPM_EQT_FAMILLE where "
+        if (readNumber(RunConnexion(),
+                       QStringLiteral("select count(*) from GPM_EQT_FAMILLE where "
                                       "ID_GROUPE_FEQT = :pParam0 and LIB_FAMILLE_FEQT = :pParam1"),
                        {key, f}) > 0)
             continue;
         const qlonglong id =
-            readNumber(QStringLiteral("select max(ID_FAMILLE_FEQT) from GPM_EQT_FAMILLE")) + 1;
+            readNumber(RunConnexion(),
+                       QStringLiteral("select max(ID_FAMILLE_FEQT) from GPM_EQT_FAMILLE")) +
+            1;
         if (!Execute(QStringLiteral("insert into GPM_EQT_FAMILLE (ID_FAMILLE_FEQT, "
                                     "ID_GROUPE_FEQT, LIB_FAMILLE_FEQT) values (:pParam0, "
                                     ":pParam1, :pParam2)"),
@@ -524,10 +532,10 @@ quint8 TMajHolmira::UpdateToVersion52() {
     const QString found = QStringLiteral("GPM_TROUVE");
     if (!TableExists(keywords)) {
         TTable t(keywords);
-        fill(t, {{"ID_KWORD_TRK", num(10), true},
-                 {"ID_OJECT_TR", num(10), true},
-                 {"WORD_TRK", vc(50)},
-                 {"WORK_PHON_TRK", vc(50)}});
+        fill(t, {{"ID_KWORD_TRK", num(*this, 10), true},
+                 {"ID_OJECT_TR", num(*this, 10), true},
+                 {"WORD_TRK", vc(*this, 50)},
+                 {"WORK_PHON_TRK", vc(*this, 50)}});
         t.SetStorage(QStringLiteral("50M"), QStringLiteral("10M"), QStringLiteral("0"));
         Combine(result, CreateTable(t));
     }
@@ -543,25 +551,25 @@ quint8 TMajHolmira::UpdateToVersion52() {
     Combine(result, CreateIndex(QStringLiteral("IDX_TR_KWORDS_PHON"), keywords,
                                 QStringLiteral("WORK_PHON_TRK")));
     const std::vector<std::tuple<const char*, const char*, QString>> columns = {
-        {"GPM_TROUVE", "EMAIL_C_TR", vc(255)},
-        {"GPM_TROUVE", "EMAIL_P_TR", vc(255)},
-        {"GPM_TROUVE", "EMAIL_D_TR", vc(255)},
-        {"GPM_ADR", "EMAIL_A", vc(255)},
-        {"GPM_TROUVE", "COLOR_DOM_TR", vc(100)},
-        {"GPM_TROUVE", "ID_ETAT_OBJ_TR", num(10)},
-        {"GPM_TROUVE", "TRANS_LOCK_TR", num(1)},
-        {"GPM_TROUVE", "TRANS_LOCK_REASON_TR", vc(255)},
-        {"GPM_TROUVE", "LIB_DEST_PHON_TR", vc(100)},
-        {"GPM_TROUVE", "PJ_REST_TR", vc(255)},
-        {"GPM_TROUVE", "ID_SITE_DEPOT_INIT_TR", num(10)},
-        {"GPM_TROUVE", "ID_SITE_ACTUAL_TR", num(10)},
-        {"GPM_TROUVE", "DT_RECEPT_TR", vc(8)},
-        {"GPM_TROUVE", "HR_RECEPT_TR", vc(4)},
-        {"GPM_TROUVE", "MATR_RECEPT_TR", num(10)},
-        {"GPM_TROUVE", "ID_P_RECEPT_TR", num(10)},
-        {"GPM_TROUVE", "ETAT_RECEPT_TR", num(1)},
-        {"GPM_TROUVE", "NUMBORD_INT_TR", num(10)},
-        {"GPM_TROUVE", "ID_ORG_DEST_DFT_TR", num(8)}};
+        {"GPM_TROUVE", "EMAIL_C_TR", vc(*this, 255)},
+        {"GPM_TROUVE", "EMAIL_P_TR", vc(*this, 255)},
+        {"GPM_TROUVE", "EMAIL_D_TR", vc(*this, 255)},
+        {"GPM_ADR", "EMAIL_A", vc(*this, 255)},
+        {"GPM_TROUVE", "COLOR_DOM_TR", vc(*this, 100)},
+        {"GPM_TROUVE", "ID_ETAT_OBJ_TR", num(*this, 10)},
+        {"GPM_TROUVE", "TRANS_LOCK_TR", num(*this, 1)},
+        {"GPM_TROUVE", "TRANS_LOCK_REASON_TR", vc(*this, 255)},
+        {"GPM_TROUVE", "LIB_DEST_PHON_TR", vc(*this, 100)},
+        {"GPM_TROUVE", "PJ_REST_TR", vc(*this, 255)},
+        {"GPM_TROUVE", "ID_SITE_DEPOT_INIT_TR", num(*this, 10)},
+        {"GPM_TROUVE", "ID_SITE_ACTUAL_TR", num(*this, 10)},
+        {"GPM_TROUVE", "DT_RECEPT_TR", vc(*this, 8)},
+        {"GPM_TROUVE", "HR_RECEPT_TR", vc(*this, 4)},
+        {"GPM_TROUVE", "MATR_RECEPT_TR", num(*this, 10)},
+        {"GPM_TROUVE", "ID_P_RECEPT_TR", num(*this, 10)},
+        {"GPM_TROUVE", "ETAT_RECEPT_TR", num(*this, 1)},
+        {"GPM_TROUVE", "NUMBORD_INT_TR", num(*this, 10)},
+        {"GPM_TROUVE", "ID_ORG_DEST_DFT_TR", num(*this, 8)}};
     for (const auto& [table, column, type] : columns)
         Combine(result, AddColumn(QLatin1String(table), QLatin1String(column), type));
     // Default sites: the smallest site, only where a found object has none. Both columns in one
@@ -610,8 +618,10 @@ quint8 TMajHolmira::UpdateToVersion52() {
     {
         const QString journal = QStringLiteral("JOURNAL");
         quint8 group = 0;
-        group = CombineResults(group, AddColumn(journal, QStringLiteral("TYPE_JRN"), vc(50)));
-        group = CombineResults(group, AddColumn(journal, QStringLiteral("OWNER_ID"), vc(50)));
+        group =
+            CombineResults(group, AddColumn(journal, QStringLiteral("TYPE_JRN"), vc(*this, 50)));
+        group =
+            CombineResults(group, AddColumn(journal, QStringLiteral("OWNER_ID"), vc(*this, 50)));
         group = CombineResults(
             group, ConvertColumnToLob(journal, QStringLiteral("RUBRIQUE"), false, true));
         group = CombineResults(group, CreateIndex(QStringLiteral("IDX_JRN_TYPE"), journal,

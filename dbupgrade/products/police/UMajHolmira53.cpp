@@ -245,7 +245,7 @@ bool holmira::HoldsDateOrTime(const QString& column) {
     return false;
 }
 
-static bool isView(const QString& name);
+static bool isView(const TRunConnexion& run, const QString& name);
 static TView departView();
 
 quint8 TMajHolmira::ConvertTextColumns53(quint8& result) {
@@ -254,7 +254,7 @@ quint8 TMajHolmira::ConvertTextColumns53(quint8& result) {
     QStringList views;
     if (Kind() == ado::tbPostGre) {
         for (const char* name : {"DEPART", "SITES", "DROITS", "V_JOURNAL", "UTILISATEUR"})
-            if (isView(QLatin1String(name))) {
+            if (isView(RunConnexion(), QLatin1String(name))) {
                 Combine(result, DropView(QLatin1String(name), true));
                 views << QLatin1String(name);
             }
@@ -715,11 +715,11 @@ namespace dbupgrade {
 
 namespace {
 
-QString num(int p) {
-    return ProgramTypes().NumberType(p);
+QString num(const TdbType& types, int p) {
+    return types.NumberType(p);
 }
-QString vc(int n) {
-    return ProgramTypes().VarCharType(n);
+QString vc(const TdbType& types, int n) {
+    return types.VarCharType(n);
 }
 
 } // namespace
@@ -749,12 +749,12 @@ quint8 TMajHolmira::AddTablesAndColumns53(quint8& result) {
         if (!TableExists(report)) {
             {
                 TTable t(report);
-                t.AddColumnConstraint(QStringLiteral("ACTR_ID"), num(10),
+                t.AddColumnConstraint(QStringLiteral("ACTR_ID"), num(*this, 10),
                                       QStringLiteral(" NOT NULL"));
-                t.AddColumn(QStringLiteral("ACTR_DATE"), vc(14));
+                t.AddColumn(QStringLiteral("ACTR_DATE"), vc(*this, 14));
                 t.AddColumn(QStringLiteral("ACTR_CLSID"), TdbType::IntegerType());
                 t.AddColumn(QStringLiteral("ACTR_CONT_TYPE"), TdbType::IntegerType());
-                t.AddColumn(QStringLiteral("ACTR_DESC"), vc(255));
+                t.AddColumn(QStringLiteral("ACTR_DESC"), vc(*this, 255));
                 t.AddColumn(QStringLiteral("ACTR_CONTENT"), TdbType::ClobType());
                 t.AddColumn(QStringLiteral("ACTR_STATUS"), TdbType::IntegerType());
                 t.SetStorage(QStringLiteral("50M"), QStringLiteral("10M"), QStringLiteral("0"));
@@ -770,9 +770,9 @@ quint8 TMajHolmira::AddTablesAndColumns53(quint8& result) {
         const QString fvv = QStringLiteral("GPM_FVV");
         if (result != 2 && !TableExists(fvv)) {
             TTable t(fvv);
-            t.AddColumnConstraint(QStringLiteral("HASH_IMMAT_FVV"), vc(20),
+            t.AddColumnConstraint(QStringLiteral("HASH_IMMAT_FVV"), vc(*this, 20),
                                   QStringLiteral(" NOT NULL"));
-            t.AddColumn(QStringLiteral("DT_CREATE_FVV"), num(10));
+            t.AddColumn(QStringLiteral("DT_CREATE_FVV"), num(*this, 10));
             t.SetStorage(QStringLiteral("40M"), QStringLiteral("10M"), QStringLiteral("0"));
             Combine(result, CreateTable(t));
         }
@@ -788,52 +788,39 @@ quint8 TMajHolmira::AddTablesAndColumns53(quint8& result) {
         Combine(result, CreateTableExtension(ext));
     }
     SetProgress(45);
-    add("GPM_LIB", "ID_PRT_LIB", num(10));
-    type("GPM_LIB", "TYPE_LIB", vc(30));
-    add("GPM_LIB", "HCODE_LIB", num(8));
+    add("GPM_LIB", "ID_PRT_LIB", num(*this, 10));
+    type("GPM_LIB", "TYPE_LIB", vc(*this, 30));
+    add("GPM_LIB", "HCODE_LIB", num(*this, 8));
     label("GPM_LIB", "ID_PRT_LIB", "FK_PRT_LIB");
     index("IDX_LIB_PARENT", "GPM_LIB", "ID_PRT_LIB");
-    add("GPM_NATINF", "ID_TNATINF", num(10));
-    add("GPM_NATINF", "ID_TSTAT_NATINF", num(10));
-    add("GPM_NATINF", "ID_TCATEG_NATINF", num(10));
+    add("GPM_NATINF", "ID_TNATINF", num(*this, 10));
+    add("GPM_NATINF", "ID_TSTAT_NATINF", num(*this, 10));
+    add("GPM_NATINF", "ID_TCATEG_NATINF", num(*this, 10));
     label("GPM_NATINF", "ID_TNATINF", "FK_NATINF_TNATINF");
     label("GPM_NATINF", "ID_TSTAT_NATINF", "FK_NATINF_STAT");
     label("GPM_NATINF", "ID_TCATEG_NATINF", "FK_NATINF_CATEG");
     index("IDX_NATINF_TNATINF", "GPM_NATINF", "ID_TNATINF");
     index("IDX_NATINF_STAT", "GPM_NATINF", "ID_TSTAT_NATINF");
     index("IDX_NATINF_CATEG", "GPM_NATINF", "ID_TCATEG_NATINF");
-    add("GPM_RUE", "TVOIE_U", num(10));
-    add("GPM_RUE", "NVOIE_U", num(10));
+    add("GPM_RUE", "TVOIE_U", num(*this, 10));
+    add("GPM_RUE", "NVOIE_U", num(*this, 10));
     label("GPM_RUE", "TVOIE_U", "FK_RUE_TVOIE");
     label("GPM_RUE", "NVOIE_U", "FK_RUE_NVOIE");
-    const std::vector<std::pair<const char*, QString>> fines = {{"TA_PMM", num(1)},
-                                                                {"TVOIE_RUE", num(10)},
-                                                                {"NVOIE_RUE", num(10)},
-                                                                {"COMPLNM_RUE", vc(255)},
-                                                                {"ARROND_RUE", vc(30)},
-                                                                {"DEPART_RUE", vc(3)},
-                                                                {"ZONE_STATNMT", vc(50)},
-                                                                {"NAT_PREC", vc(255)},
-                                                                {"C_RECON_INF", num(1)},
-                                                                {"DMD_ENLEV", num(1)},
-                                                                {"FIC_IMMO", num(1)},
-                                                                {"ARR_ID", num(10)},
-                                                                {"NATURE_PI", num(10)},
-                                                                {"ID_EQT_INF", num(10)},
-                                                                {"ID_EQT_OP", num(10)},
-                                                                {"ID_AGENT_OP", num(10)},
-                                                                {"MAT_AGENT_OP", num(8)},
-                                                                {"SNE_DATE", vc(8)},
-                                                                {"SNE_TIME", vc(4)},
-                                                                {"SNE_AGT_ID", num(10)},
-                                                                {"SNE_AGT_MAT", num(8)},
-                                                                {"SNE_MOTIF_CODE", num(10)},
-                                                                {"SNE_OBS", TdbType::ClobType()},
-                                                                {"CNT_SND_LOT", vc(20)},
-                                                                {"CNT_SND_REF", vc(60)},
-                                                                {"CNT_SND_DATE", vc(14)},
-                                                                {"CNT_TRT_DATE", vc(14)},
-                                                                {"CNT_STATUS", num(1)}};
+    const std::vector<std::pair<const char*, QString>> fines = {
+        {"TA_PMM", num(*this, 1)},        {"TVOIE_RUE", num(*this, 10)},
+        {"NVOIE_RUE", num(*this, 10)},    {"COMPLNM_RUE", vc(*this, 255)},
+        {"ARROND_RUE", vc(*this, 30)},    {"DEPART_RUE", vc(*this, 3)},
+        {"ZONE_STATNMT", vc(*this, 50)},  {"NAT_PREC", vc(*this, 255)},
+        {"C_RECON_INF", num(*this, 1)},   {"DMD_ENLEV", num(*this, 1)},
+        {"FIC_IMMO", num(*this, 1)},      {"ARR_ID", num(*this, 10)},
+        {"NATURE_PI", num(*this, 10)},    {"ID_EQT_INF", num(*this, 10)},
+        {"ID_EQT_OP", num(*this, 10)},    {"ID_AGENT_OP", num(*this, 10)},
+        {"MAT_AGENT_OP", num(*this, 8)},  {"SNE_DATE", vc(*this, 8)},
+        {"SNE_TIME", vc(*this, 4)},       {"SNE_AGT_ID", num(*this, 10)},
+        {"SNE_AGT_MAT", num(*this, 8)},   {"SNE_MOTIF_CODE", num(*this, 10)},
+        {"SNE_OBS", TdbType::ClobType()}, {"CNT_SND_LOT", vc(*this, 20)},
+        {"CNT_SND_REF", vc(*this, 60)},   {"CNT_SND_DATE", vc(*this, 14)},
+        {"CNT_TRT_DATE", vc(*this, 14)},  {"CNT_STATUS", num(*this, 1)}};
     for (const auto& [column, t] : fines)
         add("GPM_TA", column, t);
     label("GPM_TA", "TVOIE_RUE", "FK_TA_TVOIE_RUE");
@@ -845,22 +832,22 @@ quint8 TMajHolmira::AddTablesAndColumns53(quint8& result) {
     fk("GPM_TA", "ID_AGENT_OP", "FK_TA_AGENT_OP", "GPM_PERS", "ID_PERS");
     label("GPM_TA", "SNE_MOTIF_CODE", "FK_TA_SNE_MOTIF_CODE");
     index("IDX_TA_ARR_ID", "GPM_TA", "ARR_ID");
-    add("GPM_ARRETE", "NOT_PMM_ARR", num(1));
-    add("GPM_ARRETE", "IMPACT_ID_ARR", num(10));
-    add("GPM_ARRETE", "TYPE_ARR", num(2));
-    add("GPM_ARRETE", "SYS_STATUS_ARR", num(2));
-    add("GPM_ZONEARRETE", "IMPACT_ID_ZARR", num(10));
+    add("GPM_ARRETE", "NOT_PMM_ARR", num(*this, 1));
+    add("GPM_ARRETE", "IMPACT_ID_ARR", num(*this, 10));
+    add("GPM_ARRETE", "TYPE_ARR", num(*this, 2));
+    add("GPM_ARRETE", "SYS_STATUS_ARR", num(*this, 2));
+    add("GPM_ZONEARRETE", "IMPACT_ID_ZARR", num(*this, 10));
     label("GPM_ARRETE", "IMPACT_ID_ARR", "FK_ARR_IMPACT");
     label("GPM_ZONEARRETE", "IMPACT_ID_ZARR", "FK_ZARR_IMPACT");
     index("IDX_ARRETE_IMPACT", "GPM_ARRETE", "IMPACT_ID_ARR");
     index("IDX_ARRZONE_IMPACT", "GPM_ZONEARRETE", "IMPACT_ID_ZARR");
-    add("GPM_MAINC", "MC_PMM", num(1));
-    add("GPM_MAINC", "PMM_STATUS", num(2));
-    add("GPM_MAINC", "PMM_SND_REF", vc(60));
+    add("GPM_MAINC", "MC_PMM", num(*this, 1));
+    add("GPM_MAINC", "PMM_STATUS", num(*this, 2));
+    add("GPM_MAINC", "PMM_SND_REF", vc(*this, 60));
     index("IDX_MAINC_SND_REF", "GPM_MAINC", "PMM_SND_REF");
-    add("GPM_FOURAUTO", "FV_PMM", num(1));
-    add("GPM_FOURAUTO", "PMM_STATUS", num(2));
-    add("GPM_FOURAUTO", "PMM_SND_REF", vc(60));
+    add("GPM_FOURAUTO", "FV_PMM", num(*this, 1));
+    add("GPM_FOURAUTO", "PMM_STATUS", num(*this, 2));
+    add("GPM_FOURAUTO", "PMM_SND_REF", vc(*this, 60));
     index("IDX_FV_SND_REF", "GPM_FOURAUTO", "PMM_SND_REF");
     // Statuses 0 and below are no label: cleared so that the key can be made.
     for (const char* word : {"MC", "PV"}) {
@@ -872,13 +859,13 @@ quint8 TMajHolmira::AddTablesAndColumns53(quint8& result) {
                       QStringLiteral("FK_%1_VEH_STATUS").arg(QLatin1String(word)),
                       QStringLiteral("GPM_LIB"), QStringLiteral("ID_LIB"));
     }
-    add("GPM_PERS", "FNC_ANTAI", num(10));
+    add("GPM_PERS", "FNC_ANTAI", num(*this, 10));
     label("GPM_PERS", "FNC_ANTAI", "FK_PERS_FNC_ANTAI");
-    add("GPM_EQUIPEMENT", "REF_EXT_EQT", vc(50));
-    add("GPM_EQUIPEMENT", "DT_NXT_CTRL_EQT", vc(8));
-    type("GPM_PERS", "RADIO", vc(50));
-    add("GPM_PHOTO", "STORAGEMODE_P", num(1));
-    type("GPM_MODELEMIS", "SEC_MOD", num(10));
+    add("GPM_EQUIPEMENT", "REF_EXT_EQT", vc(*this, 50));
+    add("GPM_EQUIPEMENT", "DT_NXT_CTRL_EQT", vc(*this, 8));
+    type("GPM_PERS", "RADIO", vc(*this, 50));
+    add("GPM_PHOTO", "STORAGEMODE_P", num(*this, 1));
+    type("GPM_MODELEMIS", "SEC_MOD", num(*this, 10));
     Combine(result, DropConstraintIfExists(QStringLiteral("GPM_TROUVE"),
                                            QStringLiteral("FK_TROUVE_SITE_INIT")));
     Combine(result, DropConstraintIfExists(QStringLiteral("GPM_TROUVE"),
@@ -949,9 +936,9 @@ quint8 TMajHolmira::ConvertSchedulingRights53(int heading, quint8& result) {
 }
 
 // Whether the object of that name (a constant of the step) is a view on the connected kind.
-static bool isView(const QString& name) {
+static bool isView(const TRunConnexion& run, const QString& name) {
     QString sql;
-    switch (TMaj::Kind(ProgramRun())) {
+    switch (TMaj::Kind(run)) {
     case ado::tbSQLite:
         sql = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'view' AND "
                              "upper(name) = :pParam0");
@@ -967,7 +954,7 @@ static bool isView(const QString& name) {
                              "upper(TABLE_NAME) = :pParam0");
         break;
     }
-    TRequete q;
+    TRequete q(run);
     q.ShowErrors = false;
     // Catalogue names are not the product's tables: the statement goes unqualified, and the
     // name is the step's own constant.
@@ -991,7 +978,8 @@ quint8 TMajHolmira::ReplaceDepartByView53(quint8& result) {
     const QString depart = QStringLiteral("DEPART");
     // The old table goes; a view left by an earlier run is dropped as a view.
     if (TableExists(depart))
-        Combine(result, isView(depart) ? DropView(depart, true) : DropTable(depart));
+        Combine(result,
+                isView(RunConnexion(), depart) ? DropView(depart, true) : DropTable(depart));
     if (result == 2)
         return result;
     if (RunConnexion().Connexion)

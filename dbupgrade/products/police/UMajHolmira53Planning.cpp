@@ -81,11 +81,10 @@ QString TMajHolmira::TKeyMap::Value(const QString& key) const {
     return found == Places.constEnd() ? QString() : Entries[std::size_t(found->first())].second;
 }
 
-QString TMajHolmira::AgentMatchQuery(bool oneAgent) {
-    const QString op =
-        Kind(ProgramRun()) == tbSQLServer ? QStringLiteral("+") : QStringLiteral("||");
-    const auto una = [](const char* e) {
-        return TdbFunction::UpperNoAccent(Kind(ProgramRun()), QLatin1String(e));
+QString TMajHolmira::AgentMatchQuery(ado::TTypeBase kind, bool oneAgent) {
+    const QString op = kind == tbSQLServer ? QStringLiteral("+") : QStringLiteral("||");
+    const auto una = [kind](const char* e) {
+        return TdbFunction::UpperNoAccent(kind, QLatin1String(e));
     };
     const QString names = una("MJ_NOM.LIB_N") + QStringLiteral(" = ") + u'(' + una("GPM_PERS.NOM") +
                           op + QStringLiteral("' '") + op + una("GPM_PERS.PRENOM");
@@ -102,9 +101,9 @@ QString TMajHolmira::AgentMatchQuery(bool oneAgent) {
                           "GPM_PERS.DT_DEB_P)))");
 }
 
-QString TMajHolmira::AgentMatchByKeysQuery(bool withDates) {
-    const auto una = [](const char* e) {
-        return TdbFunction::UpperNoAccent(Kind(ProgramRun()), QLatin1String(e));
+QString TMajHolmira::AgentMatchByKeysQuery(ado::TTypeBase kind, bool withDates) {
+    const auto una = [kind](const char* e) {
+        return TdbFunction::UpperNoAccent(kind, QLatin1String(e));
     };
     // The staff side is read once into a table of the engine's own that it indexes on the
     // name; on SQLite, LIMIT -1 keeps it from being merged back into the join.
@@ -114,7 +113,7 @@ QString TMajHolmira::AgentMatchByKeysQuery(bool withDates) {
         QStringLiteral(" AS NAME_KEY FROM MJ_NOM) A LEFT JOIN (SELECT ID_PERS, DT_DEB_P, ") +
         una("NOM") + QStringLiteral("||' '||") + una("PRENOM") +
         QStringLiteral(" AS NAME_KEY FROM GPM_PERS") +
-        (Kind(ProgramRun()) == tbSQLite ? QStringLiteral(" LIMIT -1") : QString()) +
+        (kind == tbSQLite ? QStringLiteral(" LIMIT -1") : QString()) +
         QStringLiteral(") S ON (A.NAME_KEY = S.NAME_KEY)");
     if (withDates)
         sql += QStringLiteral(" AND (((A.DTDEB_N is null OR A.DTDEB_N='') AND (S.DT_DEB_P is "
@@ -240,7 +239,8 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
     bool byNamesRead = false;
     bool byNamesOk = false;
     {
-        const QString sql = keyed ? AgentMatchByKeysQuery(true) : AgentMatchQuery(false);
+        const QString sql =
+            keyed ? AgentMatchByKeysQuery(Kind(), true) : AgentMatchQuery(Kind(), false);
         writeLog(QStringLiteral("reqSQL Correspondace = ") + sql);
         TRequete q(RunConnexion());
         q.SetSql(sql);
@@ -286,7 +286,7 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
                         if (!byNamesRead) {
                             byNamesRead = true;
                             TRequete all(RunConnexion());
-                            all.SetSql(AgentMatchByKeysQuery(false));
+                            all.SetSql(AgentMatchByKeysQuery(Kind(), false));
                             byNamesOk = readQuiet(all);
                             for (; byNamesOk && !all.Eof(); all.Next())
                                 byNames[keyText(all.FieldValueAt(0))]
@@ -296,7 +296,7 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
                         found = byNames[agent];
                     } else {
                         TRequete byName(RunConnexion());
-                        byName.SetSql(AgentMatchQuery(true));
+                        byName.SetSql(AgentMatchQuery(Kind(), true));
                         byName.SetParam(QStringLiteral("pParam0"),
                                         positiveKey(agent) ? QVariant(positiveKey(agent))
                                                            : QVariant(agent));

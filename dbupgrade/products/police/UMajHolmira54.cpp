@@ -25,11 +25,11 @@ using namespace ado;
 
 namespace {
 
-QString num(int p) {
-    return ProgramTypes().NumberType(p);
+QString num(const TdbType& types, int p) {
+    return types.NumberType(p);
 }
-QString vc(int n) {
-    return ProgramTypes().VarCharType(n);
+QString vc(const TdbType& types, int n) {
+    return types.VarCharType(n);
 }
 
 bool readQuiet(TRequete& q) {
@@ -162,26 +162,26 @@ quint8 TMajHolmira::UpdateToVersion54() {
         if (!TableExists(states)) {
             {
                 TTable t(states);
-                t.AddColumn(QStringLiteral("CODE"), vc(20));
-                t.AddColumn(QStringLiteral("NUM_ED"), num(3));
-                t.AddColumn(QStringLiteral("NM_ED"), vc(250));
-                t.AddColumn(QStringLiteral("NM_ETAT"), vc(80));
-                t.AddColumn(QStringLiteral("NM_IMP"), vc(80));
-                t.AddColumn(QStringLiteral("BAC"), vc(50));
-                t.AddColumn(QStringLiteral("LOGO_ED"), vc(1));
-                t.AddColumn(QStringLiteral("NB_ED"), num(8));
-                t.AddColumn(QStringLiteral("TYPE_ED"), vc(1));
+                t.AddColumn(QStringLiteral("CODE"), vc(*this, 20));
+                t.AddColumn(QStringLiteral("NUM_ED"), num(*this, 3));
+                t.AddColumn(QStringLiteral("NM_ED"), vc(*this, 250));
+                t.AddColumn(QStringLiteral("NM_ETAT"), vc(*this, 80));
+                t.AddColumn(QStringLiteral("NM_IMP"), vc(*this, 80));
+                t.AddColumn(QStringLiteral("BAC"), vc(*this, 50));
+                t.AddColumn(QStringLiteral("LOGO_ED"), vc(*this, 1));
+                t.AddColumn(QStringLiteral("NB_ED"), num(*this, 8));
+                t.AddColumn(QStringLiteral("TYPE_ED"), vc(*this, 1));
                 // LONG RAW exists on Oracle only: a binary large object elsewhere.
                 t.AddColumn(QStringLiteral("ETAT_BIN"),
                             Kind() == tbOracle ? TdbType::LongRawType() : TdbType::BlobType());
-                t.AddColumn(QStringLiteral("FAMILLE"), vc(10));
-                t.AddColumn(QStringLiteral("TYPE"), vc(10));
-                t.AddColumn(QStringLiteral("UTILISE"), vc(1));
-                t.AddColumn(QStringLiteral("MODIF"), vc(1));
-                t.AddColumn(QStringLiteral("SUIVI_ED"), vc(1));
-                t.AddColumn(QStringLiteral("NUM_SUIVI_ED"), num(10));
-                t.AddColumn(QStringLiteral("APPLI"), vc(50));
-                t.AddColumn(QStringLiteral("COCHE_DEFAUT"), vc(1));
+                t.AddColumn(QStringLiteral("FAMILLE"), vc(*this, 10));
+                t.AddColumn(QStringLiteral("TYPE"), vc(*this, 10));
+                t.AddColumn(QStringLiteral("UTILISE"), vc(*this, 1));
+                t.AddColumn(QStringLiteral("MODIF"), vc(*this, 1));
+                t.AddColumn(QStringLiteral("SUIVI_ED"), vc(*this, 1));
+                t.AddColumn(QStringLiteral("NUM_SUIVI_ED"), num(*this, 10));
+                t.AddColumn(QStringLiteral("APPLI"), vc(*this, 50));
+                t.AddColumn(QStringLiteral("COCHE_DEFAUT"), vc(*this, 1));
                 t.SetStorage(QStringLiteral("2M"), QStringLiteral("1M"), QStringLiteral("0"));
                 Combine(result, CreateTable(t));
             }
@@ -193,13 +193,13 @@ quint8 TMajHolmira::UpdateToVersion54() {
         if (!TableExists(history)) {
             {
                 TTable t(history);
-                t.AddColumn(QStringLiteral("TYPE_TRT"), num(2));
-                t.AddColumn(QStringLiteral("DATE_TRT"), vc(8));
-                t.AddColumn(QStringLiteral("TIME_TRT"), vc(4));
-                t.AddColumn(QStringLiteral("CNT_TRT"), num(6));
-                t.AddColumn(QStringLiteral("SERVICE_TRT"), vc(100));
-                t.AddColumn(QStringLiteral("SITE_ID_TRT"), num(10));
-                t.AddColumn(QStringLiteral("SELECTION_TRT"), vc(2000));
+                t.AddColumn(QStringLiteral("TYPE_TRT"), num(*this, 2));
+                t.AddColumn(QStringLiteral("DATE_TRT"), vc(*this, 8));
+                t.AddColumn(QStringLiteral("TIME_TRT"), vc(*this, 4));
+                t.AddColumn(QStringLiteral("CNT_TRT"), num(*this, 6));
+                t.AddColumn(QStringLiteral("SERVICE_TRT"), vc(*this, 100));
+                t.AddColumn(QStringLiteral("SITE_ID_TRT"), num(*this, 10));
+                t.AddColumn(QStringLiteral("SELECTION_TRT"), vc(*this, 2000));
                 t.SetStorage(QStringLiteral("1M"), QStringLiteral("2M"), QStringLiteral("0"));
                 Combine(result, CreateTable(t));
             }
@@ -214,9 +214,9 @@ quint8 TMajHolmira::UpdateToVersion54() {
             const bool reception = QLatin1String(table) == QLatin1String("GPM_ACCUEIL");
             const QString t = QLatin1String(table);
             const QString flag = reception ? QStringLiteral("ACC_PMM") : QStringLiteral("PV_PMM");
-            Combine(result, AddColumn(t, flag, num(1)));
-            Combine(result, AddColumn(t, QStringLiteral("PMM_STATUS"), num(2)));
-            Combine(result, AddColumn(t, QStringLiteral("PMM_SND_REF"), vc(60)));
+            Combine(result, AddColumn(t, flag, num(*this, 1)));
+            Combine(result, AddColumn(t, QStringLiteral("PMM_STATUS"), num(*this, 2)));
+            Combine(result, AddColumn(t, QStringLiteral("PMM_SND_REF"), vc(*this, 60)));
             const QString prefix =
                 reception ? QStringLiteral("IDX_ACC_") : QStringLiteral("IDX_PV_");
             Combine(result, CreateIndex(prefix + QStringLiteral("PMM"), t, flag));
@@ -230,7 +230,7 @@ quint8 TMajHolmira::UpdateToVersion54() {
                                                  {"GPM_MAINC", "ID_BS", "20"}};
         for (const auto& c : resized)
             Combine(result, ModifyColumnType(QLatin1String(c[0]), QLatin1String(c[1]),
-                                             vc(QByteArray(c[2]).toInt())));
+                                             vc(*this, QByteArray(c[2]).toInt())));
         const QString found = QStringLiteral("GPM_TROUVE");
         Combine(result, DropConstraintIfExists(found, QStringLiteral("FK_TROUVE_SITE_INIT")));
         Combine(result, DropConstraintIfExists(found, QStringLiteral("FK_TROUVE_SITE_ACTUAL")));

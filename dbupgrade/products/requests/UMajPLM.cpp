@@ -30,15 +30,15 @@ QString heading(int n) {
     return QStringLiteral("Mise à jour vers la version ") + QString::number(n);
 }
 
-bool oracle() {
-    return ProgramTypes().Kind() == ado::tbOracle;
+bool oracle(const TdbType& types) {
+    return types.Kind() == ado::tbOracle;
 }
 
 // The rows of a read, held before any write; false when it failed.
-bool readRows(const QString& sql, const QVariantList& values, int columns,
+bool readRows(const TRunConnexion& run, const QString& sql, const QVariantList& values, int columns,
               std::vector<QVariantList>& rows) {
     rows.clear();
-    TRequete q;
+    TRequete q(run);
     q.ShowErrors = false;
     q.SetSql(sql);
     for (int i = 0; i < values.size(); ++i)
@@ -69,36 +69,33 @@ TTable newTable(const char* name) {
 
 } // namespace
 
-QString TMajPLM::DocumentTableStatement() {
-    if (oracle())
+QString TMajPLM::DocumentTableStatement(const TdbType& types) {
+    if (oracle(types))
         return QStringLiteral("CREATE TABLE PLM_DOCUMENT(ID_DOCUMENT NUMBER,ID_FICHE NUMBER,"
                               "DATE_INSERTION CHAR(14 CHAR),NOM VARCHAR2(256 BYTE),COMMENTAIRE "
                               "VARCHAR2(512 BYTE),DOCUMENT BLOB)");
-    return QStringLiteral("CREATE TABLE PLM_DOCUMENT(ID_DOCUMENT ") + ProgramTypes().NumberType(0) +
-           QStringLiteral(",ID_FICHE ") + ProgramTypes().NumberType(0) +
-           QStringLiteral(",DATE_INSERTION ") + ProgramTypes().CharType(14) +
-           QStringLiteral(",NOM ") + ProgramTypes().VarCharType(256) +
-           QStringLiteral(",COMMENTAIRE ") + ProgramTypes().VarCharType(512) +
-           QStringLiteral(",DOCUMENT ") + ProgramTypes().BlobType() + u')';
+    return QStringLiteral("CREATE TABLE PLM_DOCUMENT(ID_DOCUMENT ") + types.NumberType(0) +
+           QStringLiteral(",ID_FICHE ") + types.NumberType(0) + QStringLiteral(",DATE_INSERTION ") +
+           types.CharType(14) + QStringLiteral(",NOM ") + types.VarCharType(256) +
+           QStringLiteral(",COMMENTAIRE ") + types.VarCharType(512) + QStringLiteral(",DOCUMENT ") +
+           types.BlobType() + u')';
 }
 
-QString TMajPLM::LetterTableStatement() {
-    if (oracle())
+QString TMajPLM::LetterTableStatement(const TdbType& types) {
+    if (oracle(types))
         return QStringLiteral("CREATE TABLE PLM_MODELE_COURRIER(ID_MODELE NUMBER,NM_MODELE "
                               "VARCHAR2(150 BYTE),SUJET_MODELE VARCHAR2(150 BYTE),TEXT_MODELE "
                               "BLOB)");
-    return QStringLiteral("CREATE TABLE PLM_MODELE_COURRIER(ID_MODELE ") +
-           ProgramTypes().NumberType(0) + QStringLiteral(",NM_MODELE ") +
-           ProgramTypes().VarCharType(150) + QStringLiteral(",SUJET_MODELE ") +
-           ProgramTypes().VarCharType(150) + QStringLiteral(",TEXT_MODELE ") +
-           ProgramTypes().BlobType() + u')';
+    return QStringLiteral("CREATE TABLE PLM_MODELE_COURRIER(ID_MODELE ") + types.NumberType(0) +
+           QStringLiteral(",NM_MODELE ") + types.VarCharType(150) +
+           QStringLiteral(",SUJET_MODELE ") + types.VarCharType(150) +
+           QStringLiteral(",TEXT_MODELE ") + types.BlobType() + u')';
 }
 
-QString TMajPLM::MobilePhoneStatement() {
-    if (oracle())
+QString TMajPLM::MobilePhoneStatement(const TdbType& types) {
+    if (oracle(types))
         return QStringLiteral("ALTER TABLE PLM_REQUERANT ADD (TELPORTABLE_REQ  VARCHAR2(25 BYTE))");
-    return QStringLiteral("ALTER TABLE PLM_REQUERANT ADD TELPORTABLE_REQ ") +
-           ProgramTypes().VarCharType(25);
+    return QStringLiteral("ALTER TABLE PLM_REQUERANT ADD TELPORTABLE_REQ ") + types.VarCharType(25);
 }
 
 quint8 TMajPLM::AddReport(const QString& code, const QString& label, const QString& file,
@@ -129,7 +126,8 @@ quint8 TMajPLM::UpdateToVersion3() {
     AddColumn(QStringLiteral("PLM_HISTO_FICH"), QStringLiteral("HEURE_HISTO"),
               TdbType::CharType(6));
     std::vector<QVariantList> rows;
-    if (!readRows(QStringLiteral("SELECT ID_FICHE, FICH_CLOT FROM PLM_FICHE"), {}, 2, rows)) {
+    if (!readRows(RunConnexion(), QStringLiteral("SELECT ID_FICHE, FICH_CLOT FROM PLM_FICHE"), {},
+                  2, rows)) {
         result = 1;
     } else {
         for (const QVariantList& r : rows)
@@ -142,7 +140,7 @@ quint8 TMajPLM::UpdateToVersion3() {
     }
     // Oracle reads position 0 as the first character; the other kinds count from 1. One
     // statement for every row: rows sharing a time would each be rewritten once per copy.
-    const QString first = oracle() ? QStringLiteral("0") : QStringLiteral("1");
+    const QString first = oracle(*this) ? QStringLiteral("0") : QStringLiteral("1");
     if (!ExecuteSql(
             QStringLiteral("UPDATE PLM_HISTO_FICH SET DATE_HISTO = SUBSTR(DATE_LIG_HISTO, ") +
             first +
@@ -158,9 +156,9 @@ quint8 TMajPLM::UpdateToVersion3() {
 quint8 TMajPLM::UpdateToVersion4() {
     const int head = BeginStep(heading(4), 4);
     if (!TableExists(QStringLiteral("PLM_DOCUMENT")))
-        ExecuteSql(DocumentTableStatement());
+        ExecuteSql(DocumentTableStatement(*this));
     if (!TableExists(QStringLiteral("PLM_MODELE_COURRIER")))
-        ExecuteSql(LetterTableStatement());
+        ExecuteSql(LetterTableStatement(*this));
     // The rights manager's row once, under the key 4 when that key is free.
     if (CountRows(QStringLiteral("SELECT * FROM VQ_APPLI WHERE CODE = 'GDA'"), {}) == 0) {
         const bool free =
@@ -202,7 +200,7 @@ quint8 TMajPLM::UpdateToVersion4() {
 quint8 TMajPLM::UpdateToVersion5() {
     const int head = BeginStep(heading(5), 5);
     if (!ColumnExists(QStringLiteral("PLM_REQUERANT"), QStringLiteral("TELPORTABLE_REQ")))
-        ExecuteSql(MobilePhoneStatement());
+        ExecuteSql(MobilePhoneStatement(*this));
     return EndStep(head, 0, QStringLiteral("01.08.00"), 5, true);
 }
 
@@ -238,7 +236,8 @@ quint8 TMajPLM::UpdateToVersion7() {
     static const char* const civilities[] = {"Monsieur", "Madame", "Mademoiselle"};
     for (int quality = 1; quality <= 3; ++quality) {
         std::vector<QVariantList> rows;
-        if (!readRows(QStringLiteral("SELECT ID_INFO FROM PLM_INFO_APPLI WHERE LIB_INFO = "
+        if (!readRows(RunConnexion(),
+                      QStringLiteral("SELECT ID_INFO FROM PLM_INFO_APPLI WHERE LIB_INFO = "
                                      ":pParam0 AND FAM_INFO = 'CIV'"),
                       {QString::fromLatin1(civilities[quality - 1])}, 1, rows)) {
             result = 1;
@@ -307,8 +306,9 @@ quint8 TMajPLM::UpdateToVersion9() {
               TdbType::IntegerType());
     AddColumn(QStringLiteral("PLM_DOCUMENT"), QStringLiteral("ID_SERVICE"), TdbType::IntegerType());
     std::vector<QVariantList> rows;
-    if (!readRows(QStringLiteral("SELECT ID_FICHE, FICH_SERV_DEST, PRISE_CHARG FROM PLM_FICHE"),
-                  {}, 3, rows)) {
+    if (!readRows(RunConnexion(),
+                  QStringLiteral("SELECT ID_FICHE, FICH_SERV_DEST, PRISE_CHARG FROM PLM_FICHE"), {},
+                  3, rows)) {
         Combine(result, 1);
     } else {
         for (const QVariantList& r : rows) {

@@ -33,9 +33,9 @@ public:
     quint8 UpdateToVersion10();
 
     // The plain statements of the steps written for Oracle, in the connected kind's form.
-    static QString DocumentTableStatement();
-    static QString LetterTableStatement();
-    static QString MobilePhoneStatement();
+    static QString DocumentTableStatement(const TdbType& types);
+    static QString LetterTableStatement(const TdbType& types);
+    static QString MobilePhoneStatement(const TdbType& types);
 
 private:
     quint8 AddReport(const QString& code, const QString& label, const QString& file,

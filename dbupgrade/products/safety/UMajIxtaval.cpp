@@ -65,16 +65,16 @@ quint8 TMajIxtaval::RunUpdate() {
 
 namespace {
 
-QString integer() {
-    return ProgramTypes().IntegerType();
+QString integer(const TdbType& types) {
+    return types.IntegerType();
 }
-QString vc(int n) {
-    return ProgramTypes().VarCharType(n);
+QString vc(const TdbType& types, int n) {
+    return types.VarCharType(n);
 }
 
 // The first column of the first row, or 0.
-int lookup(const QString& sql, const QVariantList& values) {
-    TRequete q;
+int lookup(const TRunConnexion& run, const QString& sql, const QVariantList& values) {
+    TRequete q(run);
     q.SetSql(sql);
     for (int i = 0; i < values.size(); ++i)
         q.SetParam(QStringLiteral("pParam") + QString::number(i), values[i]);
@@ -90,7 +90,8 @@ std::vector<int> TMajIxtaval::AddFamily(const char* code, const char* title,
                                         const std::vector<TLabel>& labels, quint8& result) {
     std::vector<int> keys;
     // A rerun after a failed step finds the rows of the first run: they are reused.
-    int family = lookup(QStringLiteral("SELECT ID_FAM FROM XG_FAM_LIB WHERE CODE_FAM = :pParam0"),
+    int family = lookup(RunConnexion(),
+                        QStringLiteral("SELECT ID_FAM FROM XG_FAM_LIB WHERE CODE_FAM = :pParam0"),
                         {QLatin1String(code)});
     if (family <= 0) {
         family = TMaj::NextKey(QStringLiteral("XG_FAM_LIB"), QStringLiteral("ID_FAM"));
@@ -106,7 +107,8 @@ std::vector<int> TMajIxtaval::AddFamily(const char* code, const char* title,
     }
     AddProgress(5);
     for (const TLabel& l : labels) {
-        int key = lookup(QStringLiteral("SELECT ID_LIB FROM XG_LIB WHERE CODE_LIB = :pParam0 AND "
+        int key = lookup(RunConnexion(),
+                         QStringLiteral("SELECT ID_LIB FROM XG_LIB WHERE CODE_LIB = :pParam0 AND "
                                         "ID_FAM = :pParam1"),
                          {QLatin1String(l.Code), family});
         if (key <= 0 && family > 0) {
@@ -185,13 +187,14 @@ quint8 TMajIxtaval::UpdateToVersion3() {
     AddProgress(5);
 
     TTable attachments(QStringLiteral("XG_PJ"));
-    attachments.AddColumnConstraint(QStringLiteral("CD_PJ"), integer(), QStringLiteral(" NOT NULL"));
-    attachments.AddColumn(QStringLiteral("CD_R"), integer());
+    attachments.AddColumnConstraint(QStringLiteral("CD_PJ"), integer(*this),
+                                    QStringLiteral(" NOT NULL"));
+    attachments.AddColumn(QStringLiteral("CD_R"), integer(*this));
     attachments.AddColumn(QStringLiteral("PJ"), TdbType::BlobType());
-    attachments.AddColumn(QStringLiteral("TITRE_PJ"), vc(50));
-    attachments.AddColumn(QStringLiteral("DESC_PJ"), vc(150));
-    attachments.AddColumn(QStringLiteral("NUMORDRE_PJ"), integer());
-    attachments.AddColumn(QStringLiteral("NOM_PJ"), vc(50));
+    attachments.AddColumn(QStringLiteral("TITRE_PJ"), vc(*this, 50));
+    attachments.AddColumn(QStringLiteral("DESC_PJ"), vc(*this, 150));
+    attachments.AddColumn(QStringLiteral("NUMORDRE_PJ"), integer(*this));
+    attachments.AddColumn(QStringLiteral("NOM_PJ"), vc(*this, 50));
     attachments.SetStorage(QStringLiteral("10K"), QStringLiteral("10K"), QStringLiteral("0"));
     // Keys only for tables made now: a rerun finds them with theirs.
     const bool hadAttachments = TableExists(attachments.Name);
@@ -199,8 +202,8 @@ quint8 TMajIxtaval::UpdateToVersion3() {
     result = CombineResults(result, CreateTable(attachments));
     AddProgress(10);
     TTable axes(QStringLiteral("XG_ACT_AXE"));
-    axes.AddColumnConstraint(QStringLiteral("CD_AC"), integer(), QStringLiteral(" NOT NULL"));
-    axes.AddColumnConstraint(QStringLiteral("ID_AXE"), integer(), QStringLiteral(" NOT NULL"));
+    axes.AddColumnConstraint(QStringLiteral("CD_AC"), integer(*this), QStringLiteral(" NOT NULL"));
+    axes.AddColumnConstraint(QStringLiteral("ID_AXE"), integer(*this), QStringLiteral(" NOT NULL"));
     axes.SetStorage(QStringLiteral("10K"), QStringLiteral("10K"), QStringLiteral("0"));
     result = CombineResults(result, CreateTable(axes));
     AddProgress(10);
@@ -243,21 +246,22 @@ quint8 TMajIxtaval::UpdateToVersion3() {
 
     if (!TableExists(QStringLiteral("Rq_Fic"))) {
         TTable t(QStringLiteral("Rq_Fic"));
-        t.AddColumn(QStringLiteral("TYP_ENT"), vc(1));
-        t.AddColumnConstraint(QStringLiteral("ID_ENT"), integer(), QStringLiteral(" NOT NULL"));
-        t.AddColumn(QStringLiteral("BDD_ENT"), vc(5));
-        t.AddColumn(QStringLiteral("CD_ENT"), vc(20));
-        t.AddColumn(QStringLiteral("RQNIV_ENT"), integer());
-        t.AddColumn(QStringLiteral("TIT_ENT"), vc(80));
-        t.AddColumn(QStringLiteral("AUT_ENT"), vc(30));
-        t.AddColumn(QStringLiteral("DTC_ENT"), vc(8));
-        t.AddColumn(QStringLiteral("MOD_ENT"), vc(30));
-        t.AddColumn(QStringLiteral("DTM_ENT"), vc(8));
-        t.AddColumn(QStringLiteral("VER_ENT"), vc(8));
-        t.AddColumn(QStringLiteral("SIG_ENT"), vc(3));
+        t.AddColumn(QStringLiteral("TYP_ENT"), vc(*this, 1));
+        t.AddColumnConstraint(QStringLiteral("ID_ENT"), integer(*this),
+                              QStringLiteral(" NOT NULL"));
+        t.AddColumn(QStringLiteral("BDD_ENT"), vc(*this, 5));
+        t.AddColumn(QStringLiteral("CD_ENT"), vc(*this, 20));
+        t.AddColumn(QStringLiteral("RQNIV_ENT"), integer(*this));
+        t.AddColumn(QStringLiteral("TIT_ENT"), vc(*this, 80));
+        t.AddColumn(QStringLiteral("AUT_ENT"), vc(*this, 30));
+        t.AddColumn(QStringLiteral("DTC_ENT"), vc(*this, 8));
+        t.AddColumn(QStringLiteral("MOD_ENT"), vc(*this, 30));
+        t.AddColumn(QStringLiteral("DTM_ENT"), vc(*this, 8));
+        t.AddColumn(QStringLiteral("VER_ENT"), vc(*this, 8));
+        t.AddColumn(QStringLiteral("SIG_ENT"), vc(*this, 3));
         t.AddColumn(QStringLiteral("CONT_ENT"), TdbType::BlobType());
         t.AddColumn(QStringLiteral("CRC_ENT"), TdbType::FloatType());
-        t.AddColumn(QStringLiteral("DESC_ENT"), vc(200));
+        t.AddColumn(QStringLiteral("DESC_ENT"), vc(*this, 200));
         result = CombineResults(result, CreateTable(t));
         result = CombineResults(
             result, AddPrimaryKey(t.Name, QStringLiteral("ID_ENT"), QStringLiteral("PK_Rq_Fic")));
@@ -265,13 +269,13 @@ quint8 TMajIxtaval::UpdateToVersion3() {
     AddProgress(5);
     if (!TableExists(QStringLiteral("Rq_Eta"))) {
         TTable t(QStringLiteral("Rq_Eta"));
-        t.AddColumn(QStringLiteral("ID_ETAT"), integer());
-        t.AddColumn(QStringLiteral("ID_REQ"), integer());
-        t.AddColumn(QStringLiteral("DEF_ETA"), integer());
-        t.AddColumn(QStringLiteral("NOM_ETA"), vc(100));
-        t.AddColumn(QStringLiteral("IMP_ETA"), vc(50));
-        t.AddColumn(QStringLiteral("BAC_ETA"), vc(50));
-        t.AddColumn(QStringLiteral("NBEX_ETA"), integer());
+        t.AddColumn(QStringLiteral("ID_ETAT"), integer(*this));
+        t.AddColumn(QStringLiteral("ID_REQ"), integer(*this));
+        t.AddColumn(QStringLiteral("DEF_ETA"), integer(*this));
+        t.AddColumn(QStringLiteral("NOM_ETA"), vc(*this, 100));
+        t.AddColumn(QStringLiteral("IMP_ETA"), vc(*this, 50));
+        t.AddColumn(QStringLiteral("BAC_ETA"), vc(*this, 50));
+        t.AddColumn(QStringLiteral("NBEX_ETA"), integer(*this));
         t.AddColumn(QStringLiteral("ETA_ETA"), TdbType::BlobType());
         result = CombineResults(result, CreateTable(t));
     }
@@ -365,8 +369,8 @@ quint8 TMajIxtaval::UpdateToVersion4() {
                               QStringLiteral("FK_REUNION_CDTYPEREU"), QStringLiteral("XG_LIB"),
                               QStringLiteral("ID_LIB")));
     AddProgress(10);
-    result = CombineResults(
-        result, AddColumn(QStringLiteral("XG_REUNION"), QStringLiteral("INTITULE_R"), vc(255)));
+    result = CombineResults(result, AddColumn(QStringLiteral("XG_REUNION"),
+                                              QStringLiteral("INTITULE_R"), vc(*this, 255)));
     AddProgress(10);
     SetRowResult(row, result);
 

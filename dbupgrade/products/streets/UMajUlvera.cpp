@@ -99,17 +99,17 @@ quint8 TMajUlvera::RunUpdate() {
 
 namespace {
 
-QString integer() {
-    return ProgramTypes().IntegerType();
+QString integer(const TdbType& types) {
+    return types.IntegerType();
 }
-QString num(int p) {
-    return ProgramTypes().NumberType(p);
+QString num(const TdbType& types, int p) {
+    return types.NumberType(p);
 }
-QString vc(int n) {
-    return ProgramTypes().VarCharType(n);
+QString vc(const TdbType& types, int n) {
+    return types.VarCharType(n);
 }
-QString dec(int p, int s) {
-    return ProgramTypes().DecimalType(p, s);
+QString dec(const TdbType& types, int p, int s) {
+    return types.DecimalType(p, s);
 }
 
 struct TColumn {
@@ -125,70 +125,154 @@ struct TGeoTable {
     const char* Key; // primary key column, or none
 };
 
-std::vector<TGeoTable> geoTables() {
+std::vector<TGeoTable> geoTables(const TdbType& types) {
     return {
-        {"GEO_ADDRESS", "256K", "128K",
-         {{"ID_ADDRESS", integer(), true}, {"USER_REFERENCED", num(1)}, {"ID_STR", integer()},
-          {"NUM_STR", integer()}, {"ID_CPLNUM", integer()}, {"ID_CIT", integer()},
-          {"ID_DEP", integer()}, {"ID_COU", integer()}},
+        {"GEO_ADDRESS",
+         "256K",
+         "128K",
+         {{"ID_ADDRESS", integer(types), true},
+          {"USER_REFERENCED", num(types, 1)},
+          {"ID_STR", integer(types)},
+          {"NUM_STR", integer(types)},
+          {"ID_CPLNUM", integer(types)},
+          {"ID_CIT", integer(types)},
+          {"ID_DEP", integer(types)},
+          {"ID_COU", integer(types)}},
          "ID_ADDRESS"},
-        {"GEO_AFFECTATION", "256K", "128K",
-         {{"ID_CLI", integer()}, {"ID_SEC", integer()}, {"ID_OBJECT", vc(20)},
-          {"USER_REFERENCED", num(1)}},
+        {"GEO_AFFECTATION",
+         "256K",
+         "128K",
+         {{"ID_CLI", integer(types)},
+          {"ID_SEC", integer(types)},
+          {"ID_OBJECT", vc(types, 20)},
+          {"USER_REFERENCED", num(types, 1)}},
          nullptr},
-        {"GEO_CITY", "10M", "1M",
-         {{"ID_CIT", integer(), true}, {"COM_CIT", integer()}, {"ID_DEP", integer()},
-          {"ACTUAL_CIT", integer()}, {"POLE_CIT", vc(5)}, {"TNCC_CIT", integer()},
-          {"NCC_CIT", vc(70)}, {"NCCENR_CIT", vc(70)}, {"DT_DEBUT_CIT", vc(8)},
-          {"DT_FIN_CIT", vc(8)}, {"ARTMAJ_CIT", vc(5)}, {"ARTMIN_CIT", vc(5)},
-          {"CP_CIT", vc(5)}},
+        {"GEO_CITY",
+         "10M",
+         "1M",
+         {{"ID_CIT", integer(types), true},
+          {"COM_CIT", integer(types)},
+          {"ID_DEP", integer(types)},
+          {"ACTUAL_CIT", integer(types)},
+          {"POLE_CIT", vc(types, 5)},
+          {"TNCC_CIT", integer(types)},
+          {"NCC_CIT", vc(types, 70)},
+          {"NCCENR_CIT", vc(types, 70)},
+          {"DT_DEBUT_CIT", vc(types, 8)},
+          {"DT_FIN_CIT", vc(types, 8)},
+          {"ARTMAJ_CIT", vc(types, 5)},
+          {"ARTMIN_CIT", vc(types, 5)},
+          {"CP_CIT", vc(types, 5)}},
          "ID_CIT"},
-        {"GEO_CLIPPING", "512K", "256K",
-         {{"ID_CLI", integer(), true}, {"ID_STR", integer()}, {"ID_SEC", integer()},
-          {"N_DEB_CLI", integer()}, {"C_DEB_CLI", integer()}, {"N_FIN_CLI", integer()},
-          {"C_FIN_CLI", integer()}, {"PARITE_CLI", vc(1)}, {"LIB_CLI", vc(255)},
-          {"NM_DEB_CLI", vc(10)}, {"NM_FIN_CLI", vc(10)}, {"MODIF_CLI", integer()}},
+        {"GEO_CLIPPING",
+         "512K",
+         "256K",
+         {{"ID_CLI", integer(types), true},
+          {"ID_STR", integer(types)},
+          {"ID_SEC", integer(types)},
+          {"N_DEB_CLI", integer(types)},
+          {"C_DEB_CLI", integer(types)},
+          {"N_FIN_CLI", integer(types)},
+          {"C_FIN_CLI", integer(types)},
+          {"PARITE_CLI", vc(types, 1)},
+          {"LIB_CLI", vc(types, 255)},
+          {"NM_DEB_CLI", vc(types, 10)},
+          {"NM_FIN_CLI", vc(types, 10)},
+          {"MODIF_CLI", integer(types)}},
          "ID_CLI"},
-        {"GEO_COUNTRY", "128K", "64K",
-         {{"ID_COU", integer(), true}, {"COG_COU", vc(5)}, {"ACTUAL_COU", integer()},
-          {"CAPAY_COU", vc(5)}, {"CRPAY_COU", vc(5)}, {"LIBCOG_COU", vc(70)},
-          {"LIBENR_COU", vc(70)}, {"ANCNOM_COU", vc(20)}, {"NOM_MIN_COU", vc(70)},
-          {"CODE_ISO_A2", vc(2)}, {"CODE_ISO_A3", vc(3)}},
+        {"GEO_COUNTRY",
+         "128K",
+         "64K",
+         {{"ID_COU", integer(types), true},
+          {"COG_COU", vc(types, 5)},
+          {"ACTUAL_COU", integer(types)},
+          {"CAPAY_COU", vc(types, 5)},
+          {"CRPAY_COU", vc(types, 5)},
+          {"LIBCOG_COU", vc(types, 70)},
+          {"LIBENR_COU", vc(types, 70)},
+          {"ANCNOM_COU", vc(types, 20)},
+          {"NOM_MIN_COU", vc(types, 70)},
+          {"CODE_ISO_A2", vc(types, 2)},
+          {"CODE_ISO_A3", vc(types, 3)}},
          "ID_COU"},
-        {"GEO_CPLNUMBER", "32K", "16K",
-         {{"ID_CPLNUM", integer(), true}, {"LIB_CPLNUM", vc(255)}, {"NIV_CPLNUM", integer()},
-          {"POS_CPLNUM", integer()}},
+        {"GEO_CPLNUMBER",
+         "32K",
+         "16K",
+         {{"ID_CPLNUM", integer(types), true},
+          {"LIB_CPLNUM", vc(types, 255)},
+          {"NIV_CPLNUM", integer(types)},
+          {"POS_CPLNUM", integer(types)}},
          "ID_CPLNUM"},
-        {"GEO_DEPART", "128K", "64K",
-         {{"ID_DEP", integer(), true}, {"CODE_DEP", vc(3)}, {"ACTUAL_DEP", integer()},
-          {"CHEFLIEU_DEP", vc(5)}, {"TNCC_DEP", integer()}, {"NCC_DEP", vc(70)},
-          {"NCCENR_DEP", vc(70)}},
+        {"GEO_DEPART",
+         "128K",
+         "64K",
+         {{"ID_DEP", integer(types), true},
+          {"CODE_DEP", vc(types, 3)},
+          {"ACTUAL_DEP", integer(types)},
+          {"CHEFLIEU_DEP", vc(types, 5)},
+          {"TNCC_DEP", integer(types)},
+          {"NCC_DEP", vc(types, 70)},
+          {"NCCENR_DEP", vc(types, 70)}},
          "ID_DEP"},
-        {"GEO_LAYER", "128K", "64K",
-         {{"ID_LAYER", integer(), true}, {"ID_LAYER_PARENT", integer()},
-          {"EXT_NM_LAYER", vc(255)}, {"INT_NM_LAYER", vc(255)}, {"ID_MAP", vc(255)},
-          {"ID_COM_PA", integer()}, {"DRAW_LAYER", num(1)}, {"TYPE_LAYER", integer()}},
+        {"GEO_LAYER",
+         "128K",
+         "64K",
+         {{"ID_LAYER", integer(types), true},
+          {"ID_LAYER_PARENT", integer(types)},
+          {"EXT_NM_LAYER", vc(types, 255)},
+          {"INT_NM_LAYER", vc(types, 255)},
+          {"ID_MAP", vc(types, 255)},
+          {"ID_COM_PA", integer(types)},
+          {"DRAW_LAYER", num(types, 1)},
+          {"TYPE_LAYER", integer(types)}},
          "ID_LAYER"},
-        {"GEO_OBJECT", "1M", "512K", {{"ID_OBJECT", vc(20), true}, {"ID_ADDRESS", integer()}},
+        {"GEO_OBJECT",
+         "1M",
+         "512K",
+         {{"ID_OBJECT", vc(types, 20), true}, {"ID_ADDRESS", integer(types)}},
          "ID_OBJECT"},
-        {"GEO_SECTION", "512K", "256K",
-         {{"ID_SEC", integer(), true}, {"NM_SEC", vc(255)}, {"ID_SEC_PARENT", integer()},
-          {"ID_LAYER", integer()}},
+        {"GEO_SECTION",
+         "512K",
+         "256K",
+         {{"ID_SEC", integer(types), true},
+          {"NM_SEC", vc(types, 255)},
+          {"ID_SEC_PARENT", integer(types)},
+          {"ID_LAYER", integer(types)}},
          nullptr},
-        {"GEO_STREET", "2M", "128K",
-         {{"ID_STR", integer(), true}, {"ID_COM_PA", integer()}, {"CL_STR", vc(20)},
-          {"NM_STR", vc(255)}, {"MN_STR", vc(30)}, {"NM_MAJU_STR", vc(255)},
-          {"NM_GAIA_STR", vc(25)}, {"ID_TYPE_STR", integer()}, {"ACTUAL_STR", integer()},
-          {"DOMAINE_STR", num(1)}, {"OBS_STR", vc(255)}},
+        {"GEO_STREET",
+         "2M",
+         "128K",
+         {{"ID_STR", integer(types), true},
+          {"ID_COM_PA", integer(types)},
+          {"CL_STR", vc(types, 20)},
+          {"NM_STR", vc(types, 255)},
+          {"MN_STR", vc(types, 30)},
+          {"NM_MAJU_STR", vc(types, 255)},
+          {"NM_GAIA_STR", vc(types, 25)},
+          {"ID_TYPE_STR", integer(types)},
+          {"ACTUAL_STR", integer(types)},
+          {"DOMAINE_STR", num(types, 1)},
+          {"OBS_STR", vc(types, 255)}},
          "ID_STR"},
-        {"GEO_TPSTREET", "32K", "16K",
-         {{"ID_TPSTR", integer(), true}, {"LIB_TPSTR", vc(255)}, {"POS_TPSTR", integer()}},
+        {"GEO_TPSTREET",
+         "32K",
+         "16K",
+         {{"ID_TPSTR", integer(types), true},
+          {"LIB_TPSTR", vc(types, 255)},
+          {"POS_TPSTR", integer(types)}},
          "ID_TPSTR"},
-        {"GEO_VIEW", "2M", "1M",
-         {{"ID_SEC", integer(), true}, {"ID_OBJECT", vc(20)}, {"X_VIEW", dec(25, 5)},
-          {"Y_VIEW", dec(25, 5)}, {"IG_VIEW", vc(20)}, {"IG_UNIQUE_NAME", vc(255), true},
-          {"NUMLIGNE_VIEW", integer()}, {"NUMPOLY_VIEW", integer()},
-          {"USER_REFERENCED", num(1)}},
+        {"GEO_VIEW",
+         "2M",
+         "1M",
+         {{"ID_SEC", integer(types), true},
+          {"ID_OBJECT", vc(types, 20)},
+          {"X_VIEW", dec(types, 25, 5)},
+          {"Y_VIEW", dec(types, 25, 5)},
+          {"IG_VIEW", vc(types, 20)},
+          {"IG_UNIQUE_NAME", vc(types, 255), true},
+          {"NUMLIGNE_VIEW", integer(types)},
+          {"NUMPOLY_VIEW", integer(types)},
+          {"USER_REFERENCED", num(types, 1)}},
          nullptr},
     };
 }
@@ -211,7 +295,7 @@ quint8 TMajUlvera::UpdateToVersion1() {
     const int heading = BeginStep(QStringLiteral("Initialisation de Ulvera version 1"), 1);
     AddApplication(Product().Code, Product().DisplayName);
     quint8 result = 0;
-    for (const TGeoTable& g : geoTables()) {
+    for (const TGeoTable& g : geoTables(*this)) {
         TTable t(QLatin1String(g.Name));
         for (const TColumn& c : g.Columns)
             if (c.NotNull)
@@ -296,8 +380,8 @@ quint8 TMajUlvera::UpdateToVersion1() {
 
 quint8 TMajUlvera::UpdateToVersion2() {
     const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 2"), 2);
-    const quint8 result = AddColumn(QStringLiteral("GEO_TPSTREET"),
-                                    QStringLiteral("LIB_MAJU_TPSTR"), vc(255));
+    const quint8 result =
+        AddColumn(QStringLiteral("GEO_TPSTREET"), QStringLiteral("LIB_MAJU_TPSTR"), vc(*this, 255));
     return EndStep(heading, result, QStringLiteral("02.00.00"), 2);
 }
 

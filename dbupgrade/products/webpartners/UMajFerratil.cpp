@@ -19,22 +19,20 @@ quint8 TMajFerratil::RunUpdate() {
     return RunLoop(loop);
 }
 
-QString TMajFerratil::ProductTableStatement() {
-    return QStringLiteral("CREATE TABLE VQ_APPLI (ID_APPLI ") + ProgramTypes().NumberType(10) +
-           QStringLiteral(", CODE ") + ProgramTypes().VarCharType(30) + QStringLiteral(", NOM ") +
-           ProgramTypes().VarCharType(80) + QStringLiteral(", PROG ") +
-           ProgramTypes().CharType(20) + QStringLiteral(", VERSION_PRG ") +
-           ProgramTypes().CharType(8) + QStringLiteral(", VERSION_BD ") +
-           ProgramTypes().CharType(2) + u')';
+QString TMajFerratil::ProductTableStatement(const TdbType& types) {
+    return QStringLiteral("CREATE TABLE VQ_APPLI (ID_APPLI ") + types.NumberType(10) +
+           QStringLiteral(", CODE ") + types.VarCharType(30) + QStringLiteral(", NOM ") +
+           types.VarCharType(80) + QStringLiteral(", PROG ") + types.CharType(20) +
+           QStringLiteral(", VERSION_PRG ") + types.CharType(8) + QStringLiteral(", VERSION_BD ") +
+           types.CharType(2) + u')';
 }
 
-QString TMajFerratil::TemplateTableStatement() {
-    return QStringLiteral("CREATE TABLE FRT_TMPL (ID_TMPL ") + ProgramTypes().NumberType(10) +
-           QStringLiteral(", ID_APP_SOURCE ") + ProgramTypes().VarCharType(5) +
-           QStringLiteral(", XML_TMPL ") + ProgramTypes().BlobType() +
-           QStringLiteral(", STATUS_CODE ") + ProgramTypes().NumberType(1) +
-           QStringLiteral(", STATUS_DATE ") + ProgramTypes().CharType(14) +
-           QStringLiteral(", STATUS_TXT ") + ProgramTypes().ClobType() + u')';
+QString TMajFerratil::TemplateTableStatement(const TdbType& types) {
+    return QStringLiteral("CREATE TABLE FRT_TMPL (ID_TMPL ") + types.NumberType(10) +
+           QStringLiteral(", ID_APP_SOURCE ") + types.VarCharType(5) +
+           QStringLiteral(", XML_TMPL ") + types.BlobType() + QStringLiteral(", STATUS_CODE ") +
+           types.NumberType(1) + QStringLiteral(", STATUS_DATE ") + types.CharType(14) +
+           QStringLiteral(", STATUS_TXT ") + types.ClobType() + u')';
 }
 
 quint8 TMajFerratil::UpdateToVersion2() {
@@ -45,7 +43,7 @@ quint8 TMajFerratil::UpdateToVersion2() {
     // table exists keeps it as it is.
     const bool productTable = TableExists(products);
     if (!productTable) {
-        ExecuteSql(ProductTableStatement());
+        ExecuteSql(ProductTableStatement(*this));
         if (RunConnexion().Connexion && !IsScriptOnly())
             RunConnexion().Connexion->RefreshTables();
     }
@@ -63,7 +61,7 @@ quint8 TMajFerratil::UpdateToVersion2() {
                   QStringLiteral("01")}))
         result = 1;
     if (!TableExists(QStringLiteral("FRT_TMPL"))) {
-        ExecuteSql(TemplateTableStatement());
+        ExecuteSql(TemplateTableStatement(*this));
         if (RunConnexion().Connexion && !IsScriptOnly())
             RunConnexion().Connexion->RefreshTables();
     }

@@ -24,8 +24,8 @@ public:
 
     // The two tables' statements in the connected kind's form (Oracle's as the product wrote
     // them).
-    static QString ProductTableStatement();
-    static QString TemplateTableStatement();
+    static QString ProductTableStatement(const TdbType& types);
+    static QString TemplateTableStatement(const TdbType& types);
 };
 
 } // namespace dbupgrade

@@ -60,9 +60,9 @@ struct Rows {
         : Table(QString::fromLatin1(table)),
           Columns(QString::fromLatin1(columns).split(QStringLiteral(", "))) {}
     void add(QVariantList row) { Values.push_back(std::move(row)); }
-    void load() {
+    void load(cConnexion& cnx) {
         QString error;
-        if (!BatchInsert(*Connexion, Table, Columns, Values, &error)) {
+        if (!BatchInsert(cnx, Table, Columns, Values, &error)) {
             std::fprintf(stderr, "chargement de %s : %s\n", qPrintable(Table), qPrintable(error));
             throw ado::Error(error);
         }
@@ -81,7 +81,7 @@ int siteScale() {
     return ok && k > 0 ? k : 1;
 }
 
-void fillSite(ado::Connection& c) {
+void fillSite(ado::Connection& c, cConnexion& cnx) {
     const int k = siteScale();
     c.beginTrans();
     Rows locations("KM_EMPL", "CLE_EMPL, TYPE_C, CD_CIM_EMPL, CLE1_EMPL, CLE2_EMPL, TOMBE_EMPL, "
@@ -102,8 +102,8 @@ void fillSite(ado::Connection& c) {
                          text(multi ? "32" : "3A"), QString::number(2000 + conc % 40) + "0101",
                          30});
     }
-    locations.load();
-    concessions.load();
+    locations.load(cnx);
+    concessions.load(cnx);
     // 15,000 deceased; 5,000 of them exhumed into a further burial (20,000 burials), 500 more
     // exhumed without one and 200 exhumations duplicated.
     const char* burialColumns = "CD_I, CD_C, NUM_INH_I, CD_I_ORIG, CD_I_DEST, CLE_EMPL_I, "
@@ -117,7 +117,7 @@ void fillSite(ado::Connection& c) {
                      QString("1%1").arg(d % 4 + 1), "1", QString("NOM%1").arg(burial), "Prenom",
                      "19900101", "19900105"});
     }
-    burials.load();
+    burials.load(cnx);
     Rows further("KM_INH", burialColumns);
     Rows exhumations("KM_EXH", "NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DEST_E, DT_EXH_E, DT_INH_E");
     for (int d = 1; d <= 5000 * k; ++d) {
@@ -127,21 +127,21 @@ void fillSite(ado::Connection& c) {
                      "Prenom", "20100101", "20100105"});
         exhumations.add({exhumation, d, 0, 2, QVariant(), "20100101", "20100105"});
     }
-    further.load();
+    further.load(cnx);
     // The first 5,000 deceased lie in their further burial, 15,000 keys on.
     c.execute(QString("UPDATE KM_INH SET CD_I_DEST = CD_I + %1, PRESENT_I = '0' WHERE CD_I <= %2")
                   .arg(15000 * k)
                   .arg(5000 * k));
-    exhumations.load();
+    exhumations.load(cnx);
     Rows without("KM_EXH", "NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DT_EXH_E");
     for (int d = 5000 * k + 1; d <= 5500 * k; ++d)
         without.add({++exhumation, d, 0, 3, "20120101"});
-    without.load();
+    without.load(cnx);
     Rows twice("KM_EXH", "NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, SUITE_RED_E, DT_EXH_E");
     for (int d = 5500 * k + 1; d <= 5700 * k; ++d)
         for (int k = 0; k < 2; ++k)
             twice.add({++exhumation, d, 0, 5, 1, "20130303"});
-    twice.load();
+    twice.load(cnx);
     c.execute("INSERT INTO KM_DIV (CODE, VALEUR, TYPE) VALUES ('CIM1', 'Jardin', 'JS')");
     c.execute("INSERT INTO KM_DIV (CODE, VALEUR, TYPE) VALUES ('CIM1', 'Ossuaire', 'OSSUAIRE')");
     c.execute("INSERT INTO KM_CAVPROV (MNEMO_V, CD_CIM_V, NOM_V, SCHEMA_V) VALUES ('CP 1', 'CIM1', "
@@ -172,7 +172,7 @@ void BM_CemeteryChain(benchmark::State& state) {
         }
         data.ADOCnx.setConnectionString("Provider=SQLite;Data Source=" + path);
         data.ADOCnx.open();
-        fillSite(data.ADOCnx);
+        fillSite(data.ADOCnx, cnx);
         cnx.AdoptConnection({"agent", ""}, "", ado::tbSQLite);
         TRunConnexion run(&data, &cnx);
         SetDefaultFonctionsRun(&run);
@@ -261,7 +261,7 @@ quint8 runStep(TMajKalmora& maj, int v) {
 }
 
 // The persons, texts and works a version-33 site holds, on top of the chain's site.
-void growForPersons(ado::Connection& c) {
+void growForPersons(ado::Connection& c, cConnexion& cnx) {
     c.beginTrans();
     c.execute(
         "INSERT INTO KM_ADR (MNEMO_A, FAM_A, NOM_A, NUM_A) VALUES ('CIM1', 'CIM', 'Nord', 1)");
@@ -270,7 +270,7 @@ void growForPersons(ado::Connection& c) {
     for (int conc = 1; conc <= 5000; ++conc)
         attributions.add({++movement, conc, "A", QString("TITULAIRE%1").arg(conc), "Jean",
                           QString("attribution %1").arg(conc)});
-    attributions.load();
+    attributions.load(cnx);
     Rows others("KM_MVT", "CD_M, CD_C, TYPE_M, T_NOM_M, T_PREN_M, T_LIEN_M, D_NOM_M, D_PREN_M, "
                           "N_NOM_M");
     for (int i = 0; i < 7000; ++i) {
@@ -285,28 +285,28 @@ void growForPersons(ado::Connection& c) {
                     QString("DEBITEUR%1").arg(movement), "Paul",
                     i % 10 == 0 ? "NOTAIRE" : QStringLiteral("")});
     }
-    others.load();
+    others.load(cnx);
     Rows joint("KM_TIT_MULT", "CD_TM, CD_MULT, CD_M, CD_C, T_NOM_M, T_PREN_M, T_LIEN_M");
     for (int i = 1; i <= 3000; ++i)
         joint.add({i, i, i % 5000 + 1, i % 5000 + 1, QString("COTITULAIRE%1").arg(i), "Luc",
                    QStringLiteral("Frère")});
-    joint.load();
+    joint.load(cnx);
     Rows invoices("KM_FACT", "CD_F, CD_C, DT_ENREG_F, DEB_NOM_F, DEB_PREN_F");
     for (int i = 10; i < 6010; ++i)
         invoices.add({i, i % 5000 + 1, "20100101", QString("PAYEUR%1").arg(i), "Anne"});
-    invoices.load();
+    invoices.load(cnx);
     Rows administrative("KM_OBS_ADM", "CD_I, NUM_EXH_E, OBS_ADM");
     Rows technical("KM_OBS_TECH", "CD_I, OBS_TECH");
     for (int i = 1; i <= 5000; ++i) {
         administrative.add({i, 0, QString("observation administrative %1").arg(i)});
         technical.add({i, QString("technique %1").arg(i)});
     }
-    administrative.load();
-    technical.load();
+    administrative.load(cnx);
+    technical.load(cnx);
     Rows works("KM_TRAV", "CD_T, CD_C, CLE_EMPL, DT_DEB_T, HR_DEB_T, DEM_NOM_T");
     for (int i = 1; i <= 2000; ++i)
         works.add({i, i, QString::number(i), "20150312", "0900", QString("MARBRIER%1").arg(i)});
-    works.load();
+    works.load(cnx);
     c.commitTrans();
 }
 
@@ -362,7 +362,7 @@ void step34(benchmark::State& state, bool postgres) {
         }
         QElapsedTimer building;
         building.start();
-        fillSite(data.ADOCnx);
+        fillSite(data.ADOCnx, cnx);
         const double loaded = building.elapsed() / 1000.0;
         cnx.AdoptConnection({"agent", ""}, postgres ? "public" : "",
                             postgres ? ado::tbPostGre : ado::tbSQLite);
@@ -426,7 +426,7 @@ void step34(benchmark::State& state, bool postgres) {
             Data = nullptr;
             continue;
         }
-        growForPersons(data.ADOCnx);
+        growForPersons(data.ADOCnx, cnx);
         cnx.RefreshTables();
         std::fprintf(stderr,
                      "site (%s): loaded in %.1f s, steps 21 to 33 in %.1f s, grown in %.1f s\n",
@@ -492,7 +492,7 @@ BENCHMARK(BM_Step34PostgresOverLink)->Iterations(1)->Unit(benchmark::kSecond);
 // The invoicing a version-34 site holds: tariffs of 1997 and 2003, VAT settings, payment modes,
 // lines for the 6,000 old invoices (two or three each, 15,000 in all), half of them paid, and
 // charges on every movement, burial and exhumation.
-void growForInvoicing(ado::Connection& c) {
+void growForInvoicing(ado::Connection& c, cConnexion& cnx) {
     c.beginTrans();
     c.execute("INSERT INTO KM_DIV (CODE, VALEUR, TYPE, ID_SITE) VALUES ('TVA_1', '5.5', 'TVA', 1)");
     c.execute(
@@ -525,7 +525,7 @@ void growForInvoicing(ado::Connection& c) {
     for (int f = 10; f < 6010; ++f)
         for (int k = 0; k < (f % 2 ? 3 : 2) && lines.Values.size() < 15000; ++k)
             lines.add({f, 101 + k, 1, 100, 100, text(k == 0 ? "5.5" : "0")});
-    lines.load();
+    lines.load(cnx);
     c.execute("UPDATE KM_MVT SET DT_OP_T_M = CASE WHEN CD_M % 2 = 0 THEN '20050101' ELSE "
               "'20060101' END, DT_EFF_M = CASE WHEN CD_M % 2 = 0 THEN '20050101' ELSE '20060101' "
               "END, PRIX_E_M = CASE WHEN CD_M % 3 = 0 THEN 300 ELSE 275 END, REGLT_EURO_M = '1', "
@@ -600,7 +600,7 @@ bool buildSite34(Site34& s, bool postgres, QString& error) {
                 s.app.Name = "Kalmora";
                 s.app.DbVersion = "34";
                 s.maj = std::make_unique<TMajKalmora>(s.app);
-                growForInvoicing(s.data.ADOCnx);
+                growForInvoicing(s.data.ADOCnx, s.cnx);
                 s.cnx.RefreshTables();
                 std::fprintf(stderr,
                              "site at 34 (PostgreSQL): the step 34 run's, copied and grown "
@@ -626,7 +626,7 @@ bool buildSite34(Site34& s, bool postgres, QString& error) {
     }
     QElapsedTimer building;
     building.start();
-    fillSite(s.data.ADOCnx);
+    fillSite(s.data.ADOCnx, s.cnx);
     std::fprintf(stderr, "site (%s): loaded in %.1f s\n", postgres ? "PostgreSQL" : "SQLite",
                  building.elapsed() / 1000.0);
     s.cnx.AdoptConnection({"agent", ""}, postgres ? "public" : "",
@@ -640,7 +640,7 @@ bool buildSite34(Site34& s, bool postgres, QString& error) {
     for (int v = 21; v <= 33; ++v)
         runStep(*s.maj, v);
     s.chain = t.elapsed() / 1000.0;
-    growForPersons(s.data.ADOCnx);
+    growForPersons(s.data.ADOCnx, s.cnx);
     s.cnx.RefreshTables();
     t.restart();
     if (runStep(*s.maj, 34) == 2) {
@@ -648,7 +648,7 @@ bool buildSite34(Site34& s, bool postgres, QString& error) {
         return false;
     }
     s.chain += t.elapsed() / 1000.0;
-    growForInvoicing(s.data.ADOCnx);
+    growForInvoicing(s.data.ADOCnx, s.cnx);
     s.cnx.RefreshTables();
     return true;
 }

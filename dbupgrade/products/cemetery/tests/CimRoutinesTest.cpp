@@ -169,11 +169,12 @@ TEST_F(CimLoop, KioskGoesFrom1To2Once) {
 
 TEST_F(CimLoop, MapIdentifiersUseTheSiteSeparator) {
     openSqlite();
-    EXPECT_EQ(TMajKalmora::MapSeparator(), QChar(0xA4)); // no settings row
+    EXPECT_EQ(TMajKalmora::MapSeparator(globals->run()), QChar(0xA4)); // no settings row
     exec("INSERT INTO KM_DIV (CODE, VALEUR, TYPE) VALUES ('CARTO_ID_SEP', '|', 'CONF_CARTO')");
-    EXPECT_EQ(TMajKalmora::MapSeparator(), QChar(u'|'));
-    EXPECT_EQ(TMajKalmora::MapIdentifier({"C", "JS", "1"}, TMajKalmora::MapSeparator()),
-              "C|JS|1|||||");
+    EXPECT_EQ(TMajKalmora::MapSeparator(globals->run()), QChar(u'|'));
+    EXPECT_EQ(
+        TMajKalmora::MapIdentifier({"C", "JS", "1"}, TMajKalmora::MapSeparator(globals->run())),
+        "C|JS|1|||||");
 }
 
 TEST_F(CimLoop, NewSiteDatabaseAtVersion20) {

@@ -303,14 +303,14 @@ TEST_P(EcRoutines, RegistersOfficersAndGeography) {
     ASSERT_TRUE(openAt21Columns());
     auto maj = updater();
     TRegister info;
-    GetRegisterInfo(99, info);
+    GetRegisterInfo(globals->run(), 99, info);
     EXPECT_EQ(info.Treg, "NOTFOUND");
-    GetRegisterInfo(2, info);
+    GetRegisterInfo(globals->run(), 2, info);
     EXPECT_EQ(info.Treg, "M");
     EXPECT_EQ(info.NumSuivant, "2");
     EXPECT_EQ(info.IdCommune, 1);
-    EXPECT_EQ(GetRegisterId(1, "N", "2024", ""), 1);
-    EXPECT_EQ(GetRegisterId(1, "N", "2023", ""), 0);
+    EXPECT_EQ(GetRegisterId(globals->run(), 1, "N", "2024", ""), 1);
+    EXPECT_EQ(GetRegisterId(globals->run(), 1, "N", "2023", ""), 0);
     info.Annee = "2025";
     int id = 0;
     EXPECT_EQ(AddRegister(*maj, info, id), 0);
@@ -645,33 +645,39 @@ TEST_P(EcRoutines, ViewTextsOfTheOtherKinds) {
     OPEN_SITE();
     ASSERT_TRUE(openSite(false));
     cnx->TypeBase = ado::tbAccess;
-    const QString mar = TMajJorvaneV4::GetMarriageNoticeViewSql();
+    const QString mar = TMajJorvaneV4::GetMarriageNoticeViewSql(cnx->TypeBase);
     EXPECT_TRUE(mar.contains(" FROM (((((((EC_SUIVI_ACTE S inner join EC_AVIS AVI on s.id_suivi = "
                              "avi.id_ec_suivi_acte) inner join EC_ACTE ACT"))
         << mar.toStdString();
     EXPECT_TRUE(mar.endsWith("left join EC_TIERS_ACTE DST on s.id_destinataire = dst.id_tiers"));
     EXPECT_TRUE(mar.contains("reg.numero + '/' + act.num_acte AS num_dossier"));
-    EXPECT_TRUE(TMajJorvaneV4::GetBirthNoticeViewSql().contains(" FROM ((((((EC_SUIVI_ACTE S"));
-    EXPECT_TRUE(TMajJorvaneV4::GetEcdViewSql21().endsWith(
-        " FROM (EC_SUIVI_ACTE S inner join EC_ECD ECD on s.id_suivi = ecd.id_ec_suivi_acte)"));
-    EXPECT_TRUE(TMajJorvaneV4::InseeView(true).SelectText.startsWith(
-        "SELECT CLE,DTINSEE as INSEE_DT,HRINSEE as INSEE_HR,ID_ACTE FROM INS_DE UNION "));
+    EXPECT_TRUE(TMajJorvaneV4::GetBirthNoticeViewSql(cnx->TypeBase)
+                    .contains(" FROM ((((((EC_SUIVI_ACTE S"));
+    EXPECT_TRUE(TMajJorvaneV4::GetEcdViewSql21(cnx->TypeBase)
+                    .endsWith(" FROM (EC_SUIVI_ACTE S inner join EC_ECD ECD on s.id_suivi = "
+                              "ecd.id_ec_suivi_acte)"));
     EXPECT_TRUE(
-        TMajJorvaneV4::HistoryNumberingStatements()[0].contains("(H2.ID_ACTE & H2.DATE_HST"));
-    EXPECT_TRUE(NextKeyExpression("K").startsWith("IIF(MAX(K) IS NULL, 0, MAX(K))"));
+        TMajJorvaneV4::InseeView(cnx->TypeBase, true)
+            .SelectText.startsWith(
+                "SELECT CLE,DTINSEE as INSEE_DT,HRINSEE as INSEE_HR,ID_ACTE FROM INS_DE UNION "));
+    EXPECT_TRUE(TMajJorvaneV4::HistoryNumberingStatements(cnx->TypeBase)[0].contains(
+        "(H2.ID_ACTE & H2.DATE_HST"));
+    EXPECT_TRUE(NextKeyExpression(cnx->TypeBase, "K").startsWith("IIF(MAX(K) IS NULL, 0, MAX(K))"));
     cnx->TypeBase = ado::tbSQLServer;
-    EXPECT_TRUE(TMajJorvaneV4::GetMarriageNoticeViewSql().contains(" FROM (((((((EC_SUIVI_ACTE"));
-    EXPECT_TRUE(TMajJorvaneV4::HistoryNumberingStatements()[0].contains("ROW_NUMBER() OVER"));
+    EXPECT_TRUE(TMajJorvaneV4::GetMarriageNoticeViewSql(cnx->TypeBase)
+                    .contains(" FROM (((((((EC_SUIVI_ACTE"));
+    EXPECT_TRUE(
+        TMajJorvaneV4::HistoryNumberingStatements(cnx->TypeBase)[0].contains("ROW_NUMBER() OVER"));
     cnx->TypeBase = ado::tbOracle;
-    const QString copy = TMajJorvaneV4::GetCopyRequestViewSql();
+    const QString copy = TMajJorvaneV4::GetCopyRequestViewSql(cnx->TypeBase);
     EXPECT_TRUE(copy.contains(" FROM ec_suivi_acte s, ec_copie_extrt cext, ec_pers_acte enf"))
         << copy.toStdString();
     EXPECT_TRUE(copy.contains("s.id_suivi = cext.id_ec_suivi_acte AND cext.id_titul_1 = "
                               "enf.id_pers(+)"));
     EXPECT_TRUE(copy.contains("cext.num_dmd AS num_dossier"));
-    EXPECT_EQ(TMajJorvaneV4::HistoryNumberingStatements(),
+    EXPECT_EQ(TMajJorvaneV4::HistoryNumberingStatements(cnx->TypeBase),
               QStringList({"Update EC_HISTORIQUE set ID_HST = ROWNUM"}));
-    EXPECT_TRUE(TMajJorvaneV4::InseeView(false).SelectText.endsWith("FROM INS_SV "));
+    EXPECT_TRUE(TMajJorvaneV4::InseeView(cnx->TypeBase, false).SelectText.endsWith("FROM INS_SV "));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EcRoutines, KALMORA_ENGINES);

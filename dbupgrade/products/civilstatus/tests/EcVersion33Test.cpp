@@ -205,9 +205,9 @@ TEST_P(Ec33, To33) {
               QStringList({"9301|7|9501|||20240102", "9302|7|9502|||", "9303|7|9503|||",
                            "9306|7||||"}));
     EXPECT_EQ(rows("SELECT * FROM V_RECH_NAIS WHERE ACT_ID = 9301").value(0).count(u'|') + 1, 88);
-    EXPECT_EQ(TMajJorvaneV4::EcdView33().Columns.size(), 49);
-    EXPECT_EQ(TMajJorvaneV4::DeathCertificateView().Columns.size(), 36);
-    EXPECT_EQ(TMajJorvaneV4::BirthActView().Columns.size(), 94);
+    EXPECT_EQ(TMajJorvaneV4::EcdView33(cnx->TypeBase).Columns.size(), 49);
+    EXPECT_EQ(TMajJorvaneV4::DeathCertificateView(cnx->TypeBase).Columns.size(), 36);
+    EXPECT_EQ(TMajJorvaneV4::BirthActView(cnx->TypeBase).Columns.size(), 94);
     exec("INSERT INTO EC_ECD (ID_EC_SUIVI_ACTE, ID_DMD, QUAL_DEMANDEUR, NOM_DEMANDEUR, "
          "CPLMT_MOTIF_DMD, NOM_COMM, NOM_COMM_ANC) VALUES (9403, 'D9', 'M.', 'DUPONT', 'c', "
          "'Angers', 'Ancienne')");

@@ -361,7 +361,7 @@ TEST_P(Ec34, CivilUnionViewTextsOfTheOtherKinds) {
     OPEN_SITE();
     ASSERT_TRUE(openSite(false));
     cnx->TypeBase = ado::tbAccess;
-    const QString access = TMajJorvaneV4::GetPacsViewSql();
+    const QString access = TMajJorvaneV4::GetPacsViewSql(cnx->TypeBase);
     // The base view stands for the act, its register and its civil union.
     EXPECT_TRUE(access.startsWith("SELECT V_PACS.ID_REG as REG_ID, V_PACS.TREG as REG_TYPE"))
         << access.toStdString();
@@ -370,13 +370,15 @@ TEST_P(Ec34, CivilUnionViewTextsOfTheOtherKinds) {
                                 "V_PACS.ID_PARTENAIRE1 = PART1.ID_PERS)"));
     EXPECT_TRUE(access.endsWith(" LEFT JOIN V_INSEE AS I ON V_PACS.ID_ACTE = I.ID_ACTE"));
     EXPECT_FALSE(access.contains("WHERE"));
-    EXPECT_TRUE(TMajJorvaneV4::GetPacsNoticeViewSql().contains(
-        "reg.numero + '/' + act.num_acte as num_dossier"));
-    EXPECT_TRUE(TMajJorvaneV4::InseeView34().SelectText.endsWith(
-        "SELECT CLE,DTINSEE as INSEE_DT,HRINSEE as INSEE_HR,ID_ACTE FROM INS_PACS WHERE "
-        "ID_MENTION IS NULL "));
+    EXPECT_TRUE(TMajJorvaneV4::GetPacsNoticeViewSql(cnx->TypeBase)
+                    .contains("reg.numero + '/' + act.num_acte as num_dossier"));
+    EXPECT_TRUE(
+        TMajJorvaneV4::InseeView34(cnx->TypeBase)
+            .SelectText.endsWith(
+                "SELECT CLE,DTINSEE as INSEE_DT,HRINSEE as INSEE_HR,ID_ACTE FROM INS_PACS WHERE "
+                "ID_MENTION IS NULL "));
     cnx->TypeBase = ado::tbSQLServer;
-    const QString mss = TMajJorvaneV4::GetPacsViewSql();
+    const QString mss = TMajJorvaneV4::GetPacsViewSql(cnx->TypeBase);
     EXPECT_TRUE(mss.contains("I.DTINSEE as INSEE_DT"));
     EXPECT_TRUE(mss.contains(" FROM (((((((((((EC_ACTE A INNER JOIN EC_PACS P ON A.ID_ACTE = "
                              "P.ID_EC_ACTE) INNER JOIN EC_REGISTRE REG"))
@@ -384,17 +386,17 @@ TEST_P(Ec34, CivilUnionViewTextsOfTheOtherKinds) {
     EXPECT_TRUE(mss.endsWith(") LEFT JOIN V_INSEE I ON A.ID_ACTE = I.ID_ACTE WHERE A.TREG IN "
                              "('P', 'PP')"));
     cnx->TypeBase = ado::tbOracle;
-    const QString ora = TMajJorvaneV4::GetPacsViewSql();
+    const QString ora = TMajJorvaneV4::GetPacsViewSql(cnx->TypeBase);
     EXPECT_TRUE(ora.contains(" FROM EC_ACTE A, V_INSEE I, EC_PACS P, EC_PERS_ACTE PART1, "))
         << ora.toStdString();
     EXPECT_TRUE(ora.contains("P.ID_PARENT2_PART2 = PARENT2_PART2.ID_PERS(+) AND A.ID_ACTE = "
                              "I.ID_ACTE(+)"));
-    const QString notices = TMajJorvaneV4::GetPacsNoticeViewSql();
+    const QString notices = TMajJorvaneV4::GetPacsNoticeViewSql(cnx->TypeBase);
     EXPECT_TRUE(notices.contains("reg.numero || '/' || act.num_acte as num_dossier"));
     EXPECT_TRUE(notices.endsWith("s.id_tiers = EXP.id_tiers(+) AND s.id_destinataire = "
                                  "dst.id_tiers(+)"));
     EXPECT_EQ(TMajJorvaneV4::PacsSearchViewColumns().size(), 149);
-    EXPECT_EQ(TMajJorvaneV4::PacsNoticeView().Columns.size(), 41);
+    EXPECT_EQ(TMajJorvaneV4::PacsNoticeView(cnx->TypeBase).Columns.size(), 41);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Ec34, KALMORA_ENGINES);

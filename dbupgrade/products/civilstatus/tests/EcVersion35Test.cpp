@@ -10,7 +10,7 @@ TEST(EcVersion35Rules, RequestViewTexts) {
     ASSERT_EQ(columns.size(), 49);
     EXPECT_EQ(columns.mid(43), QStringList({"QUI_UTILISE", "TYPE_ECD", "MOTIF_DMD",
                                             "CPLMT_MOTIF_DMD", "NOM_COMM", "NOM_COMM_ANC"}));
-    const QString all = TMajJorvaneV4::GetEcdRequestViewSql(QString());
+    const QString all = TMajJorvaneV4::GetEcdRequestViewSql(ado::tbNone, QString());
     EXPECT_TRUE(all.startsWith("SELECT ID_SUIVI, ID_ACTE, TYPE_REG, NUM_REG, "));
     EXPECT_EQ(all.count(" UNION "), 3);
     EXPECT_TRUE(all.endsWith(", NOM_COMM, NOM_COMM_ANC FROM V_ECD_AUTRES"));
@@ -191,7 +191,7 @@ TEST_P(Ec35, RequestViewTextsOfTheOtherKinds) {
     OPEN_SITE();
     ASSERT_TRUE(openSite(false));
     cnx->TypeBase = ado::tbSQLServer;
-    const QString mss = TMajJorvaneV4::GetEcdRequestViewSql("VAM");
+    const QString mss = TMajJorvaneV4::GetEcdRequestViewSql(cnx->TypeBase, "VAM");
     EXPECT_TRUE(mss.startsWith("SELECT s.id_suivi AS id_suivi, s.id_acte AS id_acte, '' AS "
                                "type_reg, "))
         << mss.toStdString();
@@ -204,7 +204,7 @@ TEST_P(Ec35, RequestViewTextsOfTheOtherKinds) {
                              "EC_ECD ECD on s.id_suivi = ecd.id_ec_suivi_acte) WHERE "
                              "ecd.type_dmd = 'VAM'"));
     cnx->TypeBase = ado::tbOracle;
-    const QString ora = TMajJorvaneV4::GetEcdRequestViewSql("AUTRES");
+    const QString ora = TMajJorvaneV4::GetEcdRequestViewSql(cnx->TypeBase, "AUTRES");
     EXPECT_TRUE(ora.contains("ecd.QUAL_DEMANDEUR || ' ' || ecd.NOM_DEMANDEUR AS nm_expedit"));
     EXPECT_TRUE(ora.contains("ecd.nm_titulaire AS n_enf_nom, ecd.pn_titulaire AS n_enf_pren"));
     EXPECT_TRUE(ora.endsWith(" FROM ec_suivi_acte s,  ec_ecd ecd  WHERE  s.id_suivi = "

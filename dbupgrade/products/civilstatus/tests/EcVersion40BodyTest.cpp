@@ -8,18 +8,13 @@
 using namespace dbupgrade::jorvanev4;
 
 TEST(EcVersion40Rules, TitleStatementsPerKind) {
-    dbupgrade::cConnexion c;
-    dbupgrade::Connexion = &c;
-    c.TypeBase = ado::tbAccess;
-    EXPECT_EQ(UpdatedActTitleStatements().value(0),
+    EXPECT_EQ(UpdatedActTitleStatements(ado::tbAccess).value(0),
               "UPDATE EC_ACTES_MAJ INNER JOIN EC_PERS_ACTE ON EC_ACTES_MAJ.ID_PERS = "
               "EC_PERS_ACTE.ID_PERS SET EC_ACTES_MAJ.TIT_NOM1_MAJ = EC_PERS_ACTE.NOM1_MAJ");
-    c.TypeBase = ado::tbOracle;
-    EXPECT_EQ(UpdatedActTitleStatements().value(2),
+    EXPECT_EQ(UpdatedActTitleStatements(ado::tbOracle).value(2),
               "UPDATE EC_ACTES_MAJ SET EC_ACTES_MAJ.TIT_PRENOMS_MAJ = (SELECT "
               "EC_PERS_ACTE.PRENOMS_MAJ FROM EC_PERS_ACTE WHERE EC_ACTES_MAJ.ID_PERS = "
               "EC_PERS_ACTE.ID_PERS)");
-    dbupgrade::Connexion = nullptr;
     const QString t = SpouseNameChangeTemplate();
     EXPECT_TRUE(t.contains("\\red128\\green0\\blue0;\\red0\\green0\\blue0;}"));
     EXPECT_TRUE(t.contains("\\cf2 n\\'b0\\cf0  \\cf1\\b0 <N\\'b0 de la d\\'e9cision>"))

@@ -39,10 +39,10 @@ void fill(ado::Connection& c) {
 }
 
 // The program's start on the site: every updater class, the versions of its application table.
-void detect(TApplications& catalogue, cConnexion& cnx) {
+void detect(TApplications& catalogue, const TRunConnexion& run) {
     catalogue.Items.clear();
     RegisterApplications(catalogue, false);
-    dbupgrade::TRequete q;
+    dbupgrade::TRequete q(run);
     q.SetSql(QStringLiteral("SELECT APPLI_AP, VERSION_PRG, VERSION_BD FROM APPLI"));
     if (q.Execute())
         for (; !q.Eof(); q.Next())
@@ -51,7 +51,6 @@ void detect(TApplications& catalogue, cConnexion& cnx) {
     for (const auto& r : catalogue.Items)
         if (r->Found)
             catalogue.ModifyDependentApps(r->DependentApps);
-    (void)cnx;
 }
 
 void runChain(benchmark::State& state, bool postgres) {
@@ -75,7 +74,7 @@ void runChain(benchmark::State& state, bool postgres) {
         ClearUpdaterClasses();
         RegisterProductUpdaters();
         TMajMainMenu::NewRun();
-        detect(catalogue, run.Cnx);
+        detect(catalogue, run.Run);
         TDbupgradeApplication* record = catalogue.FindByCode(QStringLiteral("TRM"));
         if (record)
             record->Run = &run.Run;

@@ -128,7 +128,7 @@ TEST_P(GpmRoutines, Labels) {
     const QString odd = "O'Brien'); DELETE FROM GPM_LIB; --";
     EXPECT_EQ(gpm->AddOrUpdateLabel("Fam", "1 OR 1=1", odd, 0, 1, 0, {}, {}), 0);
     EXPECT_EQ(text("SELECT LIB FROM GPM_LIB WHERE CODE_LIB = '1 OR 1=1'"), odd);
-    EXPECT_EQ(TMajHolmira::FindLabelId("Fam", "absent"), -1);
+    EXPECT_EQ(TMajHolmira::FindLabelId(globals->run(), "Fam", "absent"), -1);
     // A failing write: result 2, the two detail lines, the identifier stays -1.
     failOn("INSERT INTO (public\\.)?GPM_LIB");
     const int before = log.Count();

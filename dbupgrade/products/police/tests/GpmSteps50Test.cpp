@@ -33,7 +33,7 @@ protected:
     }
     QString vehicles(const QString& table) {
         QStringList out;
-        dbupgrade::TRequete q;
+        dbupgrade::TRequete q(globals->run());
         q.SetSql("SELECT ID_VEH, ID_OBJ, NORDER, VEH_MARK, VEH_MODEL, VEH_IMMAT FROM " + table +
                  " ORDER BY ID_VEH");
         EXPECT_TRUE(q.ExecuteShowErrors(false));
@@ -217,8 +217,7 @@ TEST_P(GpmSteps50, TheSectionTableIsBracketedOnAccessOnly) {
                                                                    {ado::tbSQLServer, "SECTION"},
                                                                    {ado::tbPostGre, "SECTION"}};
     for (const auto& [kind, name] : cases) {
-        cnx->TypeBase = kind;
-        EXPECT_EQ(TMajHolmira::SectionTableName(), name) << int(kind);
+        EXPECT_EQ(TMajHolmira::SectionTableName(kind), name) << int(kind);
     }
 }
 

@@ -94,7 +94,7 @@ protected:
         for (const char* t : {"VQ_APPLI", "VQ_ELEMENTS", "VQ_DRT_GROUPES", "VQ_UTILIS",
                               "GPM_NATINF", "MJ_NOM", "DROPED_MJ_NOM", "MJ_FILTRE"})
             parts << QString("%1=%2").arg(t).arg(hasTable(t) ? count(t) : -1);
-        dbupgrade::TRequete q;
+        dbupgrade::TRequete q(globals->run());
         q.SetSql("SELECT D.ID_D, D.ID_N, L.CODE_LIB FROM MJ_DETAIL D LEFT JOIN GPM_LIB L ON "
                  "L.ID_LIB = D.ID_T ORDER BY D.ID_D");
         EXPECT_TRUE(q.ExecuteShowErrors(false));
@@ -514,8 +514,8 @@ TEST_P(GpmSteps53, AgentMatchingGrowsWithTheAgentsOnly) {
         for (int run = 0; run < 3; ++run) {
             QElapsedTimer t;
             t.start();
-            dbupgrade::TRequete q;
-            q.SetSql(TMajHolmira::AgentMatchByKeysQuery(withDates));
+            dbupgrade::TRequete q(globals->run());
+            q.SetSql(TMajHolmira::AgentMatchByKeysQuery(TMaj::Kind(globals->run()), withDates));
             EXPECT_TRUE(q.ExecuteShowErrors(false));
             int rows = 0;
             for (; !q.Eof(); q.Next())
@@ -685,9 +685,9 @@ TEST_P(GpmOtherServersText, AgentQueryAndRightsRenaming) {
     for (const Case& c : cases) {
         cnx->TypeBase = c.Kind;
         SCOPED_TRACE(int(c.Kind));
-        EXPECT_EQ(TMajHolmira::AgentMatchQuery(false), c.Agents);
+        EXPECT_EQ(TMajHolmira::AgentMatchQuery(c.Kind, false), c.Agents);
         if (!c.OneAgent.isEmpty()) {
-            EXPECT_EQ(TMajHolmira::AgentMatchQuery(true), c.OneAgent);
+            EXPECT_EQ(TMajHolmira::AgentMatchQuery(c.Kind, true), c.OneAgent);
         }
         EXPECT_EQ(gpm->RenameSchedulingRightsSql(12), c.Rename);
     }

@@ -184,19 +184,21 @@ TEST_P(PlmChain, AFailedTaskTableKeepsVersion8AndTheRerunCompletes) {
 
 TEST_P(PlmChain, OracleStatementsAndTheirFormsOnTheOtherKinds) {
     OPEN_SITE({}, ado::tbOracle);
-    EXPECT_EQ(TMajPLM::DocumentTableStatement(),
+    // The types of the site's run, read at each call.
+    const TdbType types(&globals->run());
+    EXPECT_EQ(TMajPLM::DocumentTableStatement(types),
               "CREATE TABLE PLM_DOCUMENT(ID_DOCUMENT NUMBER,ID_FICHE NUMBER,DATE_INSERTION "
               "CHAR(14 CHAR),NOM VARCHAR2(256 BYTE),COMMENTAIRE VARCHAR2(512 BYTE),DOCUMENT BLOB)");
-    EXPECT_EQ(TMajPLM::LetterTableStatement(),
+    EXPECT_EQ(TMajPLM::LetterTableStatement(types),
               "CREATE TABLE PLM_MODELE_COURRIER(ID_MODELE NUMBER,NM_MODELE VARCHAR2(150 BYTE),"
               "SUJET_MODELE VARCHAR2(150 BYTE),TEXT_MODELE BLOB)");
-    EXPECT_EQ(TMajPLM::MobilePhoneStatement(),
+    EXPECT_EQ(TMajPLM::MobilePhoneStatement(types),
               "ALTER TABLE PLM_REQUERANT ADD (TELPORTABLE_REQ  VARCHAR2(25 BYTE))");
     cnx->TypeBase = ado::tbPostGre;
-    EXPECT_EQ(TMajPLM::DocumentTableStatement(),
+    EXPECT_EQ(TMajPLM::DocumentTableStatement(types),
               "CREATE TABLE PLM_DOCUMENT(ID_DOCUMENT NUMERIC,ID_FICHE NUMERIC,DATE_INSERTION "
               "CHAR(14),NOM VARCHAR(256),COMMENTAIRE VARCHAR(512),DOCUMENT BYTEA)");
-    EXPECT_EQ(TMajPLM::MobilePhoneStatement(),
+    EXPECT_EQ(TMajPLM::MobilePhoneStatement(types),
               "ALTER TABLE PLM_REQUERANT ADD TELPORTABLE_REQ VARCHAR(25)");
     // The scheduling product's constants, which no catalogue registers.
     EXPECT_EQ(CendrialConstants().ProgramVersion, "1.0.0.0");

@@ -25,7 +25,7 @@ protected:
         return reg;
     }
     void addSlip(int id, const QString& number, const QVariant& cash) {
-        dbupgrade::TRequete q;
+        dbupgrade::TRequete q(globals->run());
         q.SetSql("INSERT INTO RG_BORDEREAU (ID_BO, ID_R, NUM_BO, DETAIL_ESP_BO) VALUES (:pA, 1, "
                  ":pB, :pC)");
         q.SetParam("pA", id);

@@ -163,16 +163,20 @@ TEST_P(WebPartners, PartnersAFailedCreationKeepsTheVersionAndTheRerunCompletes) 
 
 TEST_P(WebPartners, FerratilTablesInTheOracleTextsAndTheEnginesForm) {
     OPEN_SITE({}, ado::tbOracle);
-    EXPECT_EQ(TMajFerratil::ProductTableStatement(),
+    // The types of the site's run, read at each call.
+    const TdbType types(&globals->run());
+    EXPECT_EQ(TMajFerratil::ProductTableStatement(types),
               "CREATE TABLE VQ_APPLI (ID_APPLI NUMBER(10), CODE VARCHAR2(30), NOM VARCHAR2(80), "
               "PROG CHAR(20), VERSION_PRG CHAR(8), VERSION_BD CHAR(2))");
-    EXPECT_EQ(TMajFerratil::TemplateTableStatement(),
-              "CREATE TABLE FRT_TMPL (ID_TMPL NUMBER(10), ID_APP_SOURCE VARCHAR2(5), XML_TMPL BLOB, "
-              "STATUS_CODE NUMBER(1), STATUS_DATE CHAR(14), STATUS_TXT CLOB)");
+    EXPECT_EQ(
+        TMajFerratil::TemplateTableStatement(types),
+        "CREATE TABLE FRT_TMPL (ID_TMPL NUMBER(10), ID_APP_SOURCE VARCHAR2(5), XML_TMPL BLOB, "
+        "STATUS_CODE NUMBER(1), STATUS_DATE CHAR(14), STATUS_TXT CLOB)");
     cnx->TypeBase = ado::tbPostGre;
-    EXPECT_EQ(TMajFerratil::TemplateTableStatement(),
-              "CREATE TABLE FRT_TMPL (ID_TMPL NUMERIC(10), ID_APP_SOURCE VARCHAR(5), XML_TMPL BYTEA, "
-              "STATUS_CODE NUMERIC(1), STATUS_DATE CHAR(14), STATUS_TXT TEXT)");
+    EXPECT_EQ(
+        TMajFerratil::TemplateTableStatement(types),
+        "CREATE TABLE FRT_TMPL (ID_TMPL NUMERIC(10), ID_APP_SOURCE VARCHAR(5), XML_TMPL BYTEA, "
+        "STATUS_CODE NUMERIC(1), STATUS_DATE CHAR(14), STATUS_TXT TEXT)");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WebPartners, KALMORA_ENGINES);
