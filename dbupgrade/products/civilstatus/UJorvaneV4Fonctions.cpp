@@ -740,7 +740,8 @@ TEditionInsert editionInsert(TMaj& self, const TEdition& e) {
         out.Places += QStringLiteral(", :pParam") + QString::number(i);
     out.AtOnce = QStringLiteral("INSERT INTO EC_EDITIONS (") + out.Columns +
                  QStringLiteral(") SELECT N.ID_EDT") + out.Places +
-                 QStringLiteral(" FROM (SELECT ") + NextKeyExpression(self.Kind(), QStringLiteral("ID_EDT")) +
+                 QStringLiteral(" FROM (SELECT ") +
+                 NextKeyExpression(self.Kind(), QStringLiteral("ID_EDT")) +
                  QStringLiteral(" AS ID_EDT FROM EC_EDITIONS) N WHERE NOT EXISTS (SELECT * "
                                 "FROM EC_EDITIONS WHERE CODE = :pParam") +
                  QString::number(out.Values.size()) + QStringLiteral(")");
@@ -783,7 +784,8 @@ quint8 AddEdition(TMaj& self, const TEdition& e) {
     const TEditionInsert in = editionInsert(self, e);
     // Added at once when the code is new; otherwise the count below reports as it always did.
     // The key the statement gives is known when the cached keys are the table's.
-    const int next = self.IsScriptOnly() || e.Code.isNull() ? 0 : editionKeys().NextKey(self.RunConnexion());
+    const int next =
+        self.IsScriptOnly() || e.Code.isNull() ? 0 : editionKeys().NextKey(self.RunConnexion());
     if (!self.IsScriptOnly() && atOnce(self, in.AtOnce, QVariantList(in.Values) << e.Code) == 1) {
         editionKeys().Added(self.RunConnexion(), e.Code.toString(), next);
         return finish(row, 0);
@@ -1065,7 +1067,8 @@ quint8 AddEditionConditions(TMaj& self, const std::vector<TEditionCondition>& co
             rows.push_back(conditionValues(keys.back(), c.KeyA, c.KeyB, c.Comparison, c.Order,
                                            c.Relation, c.TypeKeyB, c.EmptyKeyB));
     }
-    const int added = togetherAtOnce(self, conditionAtOnce(self.Kind(), conditions.front().KeyB.isNull()), rows);
+    const int added =
+        togetherAtOnce(self, conditionAtOnce(self.Kind(), conditions.front().KeyB.isNull()), rows);
     if (added < 0)
         return oneByOne();
     quint8 result = 0;
