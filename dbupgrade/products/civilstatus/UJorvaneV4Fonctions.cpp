@@ -1783,8 +1783,47 @@ quint8 AddDepartment(TMaj&, int cdReg, const QString& code, int actual, const QS
     return finish(row, 0);
 }
 
+namespace {
+
+const QString& communeInsert() {
+    static const QString sql = QStringLiteral(
+        "insert into INS_COMMUNE (CD_CO, COM_CO, CD_DEP, ACTUAL_CO, CHEFLIEU_CO, CDC_CO, RANG_CO, "
+        "POLE_CO, TNCC_CO, NCC_CO, NCCENR_CO, ART_CO, CHA_CO, DT_DEBUT_CO, DT_FIN_CO, ID_POLE_CO) "
+        "values (:pParam0, :pParam1, :pParam2, :pParam3, :pParam4, :pParam5, :pParam6, :pParam7, "
+        ":pParam8, :pParam9, :pParam10, :pParam11, :pParam12, :pParam13, :pParam14, :pParam15)");
+    return sql;
+}
+
+QVariantList communeValues(int key, const TCommune& c) {
+    return {
+        key,          c.ComCo,     c.CdDep,    c.ActualCo,
+        c.ChefLieuCo, c.CdcCo,     c.RangCo,   c.PoleCo,
+        c.TnccCo,     c.NccCo,     c.NccenrCo, c.ArtCo,
+        c.ChaCo,      c.DtDebutCo, c.DtFinCo,  c.IdPoleCo > 0 ? QVariant(c.IdPoleCo) : QVariant()};
+}
+
+Params numbered(const QVariantList& values) {
+    Params p;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        p.push_back({QStringLiteral("pParam") + QString::number(i), values[i]});
+    return p;
+}
+
+int communeRow(const TCommune& c) {
+    return TMaj::AddStatusRow(QStringLiteral(" Ajout de la commune ") + c.NccenrCo);
+}
+
+const QString& postalInsert() {
+    static const QString sql = QStringLiteral(
+        "insert into COMMUNE_PTT(COM_PTT, CD_DEP, CODE_PTT) values (:pParam0, :pParam1, "
+        ":pParam2)");
+    return sql;
+}
+
+} // namespace
+
 quint8 AddCommune(TMaj&, const TCommune& c, const QStringList& postalCodes, int& cdCo) {
-    const int row = TMaj::AddStatusRow(QStringLiteral(" Ajout de la commune ") + c.NccenrCo);
+    const int row = communeRow(c);
     bool failed = false;
     const int existing =
         toInt(readValue(QStringLiteral("select CD_CO as codeCom from INS_COMMUNE where CD_DEP = "
@@ -1800,25 +1839,94 @@ quint8 AddCommune(TMaj&, const TCommune& c, const QStringList& postalCodes, int&
         nextGeographyKey(QStringLiteral("select max(CD_CO) as codeCom from INS_COMMUNE"), failed);
     if (failed)
         return finish(row, 2);
-    if (!runScripted(QStringLiteral("insert into INS_COMMUNE (CD_CO, COM_CO, CD_DEP, ACTUAL_CO, "
-                                    "CHEFLIEU_CO, CDC_CO, RANG_CO, POLE_CO, TNCC_CO, NCC_CO, "
-                                    "NCCENR_CO, ART_CO, CHA_CO, DT_DEBUT_CO, DT_FIN_CO, "
-                                    "ID_POLE_CO) values (:pParam0, :pParam1, :pParam2, :pParam3, "
-                                    ":pParam4, :pParam5, :pParam6, :pParam7, :pParam8, :pParam9, "
-                                    ":pParam10, :pParam11, :pParam12, :pParam13, :pParam14, "
-                                    ":pParam15)"),
-                     named({key, c.ComCo, c.CdDep, c.ActualCo, c.ChefLieuCo, c.CdcCo, c.RangCo,
-                            c.PoleCo, c.TnccCo, c.NccCo, c.NccenrCo, c.ArtCo, c.ChaCo, c.DtDebutCo,
-                            c.DtFinCo, c.IdPoleCo > 0 ? QVariant(c.IdPoleCo) : QVariant()})))
+    if (!runScripted(communeInsert(), numbered(communeValues(key, c))))
         return finish(row, 2);
     cdCo = key;
     quint8 result = 0;
     for (const QString& code : postalCodes)
-        if (!runScripted(QStringLiteral("insert into COMMUNE_PTT(COM_PTT, CD_DEP, CODE_PTT) values "
-                                        "(:pParam0, :pParam1, :pParam2)"),
-                         named({key, c.CdDep, code})))
+        if (!runScripted(postalInsert(), named({key, c.CdDep, code})))
             result = 2;
     return finish(row, result);
+}
+
+quint8 AddCommunes(TMaj& self, const std::vector<TCommuneAdd>& communes) {
+    const auto oneByOne = [&] {
+        quint8 result = 0;
+        for (const TCommuneAdd& a : communes) {
+            int key = 0;
+            result = TMaj::CombineResults(result, AddCommune(self, a.Commune, a.PostalCodes, key));
+        }
+        return result;
+    };
+    // A failed batch is undone only under the step's transaction: elsewhere one by one.
+    if (communes.size() < 2 || self.IsScriptOnly() || self.Kind() != ado::tbPostGre ||
+        !self.RunConnexion().Data || !self.RunConnexion().Data->ADOCnx.inTransaction())
+        return oneByOne();
+    // The departments' communes and the highest key, in one read.
+    std::set<int> departments;
+    for (const TCommuneAdd& a : communes)
+        departments.insert(a.Commune.CdDep);
+    QStringList places;
+    Params params;
+    for (const int d : departments) {
+        places << QStringLiteral(":pParam") + QString::number(params.size());
+        params.push_back({places.back().mid(1), d});
+    }
+    Rows found;
+    if (!readRows(QStringLiteral("select 0, CD_CO, CD_DEP, NCC_CO from INS_COMMUNE where CD_DEP in "
+                                 "(") +
+                      places.join(QStringLiteral(", ")) +
+                      QStringLiteral(") union all select 1, max(CD_CO), null, null from "
+                                     "INS_COMMUNE"),
+                  params, found)) {
+        TStatementMessages::Take();
+        TakeLastStatementError();
+        return oneByOne();
+    }
+    // The first row of a department and name answers, as the lookup one by one.
+    std::map<std::pair<int, QString>, int> keys;
+    int highest = 0;
+    for (const QVariantList& r : found) {
+        if (toInt(r.value(0)) == 1)
+            highest = toInt(r.value(1));
+        else if (!r.value(3).isNull())
+            keys.insert({{toInt(r.value(2)), r.value(3).toString()}, toInt(r.value(1))});
+    }
+    std::vector<QVariantList> inserts;
+    std::vector<QVariantList> postal;
+    std::vector<size_t> postalOwner;
+    for (size_t i = 0; i < communes.size(); ++i) {
+        const TCommune& c = communes[i].Commune;
+        int& key = keys[{c.CdDep, c.NccCo}];
+        if (key < 1) {
+            key = ++highest;
+            inserts.push_back(communeValues(key, c));
+            for (const QString& code : communes[i].PostalCodes) {
+                postal.push_back({key, c.CdDep, code});
+                postalOwner.push_back(i);
+            }
+        }
+    }
+    if (inserts.size() == 1  ? !runScripted(communeInsert(), numbered(inserts.front()))
+        : inserts.size() > 1 ? togetherAtOnce(self, communeInsert(), inserts) < 0
+                             : false) {
+        // Undone with the step's savepoint: each as alone.
+        if (inserts.size() == 1) {
+            TStatementMessages::Take();
+            TakeLastStatementError();
+        }
+        return oneByOne();
+    }
+    std::vector<int> rows;
+    for (const TCommuneAdd& a : communes)
+        rows.push_back(communeRow(a.Commune));
+    // The postal codes of the new communes; a refused one fails its commune only.
+    std::vector<quint8> results(communes.size(), 0);
+    self.ExecuteEachRow(postalInsert(), postal, [&](size_t i) { results[postalOwner[i]] = 2; });
+    quint8 result = 0;
+    for (size_t i = 0; i < communes.size(); ++i)
+        result = TMaj::CombineResults(result, finish(rows[i], results[i]));
+    return result;
 }
 
 quint8 SetCommunePostalCode(TMaj&, int comCo, int cdDep, int postalCode) {

@@ -165,6 +165,14 @@ struct TCommune {
     int IdPoleCo = 0;
 };
 quint8 AddCommune(TMaj& self, const TCommune& c, const QStringList& postalCodes, int& cdCo);
+// AddCommune for each commune in order, with the same rows, keys and reports; on PostgreSQL
+// under the step's transaction the communes there are read once and the new ones and their
+// postal codes each go in one batch.
+struct TCommuneAdd {
+    TCommune Commune;
+    QStringList PostalCodes;
+};
+quint8 AddCommunes(TMaj& self, const std::vector<TCommuneAdd>& communes);
 quint8 SetCommunePostalCode(TMaj& self, int comCo, int cdDep, int postalCode);
 quint8 RenameCommune(TMaj& self, const QString& poleCo, const QString& ncc, const QString& nccenr);
 
