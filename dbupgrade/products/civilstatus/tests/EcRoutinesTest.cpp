@@ -530,6 +530,83 @@ TEST_P(EcRoutines, RightsTogetherAsTheCallsOneAfterTheOther) {
     }
 }
 
+// Rights renamed as a list: the rows, result and names of the calls one after the other, with
+// a right missing, one renamed twice, and a name the server refuses (or every rename refused).
+TEST_P(EcRoutines, RightNamesTogetherAsTheCallsOneAfterTheOther) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    for (const char* code : {"0911", "0912", "0913"})
+        exec(QString("INSERT INTO VQ_ELEMENTS (ID_ELEMENT, ID_APPLI, NOM, TYPE, CODE) VALUES "
+                     "(9%1, %2, 'Ancien', '1', '%1')")
+                 .arg(code)
+                 .arg(ecApplication()));
+    const std::vector<std::pair<QString, QString>> rights = {{"0911", "Premier"},
+                                                             {"0914", "Absent"},
+                                                             {"0912", "Refusé"},
+                                                             {"0911", "Premier bis"},
+                                                             {"0913", "Troisième"}};
+    for (const bool refused : {false, true})
+        for (const char* failing : {"", "UPDATE (public\\.)?VQ_ELEMENTS"}) {
+            if (refused && *failing)
+                continue;
+            SCOPED_TRACE(std::string(failing) + (refused ? "refused" : ""));
+            int reads = 0;
+            const auto outcome = [&](bool together) {
+                auto maj = updater();
+                reads = 0;
+                Services().SqlTraceOn = [] { return true; };
+                Services().WriteSqlTrace = [&](const QString& sql, const QString&) {
+                    reads += sql.startsWith("select", Qt::CaseInsensitive);
+                };
+                data->ADOCnx.beginTrans();
+                if (refused && postgres()) {
+                    data->ADOCnx.execute(
+                        "CREATE FUNCTION refuse_essai() RETURNS trigger AS $$ BEGIN IF NEW.NOM = "
+                        "'Refusé' THEN RAISE EXCEPTION 'refus'; END IF; RETURN NEW; END $$ "
+                        "LANGUAGE plpgsql");
+                    data->ADOCnx.execute("CREATE TRIGGER T_REFUS BEFORE UPDATE ON VQ_ELEMENTS FOR "
+                                         "EACH ROW EXECUTE FUNCTION refuse_essai()");
+                } else if (refused) {
+                    data->ADOCnx.execute("CREATE TRIGGER T_REFUS BEFORE UPDATE ON VQ_ELEMENTS "
+                                         "WHEN NEW.NOM = 'Refusé' BEGIN SELECT RAISE(ABORT, "
+                                         "'refus'); END");
+                }
+                failOn(failing);
+                const int from = log.Count();
+                quint8 r = 0;
+                if (together) {
+                    r = maj->RenameRightsOfStep(rights);
+                } else {
+                    for (const auto& [code, name] : rights)
+                        r = TMaj::CombineResults(r, maj->RenameRightOfStep(code, name));
+                }
+                failOn({});
+                Services().SqlTraceOn = [] { return false; };
+                QStringList out{QString::number(r)};
+                for (int i = from; i < log.Count(); ++i)
+                    out << log.Rows[size_t(i)].Text + " | " +
+                               QString::number(log.Rows[size_t(i)].Status) + " | " +
+                               log.Rows[size_t(i)].Details.join(" / ");
+                out << rows("SELECT CODE, NOM FROM VQ_ELEMENTS WHERE CODE LIKE '09%' ORDER BY "
+                            "CODE");
+                data->ADOCnx.rollbackTrans();
+                return out;
+            };
+            const QStringList alone = outcome(false);
+            EXPECT_EQ(outcome(true), alone);
+            if (!refused && !*failing) {
+                EXPECT_EQ(alone.first(), "1"); // the missing right
+                EXPECT_TRUE(alone.contains("0911|Premier bis"));
+                EXPECT_TRUE(alone.contains(QString::fromUtf8("0912|Refusé")));
+                if (postgres()) {
+                    EXPECT_EQ(reads, 1);
+                }
+            } else {
+                EXPECT_EQ(alone.first(), "2");
+            }
+        }
+}
+
 // Editions added one after the other in a step, each attached at once: the key each link takes
 // is the one its edition received, after a highest key held by a row without a code.
 TEST_P(EcRoutines, EditionsAddedInAStepAreLinkedByTheirOwnKeys) {
