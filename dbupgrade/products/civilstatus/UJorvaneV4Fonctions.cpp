@@ -189,6 +189,19 @@ quint8 AddLabelFamily(TMaj& self, const QString& code, const QString& title, int
     return finish(row, result);
 }
 
+namespace {
+
+QString labelInsert() {
+    return QStringLiteral(
+               "INSERT INTO EC_LIB (ID_LIB, ID_FAMILLE, CODE, LIBELLE, COMPLMT, NUM_ORD, "
+               "TITRE_SSLIB, COULEUR, SYSTEM, HIDE, ID_SITE) SELECT ") +
+           NextKeyExpression(QStringLiteral("ID_LIB")) +
+           QStringLiteral(", :pParam0, :pParam1, :pParam2, :pParam3, :pParam4, :pParam5, "
+                          ":pParam6, :pParam7, :pParam8, :pParam9 FROM EC_LIB");
+}
+
+} // namespace
+
 quint8 AddLabel(TMaj& self, const QString& familyCode, const QString& code, const QVariant& libelle,
                 const QVariant& complement, int order, const QVariant& subTitle, int colour,
                 int system, bool hidden, int site) {
@@ -220,17 +233,98 @@ quint8 AddLabel(TMaj& self, const QString& familyCode, const QString& code, cons
         return finish(row, 0);
     }
     quint8 result = 0;
-    if (!self.Execute(QStringLiteral("INSERT INTO EC_LIB (ID_LIB, ID_FAMILLE, CODE, LIBELLE, "
-                                     "COMPLMT, NUM_ORD, TITRE_SSLIB, COULEUR, SYSTEM, HIDE, "
-                                     "ID_SITE) SELECT ") +
-                          NextKeyExpression(QStringLiteral("ID_LIB")) +
-                          QStringLiteral(", :pParam0, :pParam1, :pParam2, :pParam3, :pParam4, "
-                                         ":pParam5, :pParam6, :pParam7, :pParam8, :pParam9 "
-                                         "FROM EC_LIB"),
-                      {family, code, libelle, complement, order, subTitle, colour, system,
-                       flag(hidden), site}))
+    if (!self.Execute(labelInsert(), {family, code, libelle, complement, order, subTitle, colour,
+                                      system, flag(hidden), site}))
         result = ReportError(row, QStringLiteral("Erreur lors de la création du libellé."));
     return finish(row, result);
+}
+
+quint8 AddLabels(TMaj& self, const std::vector<TLabel>& labels) {
+    const auto oneByOne = [&] {
+        quint8 result = 0;
+        for (const TLabel& l : labels)
+            result = TMaj::CombineResults(result, AddLabel(self, l.FamilyCode, l.Code, l.Libelle,
+                                                           l.Complement, l.Order, l.SubTitle,
+                                                           l.Colour, l.System, l.Hidden, l.Site));
+        return result;
+    };
+    // A failed batch is undone only under the step's transaction: elsewhere one by one.
+    if (labels.size() < 2 || self.IsScriptOnly() || self.Kind() != ado::tbPostGre ||
+        !self.RunConnexion().Data || !self.RunConnexion().Data->ADOCnx.inTransaction())
+        return oneByOne();
+    // The families and their labels, each in one read; the first family of a code answers.
+    std::map<QString, int> families;
+    QStringList places;
+    Params params;
+    for (const TLabel& l : labels)
+        if (families.insert({l.FamilyCode, 0}).second) {
+            places << QStringLiteral(":pParam") + QString::number(params.size());
+            params.push_back({places.back().mid(1), l.FamilyCode});
+        }
+    Rows found;
+    const auto quietFailure = [&] {
+        TStatementMessages::Take();
+        TakeLastStatementError();
+        return oneByOne();
+    };
+    if (!readRows(QStringLiteral("SELECT CODE, ID_FAM FROM EC_FAM_LIB WHERE CODE IN (") +
+                      places.join(QStringLiteral(", ")) + u')',
+                  params, found))
+        return quietFailure();
+    std::set<QString> seen;
+    for (const QVariantList& r : found)
+        if (seen.insert(r.value(0).toString()).second)
+            families[r.value(0).toString()] = toInt(r.value(1));
+    places.clear();
+    params.clear();
+    for (const auto& [code, key] : families)
+        if (key != 0) {
+            places << QStringLiteral(":pParam") + QString::number(params.size());
+            params.push_back({places.back().mid(1), key});
+        }
+    std::set<std::tuple<QString, int, int>> existing;
+    if (!places.isEmpty()) {
+        if (!readRows(QStringLiteral("SELECT CODE, ID_FAMILLE, ID_SITE FROM EC_LIB WHERE "
+                                     "ID_FAMILLE IN (") +
+                          places.join(QStringLiteral(", ")) + u')',
+                      params, found))
+            return quietFailure();
+        for (const QVariantList& r : found)
+            if (!r.value(0).isNull() && !r.value(2).isNull())
+                existing.insert({r.value(0).toString(), toInt(r.value(1)), toInt(r.value(2))});
+    }
+    // What each label does: 1 added, 0 there already, -1 its family missing.
+    std::vector<int> outcome;
+    std::vector<QVariantList> inserts;
+    for (const TLabel& l : labels) {
+        const int family = families[l.FamilyCode];
+        if (family == 0) {
+            outcome.push_back(-1);
+        } else if (!existing.insert({l.Code, family, l.Site}).second) {
+            outcome.push_back(0);
+        } else {
+            outcome.push_back(1);
+            inserts.push_back({family, l.Code, l.Libelle, l.Complement, l.Order, l.SubTitle,
+                               l.Colour, l.System, flag(l.Hidden), l.Site});
+        }
+    }
+    // The keys follow one another as the inserts one by one take them.
+    if (inserts.size() == 1  ? !self.Execute(labelInsert(), inserts.front())
+        : inserts.size() > 1 ? self.ExecuteRowsCounted(labelInsert(), inserts) < 0
+                             : false)
+        return quietFailure(); // undone with the step's savepoint: each as alone
+    quint8 result = 0;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const int row = TMaj::AddStatusRow(QStringLiteral(" Ajout d'un libellé : ") +
+                                           labels[i].Libelle.toString());
+        quint8 r = 0;
+        if (outcome[i] < 0)
+            r = ReportError(row, QStringLiteral("La famille du libellé n'a pas été trouvée."));
+        else if (outcome[i] == 0)
+            TMaj::AddRowDetail(row, QStringLiteral("Libellé déjà existant"));
+        result = TMaj::CombineResults(result, finish(row, r));
+    }
+    return result;
 }
 
 quint8 AddSiteLabel(TMaj& self, const QString& familyCode, const QString& code,

@@ -84,8 +84,11 @@ quint8 TMajJorvaneV4::MoveDocumentLabels() {
     const auto keyed = [&](int i) { return labels[size_t(i)].Key[0] != '\0'; };
     quint8 result = 0;
     // Site 0: every wording, empty.
+    std::vector<jorvane::TLabel> empty;
     for (const TDocumentLabel& l : labels)
-        Combine(result, addDocumentLabel(*this, l, QString(), 0));
+        empty.push_back({kFamily, QString::fromLatin1(l.Code), QString::fromUtf8(l.Text), QString(),
+                         l.Order, QString(), 0, 5, false, 0});
+    Combine(result, jorvane::AddLabels(*this, empty));
     if (result != 2) {
         // The sites' own wordings.
         std::vector<QVariantList> params;

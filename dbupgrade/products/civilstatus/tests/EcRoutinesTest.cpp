@@ -607,6 +607,90 @@ TEST_P(EcRoutines, RightNamesTogetherAsTheCallsOneAfterTheOther) {
         }
 }
 
+// Labels given as a list: the rows, result and keys of the calls one after the other, with a
+// label already there, one given twice, one at another site, a family that is missing, and a
+// label the server refuses (or every label refused).
+TEST_P(EcRoutines, LabelsTogetherAsTheCallsOneAfterTheOther) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    exec("INSERT INTO EC_LIB (ID_LIB, ID_FAMILLE, CODE, LIBELLE, ID_SITE) VALUES (900, 1, 'DEJA', "
+         "'Déjà là', 0)");
+    const auto label = [](const char* family, const char* code, const char* text, int site) {
+        return TLabel{family, code, QString::fromUtf8(text), QVariant(), 1, QVariant(), 0, 2,
+                      false,  site};
+    };
+    const std::vector<TLabel> labels = {label("TRIBUNAL", "L1", "Premier", 0),
+                                        label("FAM", "L2", "Deuxième", 0),
+                                        label("TRIBUNAL", "DEJA", "Déjà là", 0),
+                                        label("ABSENT", "L3", "Sans famille", 0),
+                                        label("TRIBUNAL", "L1", "Premier encore", 0),
+                                        label("TRIBUNAL", "L1", "Refusé", 2),
+                                        label("FAM", "L4", "Quatrième", 0)};
+    for (const bool refused : {false, true})
+        for (const char* failing : {"", "INTO (public\\.)?EC_LIB"}) {
+            if (refused && *failing)
+                continue;
+            SCOPED_TRACE(std::string(failing) + (refused ? "refused" : ""));
+            int reads = 0;
+            const auto outcome = [&](bool together) {
+                auto maj = updater();
+                data->ADOCnx.beginTrans();
+                EXPECT_EQ(AddLabelFamily(*maj, "FAM", "Famille d'essai", 0, true, false), 0);
+                if (refused && postgres()) {
+                    data->ADOCnx.execute(
+                        "CREATE FUNCTION refuse_essai() RETURNS trigger AS $$ BEGIN IF "
+                        "NEW.LIBELLE = 'Refusé' THEN RAISE EXCEPTION 'refus'; END IF; RETURN "
+                        "NEW; END $$ LANGUAGE plpgsql");
+                    data->ADOCnx.execute("CREATE TRIGGER T_REFUS BEFORE INSERT ON EC_LIB FOR "
+                                         "EACH ROW EXECUTE FUNCTION refuse_essai()");
+                } else if (refused) {
+                    data->ADOCnx.execute("CREATE TRIGGER T_REFUS BEFORE INSERT ON EC_LIB WHEN "
+                                         "NEW.LIBELLE = 'Refusé' BEGIN SELECT RAISE(ABORT, "
+                                         "'refus'); END");
+                }
+                reads = 0;
+                Services().SqlTraceOn = [] { return true; };
+                Services().WriteSqlTrace = [&](const QString& sql, const QString&) {
+                    reads += sql.startsWith("select", Qt::CaseInsensitive);
+                };
+                failOn(failing);
+                const int from = log.Count();
+                quint8 r = 0;
+                if (together) {
+                    r = AddLabels(*maj, labels);
+                } else {
+                    for (const TLabel& l : labels)
+                        r = TMaj::CombineResults(r, AddLabel(*maj, l.FamilyCode, l.Code, l.Libelle,
+                                                             l.Complement, l.Order, l.SubTitle,
+                                                             l.Colour, l.System, l.Hidden, l.Site));
+                }
+                failOn({});
+                Services().SqlTraceOn = [] { return false; };
+                QStringList out{QString::number(r)};
+                for (int i = from; i < log.Count(); ++i)
+                    out << log.Rows[size_t(i)].Text + " | " +
+                               QString::number(log.Rows[size_t(i)].Status) + " | " +
+                               log.Rows[size_t(i)].Details.join(" / ");
+                out << rows("SELECT L.ID_LIB, F.CODE, L.CODE, L.LIBELLE, L.ID_SITE, L.SYSTEM FROM "
+                            "EC_LIB L JOIN EC_FAM_LIB F ON F.ID_FAM = L.ID_FAMILLE WHERE L.ID_LIB "
+                            ">= 900 ORDER BY L.ID_LIB");
+                data->ADOCnx.rollbackTrans();
+                return out;
+            };
+            const QStringList alone = outcome(false);
+            EXPECT_EQ(outcome(true), alone);
+            EXPECT_EQ(alone.first(), "2"); // the missing family
+            if (!refused && !*failing) {
+                EXPECT_EQ(alone.filter("Libellé déjà existant").size(), 2);
+                EXPECT_TRUE(alone.contains(QString::fromUtf8("904|FAM|L4|Quatrième|0|2")))
+                    << alone.join("\n").toStdString();
+                if (postgres()) {
+                    EXPECT_EQ(reads, 2);
+                }
+            }
+        }
+}
+
 // Editions added one after the other in a step, each attached at once: the key each link takes
 // is the one its edition received, after a highest key held by a row without a code.
 TEST_P(EcRoutines, EditionsAddedInAStepAreLinkedByTheirOwnKeys) {
