@@ -187,23 +187,6 @@ TEST_P(EcOverseas, CommunesTogetherAsTheCallsOneAfterTheOther) {
         commune(950, 11, "ANAA", {"98760"}),          commune(950, 12, "ARUE", {"98701", "98702"}),
         commune(950, 14, "BORA", {"98703"}),          commune(950, 12, "ARUE", {"98709"}),
         commune(951, 15, "FAAA", {"98704", "97605"}), commune(951, 20, "HAO", {})};
-    // A refusal of the server on one value of a table's column, made inside the transaction.
-    const auto refuse = [&](const char* table, const char* column, const char* value) {
-        if (postgres()) {
-            data->ADOCnx.execute(
-                QString("CREATE FUNCTION refuse_essai() RETURNS trigger AS $$ BEGIN IF NEW.%1 = "
-                        "'%2' THEN RAISE EXCEPTION 'refus'; END IF; RETURN NEW; END $$ LANGUAGE "
-                        "plpgsql")
-                    .arg(column, value));
-            data->ADOCnx.execute(QString("CREATE TRIGGER T_REFUS BEFORE INSERT ON %1 FOR EACH "
-                                         "ROW EXECUTE FUNCTION refuse_essai()")
-                                     .arg(table));
-        } else {
-            data->ADOCnx.execute(QString("CREATE TRIGGER T_REFUS BEFORE INSERT ON %1 WHEN NEW.%2 "
-                                         "= '%3' BEGIN SELECT RAISE(ABORT, 'refus'); END")
-                                     .arg(table, column, value));
-        }
-    };
     struct Case {
         const char *Table, *Column, *Value, *Failing;
     };
@@ -215,14 +198,10 @@ TEST_P(EcOverseas, CommunesTogetherAsTheCallsOneAfterTheOther) {
         int reads = 0;
         const auto outcome = [&](bool together) {
             auto maj = updater();
-            reads = 0;
-            Services().SqlTraceOn = [] { return true; };
-            Services().WriteSqlTrace = [&](const QString& sql, const QString&) {
-                reads += sql.startsWith("select", Qt::CaseInsensitive);
-            };
+            countReads(reads);
             data->ADOCnx.beginTrans();
             if (c.Table)
-                refuse(c.Table, c.Column, c.Value);
+                refuse("INSERT", c.Table, c.Column, c.Value);
             failOn(c.Failing);
             const int from = log.Count();
             quint8 r = 0;
@@ -236,12 +215,8 @@ TEST_P(EcOverseas, CommunesTogetherAsTheCallsOneAfterTheOther) {
                 }
             }
             failOn({});
-            Services().SqlTraceOn = [] { return false; };
-            QStringList out{QString::number(r)};
-            for (int i = from; i < log.Count(); ++i)
-                out << log.Rows[size_t(i)].Text + " | " +
-                           QString::number(log.Rows[size_t(i)].Status) + " | " +
-                           log.Rows[size_t(i)].Details.join(" / ");
+            traceOff();
+            QStringList out = outcomeLines(r, from);
             out << rows("SELECT CD_CO, COM_CO, CD_DEP, NCC_CO, NCCENR_CO, ACTUAL_CO, DT_DEBUT_CO "
                         "FROM INS_COMMUNE ORDER BY CD_CO")
                 << rows("SELECT COM_PTT, CD_DEP, CODE_PTT FROM COMMUNE_PTT ORDER BY COM_PTT, "

@@ -553,24 +553,10 @@ TEST_P(EcRoutines, RightNamesTogetherAsTheCallsOneAfterTheOther) {
             int reads = 0;
             const auto outcome = [&](bool together) {
                 auto maj = updater();
-                reads = 0;
-                Services().SqlTraceOn = [] { return true; };
-                Services().WriteSqlTrace = [&](const QString& sql, const QString&) {
-                    reads += sql.startsWith("select", Qt::CaseInsensitive);
-                };
+                countReads(reads);
                 data->ADOCnx.beginTrans();
-                if (refused && postgres()) {
-                    data->ADOCnx.execute(
-                        "CREATE FUNCTION refuse_essai() RETURNS trigger AS $$ BEGIN IF NEW.NOM = "
-                        "'Refusé' THEN RAISE EXCEPTION 'refus'; END IF; RETURN NEW; END $$ "
-                        "LANGUAGE plpgsql");
-                    data->ADOCnx.execute("CREATE TRIGGER T_REFUS BEFORE UPDATE ON VQ_ELEMENTS FOR "
-                                         "EACH ROW EXECUTE FUNCTION refuse_essai()");
-                } else if (refused) {
-                    data->ADOCnx.execute("CREATE TRIGGER T_REFUS BEFORE UPDATE ON VQ_ELEMENTS "
-                                         "WHEN NEW.NOM = 'Refusé' BEGIN SELECT RAISE(ABORT, "
-                                         "'refus'); END");
-                }
+                if (refused)
+                    refuse("UPDATE", "VQ_ELEMENTS", "NOM", "Refusé");
                 failOn(failing);
                 const int from = log.Count();
                 quint8 r = 0;
@@ -581,12 +567,8 @@ TEST_P(EcRoutines, RightNamesTogetherAsTheCallsOneAfterTheOther) {
                         r = TMaj::CombineResults(r, maj->RenameRightOfStep(code, name));
                 }
                 failOn({});
-                Services().SqlTraceOn = [] { return false; };
-                QStringList out{QString::number(r)};
-                for (int i = from; i < log.Count(); ++i)
-                    out << log.Rows[size_t(i)].Text + " | " +
-                               QString::number(log.Rows[size_t(i)].Status) + " | " +
-                               log.Rows[size_t(i)].Details.join(" / ");
+                traceOff();
+                QStringList out = outcomeLines(r, from);
                 out << rows("SELECT CODE, NOM FROM VQ_ELEMENTS WHERE CODE LIKE '09%' ORDER BY "
                             "CODE");
                 data->ADOCnx.rollbackTrans();
@@ -636,23 +618,9 @@ TEST_P(EcRoutines, LabelsTogetherAsTheCallsOneAfterTheOther) {
                 auto maj = updater();
                 data->ADOCnx.beginTrans();
                 EXPECT_EQ(AddLabelFamily(*maj, "FAM", "Famille d'essai", 0, true, false), 0);
-                if (refused && postgres()) {
-                    data->ADOCnx.execute(
-                        "CREATE FUNCTION refuse_essai() RETURNS trigger AS $$ BEGIN IF "
-                        "NEW.LIBELLE = 'Refusé' THEN RAISE EXCEPTION 'refus'; END IF; RETURN "
-                        "NEW; END $$ LANGUAGE plpgsql");
-                    data->ADOCnx.execute("CREATE TRIGGER T_REFUS BEFORE INSERT ON EC_LIB FOR "
-                                         "EACH ROW EXECUTE FUNCTION refuse_essai()");
-                } else if (refused) {
-                    data->ADOCnx.execute("CREATE TRIGGER T_REFUS BEFORE INSERT ON EC_LIB WHEN "
-                                         "NEW.LIBELLE = 'Refusé' BEGIN SELECT RAISE(ABORT, "
-                                         "'refus'); END");
-                }
-                reads = 0;
-                Services().SqlTraceOn = [] { return true; };
-                Services().WriteSqlTrace = [&](const QString& sql, const QString&) {
-                    reads += sql.startsWith("select", Qt::CaseInsensitive);
-                };
+                if (refused)
+                    refuse("INSERT", "EC_LIB", "LIBELLE", "Refusé");
+                countReads(reads);
                 failOn(failing);
                 const int from = log.Count();
                 quint8 r = 0;
@@ -665,12 +633,8 @@ TEST_P(EcRoutines, LabelsTogetherAsTheCallsOneAfterTheOther) {
                                                              l.Colour, l.System, l.Hidden, l.Site));
                 }
                 failOn({});
-                Services().SqlTraceOn = [] { return false; };
-                QStringList out{QString::number(r)};
-                for (int i = from; i < log.Count(); ++i)
-                    out << log.Rows[size_t(i)].Text + " | " +
-                               QString::number(log.Rows[size_t(i)].Status) + " | " +
-                               log.Rows[size_t(i)].Details.join(" / ");
+                traceOff();
+                QStringList out = outcomeLines(r, from);
                 out << rows("SELECT L.ID_LIB, F.CODE, L.CODE, L.LIBELLE, L.ID_SITE, L.SYSTEM FROM "
                             "EC_LIB L JOIN EC_FAM_LIB F ON F.ID_FAM = L.ID_FAMILLE WHERE L.ID_LIB "
                             ">= 900 ORDER BY L.ID_LIB");
