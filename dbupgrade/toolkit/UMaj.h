@@ -283,6 +283,9 @@ public:
     quint8 AddRightWithId(const QString& code, const QString& type, const QString& label,
                           const QString& description, int applicationId);
     quint8 UpdateRightName(const QString& code, const QString& label);
+    // The statement by which UpdateRightName renames a right of the shared table: (name,
+    // product, code).
+    static const QString& RightNameUpdate();
     // known: the product's right codes read once by RightCodes for a run of updates, so that
     // none counts its own row first.
     quint8 UpdateRightDescription(const QString& code, const QString& description,

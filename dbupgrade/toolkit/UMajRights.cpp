@@ -501,13 +501,17 @@ quint8 updateRightColumn(TMaj& m, int row, const QString& code, const QString& v
 }
 } // namespace
 
+const QString& TMaj::RightNameUpdate() {
+    static const QString sql = QStringLiteral("UPDATE VQ_ELEMENTS  SET NOM = :pParam0  WHERE  "
+                                              "ID_APPLI =  (SELECT ID_APPLI FROM VQ_APPLI WHERE "
+                                              "CODE = :pParam1)  AND CODE = :pParam2");
+    return sql;
+}
+
 quint8 TMaj::UpdateRightName(const QString& code, const QString& label) {
     const int row = AddStatusRow(QStringLiteral(" Mise à jour du droit : ") + label +
                                  QStringLiteral(" ( ") + code + QStringLiteral(" )"));
-    return updateRightColumn(*this, row, code, label,
-                             QStringLiteral("UPDATE VQ_ELEMENTS  SET NOM = :pParam0  WHERE  "
-                                            "ID_APPLI =  (SELECT ID_APPLI FROM VQ_APPLI WHERE "
-                                            "CODE = :pParam1)  AND CODE = :pParam2"),
+    return updateRightColumn(*this, row, code, label, RightNameUpdate(),
                              QStringLiteral("UPDATE ELEMENTS SET DES_NI = :pParam0 WHERE "
                                             "APPLI_NI = :pParam1"),
                              2);

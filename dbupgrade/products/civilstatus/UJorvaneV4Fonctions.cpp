@@ -191,6 +191,19 @@ quint8 AddLabelFamily(TMaj& self, const QString& code, const QString& title, int
     return finish(row, result);
 }
 
+namespace {
+
+QString labelInsert(ado::TTypeBase kind) {
+    return QStringLiteral(
+               "INSERT INTO EC_LIB (ID_LIB, ID_FAMILLE, CODE, LIBELLE, COMPLMT, NUM_ORD, "
+               "TITRE_SSLIB, COULEUR, SYSTEM, HIDE, ID_SITE) SELECT ") +
+           NextKeyExpression(kind, QStringLiteral("ID_LIB")) +
+           QStringLiteral(", :pParam0, :pParam1, :pParam2, :pParam3, :pParam4, :pParam5, "
+                          ":pParam6, :pParam7, :pParam8, :pParam9 FROM EC_LIB");
+}
+
+} // namespace
+
 quint8 AddLabel(TMaj& self, const QString& familyCode, const QString& code, const QVariant& libelle,
                 const QVariant& complement, int order, const QVariant& subTitle, int colour,
                 int system, bool hidden, int site) {
@@ -222,17 +235,100 @@ quint8 AddLabel(TMaj& self, const QString& familyCode, const QString& code, cons
         return finish(row, 0);
     }
     quint8 result = 0;
-    if (!self.Execute(QStringLiteral("INSERT INTO EC_LIB (ID_LIB, ID_FAMILLE, CODE, LIBELLE, "
-                                     "COMPLMT, NUM_ORD, TITRE_SSLIB, COULEUR, SYSTEM, HIDE, "
-                                     "ID_SITE) SELECT ") +
-                          NextKeyExpression(self.Kind(), QStringLiteral("ID_LIB")) +
-                          QStringLiteral(", :pParam0, :pParam1, :pParam2, :pParam3, :pParam4, "
-                                         ":pParam5, :pParam6, :pParam7, :pParam8, :pParam9 "
-                                         "FROM EC_LIB"),
-                      {family, code, libelle, complement, order, subTitle, colour, system,
-                       flag(hidden), site}))
+    if (!self.Execute(labelInsert(self.Kind()), {family, code, libelle, complement, order, subTitle,
+                                                 colour, system, flag(hidden), site}))
         result = ReportError(row, QStringLiteral("Erreur lors de la création du libellé."));
     return finish(row, result);
+}
+
+quint8 AddLabels(TMaj& self, const std::vector<TLabel>& labels) {
+    const auto oneByOne = [&] {
+        quint8 result = 0;
+        for (const TLabel& l : labels)
+            result = TMaj::CombineResults(result, AddLabel(self, l.FamilyCode, l.Code, l.Libelle,
+                                                           l.Complement, l.Order, l.SubTitle,
+                                                           l.Colour, l.System, l.Hidden, l.Site));
+        return result;
+    };
+    // A failed batch is undone only under the step's transaction: elsewhere one by one.
+    if (labels.size() < 2 || self.IsScriptOnly() || self.Kind() != ado::tbPostGre ||
+        !self.RunConnexion().Data || !self.RunConnexion().Data->ADOCnx.inTransaction())
+        return oneByOne();
+    // The families and their labels, each in one read; the first family of a code answers.
+    std::map<QString, int> families;
+    QStringList places;
+    Params params;
+    for (const TLabel& l : labels)
+        if (families.insert({l.FamilyCode, 0}).second) {
+            places << QStringLiteral(":pParam") + QString::number(params.size());
+            params.push_back({places.back().mid(1), l.FamilyCode});
+        }
+    Rows found;
+    const auto quietFailure = [&] {
+        TStatementMessages::Take();
+        TakeLastStatementError();
+        return oneByOne();
+    };
+    if (!readRows(self.RunConnexion(),
+                  QStringLiteral("SELECT CODE, ID_FAM FROM EC_FAM_LIB WHERE CODE IN (") +
+                      places.join(QStringLiteral(", ")) + u')',
+                  params, found))
+        return quietFailure();
+    std::set<QString> seen;
+    for (const QVariantList& r : found)
+        if (seen.insert(r.value(0).toString()).second)
+            families[r.value(0).toString()] = toInt(r.value(1));
+    places.clear();
+    params.clear();
+    for (const auto& [code, key] : families)
+        if (key != 0) {
+            places << QStringLiteral(":pParam") + QString::number(params.size());
+            params.push_back({places.back().mid(1), key});
+        }
+    std::set<std::tuple<QString, int, int>> existing;
+    if (!places.isEmpty()) {
+        if (!readRows(self.RunConnexion(),
+                      QStringLiteral("SELECT CODE, ID_FAMILLE, ID_SITE FROM EC_LIB WHERE "
+                                     "ID_FAMILLE IN (") +
+                          places.join(QStringLiteral(", ")) + u')',
+                      params, found))
+            return quietFailure();
+        for (const QVariantList& r : found)
+            if (!r.value(0).isNull() && !r.value(2).isNull())
+                existing.insert({r.value(0).toString(), toInt(r.value(1)), toInt(r.value(2))});
+    }
+    // What each label does: 1 added, 0 there already, -1 its family missing.
+    std::vector<int> outcome;
+    std::vector<QVariantList> inserts;
+    for (const TLabel& l : labels) {
+        const int family = families[l.FamilyCode];
+        if (family == 0) {
+            outcome.push_back(-1);
+        } else if (!existing.insert({l.Code, family, l.Site}).second) {
+            outcome.push_back(0);
+        } else {
+            outcome.push_back(1);
+            inserts.push_back({family, l.Code, l.Libelle, l.Complement, l.Order, l.SubTitle,
+                               l.Colour, l.System, flag(l.Hidden), l.Site});
+        }
+    }
+    // The keys follow one another as the inserts one by one take them.
+    if (inserts.size() == 1  ? !self.Execute(labelInsert(self.Kind()), inserts.front())
+        : inserts.size() > 1 ? self.ExecuteRowsCounted(labelInsert(self.Kind()), inserts) < 0
+                             : false)
+        return quietFailure(); // undone with the step's savepoint: each as alone
+    quint8 result = 0;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const int row = TMaj::AddStatusRow(QStringLiteral(" Ajout d'un libellé : ") +
+                                           labels[i].Libelle.toString());
+        quint8 r = 0;
+        if (outcome[i] < 0)
+            r = ReportError(row, QStringLiteral("La famille du libellé n'a pas été trouvée."));
+        else if (outcome[i] == 0)
+            TMaj::AddRowDetail(row, QStringLiteral("Libellé déjà existant"));
+        result = TMaj::CombineResults(result, finish(row, r));
+    }
+    return result;
 }
 
 quint8 AddSiteLabel(TMaj& self, const QString& familyCode, const QString& code,
@@ -1808,8 +1904,47 @@ quint8 AddDepartment(TMaj& self, int cdReg, const QString& code, int actual,
     return finish(row, 0);
 }
 
+namespace {
+
+const QString& communeInsert() {
+    static const QString sql = QStringLiteral(
+        "insert into INS_COMMUNE (CD_CO, COM_CO, CD_DEP, ACTUAL_CO, CHEFLIEU_CO, CDC_CO, RANG_CO, "
+        "POLE_CO, TNCC_CO, NCC_CO, NCCENR_CO, ART_CO, CHA_CO, DT_DEBUT_CO, DT_FIN_CO, ID_POLE_CO) "
+        "values (:pParam0, :pParam1, :pParam2, :pParam3, :pParam4, :pParam5, :pParam6, :pParam7, "
+        ":pParam8, :pParam9, :pParam10, :pParam11, :pParam12, :pParam13, :pParam14, :pParam15)");
+    return sql;
+}
+
+QVariantList communeValues(int key, const TCommune& c) {
+    return {
+        key,          c.ComCo,     c.CdDep,    c.ActualCo,
+        c.ChefLieuCo, c.CdcCo,     c.RangCo,   c.PoleCo,
+        c.TnccCo,     c.NccCo,     c.NccenrCo, c.ArtCo,
+        c.ChaCo,      c.DtDebutCo, c.DtFinCo,  c.IdPoleCo > 0 ? QVariant(c.IdPoleCo) : QVariant()};
+}
+
+Params numbered(const QVariantList& values) {
+    Params p;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        p.push_back({QStringLiteral("pParam") + QString::number(i), values[i]});
+    return p;
+}
+
+int communeRow(const TCommune& c) {
+    return TMaj::AddStatusRow(QStringLiteral(" Ajout de la commune ") + c.NccenrCo);
+}
+
+const QString& postalInsert() {
+    static const QString sql = QStringLiteral(
+        "insert into COMMUNE_PTT(COM_PTT, CD_DEP, CODE_PTT) values (:pParam0, :pParam1, "
+        ":pParam2)");
+    return sql;
+}
+
+} // namespace
+
 quint8 AddCommune(TMaj& self, const TCommune& c, const QStringList& postalCodes, int& cdCo) {
-    const int row = TMaj::AddStatusRow(QStringLiteral(" Ajout de la commune ") + c.NccenrCo);
+    const int row = communeRow(c);
     bool failed = false;
     const int existing =
         toInt(readValue(self.RunConnexion(),
@@ -1827,27 +1962,96 @@ quint8 AddCommune(TMaj& self, const TCommune& c, const QStringList& postalCodes,
                          QStringLiteral("select max(CD_CO) as codeCom from INS_COMMUNE"), failed);
     if (failed)
         return finish(row, 2);
-    if (!runScripted(self.RunConnexion(),
-                     QStringLiteral("insert into INS_COMMUNE (CD_CO, COM_CO, CD_DEP, ACTUAL_CO, "
-                                    "CHEFLIEU_CO, CDC_CO, RANG_CO, POLE_CO, TNCC_CO, NCC_CO, "
-                                    "NCCENR_CO, ART_CO, CHA_CO, DT_DEBUT_CO, DT_FIN_CO, "
-                                    "ID_POLE_CO) values (:pParam0, :pParam1, :pParam2, :pParam3, "
-                                    ":pParam4, :pParam5, :pParam6, :pParam7, :pParam8, :pParam9, "
-                                    ":pParam10, :pParam11, :pParam12, :pParam13, :pParam14, "
-                                    ":pParam15)"),
-                     named({key, c.ComCo, c.CdDep, c.ActualCo, c.ChefLieuCo, c.CdcCo, c.RangCo,
-                            c.PoleCo, c.TnccCo, c.NccCo, c.NccenrCo, c.ArtCo, c.ChaCo, c.DtDebutCo,
-                            c.DtFinCo, c.IdPoleCo > 0 ? QVariant(c.IdPoleCo) : QVariant()})))
+    if (!runScripted(self.RunConnexion(), communeInsert(), numbered(communeValues(key, c))))
         return finish(row, 2);
     cdCo = key;
     quint8 result = 0;
     for (const QString& code : postalCodes)
-        if (!runScripted(self.RunConnexion(),
-                         QStringLiteral("insert into COMMUNE_PTT(COM_PTT, CD_DEP, CODE_PTT) values "
-                                        "(:pParam0, :pParam1, :pParam2)"),
-                         named({key, c.CdDep, code})))
+        if (!runScripted(self.RunConnexion(), postalInsert(), named({key, c.CdDep, code})))
             result = 2;
     return finish(row, result);
+}
+
+quint8 AddCommunes(TMaj& self, const std::vector<TCommuneAdd>& communes) {
+    const auto oneByOne = [&] {
+        quint8 result = 0;
+        for (const TCommuneAdd& a : communes) {
+            int key = 0;
+            result = TMaj::CombineResults(result, AddCommune(self, a.Commune, a.PostalCodes, key));
+        }
+        return result;
+    };
+    // A failed batch is undone only under the step's transaction: elsewhere one by one.
+    if (communes.size() < 2 || self.IsScriptOnly() || self.Kind() != ado::tbPostGre ||
+        !self.RunConnexion().Data || !self.RunConnexion().Data->ADOCnx.inTransaction())
+        return oneByOne();
+    // The departments' communes and the highest key, in one read.
+    std::set<int> departments;
+    for (const TCommuneAdd& a : communes)
+        departments.insert(a.Commune.CdDep);
+    QStringList places;
+    Params params;
+    for (const int d : departments) {
+        places << QStringLiteral(":pParam") + QString::number(params.size());
+        params.push_back({places.back().mid(1), d});
+    }
+    Rows found;
+    if (!readRows(self.RunConnexion(),
+                  QStringLiteral("select 0, CD_CO, CD_DEP, NCC_CO from INS_COMMUNE where CD_DEP in "
+                                 "(") +
+                      places.join(QStringLiteral(", ")) +
+                      QStringLiteral(") union all select 1, max(CD_CO), null, null from "
+                                     "INS_COMMUNE"),
+                  params, found)) {
+        TStatementMessages::Take();
+        TakeLastStatementError();
+        return oneByOne();
+    }
+    // The first row of a department and name answers, as the lookup one by one.
+    std::map<std::pair<int, QString>, int> keys;
+    int highest = 0;
+    for (const QVariantList& r : found) {
+        if (toInt(r.value(0)) == 1)
+            highest = toInt(r.value(1));
+        else if (!r.value(3).isNull())
+            keys.insert({{toInt(r.value(2)), r.value(3).toString()}, toInt(r.value(1))});
+    }
+    std::vector<QVariantList> inserts;
+    std::vector<QVariantList> postal;
+    std::vector<size_t> postalOwner;
+    for (size_t i = 0; i < communes.size(); ++i) {
+        const TCommune& c = communes[i].Commune;
+        int& key = keys[{c.CdDep, c.NccCo}];
+        if (key < 1) {
+            key = ++highest;
+            inserts.push_back(communeValues(key, c));
+            for (const QString& code : communes[i].PostalCodes) {
+                postal.push_back({key, c.CdDep, code});
+                postalOwner.push_back(i);
+            }
+        }
+    }
+    if (inserts.size() == 1
+            ? !runScripted(self.RunConnexion(), communeInsert(), numbered(inserts.front()))
+        : inserts.size() > 1 ? togetherAtOnce(self, communeInsert(), inserts) < 0
+                             : false) {
+        // Undone with the step's savepoint: each as alone.
+        if (inserts.size() == 1) {
+            TStatementMessages::Take();
+            TakeLastStatementError();
+        }
+        return oneByOne();
+    }
+    std::vector<int> rows;
+    for (const TCommuneAdd& a : communes)
+        rows.push_back(communeRow(a.Commune));
+    // The postal codes of the new communes; a refused one fails its commune only.
+    std::vector<quint8> results(communes.size(), 0);
+    self.ExecuteEachRow(postalInsert(), postal, [&](size_t i) { results[postalOwner[i]] = 2; });
+    quint8 result = 0;
+    for (size_t i = 0; i < communes.size(); ++i)
+        result = TMaj::CombineResults(result, finish(rows[i], results[i]));
+    return result;
 }
 
 quint8 SetCommunePostalCode(TMaj& self, int comCo, int cdDep, int postalCode) {

@@ -44,6 +44,19 @@ quint8 AddLabelFamily(TMaj& self, const QString& code, const QString& title, int
 quint8 AddLabel(TMaj& self, const QString& familyCode, const QString& code, const QVariant& libelle,
                 const QVariant& complement, int order, const QVariant& subTitle, int colour,
                 int system, bool hidden, int site);
+// AddLabel for each label in order, with the same rows, keys and reports; on PostgreSQL under
+// the step's transaction the families and their labels are read once and the new labels go in
+// one batch.
+struct TLabel {
+    QString FamilyCode, Code;
+    QVariant Libelle, Complement;
+    int Order = 0;
+    QVariant SubTitle;
+    int Colour = 0, System = 0;
+    bool Hidden = false;
+    int Site = 0;
+};
+quint8 AddLabels(TMaj& self, const std::vector<TLabel>& labels);
 quint8 AddSiteLabel(TMaj& self, const QString& familyCode, const QString& code,
                     const QVariant& libelle, const QVariant& complement, int order,
                     const QVariant& subTitle, int colour, int site);
@@ -167,6 +180,14 @@ struct TCommune {
     int IdPoleCo = 0;
 };
 quint8 AddCommune(TMaj& self, const TCommune& c, const QStringList& postalCodes, int& cdCo);
+// AddCommune for each commune in order, with the same rows, keys and reports; on PostgreSQL
+// under the step's transaction the communes there are read once and the new ones and their
+// postal codes each go in one batch.
+struct TCommuneAdd {
+    TCommune Commune;
+    QStringList PostalCodes;
+};
+quint8 AddCommunes(TMaj& self, const std::vector<TCommuneAdd>& communes);
 quint8 SetCommunePostalCode(TMaj& self, int comCo, int cdDep, int postalCode);
 quint8 RenameCommune(TMaj& self, const QString& poleCo, const QString& ncc, const QString& nccenr);
 

@@ -209,6 +209,10 @@ public:
     quint8 RenameEcdCheckRight();
     // A right's new label: a base without the right gets a warning, a script the statement.
     quint8 RenameRightOfStep(const QString& code, const QString& name);
+    // RenameRightOfStep for each (code, name) in order, with the same rows and reports; on
+    // PostgreSQL under the step's transaction the codes are read once and the names set in one
+    // batch.
+    quint8 RenameRightsOfStep(const std::vector<std::pair<QString, QString>>& rights);
 
     // ---- version 32 ----
     static QString GetTownsViewSql(ado::TTypeBase kind);

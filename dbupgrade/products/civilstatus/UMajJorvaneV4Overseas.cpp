@@ -234,10 +234,12 @@ quint8 AddOverseasCollectivities(TMaj& updater) {
                 QString::fromLatin1(d.Joining), department));
             if (department <= 0)
                 continue;
+            std::vector<jorvane::TCommuneAdd> communes;
             for (const TOverseasCommune& c : OverseasCommunes()) {
                 if (qstrcmp(c.Department, d.Code) != 0)
                     continue;
-                jorvane::TCommune row;
+                jorvane::TCommuneAdd& add = communes.emplace_back();
+                jorvane::TCommune& row = add.Commune;
                 row.ComCo = c.Number;
                 row.CdDep = department;
                 row.ActualCo = 1;
@@ -246,12 +248,10 @@ quint8 AddOverseasCollectivities(TMaj& updater) {
                 row.ChaCo = QString::fromUtf8(c.Joining);
                 row.DtDebutCo = QStringLiteral("18000101");
                 row.DtFinCo = QStringLiteral("99991231");
-                QStringList postal;
                 for (const char* p : c.PostalCodes)
-                    postal << QString::fromLatin1(p);
-                int key = 0;
-                combine(jorvane::AddCommune(updater, row, postal, key));
+                    add.PostalCodes << QString::fromLatin1(p);
             }
+            combine(jorvane::AddCommunes(updater, communes));
         }
     updater.AddProgress(10);
     return result;

@@ -1,7 +1,11 @@
 // The step to version 31: the exchange platform's tracked mentions and history links, the
 // document wordings moved into labels per site, one marriage document, the shared rights tables,
 // the merged communes and the postal codes.
+#include "../UStatementMessages.h"
+
+#include "UApplications.h"
 #include "UConnexion.h"
+#include "UData.h"
 #include "UDbType.h"
 #include "UJorvaneV4Fonctions.h"
 #include "UKeyTable.h"
@@ -81,8 +85,11 @@ quint8 TMajJorvaneV4::MoveDocumentLabels() {
     const auto keyed = [&](int i) { return labels[size_t(i)].Key[0] != '\0'; };
     quint8 result = 0;
     // Site 0: every wording, empty.
+    std::vector<jorvane::TLabel> empty;
     for (const TDocumentLabel& l : labels)
-        Combine(result, addDocumentLabel(*this, l, QString(), 0));
+        empty.push_back({kFamily, QString::fromLatin1(l.Code), QString::fromUtf8(l.Text), QString(),
+                         l.Order, QString(), 0, 5, false, 0});
+    Combine(result, jorvane::AddLabels(*this, empty));
     if (result != 2) {
         // The sites' own wordings.
         std::vector<QVariantList> params;
@@ -201,6 +208,53 @@ quint8 TMajJorvaneV4::RenameRightOfStep(const QString& code, const QString& name
         return 1;
     }
     return UpdateRightName(code, name);
+}
+
+quint8 TMajJorvaneV4::RenameRightsOfStep(const std::vector<std::pair<QString, QString>>& rights) {
+    const auto oneByOne = [&] {
+        quint8 result = 0;
+        for (const auto& [code, name] : rights)
+            result = CombineResults(result, RenameRightOfStep(code, name));
+        return result;
+    };
+    // A failed batch is undone only under the step's transaction: elsewhere one by one.
+    if (rights.size() < 2 || IsScriptOnly() || Kind() != ado::tbPostGre || !RunConnexion().Data ||
+        !RunConnexion().Data->ADOCnx.inTransaction() || !Application ||
+        Application->Code != jorvanev4::ApplicationCode ||
+        !TableExists(QStringLiteral("VQ_ELEMENTS")))
+        return oneByOne();
+    const std::optional<QStringList> known = RightCodes();
+    if (!known)
+        return oneByOne();
+    std::vector<QVariantList> renames;
+    for (const auto& [code, name] : rights)
+        if (known->contains(code))
+            renames.push_back({name, jorvanev4::ApplicationCode, code});
+    const int changed = renames.size() < 2 ? -1 : ExecuteRowsCounted(RightNameUpdate(), renames);
+    if (changed == -2) {
+        // Undone with the step's savepoint: each as alone.
+        TStatementMessages::Take();
+        TakeLastStatementError();
+        return oneByOne();
+    }
+    quint8 result = 0;
+    for (const auto& [code, name] : rights) {
+        quint8 r = 0;
+        if (known->contains(code) && changed < 0) {
+            r = UpdateRightName(code, name);
+        } else {
+            const int row = AddStatusRow(QStringLiteral(" Mise à jour du droit : ") + name +
+                                         QStringLiteral(" ( ") + code + QStringLiteral(" )"));
+            // The right is only renamed here: a base that never had it must still reach the step.
+            if (!known->contains(code)) {
+                AddRowDetail(row, QStringLiteral("L'élément n'existe pas."));
+                r = 1;
+            }
+            SetRowResult(row, r);
+        }
+        result = CombineResults(result, r);
+    }
+    return result;
 }
 
 quint8 TMajJorvaneV4::UpdateToVersion31() {

@@ -529,10 +529,11 @@ quint8 TMajJorvaneV4::AddFirstNameChangeLabels() {
         const QString f = QString::fromLatin1(family);
         Combine(result,
                 jorvane::AddLabelFamily(*this, f, QString::fromUtf8(title), 0, true, false));
+        std::vector<jorvane::TLabel> added;
         for (const Label& l : *labels)
-            Combine(result, jorvane::AddLabel(*this, f, QString::fromLatin1(l.Code),
-                                              QString::fromUtf8(l.Text), QString(), l.Order,
-                                              QString(), 0, 0, false, 0));
+            added.push_back({f, QString::fromLatin1(l.Code), QString::fromUtf8(l.Text), QString(),
+                             l.Order, QString(), 0, 0, false, 0});
+        Combine(result, jorvane::AddLabels(*this, added));
     }
     return result;
 }

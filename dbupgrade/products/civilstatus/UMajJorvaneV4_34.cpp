@@ -623,11 +623,12 @@ quint8 TMajJorvaneV4::AddPacsLabels() {
         if (title)
             Combine(result, jorvane::AddLabelFamily(*this, QString::fromLatin1(code), L(title), 0,
                                                     true, false));
+        std::vector<jorvane::TLabel> added;
         for (const Label& l : labels)
-            Combine(result, jorvane::AddLabel(*this, QString::fromLatin1(code),
-                                              QString::fromLatin1(l.Code), L(l.Text),
-                                              l.Complement ? L(l.Complement) : QString(), l.Order,
-                                              QString(), 0, l.System, false, 0));
+            added.push_back({QString::fromLatin1(code), QString::fromLatin1(l.Code), L(l.Text),
+                             l.Complement ? L(l.Complement) : QString(), l.Order, QString(), 0,
+                             l.System, false, 0});
+        Combine(result, jorvane::AddLabels(*this, added));
     };
     family("MOTIF_IRRECEVABILITE", "Motif d'irrecevabilité d'un PACS",
            {{"MAJ", 1, 0, "Majorité",
@@ -886,6 +887,7 @@ quint8 TMajJorvaneV4::AddNameConcordanceDocuments() {
                         L("Types de pièces justificatives (mise en concordance nom étr)"), 0,
                         true, false));
     int order = 1;
+    std::vector<jorvane::TLabel> added;
     for (const auto& [code, label] : std::vector<std::pair<const char*, const char*>>{
              {"CNI", "C.N.I."},
              {"ACT_NAIS_ETR", "Copie intégrale de l'acte de naissance étranger"},
@@ -901,8 +903,9 @@ quint8 TMajJorvaneV4::AddNameConcordanceDocuments() {
              {"PR_RPST_LEG", "Preuve de la qualité de représentant légal"},
              {"DEC_JUG_TUT_MIN", "Dispositif de la décision du juge des tutelles des mineurs"},
              {"AUTRE", "Autre"}})
-        Combine(result, jorvane::AddLabel(*this, family, QString::fromLatin1(code), L(label),
-                                          QString(), order++, QString(), 0, 0, false, 0));
+        added.push_back({family, QString::fromLatin1(code), L(label), QString(), order++, QString(),
+                         0, 0, false, 0});
+    Combine(result, jorvane::AddLabels(*this, added));
     return result;
 }
 

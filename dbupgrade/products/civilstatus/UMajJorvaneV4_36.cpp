@@ -633,6 +633,7 @@ quint8 TMajJorvaneV4::UpdateToVersion36() {
         r.Regardless([&] { return DeleteOwnRight(QString::fromLatin1(code)); });
         right(code, name);
     }
+    std::vector<std::pair<QString, QString>> renames;
     for (const auto& [prefix, rights] :
          std::vector<std::pair<const char*, std::vector<std::pair<const char*, const char*>>>>{
              {"ACTE - Traitements - ",
@@ -687,11 +688,9 @@ quint8 TMajJorvaneV4::UpdateToVersion36() {
                {"3406", "Extrait"},
                {"3436", "Editions annexes"}}}})
         for (const auto& [code, action] : rights)
-            r.Regardless([&] {
-                return RenameRightOfStep(QString::fromLatin1(code),
-                                         L(prefix) + L(action) +
-                                             QStringLiteral(" (Projet état civil)"));
-            });
+            renames.push_back({QString::fromLatin1(code),
+                               L(prefix) + L(action) + QStringLiteral(" (Projet état civil)")});
+    r.Regardless([&] { return RenameRightsOfStep(renames); });
     together({TRightWork::Add("0267",
                               "ACTE - Naissance - Conversion d’un projet d’état civil en acte de "
                               "reconnaissance"),

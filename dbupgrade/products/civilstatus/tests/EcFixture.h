@@ -5,6 +5,7 @@
 // in the program's folder.
 
 #include "ProductFixture.h"
+#include "UDbServices.h"
 #include "UEcBaseSchema.h"
 #include "UJorvaneV4Fonctions.h"
 #include "UMajJorvaneV4.h"
@@ -106,4 +107,40 @@ protected:
         }
     }
     int ecApplication() { return int(number("SELECT ID_APPLI FROM VQ_APPLI WHERE CODE = 'EC'")); }
+    // The server refuses an insert or update (when) of the table whose column takes the value.
+    void refuse(const char* when, const char* table, const char* column, const char* value) {
+        if (postgres()) {
+            data->ADOCnx.execute(
+                QString("CREATE FUNCTION refuse_essai() RETURNS trigger AS $$ BEGIN IF NEW.%1 = "
+                        "'%2' THEN RAISE EXCEPTION 'refus'; END IF; RETURN NEW; END $$ LANGUAGE "
+                        "plpgsql")
+                    .arg(column, QString::fromUtf8(value)));
+            data->ADOCnx.execute(QString("CREATE TRIGGER T_REFUS BEFORE %1 ON %2 FOR EACH ROW "
+                                         "EXECUTE FUNCTION refuse_essai()")
+                                     .arg(when, table));
+        } else {
+            data->ADOCnx.execute(QString("CREATE TRIGGER T_REFUS BEFORE %1 ON %2 WHEN NEW.%3 = "
+                                         "'%4' BEGIN SELECT RAISE(ABORT, 'refus'); END")
+                                     .arg(when, table, column, QString::fromUtf8(value)));
+        }
+    }
+    // The reads sent from now on counted, until the trace is switched off.
+    void countReads(int& reads) {
+        reads = 0;
+        dbupgrade::Services().SqlTraceOn = [] { return true; };
+        dbupgrade::Services().WriteSqlTrace = [&reads](const QString& sql, const QString&) {
+            reads += sql.startsWith("select", Qt::CaseInsensitive);
+        };
+    }
+    void traceOff() {
+        dbupgrade::Services().SqlTraceOn = [] { return false; };
+    }
+    // The result, then the log rows from one on: text, status and details.
+    QStringList outcomeLines(quint8 result, int from) const {
+        QStringList out{QString::number(result)};
+        for (int i = from; i < log.Count(); ++i)
+            out << log.Rows[size_t(i)].Text + " | " + QString::number(log.Rows[size_t(i)].Status) +
+                       " | " + log.Rows[size_t(i)].Details.join(" / ");
+        return out;
+    }
 };

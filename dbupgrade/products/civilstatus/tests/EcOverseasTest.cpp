@@ -3,8 +3,11 @@
 // from its setting.
 #include "EcFixture.h"
 #include "Registry.h"
+#include "UDbServices.h"
 #include "UMajJorvaneV4Overseas.h"
 #include "UMajJorvaneV4Sdfi.h"
+
+#include <QRegularExpression>
 
 using namespace dbupgrade;
 using namespace dbupgrade::jorvanev4;
@@ -159,6 +162,87 @@ TEST_P(EcOverseas, CommuneNamesTrimmedAndFreedOfNonBreakingSpaces) {
     cnx->TypeBase = ado::tbOracle;
     EXPECT_EQ(CommuneNameCleanupStatements(*maj).value(3),
               "UPDATE INS_COMMUNE SET NCC_CO = REPLACE(trim(NCC_CO), chr(160), '')");
+}
+
+// Communes given as a list: the rows, result, keys and postal codes of the calls one after the
+// other, with a commune already there, one given twice, the highest key in another department,
+// and a commune or a postal code the server refuses (or every commune refused).
+TEST_P(EcOverseas, CommunesTogetherAsTheCallsOneAfterTheOther) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite(false));
+    exec("INSERT INTO INS_COMMUNE (CD_CO, COM_CO, CD_DEP, NCC_CO) VALUES (500, 11, 950, 'ANAA')");
+    exec("INSERT INTO INS_COMMUNE (CD_CO, COM_CO, CD_DEP, NCC_CO) VALUES (700, 1, 1, 'ANGERS')");
+    const auto commune = [](int dep, int number, const char* name, QStringList postal) {
+        jorvane::TCommuneAdd a;
+        a.Commune.ComCo = number;
+        a.Commune.CdDep = dep;
+        a.Commune.ActualCo = 1;
+        a.Commune.NccCo = QString::fromLatin1(name);
+        a.Commune.NccenrCo = QString::fromLatin1(name).toLower();
+        a.Commune.DtDebutCo = "18000101";
+        a.PostalCodes = postal;
+        return a;
+    };
+    const std::vector<jorvane::TCommuneAdd> communes = {
+        commune(950, 11, "ANAA", {"98760"}),          commune(950, 12, "ARUE", {"98701", "98702"}),
+        commune(950, 14, "BORA", {"98703"}),          commune(950, 12, "ARUE", {"98709"}),
+        commune(951, 15, "FAAA", {"98704", "97605"}), commune(951, 20, "HAO", {})};
+    struct Case {
+        const char *Table, *Column, *Value, *Failing;
+    };
+    for (const Case& c :
+         {Case{nullptr, nullptr, nullptr, ""}, Case{"INS_COMMUNE", "NCC_CO", "BORA", ""},
+          Case{"COMMUNE_PTT", "CODE_PTT", "97605", ""},
+          Case{nullptr, nullptr, nullptr, "INTO (public\\.)?INS_COMMUNE"}}) {
+        SCOPED_TRACE(std::string(c.Value ? c.Value : "") + c.Failing);
+        int reads = 0;
+        const auto outcome = [&](bool together) {
+            auto maj = updater();
+            countReads(reads);
+            data->ADOCnx.beginTrans();
+            if (c.Table)
+                refuse("INSERT", c.Table, c.Column, c.Value);
+            failOn(c.Failing);
+            const int from = log.Count();
+            quint8 r = 0;
+            if (together) {
+                r = jorvane::AddCommunes(*maj, communes);
+            } else {
+                for (const jorvane::TCommuneAdd& a : communes) {
+                    int key = 0;
+                    r = TMaj::CombineResults(
+                        r, jorvane::AddCommune(*maj, a.Commune, a.PostalCodes, key));
+                }
+            }
+            failOn({});
+            traceOff();
+            QStringList out = outcomeLines(r, from);
+            out << rows("SELECT CD_CO, COM_CO, CD_DEP, NCC_CO, NCCENR_CO, ACTUAL_CO, DT_DEBUT_CO "
+                        "FROM INS_COMMUNE ORDER BY CD_CO")
+                << rows("SELECT COM_PTT, CD_DEP, CODE_PTT FROM COMMUNE_PTT ORDER BY COM_PTT, "
+                        "CODE_PTT");
+            data->ADOCnx.rollbackTrans();
+            return out;
+        };
+        const QStringList alone = outcome(false);
+        EXPECT_EQ(outcome(true), alone);
+        if (!c.Table && !*c.Failing) {
+            EXPECT_EQ(alone.first(), "0");
+            // ARUE, BORA, FAAA and HAO after the highest key; ANAA and the second ARUE found,
+            // without a code of theirs.
+            for (const char* row :
+                 {"701|12|950|ARUE|arue|1|18000101", "704|20|951|HAO|hao|1|18000101",
+                  "701|950|98702", "703|951|97605"})
+                EXPECT_TRUE(alone.contains(row)) << row;
+            EXPECT_EQ(alone.filter(QRegularExpression("98709|98760")), QStringList());
+            // The communes there read once.
+            if (postgres()) {
+                EXPECT_EQ(reads, 1);
+            }
+        } else {
+            EXPECT_EQ(alone.first(), "2");
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EcOverseas, KALMORA_ENGINES);

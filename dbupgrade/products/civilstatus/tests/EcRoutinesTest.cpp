@@ -530,6 +530,131 @@ TEST_P(EcRoutines, RightsTogetherAsTheCallsOneAfterTheOther) {
     }
 }
 
+// Rights renamed as a list: the rows, result and names of the calls one after the other, with
+// a right missing, one renamed twice, and a name the server refuses (or every rename refused).
+TEST_P(EcRoutines, RightNamesTogetherAsTheCallsOneAfterTheOther) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    for (const char* code : {"0911", "0912", "0913"})
+        exec(QString("INSERT INTO VQ_ELEMENTS (ID_ELEMENT, ID_APPLI, NOM, TYPE, CODE) VALUES "
+                     "(9%1, %2, 'Ancien', '1', '%1')")
+                 .arg(code)
+                 .arg(ecApplication()));
+    const std::vector<std::pair<QString, QString>> rights = {{"0911", "Premier"},
+                                                             {"0914", "Absent"},
+                                                             {"0912", "Refusé"},
+                                                             {"0911", "Premier bis"},
+                                                             {"0913", "Troisième"}};
+    for (const bool refused : {false, true})
+        for (const char* failing : {"", "UPDATE (public\\.)?VQ_ELEMENTS"}) {
+            if (refused && *failing)
+                continue;
+            SCOPED_TRACE(std::string(failing) + (refused ? "refused" : ""));
+            int reads = 0;
+            const auto outcome = [&](bool together) {
+                auto maj = updater();
+                countReads(reads);
+                data->ADOCnx.beginTrans();
+                if (refused)
+                    refuse("UPDATE", "VQ_ELEMENTS", "NOM", "Refusé");
+                failOn(failing);
+                const int from = log.Count();
+                quint8 r = 0;
+                if (together) {
+                    r = maj->RenameRightsOfStep(rights);
+                } else {
+                    for (const auto& [code, name] : rights)
+                        r = TMaj::CombineResults(r, maj->RenameRightOfStep(code, name));
+                }
+                failOn({});
+                traceOff();
+                QStringList out = outcomeLines(r, from);
+                out << rows("SELECT CODE, NOM FROM VQ_ELEMENTS WHERE CODE LIKE '09%' ORDER BY "
+                            "CODE");
+                data->ADOCnx.rollbackTrans();
+                return out;
+            };
+            const QStringList alone = outcome(false);
+            EXPECT_EQ(outcome(true), alone);
+            if (!refused && !*failing) {
+                EXPECT_EQ(alone.first(), "1"); // the missing right
+                EXPECT_TRUE(alone.contains("0911|Premier bis"));
+                EXPECT_TRUE(alone.contains(QString::fromUtf8("0912|Refusé")));
+                if (postgres()) {
+                    EXPECT_EQ(reads, 1);
+                }
+            } else {
+                EXPECT_EQ(alone.first(), "2");
+            }
+        }
+}
+
+// Labels given as a list: the rows, result and keys of the calls one after the other, with a
+// label already there, one given twice, one at another site, a family that is missing, and a
+// label the server refuses (or every label refused).
+TEST_P(EcRoutines, LabelsTogetherAsTheCallsOneAfterTheOther) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    exec("INSERT INTO EC_LIB (ID_LIB, ID_FAMILLE, CODE, LIBELLE, ID_SITE) VALUES (900, 1, 'DEJA', "
+         "'Déjà là', 0)");
+    const auto label = [](const char* family, const char* code, const char* text, int site) {
+        return TLabel{family, code, QString::fromUtf8(text), QVariant(), 1, QVariant(), 0, 2,
+                      false,  site};
+    };
+    const std::vector<TLabel> labels = {label("TRIBUNAL", "L1", "Premier", 0),
+                                        label("FAM", "L2", "Deuxième", 0),
+                                        label("TRIBUNAL", "DEJA", "Déjà là", 0),
+                                        label("ABSENT", "L3", "Sans famille", 0),
+                                        label("TRIBUNAL", "L1", "Premier encore", 0),
+                                        label("TRIBUNAL", "L1", "Refusé", 2),
+                                        label("FAM", "L4", "Quatrième", 0)};
+    for (const bool refused : {false, true})
+        for (const char* failing : {"", "INTO (public\\.)?EC_LIB"}) {
+            if (refused && *failing)
+                continue;
+            SCOPED_TRACE(std::string(failing) + (refused ? "refused" : ""));
+            int reads = 0;
+            const auto outcome = [&](bool together) {
+                auto maj = updater();
+                data->ADOCnx.beginTrans();
+                EXPECT_EQ(AddLabelFamily(*maj, "FAM", "Famille d'essai", 0, true, false), 0);
+                if (refused)
+                    refuse("INSERT", "EC_LIB", "LIBELLE", "Refusé");
+                countReads(reads);
+                failOn(failing);
+                const int from = log.Count();
+                quint8 r = 0;
+                if (together) {
+                    r = AddLabels(*maj, labels);
+                } else {
+                    for (const TLabel& l : labels)
+                        r = TMaj::CombineResults(r, AddLabel(*maj, l.FamilyCode, l.Code, l.Libelle,
+                                                             l.Complement, l.Order, l.SubTitle,
+                                                             l.Colour, l.System, l.Hidden, l.Site));
+                }
+                failOn({});
+                traceOff();
+                QStringList out = outcomeLines(r, from);
+                out << rows("SELECT L.ID_LIB, F.CODE, L.CODE, L.LIBELLE, L.ID_SITE, L.SYSTEM FROM "
+                            "EC_LIB L JOIN EC_FAM_LIB F ON F.ID_FAM = L.ID_FAMILLE WHERE L.ID_LIB "
+                            ">= 900 ORDER BY L.ID_LIB");
+                data->ADOCnx.rollbackTrans();
+                return out;
+            };
+            const QStringList alone = outcome(false);
+            EXPECT_EQ(outcome(true), alone);
+            EXPECT_EQ(alone.first(), "2"); // the missing family
+            if (!refused && !*failing) {
+                EXPECT_EQ(alone.filter("Libellé déjà existant").size(), 2);
+                EXPECT_TRUE(alone.contains(QString::fromUtf8("904|FAM|L4|Quatrième|0|2")))
+                    << alone.join("\n").toStdString();
+                if (postgres()) {
+                    EXPECT_EQ(reads, 2);
+                }
+            }
+        }
+}
+
 // Editions added one after the other in a step, each attached at once: the key each link takes
 // is the one its edition received, after a highest key held by a row without a code.
 TEST_P(EcRoutines, EditionsAddedInAStepAreLinkedByTheirOwnKeys) {
