@@ -758,7 +758,14 @@ bool TRequete::ExecuteBatch() {
         if (failed < 0 || failed >= qsizetype(traces.size()))
             failed = qsizetype(traces.size()) - 1;
         BatchFailedRun = failed;
-        write(failed);
+        if (ScriptOfFailedBatch) {
+            write(failed);
+        } else {
+            const QString script = ScriptFile;
+            ScriptFile.clear();
+            write(failed);
+            ScriptFile = script;
+        }
         const QString& text = traces[size_t(failed)].second;
         Services().LogError(e.message(), text);
         NoteStatementError(e.message());

@@ -104,6 +104,9 @@ public:
                                qsizetype* failedRun);
     // The place of the run that failed in the last ExecuteBatch; -1 when none did.
     qsizetype BatchFailedRun = -1;
+    // Cleared when a failed batch is undone and its caller runs the rows again one by one,
+    // which write their own script lines: the failed batch then writes none.
+    bool ScriptOfFailedBatch = true;
 
     void Close();
     bool IsOpen() const;

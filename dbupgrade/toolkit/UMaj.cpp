@@ -591,7 +591,8 @@ bool TMaj::Execute(const QString& statement, const QVariantList& values, int* ro
 // run). On a failure, undone tells whether the rows before the failing one were undone with it
 // (under a savepoint) or stay written (out of a transaction).
 int TMaj::executeBatched(const QString& statement, const std::vector<QVariantList>& rows,
-                         qsizetype* failedRow, bool* undone, int* rowsAffected) {
+                         qsizetype* failedRow, bool* undone, int* rowsAffected,
+                         bool scriptOfFailure) {
     if (rows.size() < 2 || Kind() != tbPostGre)
         return -1;
     TRequete q(RunConnexion());
@@ -611,6 +612,8 @@ int TMaj::executeBatched(const QString& statement, const std::vector<QVariantLis
     StatementGuard guard(RunConnexion());
     if (undone)
         *undone = guard.Active();
+    // Rows a failure leaves written keep their lines, whatever the caller does next.
+    q.ScriptOfFailedBatch = scriptOfFailure || !guard.Active();
     const bool ok = q.ExecuteBatch();
     guard.Done(ok);
     if (failedRow)
@@ -626,7 +629,8 @@ int TMaj::ExecuteRowsCounted(const QString& statement, const std::vector<QVarian
         return -1;
     bool undone = false;
     int changed = -1;
-    const int batched = executeBatched(statement, rows, nullptr, &undone, &changed);
+    // A failure sends the caller's rows one by one, each writing its own script line.
+    const int batched = executeBatched(statement, rows, nullptr, &undone, &changed, false);
     return batched == 1 ? std::max(changed, 0) : batched == 0 ? -2 : -1;
 }
 

@@ -366,7 +366,8 @@ public:
     // The statement once per row of values, in order, in one batch on PostgreSQL: the rows
     // they changed in all. -1 when they cannot go so (nothing sent: another engine, one row,
     // script-only mode), -2 when one failed (all undone under the step's transaction, the error
-    // logged but not taken): the caller then goes row by row.
+    // logged but not taken, and no script line written for an undone batch): the caller then
+    // goes row by row.
     int ExecuteRowsCounted(const QString& statement, const std::vector<QVariantList>& rows);
     // The statement once per row of values, as Execute row after row that goes on past a
     // failing row (the same trace and script lines, each failing row's own error, failed called
@@ -461,7 +462,7 @@ private:
                                         int applicationId);
     int executeBatched(const QString& statement, const std::vector<QVariantList>& rows,
                        qsizetype* failedRow = nullptr, bool* undone = nullptr,
-                       int* rowsAffected = nullptr);
+                       int* rowsAffected = nullptr, bool scriptOfFailure = true);
     TRunConnexion* run_ = nullptr; // not owned
     bool stepTransaction_ = false;
     bool keptVersionTold_ = false;

@@ -622,6 +622,9 @@ TEST_P(EcRoutines, LabelsTogetherAsTheCallsOneAfterTheOther) {
                     refuse("INSERT", "EC_LIB", "LIBELLE", "Refusé");
                 countReads(reads);
                 failOn(failing);
+                // The script too: a batch undone and run again one by one writes each line once.
+                const QString scriptName = together ? "Labels_together.sql" : "Labels_alone.sql";
+                maj->CreateScriptFile(scriptName);
                 const int from = log.Count();
                 quint8 r = 0;
                 if (together) {
@@ -634,7 +637,9 @@ TEST_P(EcRoutines, LabelsTogetherAsTheCallsOneAfterTheOther) {
                 }
                 failOn({});
                 traceOff();
+                maj->CloseScriptFile();
                 QStringList out = outcomeLines(r, from);
+                out << script(scriptName);
                 out << rows("SELECT L.ID_LIB, F.CODE, L.CODE, L.LIBELLE, L.ID_SITE, L.SYSTEM FROM "
                             "EC_LIB L JOIN EC_FAM_LIB F ON F.ID_FAM = L.ID_FAMILLE WHERE L.ID_LIB "
                             ">= 900 ORDER BY L.ID_LIB");
