@@ -26,8 +26,9 @@ QString n(int v) {
     return QString::number(v);
 }
 
-bool execNow(const QString& sql, const QString& label, const Params& params = {}) {
-    TRequete q;
+bool execNow(const TRunConnexion& run, const QString& sql, const QString& label,
+             const Params& params = {}) {
+    TRequete q(run);
     q.SetSql(sql);
     for (const auto& [name, value] : params)
         q.SetParam(name, value);
@@ -36,17 +37,19 @@ bool execNow(const QString& sql, const QString& label, const Params& params = {}
 }
 
 // Kept by the current writes of a pass when there are some.
-bool exec(const QString& sql, const QString& label, const Params& params = {}) {
+bool exec(const TRunConnexion& run, const QString& sql, const QString& label,
+          const Params& params = {}) {
     if (TRepairWrites* w = TRepairWrites::Current())
         return w->Run(sql, label, params);
-    return execNow(sql, label, params);
+    return execNow(run, sql, label, params);
 }
 
 // Kept for the current writes' batch of its text when there are some, else run now.
-bool batched(const QString& sql, const QString& label, const Params& params) {
+bool batched(const TRunConnexion& run, const QString& sql, const QString& label,
+             const Params& params) {
     if (TRepairWrites* w = TRepairWrites::Current())
         return w->Batch(sql, label, params);
-    return execNow(sql, label, params);
+    return execNow(run, sql, label, params);
 }
 
 QVariant textOrNull(const QString& value) {
@@ -140,12 +143,16 @@ bool oneKind(const std::vector<QVariantList>& rows) {
 } // namespace
 
 TRepairWrites::TRepairWrites(TMaj* updater, bool scripted)
-    : updater_(cim::ScriptOnly() ? nullptr : updater), scriptOf_(scripted ? updater : nullptr) {}
+    : TRepairWrites(updater->RunConnexion(), updater, scripted) {}
+
+TRepairWrites::TRepairWrites(const TRunConnexion& run, TMaj* updater, bool scripted)
+    : updater_(cim::ScriptOnly() ? nullptr : updater), scriptOf_(scripted ? updater : nullptr),
+      run_(run) {}
 
 bool TRepairWrites::runNow(const QString& sql, const QString& label, const Params& params) {
     if (scriptOf_)
         return cim::Exec(scriptOf_->RunConnexion(), sql, params, scriptOf_);
-    return execNow(sql, label, params);
+    return execNow(run_, sql, label, params);
 }
 
 TRepairWrites::~TRepairWrites() {
@@ -167,7 +174,7 @@ TRepairWrites* TRepairWrites::Current() {
 }
 
 bool TRepairWrites::check(const QString& sql, const QString& label, const Params& params) {
-    TRequete q;
+    TRequete q(run_);
     q.SetSql(sql);
     for (const auto& [name, value] : params)
         q.SetParam(name, value);
@@ -333,7 +340,7 @@ bool TRepairWrites::Flush() {
 
 bool TRepairWrites::Batch(const QString& sql, const QString& label, const Params& params) {
     if (!updater_)
-        return execNow(sql, label, params);
+        return execNow(run_, sql, label, params);
     if (!check(sql, label, params))
         return false;
     auto it = std::find_if(batches_.begin(), batches_.end(),
@@ -351,7 +358,7 @@ bool TRepairWrites::flushBatches(bool send) {
         if (!send)
             break;
         // Traced when they came: the runs go straight to the connection, in one batch.
-        TRequete q;
+        TRequete q(run_);
         q.SetSql(sql);
         for (const Params& params : runs) {
             q.ClearParams();
@@ -388,8 +395,8 @@ void TRepairWrites::Discard() {
     kept_ = 0;
 }
 
-QString TExh::SelectColumns() {
-    if (!cim::IsOracle(TMaj::Kind(ProgramRun())))
+QString TExh::SelectColumns(const TRunConnexion& run) {
+    if (!cim::IsOracle(TMaj::Kind(run)))
         return QStringLiteral("select * ");
     return QStringLiteral(
         "select CD_C, NUM_EXH_E, DT_DEM_E, TYPE_EXH_E, SUITE_RED_E, DEST_E, DEST_TXT_E, DT_EXH_E, "
@@ -439,11 +446,11 @@ bool TExh::FusionWith(const TExh& duplicate) {
         Lines[i].second = value;
         if (cim::IsZeroText(value))
             continue;
-        const bool profInteger = column == u"PROF_E" && cim::IsOracle(TMaj::Kind(ProgramRun()));
+        const bool profInteger = column == u"PROF_E" && cim::IsOracle(TMaj::Kind(run_));
         if (integers.contains(column) || profInteger) {
             items << column + QStringLiteral(" = ") + n(cim::ToInt(value));
         } else if (decimals.contains(column) || column == u"PROF_E") {
-            if (cim::IsOracle(TMaj::Kind(ProgramRun()))) {
+            if (cim::IsOracle(TMaj::Kind(run_))) {
                 items << column + QStringLiteral(" = To_Number(:p") + column +
                              QStringLiteral(", '999999999D99')");
                 params.push_back({QStringLiteral("p") + column, value});
@@ -461,7 +468,7 @@ bool TExh::FusionWith(const TExh& duplicate) {
         const QString sql = QStringLiteral("update KM_EXH set ") +
                             items.join(QStringLiteral(", ")) +
                             QStringLiteral(" where NUM_EXH_E = ") + n(Number);
-        ok = exec(sql,
+        ok = exec(run_, sql,
                   QStringLiteral("[TExh][FusionWith_") + n(Number) + QStringLiteral("<-") +
                       n(duplicate.Number) + QStringLiteral("] "),
                   params);
@@ -474,15 +481,16 @@ bool TExh::DeleteFromDB(const TExh& retained) {
     // transaction; alone, in a transaction of its own.
     std::optional<cim::Transaction> tx;
     if (!TRepairWrites::Current())
-        tx.emplace(TRunConnexion(Data, Connexion));
+        tx.emplace(run_);
     const QString r = n(retained.Number);
     const Params me = {{QStringLiteral("pNUM"), Number}};
     const Params move = {{QStringLiteral("pRETAINED"), retained.Number},
                          {QStringLiteral("pNUM"), Number}};
-    bool ok = batched(QStringLiteral("delete from KM_EXH where NUM_EXH_E = :pNUM"),
+    bool ok = batched(run_, QStringLiteral("delete from KM_EXH where NUM_EXH_E = :pNUM"),
                       QStringLiteral("[TExh][DeleteFromDB] "), me);
     if (ok)
-        ok = batched(QStringLiteral("update KM_SUIVI set REF_DOSSIER_S = :pRETAINED where "
+        ok = batched(run_,
+                     QStringLiteral("update KM_SUIVI set REF_DOSSIER_S = :pRETAINED where "
                                     "REF_DOSSIER_S = :pNUM and REF_TYPE_S = 'E'"),
                      QStringLiteral("[TExh][UpdateExternLinksInKM_SUIVI] "), move);
     if (ok) {
@@ -492,18 +500,21 @@ bool TExh::DeleteFromDB(const TExh& retained) {
         const QString myFlag = LoadedObsAdm;
         if (rFlag == u"0" && myFlag == u"1") {
             ok =
-                batched(QStringLiteral(
+                batched(run_,
+                        QStringLiteral(
                             "update KM_OBS_ADM set NUM_EXH_E = :pRETAINED where NUM_EXH_E = :pNUM"),
                         QStringLiteral("[TExh][UpdateExternLinksInKM_OBS_ADM_1] "), move) &&
-                exec(QStringLiteral("update KM_EXH set CD_OBS_ADM_E = '1' where NUM_EXH_E = ") + r,
+                exec(run_,
+                     QStringLiteral("update KM_EXH set CD_OBS_ADM_E = '1' where NUM_EXH_E = ") + r,
                      QStringLiteral("[TExh][UpdateExternLinksInKM_OBS_ADM_2] "));
         } else if (rFlag != u"0") {
-            ok = batched(QStringLiteral("delete from KM_OBS_ADM where NUM_EXH_E = :pNUM"),
+            ok = batched(run_, QStringLiteral("delete from KM_OBS_ADM where NUM_EXH_E = :pNUM"),
                          QStringLiteral("[TExh][UpdateExternLinksInKM_OBS_ADM_3] "), me);
         }
     }
     if (ok)
-        ok = batched(QStringLiteral("update KM_COMPL set CD_LIEN_CPL = :pRETAINED where "
+        ok = batched(run_,
+                     QStringLiteral("update KM_COMPL set CD_LIEN_CPL = :pRETAINED where "
                                     "DISTING_LIEN_CPL in ('DEB_EXH', 'DEM_EXH') and CD_LIEN_CPL = "
                                     ":pNUM"),
                      QStringLiteral("[TExh][UpdateExternLinksInKM_COMPL] "), move);
@@ -512,10 +523,12 @@ bool TExh::DeleteFromDB(const TExh& retained) {
         // it rather than deleted: nothing merged them anywhere.
         const bool retainedHasPayment = retained.Payment.Found;
         ok = retainedHasPayment
-                 ? batched(QStringLiteral("delete from RG_PAIEMENT where REF_P = :pNUM and "
+                 ? batched(run_,
+                           QStringLiteral("delete from RG_PAIEMENT where REF_P = :pNUM and "
                                           "REF_TYPE_P = 'EXH'"),
                            QStringLiteral("[TExh][UpdateExternLinksInRG_PAIEMENT] "), me)
-                 : batched(QStringLiteral("update RG_PAIEMENT set REF_P = :pRETAINED where REF_P = "
+                 : batched(run_,
+                           QStringLiteral("update RG_PAIEMENT set REF_P = :pRETAINED where REF_P = "
                                           ":pNUM and REF_TYPE_P = 'EXH'"),
                            QStringLiteral("[TExh][UpdateExternLinksInRG_PAIEMENT] "), move);
     }
@@ -631,7 +644,7 @@ bool TExh::UpdateInhByTypeExhDB(TRepairWrites* writes,
     const StatePlan p = PlanState();
     auto run = [&](const QString& sql, const QString& label, const Params& params, int key) {
         if (!writes)
-            return exec(sql, label, params);
+            return exec(run_, sql, label, params);
         const TColumnValues values = setValues(sql, params);
         if (!writes->Update(sql, label, params, QStringLiteral("KM_INH"), QStringLiteral("CD_I"),
                             key, values))
@@ -676,7 +689,7 @@ bool TExh::InsertNewInhDB(int newKey) {
     Params params;
     for (const QString& c : newBurialColumns()) {
         const QString v = Origin.Value(c);
-        if (!cim::IsOracle(TMaj::Kind(ProgramRun())) &&
+        if (!cim::IsOracle(TMaj::Kind(run_)) &&
             (c == u"SITFAM_I" || c == u"QUAL_I" || c == u"QUAL_INH_I")) {
             values << n(cim::ToInt(v));
         } else {
@@ -691,7 +704,7 @@ bool TExh::InsertNewInhDB(int newKey) {
     const QString label = QStringLiteral("[TExh][InsertNewInhDB] ");
     TRepairWrites* writes = TRepairWrites::Current();
     if (!writes)
-        return execNow(sql, label, params);
+        return execNow(run_, sql, label, params);
     // The same row with every value bound.
     QStringList places;
     QVariantList row{newKey};
@@ -734,13 +747,15 @@ bool TExh::UpdateNewInhFromExhDB() {
         items << QStringLiteral("PROF_I = :pPROF_I");
         params.push_back({QStringLiteral("pPROF_I"), decimal(prof)});
     }
-    return exec(QStringLiteral("update KM_INH set ") + items.join(QStringLiteral(", ")) +
+    return exec(run_,
+                QStringLiteral("update KM_INH set ") + items.join(QStringLiteral(", ")) +
                     QStringLiteral(" where CD_I = ") + n(Origin.NewKey),
                 QStringLiteral("[TExh][UpdateNewInhFromExhDB] "), params);
 }
 
 bool TExh::UpdateNewInhByDefaultValuesDB() {
     return exec(
+        run_,
         QStringLiteral(
             "update KM_INH set DT_ARR_I = null, HR_ARR_I = null, REGLT_EURO_I = 1, PRIX_I = 0, "
             "PRIX_E_I = 0, MODE_REGLT_I = 0, REF_REGLT_I = null, NUM_QUIT_I = null, "
@@ -754,20 +769,23 @@ bool TExh::UpdateNewInhByDefaultValuesDB() {
 
 bool TExh::UpdateNewInhStateDB(const QString& presence, int exhumState, const QString& schema,
                                const QString& containerType) {
-    return UpdateBurialState(Origin.NewKey, presence, exhumState, schema, containerType,
+    return UpdateBurialState(run_, Origin.NewKey, presence, exhumState, schema, containerType,
                              QStringLiteral("[TExh][UpdateNewInhStateDB] "));
 }
 
 bool TExh::LinkToOriginInhDB() {
     bool ok = true;
     if (First == 0)
-        ok &= exec(QStringLiteral("update KM_EXH set CD_I = ") + n(CdI) +
+        ok &= exec(run_,
+                   QStringLiteral("update KM_EXH set CD_I = ") + n(CdI) +
                        QStringLiteral(" where NUM_EXH_E = ") + n(Number),
                    QStringLiteral("[TExh][LinkToOriginInhDB_1] "));
-    ok &= exec(QStringLiteral("update KM_INH set CD_I_DEST = ") + n(Origin.NewKey) +
+    ok &= exec(run_,
+               QStringLiteral("update KM_INH set CD_I_DEST = ") + n(Origin.NewKey) +
                    QStringLiteral(" where CD_I = ") + n(CdI),
                QStringLiteral("[TExh][LinkToOriginInhDB_2] "));
-    ok &= exec(QStringLiteral("update KM_INH set CD_I_ORIG = ") + n(CdI) +
+    ok &= exec(run_,
+               QStringLiteral("update KM_INH set CD_I_ORIG = ") + n(CdI) +
                    QStringLiteral(" where CD_I = ") + n(Origin.NewKey),
                QStringLiteral("[TExh][LinkToOriginInhDB_3] "));
     return ok;
@@ -775,11 +793,13 @@ bool TExh::LinkToOriginInhDB() {
 
 bool TExh::LinkToDestinationInhDB(int destination) {
     Origin.CdIDest = destination;
-    bool ok = exec(QStringLiteral("update KM_INH set CD_I_DEST = ") + n(destination) +
+    bool ok = exec(run_,
+                   QStringLiteral("update KM_INH set CD_I_DEST = ") + n(destination) +
                        QStringLiteral(" where CD_I = ") + n(Origin.NewKey),
                    QStringLiteral("[TExh][LinkToDestinationInhDB_1] "));
     if (destination > 0)
-        ok &= exec(QStringLiteral("update KM_INH set CD_I_ORIG = ") + n(Origin.NewKey) +
+        ok &= exec(run_,
+                   QStringLiteral("update KM_INH set CD_I_ORIG = ") + n(Origin.NewKey) +
                        QStringLiteral(" where CD_I = ") + n(destination),
                    QStringLiteral("[TExh][LinkToDestinationInhDB_2] "));
     return ok;
@@ -788,7 +808,8 @@ bool TExh::LinkToDestinationInhDB(int destination) {
 bool TExh::LinkOnlyExhToOriginInhDB() {
     if (First != 0)
         return true;
-    return exec(QStringLiteral("update KM_EXH set CD_I = ") + n(CdI) +
+    return exec(run_,
+                QStringLiteral("update KM_EXH set CD_I = ") + n(CdI) +
                     QStringLiteral(" where NUM_EXH_E = ") + n(Number),
                 QStringLiteral("[TExh][LinkOnlyExhToOriginInhDB] "));
 }

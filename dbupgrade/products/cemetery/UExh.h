@@ -28,7 +28,10 @@ using TColumnValues = std::vector<std::pair<QString, QVariant>>;
 class TRepairWrites {
 public:
     // scripted: each statement also goes to the updater's script file, as a step's own do.
+    // On the updater's run (an updater is needed).
     explicit TRepairWrites(TMaj* updater, bool scripted = false);
+    // On the run given, row by row without an updater.
+    TRepairWrites(const TRunConnexion& run, TMaj* updater, bool scripted = false);
     ~TRepairWrites(); // flushes what is kept, unless discarded
     TRepairWrites(const TRepairWrites&) = delete;
     TRepairWrites& operator=(const TRepairWrites&) = delete;
@@ -77,6 +80,7 @@ private:
                 const std::vector<std::pair<QString, QVariant>>& params);
     TMaj* updater_ = nullptr;
     TMaj* scriptOf_ = nullptr;
+    TRunConnexion run_;
     std::vector<std::pair<QString, QVariantList>> inserts_;
     std::vector<Kept> updates_;
     std::vector<std::pair<QString, std::vector<std::vector<std::pair<QString, QVariant>>>>>
@@ -88,6 +92,9 @@ private:
 
 class TExh {
 public:
+    explicit TExh(const TRunConnexion& run)
+        : Origin(run), Destination(run), Payment(run), run_(run) {}
+
     int First = 0;
     int Number = 0;
     int CdI = 0;
@@ -115,7 +122,7 @@ public:
     QString Value(const QString& name) const { return LineValue(Lines, name); }
 
     // The select of exhumations on the connected kind, up to "from".
-    static QString SelectColumns();
+    static QString SelectColumns(const TRunConnexion& run);
     // The two statements that set the burials' state from the exhumation (empty: none), with
     // the location text each binds (a null value when empty); exposed for tests.
     struct StatePlan {
@@ -124,6 +131,9 @@ public:
         QString DestinationText;
     };
     StatePlan PlanState() const;
+
+private:
+    TRunConnexion run_;
 };
 
 } // namespace dbupgrade

@@ -18,11 +18,11 @@ bool run(TRequete& q, const QString& label) {
     return cim::Run(q);
 }
 
-bool exec(const QString& sql, const QString& label,
+bool exec(const TRunConnexion& on, const QString& sql, const QString& label,
           const std::vector<std::pair<QString, QVariant>>& params = {}) {
     if (TRepairWrites* w = TRepairWrites::Current())
         return w->Run(sql, label, params);
-    TRequete q;
+    TRequete q(on);
     q.SetSql(sql);
     for (const auto& [n, v] : params)
         q.SetParam(n, v);
@@ -66,7 +66,7 @@ bool TInh::LoadFromDB(int key) {
         cim::Trace(tag + QStringLiteral("Echec : CD_I < 0"));
         return false;
     }
-    TRequete q;
+    TRequete q(run_);
     q.SetSql(QStringLiteral("select ") + Columns().join(QStringLiteral(", ")) +
              QStringLiteral(", TYPE_CONT_I from KM_INH where CD_I = ") + n(key));
     if (!run(q, tag)) {
@@ -125,7 +125,7 @@ bool TInh::FindByDate(const QStringList& keys, const QString& date) {
     for (const QString& k : keys)
         numbers << n(k.toInt());
     const QString list = numbers.join(u',');
-    TRequete q;
+    TRequete q(run_);
     q.SetSql(QStringLiteral("select CD_I from KM_INH where CD_I in (") + list +
              QStringLiteral(") and DT_DEM_I = (select max(DT_DEM_I) from KM_INH where CD_I in (") +
              list + QStringLiteral(") and DT_DEM_I <= :pDATE ) order by CD_I"));
@@ -137,15 +137,17 @@ bool TInh::FindByDate(const QStringList& keys, const QString& date) {
 
 bool TInh::UpdateWrongDateDB() {
     return exec(
+        run_,
         QStringLiteral("update KM_INH set DT_INH_I = null, DT_INH_T_I = null, HR_INH_I = null "
                        "where CD_I = ") +
             n(CdI),
         QStringLiteral("[TInh][UpdateWrongDateDB] "));
 }
 
-bool UpdateBurialState(int key, const QString& presence, int exhumState, const QString& schema,
-                       const QString& containerType, const QString& label) {
+bool UpdateBurialState(const TRunConnexion& run, int key, const QString& presence, int exhumState,
+                       const QString& schema, const QString& containerType, const QString& label) {
     return exec(
+        run,
         QStringLiteral("update KM_INH set PRESENT_I = :pPRESENT_I, EXHUM_I = ") + n(exhumState) +
             QStringLiteral(", SCHEMA_I = :pSCHEMA_I, TYPE_CONT_I = :pTYPE_CONT_I where CD_I = ") +
             n(key),
@@ -157,7 +159,7 @@ bool UpdateBurialState(int key, const QString& presence, int exhumState, const Q
 
 bool TInh::UpdateStateClassAndDB(const QString& presence, int exhumState, const QString& schema,
                                  const QString& containerType) {
-    if (!UpdateBurialState(CdI, presence, exhumState, schema, containerType,
+    if (!UpdateBurialState(run_, CdI, presence, exhumState, schema, containerType,
                            QStringLiteral("[TInh][UpdateStateClassAndDB] ")))
         return false;
     PresentI = presence;
@@ -165,9 +167,9 @@ bool TInh::UpdateStateClassAndDB(const QString& presence, int exhumState, const 
     return true;
 }
 
-bool TExternLinkHints::Load() {
-    auto keys = [](const QString& sql, std::set<int>& into) {
-        TRequete q;
+bool TExternLinkHints::Load(const TRunConnexion& run) {
+    auto keys = [&run](const QString& sql, std::set<int>& into) {
+        TRequete q(run);
         q.SetSql(sql);
         if (!cim::Run(q))
             return false;
@@ -181,7 +183,7 @@ bool TExternLinkHints::Load() {
         !keys(QStringLiteral("select distinct REF_P from RG_PAIEMENT where REF_TYPE_P = 'INH'"),
               Payments))
         return false;
-    TRequete q;
+    TRequete q(run);
     q.SetSql(QStringLiteral("select CD_I from KM_TRAV where CD_I is not null"));
     if (!cim::Run(q))
         return false;
@@ -207,17 +209,18 @@ bool TInh::UpdateExternLinks(const QStringList& keys, const TExternLinkHints* hi
     const QStringList fresh = keys.mid(1);
     // 1. follow-up letters go to the burial in force at their print date
     if (!hints || hints->Letters.count(b)) {
-        TRequete sel;
+        TRequete sel(run_);
         sel.SetSql(QStringLiteral("select CD_S, DT_IMPR_S from KM_SUIVI where REF_DOSSIER_S = ") +
                    bs + QStringLiteral(" and REF_TYPE_S = 'I'"));
         if (!run(sel, QStringLiteral("[TInh][UpdateExternLinksInKM_SUIVI] ")))
             return false;
         bool ok = true;
         for (; !sel.Eof(); sel.Next()) {
-            TInh k;
+            TInh k(run_);
             if (!k.FindByDate(keys, sel.FieldValue(QStringLiteral("DT_IMPR_S")).toString()))
                 continue;
-            ok &= exec(QStringLiteral("update KM_SUIVI set REF_DOSSIER_S = ") + n(k.CdI) +
+            ok &= exec(run_,
+                       QStringLiteral("update KM_SUIVI set REF_DOSSIER_S = ") + n(k.CdI) +
                            QStringLiteral(" where CD_S = ") +
                            n(cim::ToInt(sel.FieldValue(QStringLiteral("CD_S")))),
                        QStringLiteral("[TInh][UpdateExternLinksInKM_SUIVI] "));
@@ -240,7 +243,7 @@ bool TInh::UpdateExternLinks(const QStringList& keys, const TExternLinkHints* hi
         const QString table = QString::fromLatin1(o.table), column = QString::fromLatin1(o.column);
         const QString base =
             QStringLiteral("[TInh][UpdateExternLinksInKM_") + QString::fromLatin1(o.label);
-        TRequete sel;
+        TRequete sel(run_);
         sel.SetSql(QStringLiteral("select ") + column + QStringLiteral(" from ") + table +
                    QStringLiteral(" where CD_I = ") + bs);
         if (!run(sel, base + QStringLiteral("_1] ")))
@@ -253,9 +256,10 @@ bool TInh::UpdateExternLinks(const QStringList& keys, const TExternLinkHints* hi
                           n(k.toInt()) + QStringLiteral(", 0, :pOBS_ADM)")
                     : QStringLiteral("insert into KM_OBS_TECH (CD_I, OBS_TECH) values (") +
                           n(k.toInt()) + QStringLiteral(", :pOBS_TECH)");
-            ok &=
-                exec(insert, base + QStringLiteral("_1] "), {{QStringLiteral("p") + column, text}});
-            ok &= exec(QStringLiteral("update KM_INH set CD_OBS_") + QString::fromLatin1(o.flagOf) +
+            ok &= exec(run_, insert, base + QStringLiteral("_1] "),
+                       {{QStringLiteral("p") + column, text}});
+            ok &= exec(run_,
+                       QStringLiteral("update KM_INH set CD_OBS_") + QString::fromLatin1(o.flagOf) +
                            QStringLiteral("_I = '1' where CD_I = ") + n(k.toInt()),
                        base + QStringLiteral("_2] "));
         }
@@ -264,12 +268,11 @@ bool TInh::UpdateExternLinks(const QStringList& keys, const TExternLinkHints* hi
     }
     // 4. works: the key lists move to the burial in force at the start of the works
     if (!hints || hints->MayHaveWork(b)) {
-        TRequete sel;
-        const QString probe =
-            cim::InStr(TMaj::Kind(ProgramRun()), QStringLiteral("';' || CD_I || ';'"),
-                       QStringLiteral("';") + bs + QStringLiteral(";'"));
+        TRequete sel(run_);
+        const QString probe = cim::InStr(TMaj::Kind(run_), QStringLiteral("';' || CD_I || ';'"),
+                                         QStringLiteral("';") + bs + QStringLiteral(";'"));
         sel.SetSql(QStringLiteral("select CD_I, CD_T, DT_DEB_T from KM_TRAV where ") +
-                   (cim::IsAccess(TMaj::Kind(ProgramRun()))
+                   (cim::IsAccess(TMaj::Kind(run_))
                         ? QStringLiteral("InStr(';' + CD_I + ';', ';") + bs + QStringLiteral(";')")
                         : probe) +
                    QStringLiteral(" > 0"));
@@ -277,14 +280,15 @@ bool TInh::UpdateExternLinks(const QStringList& keys, const TExternLinkHints* hi
             return false;
         bool ok = true;
         for (; !sel.Eof(); sel.Next()) {
-            TInh k;
+            TInh k(run_);
             if (!k.FindByDate(keys, sel.FieldValue(QStringLiteral("DT_DEB_T")).toString()))
                 continue;
             QString list =
                 u';' + sel.FieldValue(QStringLiteral("CD_I")).toString().trimmed() + u';';
             list.replace(u';' + bs + u';', u';' + n(k.CdI) + u';');
             list = list.mid(1, list.size() - 2);
-            ok &= exec(QStringLiteral("update KM_TRAV set CD_I = :pCD_I where CD_T = ") +
+            ok &= exec(run_,
+                       QStringLiteral("update KM_TRAV set CD_I = :pCD_I where CD_T = ") +
                            n(cim::ToInt(sel.FieldValue(QStringLiteral("CD_T")))),
                        QStringLiteral("[TInh][UpdateExternLinksInKM_TRAV] "),
                        {{QStringLiteral("pCD_I"), list}});
@@ -294,16 +298,17 @@ bool TInh::UpdateExternLinks(const QStringList& keys, const TExternLinkHints* hi
     }
     // 5. invoices
     if (!hints || hints->Invoices.count(b)) {
-        TRequete sel;
+        TRequete sel(run_);
         sel.SetSql(QStringLiteral("select CD_F, DT_ENREG_F from KM_FACT where CD_I = ") + bs);
         if (!run(sel, QStringLiteral("[TInh][UpdateExternLinksInKM_FACT] ")))
             return false;
         bool ok = true;
         for (; !sel.Eof(); sel.Next()) {
-            TInh k;
+            TInh k(run_);
             if (!k.FindByDate(keys, sel.FieldValue(QStringLiteral("DT_ENREG_F")).toString()))
                 continue;
-            ok &= exec(QStringLiteral("update KM_FACT set CD_I = ") + n(k.CdI) +
+            ok &= exec(run_,
+                       QStringLiteral("update KM_FACT set CD_I = ") + n(k.CdI) +
                            QStringLiteral(" where CD_F = ") +
                            n(cim::ToInt(sel.FieldValue(QStringLiteral("CD_F")))),
                        QStringLiteral("[TInh][UpdateExternLinksInKM_FACT] "));
@@ -313,16 +318,17 @@ bool TInh::UpdateExternLinks(const QStringList& keys, const TExternLinkHints* hi
     }
     // 6. the payment goes to the last burial of the chain
     if (!hints || hints->Payments.count(b)) {
-        TRequete sel;
+        TRequete sel(run_);
         sel.SetSql(QStringLiteral("select ID_P from RG_PAIEMENT where REF_P = ") + bs +
                    QStringLiteral(" and REF_TYPE_P = 'INH'"));
         if (!run(sel, QStringLiteral("[TInh][UpdateExternLinksInRG_PAIEMENT] ")))
             return false;
         if (!sel.Eof()) {
-            TInh last;
+            TInh last(run_);
             if (!last.LoadFromDB(keys.last().toInt()))
                 return false;
-            return exec(QStringLiteral("update RG_PAIEMENT set REF_P = ") + n(last.CdI) +
+            return exec(run_,
+                        QStringLiteral("update RG_PAIEMENT set REF_P = ") + n(last.CdI) +
                             QStringLiteral(", DT_PAIE_P = :pDT_PAIE_P where ID_P = ") +
                             n(cim::ToInt(sel.FieldValue(QStringLiteral("ID_P")))),
                         QStringLiteral("[TInh][UpdateExternLinksInRG_PAIEMENT] "),

@@ -18,12 +18,14 @@ struct TExternLinkHints {
     std::set<int> Invoices; // KM_FACT
     std::set<int> Payments; // RG_PAIEMENT rows of type 'INH'
     QStringList WorkKeys;   // KM_TRAV.CD_I
-    bool Load();
+    bool Load(const TRunConnexion& run);
     bool MayHaveWork(int key) const;
 };
 
 class TInh {
 public:
+    explicit TInh(const TRunConnexion& run) : run_(run) {}
+
     int NewKey = 0;
     int CdI = 0;
     int CdIDest = 0;
@@ -54,10 +56,13 @@ public:
 
     // The columns read, in order.
     static const QStringList& Columns();
+
+private:
+    TRunConnexion run_;
 };
 
 // The statement of a state change of one burial, for reuse by the exhumation records.
-bool UpdateBurialState(int key, const QString& presence, int exhumState, const QString& schema,
-                       const QString& containerType, const QString& label);
+bool UpdateBurialState(const TRunConnexion& run, int key, const QString& presence, int exhumState,
+                       const QString& schema, const QString& containerType, const QString& label);
 
 } // namespace dbupgrade

@@ -24,8 +24,8 @@ QString n(int v) {
     return QString::number(v);
 }
 
-bool exec(const QString& sql, const QString& label) {
-    TRequete q;
+bool exec(const TRunConnexion& run, const QString& sql, const QString& label) {
+    TRequete q(run);
     q.SetSql(sql);
     trace(label, q.GetTraceText());
     return cim::Run(q);
@@ -34,10 +34,10 @@ bool exec(const QString& sql, const QString& label) {
 // Reads the exhumations of a select into the list (first flag 1 for the first row), each with
 // its payments and, when asked, its origin burial.
 template <class List>
-bool loadExhumations(const QString& op, const QString& where, List& list, bool withOrigin,
-                     const QString& date = {}) {
-    TRequete q;
-    q.SetSql(TExh::SelectColumns() + QStringLiteral("from KM_EXH ") + where);
+bool loadExhumations(const TRunConnexion& run, const QString& op, const QString& where, List& list,
+                     bool withOrigin, const QString& date = {}) {
+    TRequete q(run);
+    q.SetSql(TExh::SelectColumns(run) + QStringLiteral("from KM_EXH ") + where);
     if (where.contains(QStringLiteral(":pDT_EXH_E")))
         q.SetParam(QStringLiteral("pDT_EXH_E"), date);
     trace(op, q.GetTraceText());
@@ -50,7 +50,7 @@ bool loadExhumations(const QString& op, const QString& where, List& list, bool w
     bool first = true;
     for (; !q.Eof(); q.Next()) {
         trace(op, QStringLiteral("Début repeat"));
-        auto e = std::make_unique<TExh>();
+        auto e = std::make_unique<TExh>(run);
         e->LoadFromDB_2(q);
         e->First = first ? 1 : 0;
         first = false;
@@ -69,7 +69,11 @@ bool loadExhumations(const QString& op, const QString& where, List& list, bool w
 
 } // namespace
 
-TKalmoraTraiteInhAndExh::TKalmoraTraiteInhAndExh(TMaj* updater) : updater_(updater) {}
+TKalmoraTraiteInhAndExh::TKalmoraTraiteInhAndExh(TMaj* updater)
+    : TKalmoraTraiteInhAndExh(updater, updater->RunConnexion()) {}
+
+TKalmoraTraiteInhAndExh::TKalmoraTraiteInhAndExh(TMaj* updater, const TRunConnexion& run)
+    : updater_(updater), run_(run) {}
 
 quint8 TKalmoraTraiteInhAndExh::Run(int progressStart, int progressSpan) {
     ProgressStart = progressStart;
@@ -84,7 +88,7 @@ void TKalmoraTraiteInhAndExh::SetProgress(int value) {
 }
 
 int TKalmoraTraiteInhAndExh::GetMaxInhKey() {
-    TRequete q;
+    TRequete q(run_);
     q.SetSql(QStringLiteral("select max(CD_I) as MAXI from KM_INH"));
     if (!cim::Run(q) || q.Eof())
         return -1;
@@ -95,14 +99,14 @@ int TKalmoraTraiteInhAndExh::GetMaxInhKey() {
 
 bool TKalmoraTraiteInhAndExh::LoadInhWithDoubleExhFullList() {
     trace(QStringLiteral("LoadInhWithDoubleExhFullList"));
-    TRequete q;
+    TRequete q(run_);
     q.SetSql(QStringLiteral(
         "select distinct e.CD_I, e.DT_EXH_E from KM_EXH e, KM_EXH f where e.CD_I = f.CD_I and "
         "e.NUM_EXH_E <> f.NUM_EXH_E and e.DT_EXH_E = f.DT_EXH_E order by e.CD_I, e.DT_EXH_E"));
     if (!cim::Run(q))
         return false;
     for (; !q.Eof(); q.Next()) {
-        auto e = std::make_unique<TExh>();
+        auto e = std::make_unique<TExh>(run_);
         e->Number = -1;
         e->CdI = cim::ToInt(q.FieldValue(QStringLiteral("CD_I")));
         const QString date = q.FieldValue(QStringLiteral("DT_EXH_E")).toString();
@@ -138,11 +142,11 @@ bool TKalmoraTraiteInhAndExh::loadDoubleGroups(TDoubleGroups& groups) {
         QStringLiteral("from KM_EXH e where exists (select 1 from KM_EXH f where f.CD_I = e.CD_I "
                        "and f.NUM_EXH_E <> e.NUM_EXH_E and f.DT_EXH_E = e.DT_EXH_E)");
     std::unordered_map<int, TPaiement> payments;
-    TPaiement blank; // keeps the columns' names
+    TPaiement blank(run_); // keeps the columns' names
     {
         const QString type = QStringLiteral("EXH");
-        TRequete q;
-        q.SetSql(PaymentColumns() +
+        TRequete q(run_);
+        q.SetSql(PaymentColumns(run_) +
                  QStringLiteral("from RG_PAIEMENT where REF_TYPE_P = :pREF_TYPE_P and REF_P in "
                                 "(select e.NUM_EXH_E ") +
                  doubles + u')');
@@ -153,15 +157,15 @@ bool TKalmoraTraiteInhAndExh::loadDoubleGroups(TDoubleGroups& groups) {
         for (; !q.Eof(); q.Next())
             if (const int ref = cim::ToInt(q.FieldValue(QStringLiteral("REF_P")));
                 !payments.count(ref))
-                payments[ref].LoadFromRow(q, true);
+                payments.try_emplace(ref, run_).first->second.LoadFromRow(q, true);
         blank.LoadFromRow(q, false);
     }
-    TRequete q;
-    q.SetSql(TExh::SelectColumns() + doubles + QStringLiteral(" order by CD_I, NUM_EXH_E"));
+    TRequete q(run_);
+    q.SetSql(TExh::SelectColumns(run_) + doubles + QStringLiteral(" order by CD_I, NUM_EXH_E"));
     if (!cim::Run(q))
         return false;
     for (; !q.Eof(); q.Next()) {
-        auto e = std::make_unique<TExh>();
+        auto e = std::make_unique<TExh>(run_);
         e->LoadFromDB_2(q);
         const auto it = payments.find(e->Number);
         e->Payment = it != payments.end() ? it->second : blank;
@@ -182,7 +186,7 @@ bool TKalmoraTraiteInhAndExh::TreatDoubleExh() {
     if (grouped)
         ok = loadDoubleGroups(groups);
     // Read at once, the groups' writes go by batches in one transaction: no read waits for them.
-    TRepairWrites writes(grouped && ok ? updater_ : nullptr);
+    TRepairWrites writes(run_, grouped && ok ? updater_ : nullptr);
     std::optional<cim::Transaction> tx;
     if (writes.Live()) {
         tx.emplace(updater_->RunConnexion());
@@ -206,7 +210,7 @@ bool TKalmoraTraiteInhAndExh::TreatDoubleExh() {
             read.clear();
         } else if (ok) {
             ok =
-                loadExhumations(QStringLiteral("LoadDoubleExhTempList"),
+                loadExhumations(run_, QStringLiteral("LoadDoubleExhTempList"),
                                 QStringLiteral("where CD_I = ") + n(entry.CdI) +
                                     QStringLiteral(" and DT_EXH_E = :pDT_EXH_E order by NUM_EXH_E"),
                                 group, false, entry.Value(QStringLiteral("DT_EXH_E")));
@@ -232,7 +236,7 @@ bool TKalmoraTraiteInhAndExh::TreatDoubleExh() {
 
 bool TKalmoraTraiteInhAndExh::LoadInhWithoutReinhFullList() {
     trace(QStringLiteral("LoadInhWithoutReinhFullList"));
-    TRequete q;
+    TRequete q(run_);
     q.SetSql(QStringLiteral(
         "SELECT DISTINCT e.cd_i FROM km_inh i, km_exh e WHERE e.cd_i = i.cd_i AND e.type_exh_e <> "
         "1 "
@@ -243,7 +247,7 @@ bool TKalmoraTraiteInhAndExh::LoadInhWithoutReinhFullList() {
     if (!cim::Run(q))
         return false;
     for (; !q.Eof(); q.Next()) {
-        auto e = std::make_unique<TExh>();
+        auto e = std::make_unique<TExh>(run_);
         e->Number = -1;
         e->CdI = cim::ToInt(q.FieldValueAt(0));
         ExhWithoutReinh.Add(std::move(e));
@@ -267,14 +271,14 @@ bool TKalmoraTraiteInhAndExh::treatExhWithoutReinhGrouped(TRepairWrites& writes)
         "e1.NUM_EXH_E <> e2.NUM_EXH_E and e1.DT_EXH_E <> e2.DT_EXH_E");
     std::unordered_map<int, std::vector<std::unique_ptr<TExh>>> exhumations;
     {
-        TRequete q;
-        q.SetSql(TExh::SelectColumns() + QStringLiteral("from KM_EXH where CD_I in (") + burials +
-                 QStringLiteral(") order by CD_I, NUM_EXH_E"));
+        TRequete q(run_);
+        q.SetSql(TExh::SelectColumns(run_) + QStringLiteral("from KM_EXH where CD_I in (") +
+                 burials + QStringLiteral(") order by CD_I, NUM_EXH_E"));
         trace(op, q.GetTraceText());
         if (!cim::Run(q))
             return false;
         for (; !q.Eof(); q.Next()) {
-            auto e = std::make_unique<TExh>();
+            auto e = std::make_unique<TExh>(run_);
             e->LoadFromDB_2(q);
             auto& list = exhumations[e->CdI];
             e->First = list.empty() ? 1 : 0;
@@ -283,19 +287,19 @@ bool TKalmoraTraiteInhAndExh::treatExhWithoutReinhGrouped(TRepairWrites& writes)
     }
     std::unordered_map<int, TInh> origins;
     {
-        TRequete q;
+        TRequete q(run_);
         q.SetSql(QStringLiteral("select ") + TInh::Columns().join(QStringLiteral(", ")) +
                  QStringLiteral(", TYPE_CONT_I from KM_INH where CD_I in (") + burials + u')');
         if (!cim::Run(q))
             return false;
         for (; !q.Eof(); q.Next()) {
-            TInh b;
+            TInh b(run_);
             b.LoadFromRow(q, true);
-            origins[b.CdI] = b;
+            origins.insert_or_assign(b.CdI, b);
         }
     }
     TExternLinkHints hints;
-    if (!hints.Load())
+    if (!hints.Load(run_))
         return false;
     int maxKey = GetMaxInhKey();
     if (maxKey < 0)
@@ -314,7 +318,7 @@ bool TKalmoraTraiteInhAndExh::treatExhWithoutReinhGrouped(TRepairWrites& writes)
             if (it != origins.end()) {
                 e->Origin = it->second;
             } else {
-                TRequete none;
+                TRequete none(run_);
                 e->Origin.LoadFromRow(none, false);
             }
             list.Add(std::move(e));
@@ -328,7 +332,7 @@ bool TKalmoraTraiteInhAndExh::TreatExhWithoutReinh() {
     const QString op = QStringLiteral("TreatExhWithoutReinh");
     trace(op, QStringLiteral("Début"));
     bool ok = LoadInhWithoutReinhFullList();
-    if (TRepairWrites writes(updater_); ok && writes.Live()) {
+    if (TRepairWrites writes(run_, updater_); ok && writes.Live()) {
         // One transaction for the pass: what it keeps is sent before it ends, or dropped.
         cim::Transaction tx(updater_->RunConnexion());
         writes.MakeCurrent();
@@ -349,7 +353,7 @@ bool TKalmoraTraiteInhAndExh::TreatExhWithoutReinh() {
         SetProgress(25 + i * 25 / count);
         const int burial = ExhWithoutReinh.Item(i).CdI;
         if (ok)
-            ok = loadExhumations(QStringLiteral("LoadExhWithoutReinhTempList"),
+            ok = loadExhumations(run_, QStringLiteral("LoadExhWithoutReinhTempList"),
                                  QStringLiteral("where CD_I = ") + n(burial) +
                                      QStringLiteral(" order by CD_I, NUM_EXH_E"),
                                  list, true);
@@ -383,7 +387,7 @@ bool TKalmoraTraiteInhAndExh::ProcessExhWithoutReinh(TExhWithoutReinhList& list,
     QStringList keys{n(b)};
     std::optional<cim::Transaction> tx;
     if (!maxKey)
-        tx.emplace(TRunConnexion(Data, Connexion));
+        tx.emplace(run_);
     bool ok = true;
     for (int j = 0; j < m && ok; ++j) {
         TExh& e = list.Item(j);
@@ -448,14 +452,15 @@ bool TKalmoraTraiteInhAndExh::cleanCodes(bool cremation) {
     const int span = cremation ? 13 : 15;
     // Rows already at 0 are left as they are: PostgreSQL would write each again.
     bool ok =
-        exec(QStringLiteral("update KM_EXH set ") + column +
+        exec(run_,
+             QStringLiteral("update KM_EXH set ") + column +
                  QStringLiteral(" = 0 where TYPE_EXH_E <> ") + n(type) + QStringLiteral(" and (") +
                  column + QStringLiteral(" is null or ") + column + QStringLiteral(" <> 0)"),
              op + (cremation ? QStringLiteral("_1") : QStringLiteral("_2")));
     SetProgress(base);
     // Each exhumation with the burials made from its own (the first by key tells the place),
     // read at once: a read per exhumation would cost a round trip each.
-    TRequete q;
+    TRequete q(run_);
     q.SetSql(QStringLiteral("select e.NUM_EXH_E, i1.CD_C, i1.CLE_EMPL_I, i2.CD_I as NEXT_CD_I, "
                             "i2.LIEU_INH_I as NEXT_LIEU, i2.CLE_EMPL_I as NEXT_EMPL from KM_EXH e "
                             "inner join KM_INH i1 on i1.CD_I = e.CD_I left join KM_INH i2 on "
@@ -483,7 +488,7 @@ bool TKalmoraTraiteInhAndExh::cleanCodes(bool cremation) {
                             : QString()});
     }
     q.Close();
-    TRepairWrites writes(updater_);
+    TRepairWrites writes(run_, updater_);
     const int count = int(rows.size());
     int r = 0;
     for (const Row& row : rows) {
@@ -527,14 +532,16 @@ bool TKalmoraTraiteInhAndExh::CleanExh() {
 bool TKalmoraTraiteInhAndExh::RestoreLieuInh() {
     // Burials already in their place are not written again.
     const bool first =
-        exec(QStringLiteral("update KM_INH set LIEU_INH_I = 'C' where CD_C <> 0 and CD_C in "
+        exec(run_,
+             QStringLiteral("update KM_INH set LIEU_INH_I = 'C' where CD_C <> 0 and CD_C in "
                             "(select CD_C from KM_CO where TYPE_CO = 'C') and (LIEU_INH_I is null "
                             "or LIEU_INH_I <> 'C')"),
              QStringLiteral("RestoreLieuInh_1"));
     if (first)
         SetProgress(82);
     const bool second =
-        exec(QStringLiteral("update KM_INH set LIEU_INH_I = 'T' where CD_C <> 0 and CD_C in "
+        exec(run_,
+             QStringLiteral("update KM_INH set LIEU_INH_I = 'T' where CD_C <> 0 and CD_C in "
                             "(select CD_C from KM_CO where TYPE_CO = 'T') and (LIEU_INH_I is null "
                             "or LIEU_INH_I <> 'T')"),
              QStringLiteral("RestoreLieuInh_2"));
@@ -554,7 +561,7 @@ bool TKalmoraTraiteInhAndExh::CleanInhInExh() {
     };
     std::unordered_map<int, Burial> burials;
     {
-        TRequete b;
+        TRequete b(run_);
         b.SetSql(QStringLiteral(
             "select CD_I, CD_I_DEST, CD_C, CLE_EMPL_I, CLE_EMPL_TXT, LIEU_INH_I, TYPE_CONT_I, "
             "DT_INH_I from KM_INH where CD_I in (select CD_I from KM_EXH) or CD_I in (select "
@@ -610,19 +617,20 @@ bool TKalmoraTraiteInhAndExh::CleanInhInExh() {
                 x.DtInhI = t;
         }
     };
-    TRequete q;
-    q.SetSql(TExh::SelectColumns() + QStringLiteral("from KM_EXH order by DT_EXH_E, NUM_EXH_E"));
+    TRequete q(run_);
+    q.SetSql(TExh::SelectColumns(run_) +
+             QStringLiteral("from KM_EXH order by DT_EXH_E, NUM_EXH_E"));
     if (!cim::Run(q))
         return false;
     const int count = q.RecordCount;
     int r = 0;
     bool ok = true;
-    TRepairWrites writes(updater_);
+    TRepairWrites writes(run_, updater_);
     std::vector<std::pair<int, TColumnValues>> applied;
     const QVariant none{QMetaType(QMetaType::QString)};
     for (; ok && !q.Eof(); q.Next()) {
         ++r;
-        TExh e;
+        TExh e(run_);
         e.LoadFromDB_2(q);
         // A negative key is refused as a read of it would be.
         ok = e.CdI >= 0;

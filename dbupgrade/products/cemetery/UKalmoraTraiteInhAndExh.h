@@ -17,7 +17,10 @@ class TMaj;
 
 class TKalmoraTraiteInhAndExh {
 public:
+    // On the updater's run.
     explicit TKalmoraTraiteInhAndExh(TMaj* updater);
+    // On the run given, sent row by row without an updater.
+    TKalmoraTraiteInhAndExh(TMaj* updater, const TRunConnexion& run);
 
     quint8 Run(int progressStart, int progressSpan);
     void SetProgress(int value);
@@ -60,6 +63,7 @@ private:
     bool loadDoubleGroups(TDoubleGroups& groups);
     bool paddedDoubleDates_ = false; // a double's date read with spaces around it
     TMaj* updater_;
+    TRunConnexion run_;
 };
 
 } // namespace dbupgrade

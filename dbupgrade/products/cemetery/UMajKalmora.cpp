@@ -207,18 +207,21 @@ void TMajKalmora::RegisterApplication(TApplications& applications) {
 }
 
 void TMajKalmora::AddDescriptions(TDbupgradeApplication& application) {
+    // At registration a record has no run yet (it is given one with its updater): the
+    // program's is read then.
+    const TRunConnexion run = application.Run ? *application.Run : ProgramRun();
     for (const VersionDescription& v : Descriptions()) {
         auto d = std::make_unique<TDescription>(v.Version);
         if (v.Version == 21) {
-            if (cim::IsOracle(TMaj::Kind(ProgramRun())))
+            if (cim::IsOracle(TMaj::Kind(run)))
                 d->Add(QStringLiteral("Modification du type de données pour la table des "
                                       "applications"));
-            if (cim::IsAccess(TMaj::Kind(ProgramRun())))
+            if (cim::IsAccess(TMaj::Kind(run)))
                 d->Add(QStringLiteral("Modification du type de données de situation familiale "
                                       "sur la table des mouvements"));
             d->Add(QStringLiteral("Ajout des tables pour le querydesk v2"));
             d->Add(QStringLiteral("Ajout des types d'entreprise"));
-            if (cim::IsAccess(TMaj::Kind(ProgramRun())))
+            if (cim::IsAccess(TMaj::Kind(run)))
                 d->Add(QStringLiteral("Correction du type de données pour le logo (Access)"));
         }
         for (const QString& line : v.Lines)

@@ -14,8 +14,8 @@ QString LineValue(const TLines& lines, const QString& name) {
     return {};
 }
 
-QString PaymentColumns() {
-    if (!cim::IsOracle(TMaj::Kind(ProgramRun())))
+QString PaymentColumns(const TRunConnexion& run) {
+    if (!cim::IsOracle(TMaj::Kind(run)))
         return QStringLiteral("select * ");
     return QStringLiteral(
         "select ID_P, DT_SAISIE_P, DT_PAIE_P, Trim(To_Char(MONTANT_P, '999999999D99')) as "
@@ -33,8 +33,8 @@ bool TPaiement::LoadFromDB(int reference, const QString& referenceType) {
         cim::Trace(tag + QStringLiteral("Echec : REF_P < 0"));
         return false;
     }
-    TRequete q;
-    q.SetSql(PaymentColumns() + QStringLiteral("from RG_PAIEMENT where REF_P = ") +
+    TRequete q(run_);
+    q.SetSql(PaymentColumns(run_) + QStringLiteral("from RG_PAIEMENT where REF_P = ") +
              QString::number(reference) + QStringLiteral(" and REF_TYPE_P = :pREF_TYPE_P"));
     q.SetParam(QStringLiteral("pREF_TYPE_P"), referenceType);
     cim::Trace(tag + q.GetTraceText());
@@ -77,7 +77,7 @@ bool TPaiement::FusionWith(const TPaiement& other) {
         if (integers.contains(column)) {
             items << column + QStringLiteral(" = ") + QString::number(cim::ToInt(value));
         } else if (column == u"MONTANT_P") {
-            if (cim::IsOracle(TMaj::Kind(ProgramRun()))) {
+            if (cim::IsOracle(TMaj::Kind(run_))) {
                 items << QStringLiteral("MONTANT_P = To_Number(:pMONTANT_P, '999999999D99')");
                 params.push_back({QStringLiteral("pMONTANT_P"), value});
             } else {
@@ -105,7 +105,7 @@ bool TPaiement::FusionWith(const TPaiement& other) {
                u'_' + other.Value(QStringLiteral("REF_P")) + QStringLiteral("] ") + sql);
     if (items.isEmpty())
         return true;
-    TRequete q;
+    TRequete q(run_);
     q.SetSql(sql);
     for (const auto& [n, v] : params)
         q.SetParam(n, v);

@@ -108,7 +108,7 @@ TEST(CimExhState, StatementsByExhumationType) {
          "'J'"},
         {11, 0, 0, "4", "4", "", ""}};
     for (const Case& c : cases) {
-        TExh e;
+        TExh e(dbupgrade::TRunConnexion{}); // no database: the plan is text only
         e.Lines = {{"TYPE_EXH_E", QString::number(c.type)},
                    {"DEST_E", QString::number(c.dest)},
                    {"SUITE_RED_E", QString::number(c.follow)},
@@ -236,7 +236,7 @@ protected:
         else
             openSqlite();
         exec(site);
-        TKalmoraTraiteInhAndExh repair(grouped ? maj.get() : nullptr);
+        TKalmoraTraiteInhAndExh repair(grouped ? maj.get() : nullptr, globals->run());
         EXPECT_EQ(repair.Run(0, 100), 0) << errors.join("\n").toStdString();
         QStringList all;
         for (const char* t : {"KM_INH", "KM_EXH", "KM_SUIVI", "KM_FACT", "KM_TRAV", "RG_PAIEMENT",
