@@ -129,6 +129,8 @@ TEST(BuildingViews, TheWallRemembersItsSizePerMapSizeAndOpensAtTheModesZoom) {
     // Another map size is another key; mode 5 opens at full zoom.
     s.manager.hideManager();
     container.resize(1200, 900);
+    // Under a window manager a shown window takes its new size later.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return container.size() == QSize(1200, 900); }, 5000));
     s.manager.setDisplayCodeMode(5);
     s.manager.displayBuilding(s.buildings.Items()[0].get(), -1, false, {}, false);
     EXPECT_TRUE(s.manager.panelSizes().contains("900-1200"));
