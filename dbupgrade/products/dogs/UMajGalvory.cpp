@@ -48,14 +48,8 @@ quint8 TMajGalvory::RunUpdate() {
 
 namespace {
 
-QString vc(const TdbType& types, int n) {
-    return types.VarCharType(n);
-}
 QString ch(const TdbType& types, int n) {
     return types.CharType(n);
-}
-QString num(const TdbType& types, int p) {
-    return types.NumberType(p);
 }
 QString table(const char* name) {
     return QLatin1String(name);
@@ -220,35 +214,35 @@ quint8 TMajGalvory::AddReports(std::initializer_list<TReport> reports) {
 quint8 TMajGalvory::UpdateToVersion6() {
     const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 6"), 6);
     const QString ident = table("GALVORY_IDENT");
-    AddColumn(table("GALVORY_ADR"), QStringLiteral("EvalCptal"), num(*this, 2));
+    AddColumn(table("GALVORY_ADR"), QStringLiteral("EvalCptal"), NumberType(2));
     const std::pair<const char*, QString> columns[] = {
         {"DateAptitudeProp", ch(*this, 8)},
-        {"CodeAptitudeProp", vc(*this, 25)},
-        {"NomAptitudeProp", vc(*this, 150)},
-        {"VilleAptitudeProp", vc(*this, 70)},
-        {"DepAptitudeProp", vc(*this, 3)},
+        {"CodeAptitudeProp", VarCharType(25)},
+        {"NomAptitudeProp", VarCharType(150)},
+        {"VilleAptitudeProp", VarCharType(70)},
+        {"DepAptitudeProp", VarCharType(3)},
         {"DateEvalCptalChien", ch(*this, 8)},
         {"DateReEvalCptalChien", ch(*this, 8)},
         {"DateReEvalCptalConseil", ch(*this, 8)},
-        {"CodeEvalCptalChien", vc(*this, 25)},
-        {"NomEvalCptalChien", vc(*this, 150)},
-        {"VilleEvalCptalChien", vc(*this, 70)},
-        {"DepEvalCptalChien", vc(*this, 3)},
+        {"CodeEvalCptalChien", VarCharType(25)},
+        {"NomEvalCptalChien", VarCharType(150)},
+        {"VilleEvalCptalChien", VarCharType(70)},
+        {"DepEvalCptalChien", VarCharType(3)},
         {"ObsEvalCptalChien", TdbType::ClobType()},
-        {"NumPermisDetProvProp", vc(*this, 20)},
+        {"NumPermisDetProvProp", VarCharType(20)},
         {"DatePermisDetProvProp", ch(*this, 8)},
-        {"NumPermisDetProp", vc(*this, 20)},
+        {"NumPermisDetProp", VarCharType(20)},
         {"DatePermisDetProp", ch(*this, 8)},
-        {"ChienMordeur", num(*this, 2)},
+        {"ChienMordeur", NumberType(2)},
         {"DateMorsure", ch(*this, 8)},
         {"ObsMorsure", TdbType::ClobType()},
-        {"NiveauRisque ", num(*this, 1)},
-        {"DossierValide", num(*this, 2)},
-        {"DossierArchive", num(*this, 2)},
+        {"NiveauRisque ", NumberType(1)},
+        {"DossierValide", NumberType(2)},
+        {"DossierArchive", NumberType(2)},
     };
     for (const auto& [name, type] : columns)
         AddColumn(ident, QLatin1String(name), type);
-    AddColumn(table("ELEMENTS"), QStringLiteral("DESC_NI"), vc(*this, 150));
+    AddColumn(table("ELEMENTS"), QStringLiteral("DESC_NI"), VarCharType(150));
     SetProgress(20);
 
     WriteRightDescriptions(0, 71);
@@ -314,12 +308,12 @@ quint8 TMajGalvory::UpdateToVersion7() {
     letters.AddColumnConstraint(QStringLiteral("IdCourrier"), TdbType::IntegerType(),
                                 QStringLiteral("NOT NULL"));
     letters.AddColumn(QStringLiteral("DatePublipostage"), ch(*this, 8));
-    letters.AddColumn(QStringLiteral("NomPublipostage"), vc(*this, 255));
-    letters.AddColumn(QStringLiteral("NomCourrier"), vc(*this, 255));
-    letters.AddColumn(QStringLiteral("Reaction"), num(*this, 1));
+    letters.AddColumn(QStringLiteral("NomPublipostage"), VarCharType(255));
+    letters.AddColumn(QStringLiteral("NomCourrier"), VarCharType(255));
+    letters.AddColumn(QStringLiteral("Reaction"), NumberType(1));
     letters.AddColumn(QStringLiteral("Commentaire"), TdbType::ClobType());
     letters.AddColumn(QStringLiteral("NumOrdre"), TdbType::IntegerType());
-    letters.AddColumn(QStringLiteral("NomAgent"), vc(*this, 255));
+    letters.AddColumn(QStringLiteral("NomAgent"), VarCharType(255));
     result = CombineResults(result, CreateTable(letters));
     SetProgress(50);
     static const TRight rights[] = {
@@ -344,13 +338,14 @@ quint8 TMajGalvory::UpdateToVersion7() {
 quint8 TMajGalvory::UpdateToVersion8() {
     const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 8"), 8);
     const QString ident = table("GALVORY_IDENT");
-    quint8 result = ModifyColumnType(table("GALVORY_ETATS"), QStringLiteral("BAC"), vc(*this, 80));
-    result = CombineResults(result, AddColumn(ident, QStringLiteral("Declarant"), num(*this, 1)));
+    quint8 result =
+        ModifyColumnType(table("GALVORY_ETATS"), QStringLiteral("BAC"), VarCharType(80));
+    result = CombineResults(result, AddColumn(ident, QStringLiteral("Declarant"), NumberType(1)));
     ExecuteSql(QStringLiteral("UPDATE GALVORY_IDENT SET DECLARANT = 1"));
-    result = CombineResults(result, AddColumn(ident, QStringLiteral("MailProp"), vc(*this, 100)));
+    result = CombineResults(result, AddColumn(ident, QStringLiteral("MailProp"), VarCharType(100)));
     result =
-        CombineResults(result, AddColumn(ident, QStringLiteral("PasseportProp"), vc(*this, 25)));
-    result = CombineResults(result, AddColumn(ident, QStringLiteral("PuceChien"), num(*this, 1)));
+        CombineResults(result, AddColumn(ident, QStringLiteral("PasseportProp"), VarCharType(25)));
+    result = CombineResults(result, AddColumn(ident, QStringLiteral("PuceChien"), NumberType(1)));
     SetProgress(40);
     static const TRight rights[] = {
         {"CHW_0109", "Gestion des organismes",
@@ -636,7 +631,7 @@ quint8 TMajGalvory::UpdateToVersion9() {
         for (const TColumns& t : tables) {
             columns.Clear();
             for (const auto& [name, size] : t.Columns)
-                columns.Add(QLatin1String(name), vc(*this, size));
+                columns.Add(QLatin1String(name), VarCharType(size));
             result = CombineResults(result, columns.ApplyToTable(QLatin1String(t.Table)));
         }
     }
@@ -652,13 +647,13 @@ quint8 TMajGalvory::UpdateToVersion9() {
     }
 
     result = CombineResults(result, AddColumn(table("GALVORY_IDENT"),
-                                              QStringLiteral("VACCECHEANCEDATE"), vc(*this, 8)));
+                                              QStringLiteral("VACCECHEANCEDATE"), VarCharType(8)));
     if (result != 2)
         result = CombineResults(result, WriteVaccinationDueDates());
     result =
-        CombineResults(result, AddColumn(table("RUES"), QStringLiteral("ID_COM"), num(*this, 10)));
+        CombineResults(result, AddColumn(table("RUES"), QStringLiteral("ID_COM"), NumberType(10)));
     result = CombineResults(
-        result, AddColumn(table("GALVORY_IDENT"), QStringLiteral("ID_SITE"), num(*this, 10)));
+        result, AddColumn(table("GALVORY_IDENT"), QStringLiteral("ID_SITE"), NumberType(10)));
     SetProgress(75);
 
     if (result != 2) {

@@ -51,22 +51,6 @@ TTable table(const QString& name, const std::vector<TColumn>& columns) {
     return t;
 }
 
-QString integer(const TdbType& types) {
-    return types.IntegerType();
-}
-QString num(const TdbType& types, int p) {
-    return types.NumberType(p);
-}
-QString chr(const TdbType& types, int n) {
-    return types.CharType(n);
-}
-QString dec(const TdbType& types, int p, int s) {
-    return types.DecimalType(p, s);
-}
-QString vc(const TdbType& types, int n) {
-    return types.VarCharType(n);
-}
-
 struct TRight {
     const char* Code;
     const char* Label;
@@ -141,13 +125,13 @@ quint8 TMajSLV::UpdateToVersion5() {
             keys();
     };
 
-    create(table(QStringLiteral("OC_DOCUMENT"), {{"ID_CODE", integer(*this), notNull},
-                                                 {"ID_DEMANDEUR", integer(*this), notNull},
-                                                 {"NUM_DOC", vc(*this, 80)},
-                                                 {"DT_DELIV_DOC", chr(*this, 8)},
-                                                 {"DUR_DOC", num(*this, 10)},
-                                                 {"TYPE_DUR_DOC", num(*this, 10)},
-                                                 {"DT_ECHU_DOC", chr(*this, 8)}}),
+    create(table(QStringLiteral("OC_DOCUMENT"), {{"ID_CODE", IntegerType(), notNull},
+                                                 {"ID_DEMANDEUR", IntegerType(), notNull},
+                                                 {"NUM_DOC", VarCharType(80)},
+                                                 {"DT_DELIV_DOC", CharType(8)},
+                                                 {"DUR_DOC", NumberType(10)},
+                                                 {"TYPE_DUR_DOC", NumberType(10)},
+                                                 {"DT_ECHU_DOC", CharType(8)}}),
            [this] {
                AddForeignKey(QStringLiteral("OC_DOCUMENT"), QStringLiteral("ID_CODE"),
                              QStringLiteral("FK_CODE"), QStringLiteral("OC_CODE"),
@@ -165,124 +149,124 @@ quint8 TMajSLV::UpdateToVersion5() {
             AddPrimaryKey(name, column, QStringLiteral("PK_") + name);
         };
     };
-    create(table(QStringLiteral("OC_TARIFDROIT"), {{"ID_TAR_DR", integer(*this), notNull},
-                                                   {"TYPE_TAR_DR", vc(*this, 80)},
-                                                   {"SSTYPE_TAR_DR", vc(*this, 80)},
-                                                   {"CODE_TAR_DR", vc(*this, 15)},
-                                                   {"NOM_TAR_DR", vc(*this, 80)},
-                                                   {"DESC_TAR_DR", vc(*this, 100)},
-                                                   {"PU_TAR_DR", dec(*this, 6, 2)},
-                                                   {"UNIT_TAR_DR", vc(*this, 25)},
-                                                   {"ID_BGT_TAR_DR", num(*this, 10)}}),
+    create(table(QStringLiteral("OC_TARIFDROIT"), {{"ID_TAR_DR", IntegerType(), notNull},
+                                                   {"TYPE_TAR_DR", VarCharType(80)},
+                                                   {"SSTYPE_TAR_DR", VarCharType(80)},
+                                                   {"CODE_TAR_DR", VarCharType(15)},
+                                                   {"NOM_TAR_DR", VarCharType(80)},
+                                                   {"DESC_TAR_DR", VarCharType(100)},
+                                                   {"PU_TAR_DR", DecimalType(6, 2)},
+                                                   {"UNIT_TAR_DR", VarCharType(25)},
+                                                   {"ID_BGT_TAR_DR", NumberType(10)}}),
            keyed(QStringLiteral("OC_TARIFDROIT"), QStringLiteral("ID_TAR_DR")));
     // The tariff is referred to with the type of its key: PostgreSQL refuses a foreign key
     // from a NUMERIC to an INTEGER.
     create(table(QStringLiteral("OC_DETAIL_TARIF"),
-                 {{"IDENT_CLI", num(*this, 10), notNull},
-                  {"ID_TAR_DR", integer(*this), notNull},
-                  {"ID_DROIT", num(*this, 10)},
-                  {"QTE", num(*this, 3), " DEFAULT 1 NOT NULL"},
-                  {"TAR_DEFAUT", num(*this, 1), " DEFAULT 0 NOT NULL"}}),
+                 {{"IDENT_CLI", NumberType(10), notNull},
+                  {"ID_TAR_DR", IntegerType(), notNull},
+                  {"ID_DROIT", NumberType(10)},
+                  {"QTE", NumberType(3), " DEFAULT 1 NOT NULL"},
+                  {"TAR_DEFAUT", NumberType(1), " DEFAULT 0 NOT NULL"}}),
            [this] {
                AddForeignKey(QStringLiteral("OC_DETAIL_TARIF"), QStringLiteral("IDENT_CLI"),
                              QStringLiteral("FK_IDENT_CLI"), QStringLiteral("OC_DEMANDEUR"),
                              QStringLiteral("IDENT_CLI"));
            });
-    create(table(QStringLiteral("OC_DROIT"), {{"ID_DR", num(*this, 10), notNull},
-                                              {"NUM_DR", vc(*this, 13)},
-                                              {"TYPE_DR", num(*this, 10), notNull},
-                                              {"DATE_SAI_DR", chr(*this, 8), notNull},
-                                              {"HEUR_SAI_DR", chr(*this, 4)},
-                                              {"ID_AGENT_SAISIE", num(*this, 10), notNull},
-                                              {"ID_CLIENT_DR", num(*this, 10)},
-                                              {"DUREE_VAL", num(*this, 10)},
-                                              {"TYPE_DUREE_VAL", num(*this, 10)},
-                                              {"DATE_ECHU_VAL", chr(*this, 8)},
-                                              {"DATE_LIM_PAI", chr(*this, 8)},
-                                              {"ID_LIEU", num(*this, 10)},
-                                              {"NM_LIEU", vc(*this, 50)},
-                                              {"ID_MOTIF_ANNUL", num(*this, 10)},
-                                              {"NM_MOTIF_ANNUL", vc(*this, 50)},
-                                              {"ID_FACTURE", num(*this, 10)},
-                                              {"OBS_DR", vc(*this, 2000)},
-                                              {"DATE_SOLDE", vc(*this, 8)}}),
+    create(table(QStringLiteral("OC_DROIT"), {{"ID_DR", NumberType(10), notNull},
+                                              {"NUM_DR", VarCharType(13)},
+                                              {"TYPE_DR", NumberType(10), notNull},
+                                              {"DATE_SAI_DR", CharType(8), notNull},
+                                              {"HEUR_SAI_DR", CharType(4)},
+                                              {"ID_AGENT_SAISIE", NumberType(10), notNull},
+                                              {"ID_CLIENT_DR", NumberType(10)},
+                                              {"DUREE_VAL", NumberType(10)},
+                                              {"TYPE_DUREE_VAL", NumberType(10)},
+                                              {"DATE_ECHU_VAL", CharType(8)},
+                                              {"DATE_LIM_PAI", CharType(8)},
+                                              {"ID_LIEU", NumberType(10)},
+                                              {"NM_LIEU", VarCharType(50)},
+                                              {"ID_MOTIF_ANNUL", NumberType(10)},
+                                              {"NM_MOTIF_ANNUL", VarCharType(50)},
+                                              {"ID_FACTURE", NumberType(10)},
+                                              {"OBS_DR", VarCharType(2000)},
+                                              {"DATE_SOLDE", VarCharType(8)}}),
            keyed(QStringLiteral("OC_DROIT"), QStringLiteral("ID_DR")));
-    create(table(QStringLiteral("RG_BORDEREAU"), {{"id_bo", num(*this, 10), notNull},
-                                                  {"id_r", num(*this, 10), notNull},
-                                                  {"num_bo", vc(*this, 20)},
-                                                  {"dt_bo", chr(*this, 8)},
-                                                  {"hr_bo", chr(*this, 8)},
-                                                  {"nb_elem_bo", num(*this, 4)},
-                                                  {"total_bo", dec(*this, 10, 2)},
-                                                  {"sgn_id_bo", num(*this, 1)},
-                                                  {"sgn_nom_bo", vc(*this, 80)},
-                                                  {"service_bo", vc(*this, 100)},
-                                                  {"detail_esp_bo", vc(*this, 250)},
-                                                  {"id_m", num(*this, 10)}}));
+    create(table(QStringLiteral("RG_BORDEREAU"), {{"id_bo", NumberType(10), notNull},
+                                                  {"id_r", NumberType(10), notNull},
+                                                  {"num_bo", VarCharType(20)},
+                                                  {"dt_bo", CharType(8)},
+                                                  {"hr_bo", CharType(8)},
+                                                  {"nb_elem_bo", NumberType(4)},
+                                                  {"total_bo", DecimalType(10, 2)},
+                                                  {"sgn_id_bo", NumberType(1)},
+                                                  {"sgn_nom_bo", VarCharType(80)},
+                                                  {"service_bo", VarCharType(100)},
+                                                  {"detail_esp_bo", VarCharType(250)},
+                                                  {"id_m", NumberType(10)}}));
     create(table(QStringLiteral("RG_PAIEMENT"),
-                 {{"id_p", num(*this, 10), notNull}, {"dt_saisie_p", chr(*this, 8)},
-                  {"dt_paie_p", chr(*this, 8)},      {"montant_p", dec(*this, 6, 2)},
-                  {"ref_p", num(*this, 10)},         {"ref_type_p", vc(*this, 20)},
-                  {"ref_txt_p", vc(*this, 250)},     {"chq_tireur_p", vc(*this, 80)},
-                  {"chq_compte_p", vc(*this, 30)},   {"chq_num_p", vc(*this, 30)},
-                  {"chq_banque_p", vc(*this, 50)},   {"chq_banq_num_p", vc(*this, 30)},
-                  {"agent_p", vc(*this, 80)},        {"statut_p", num(*this, 1)},
-                  {"obs_p", vc(*this, 250)},         {"quitt_num_p", vc(*this, 30)},
-                  {"quitt_dt_p", chr(*this, 8)},     {"service_p", vc(*this, 100)},
-                  {"type_p", vc(*this, 250)},        {"id_bo", num(*this, 10)},
-                  {"id_r", num(*this, 10)},          {"id_ba", num(*this, 10)},
-                  {"id_m", num(*this, 10)},          {"AGENT_MAT_P", num(*this, 10)}}));
-    create(table(QStringLiteral("RG_ZUZOV"), {{"id_r", num(*this, 10), notNull},
-                                              {"num_r", vc(*this, 30)},
-                                              {"lib_r", vc(*this, 50)},
-                                              {"reg_r", vc(*this, 80)},
-                                              {"reg_sup_r", vc(*this, 80)},
-                                              {"sign_r", num(*this, 1)}}));
-    create(table(QStringLiteral("RG_BALANCE"), {{"id_ba", num(*this, 10), notNull},
-                                                {"id_r", num(*this, 10), notNull},
-                                                {"dt_ba", chr(*this, 8)},
-                                                {"hr_ba", chr(*this, 4)},
-                                                {"periode_ba", chr(*this, 6)},
-                                                {"montant_ba", dec(*this, 10, 2)},
-                                                {"cumul_prec_ba", dec(*this, 10, 2)},
-                                                {"sgn_nom_ba", vc(*this, 80)},
-                                                {"sgn_type_ba", num(*this, 1)},
-                                                {"service_ba", vc(*this, 100)}}));
+                 {{"id_p", NumberType(10), notNull}, {"dt_saisie_p", CharType(8)},
+                  {"dt_paie_p", CharType(8)},        {"montant_p", DecimalType(6, 2)},
+                  {"ref_p", NumberType(10)},         {"ref_type_p", VarCharType(20)},
+                  {"ref_txt_p", VarCharType(250)},   {"chq_tireur_p", VarCharType(80)},
+                  {"chq_compte_p", VarCharType(30)}, {"chq_num_p", VarCharType(30)},
+                  {"chq_banque_p", VarCharType(50)}, {"chq_banq_num_p", VarCharType(30)},
+                  {"agent_p", VarCharType(80)},      {"statut_p", NumberType(1)},
+                  {"obs_p", VarCharType(250)},       {"quitt_num_p", VarCharType(30)},
+                  {"quitt_dt_p", CharType(8)},       {"service_p", VarCharType(100)},
+                  {"type_p", VarCharType(250)},      {"id_bo", NumberType(10)},
+                  {"id_r", NumberType(10)},          {"id_ba", NumberType(10)},
+                  {"id_m", NumberType(10)},          {"AGENT_MAT_P", NumberType(10)}}));
+    create(table(QStringLiteral("RG_ZUZOV"), {{"id_r", NumberType(10), notNull},
+                                              {"num_r", VarCharType(30)},
+                                              {"lib_r", VarCharType(50)},
+                                              {"reg_r", VarCharType(80)},
+                                              {"reg_sup_r", VarCharType(80)},
+                                              {"sign_r", NumberType(1)}}));
+    create(table(QStringLiteral("RG_BALANCE"), {{"id_ba", NumberType(10), notNull},
+                                                {"id_r", NumberType(10), notNull},
+                                                {"dt_ba", CharType(8)},
+                                                {"hr_ba", CharType(4)},
+                                                {"periode_ba", CharType(6)},
+                                                {"montant_ba", DecimalType(10, 2)},
+                                                {"cumul_prec_ba", DecimalType(10, 2)},
+                                                {"sgn_nom_ba", VarCharType(80)},
+                                                {"sgn_type_ba", NumberType(1)},
+                                                {"service_ba", VarCharType(100)}}));
     create(table(QStringLiteral("RG_SERVICE"),
-                 {{"id_s", num(*this, 10), notNull}, {"lib_s", vc(*this, 100)}}));
-    create(table(
-        QStringLiteral("RG_MODE_REGLT"),
-        {{"id_m", num(*this, 10), notNull}, {"lib_m", vc(*this, 30)}, {"type_m", num(*this, 1)}}));
+                 {{"id_s", NumberType(10), notNull}, {"lib_s", VarCharType(100)}}));
+    create(table(QStringLiteral("RG_MODE_REGLT"), {{"id_m", NumberType(10), notNull},
+                                                   {"lib_m", VarCharType(30)},
+                                                   {"type_m", NumberType(1)}}));
     create(table(QStringLiteral("RG_TYPE"),
-                 {{"id_t", num(*this, 10), notNull}, {"lib_t", vc(*this, 250)}}));
-    create(table(QStringLiteral("RG_BALANCE_DETAIL"), {{"id_ba", num(*this, 10), notNull},
-                                                       {"id_m", num(*this, 10), notNull},
-                                                       {"cumul_prec_bd", dec(*this, 10, 2)},
-                                                       {"cumul_bd", dec(*this, 10, 2)}}));
-    create(table(QStringLiteral("RQ_ETA"), {{"ID_ETAT", num(*this, 10)},
-                                            {"ID_REQ", num(*this, 10)},
-                                            {"DEF_ETA", num(*this, 1)},
-                                            {"STD_ETA", num(*this, 1)},
-                                            {"NOM_ETA", vc(*this, 100)},
-                                            {"IMP_ETA", vc(*this, 50)},
-                                            {"BAC_ETA", vc(*this, 50)},
-                                            {"NBEX_ETA", num(*this, 2)},
+                 {{"id_t", NumberType(10), notNull}, {"lib_t", VarCharType(250)}}));
+    create(table(QStringLiteral("RG_BALANCE_DETAIL"), {{"id_ba", NumberType(10), notNull},
+                                                       {"id_m", NumberType(10), notNull},
+                                                       {"cumul_prec_bd", DecimalType(10, 2)},
+                                                       {"cumul_bd", DecimalType(10, 2)}}));
+    create(table(QStringLiteral("RQ_ETA"), {{"ID_ETAT", NumberType(10)},
+                                            {"ID_REQ", NumberType(10)},
+                                            {"DEF_ETA", NumberType(1)},
+                                            {"STD_ETA", NumberType(1)},
+                                            {"NOM_ETA", VarCharType(100)},
+                                            {"IMP_ETA", VarCharType(50)},
+                                            {"BAC_ETA", VarCharType(50)},
+                                            {"NBEX_ETA", NumberType(2)},
                                             {"ETA_ETA", TdbType::BlobType()}}));
-    create(table(QStringLiteral("RQ_FIC"), {{"TYP_ENT", vc(*this, 1)},
-                                            {"ID_ENT", num(*this, 10)},
-                                            {"BDD_ENT", vc(*this, 5)},
-                                            {"CD_ENT", vc(*this, 20)},
-                                            {"RQNIV_ENT", num(*this, 1)},
-                                            {"TIT_ENT", vc(*this, 80)},
-                                            {"AUT_ENT", vc(*this, 30)},
-                                            {"DTC_ENT", vc(*this, 8)},
-                                            {"MOD_ENT", vc(*this, 30)},
-                                            {"DTM_ENT", vc(*this, 8)},
-                                            {"VER_ENT", vc(*this, 8)},
-                                            {"SIG_ENT", vc(*this, 3)},
+    create(table(QStringLiteral("RQ_FIC"), {{"TYP_ENT", VarCharType(1)},
+                                            {"ID_ENT", NumberType(10)},
+                                            {"BDD_ENT", VarCharType(5)},
+                                            {"CD_ENT", VarCharType(20)},
+                                            {"RQNIV_ENT", NumberType(1)},
+                                            {"TIT_ENT", VarCharType(80)},
+                                            {"AUT_ENT", VarCharType(30)},
+                                            {"DTC_ENT", VarCharType(8)},
+                                            {"MOD_ENT", VarCharType(30)},
+                                            {"DTM_ENT", VarCharType(8)},
+                                            {"VER_ENT", VarCharType(8)},
+                                            {"SIG_ENT", VarCharType(3)},
                                             {"CONT_ENT", TdbType::BlobType()},
-                                            {"CRC_ENT", num(*this, 12)},
-                                            {"DESC_ENT", vc(*this, 200)}}));
+                                            {"CRC_ENT", NumberType(12)},
+                                            {"DESC_ENT", VarCharType(200)}}));
     SetProgress(30);
 
     const char* const primaryKeys[][3] = {
@@ -308,18 +292,18 @@ quint8 TMajSLV::UpdateToVersion5() {
     SetProgress(45);
 
     const QString applicants = QStringLiteral("OC_DEMANDEUR");
-    AddColumn(applicants, QStringLiteral("ENTREPRISE_CLI"), vc(*this, 150));
-    AddColumn(applicants, QStringLiteral("ABONNE_CLI"), num(*this, 2));
+    AddColumn(applicants, QStringLiteral("ENTREPRISE_CLI"), VarCharType(150));
+    AddColumn(applicants, QStringLiteral("ABONNE_CLI"), NumberType(2));
     statement(QStringLiteral(" Abonnés : 0 par défaut"),
               QStringLiteral("UPDATE OC_DEMANDEUR SET  ABONNE_CLI=0 where ABONNE_CLI is null"));
-    AddColumn(applicants, QStringLiteral("SYNCHR_CLI"), num(*this, 2));
+    AddColumn(applicants, QStringLiteral("SYNCHR_CLI"), NumberType(2));
     statement(QStringLiteral(" Synchronisation : 0 par défaut"),
               QStringLiteral("UPDATE OC_DEMANDEUR SET  SYNCHR_CLI=0 where SYNCHR_CLI is null"));
 
     AddForeignKey(QStringLiteral("OC_DETAIL_TARIF"), QStringLiteral("ID_TAR_DR"),
                   QStringLiteral("FK_ID_TAR_DR"), QStringLiteral("OC_TARIFDROIT"),
                   QStringLiteral("ID_TAR_DR"));
-    ModifyColumnType(QStringLiteral("OC_DETAIL_TARIF"), QStringLiteral("QTE"), dec(*this, 10, 2));
+    ModifyColumnType(QStringLiteral("OC_DETAIL_TARIF"), QStringLiteral("QTE"), DecimalType(10, 2));
     SetProgress(55);
 
     // Only Oracle takes a table-qualified column in SET. Editions whose code differs only by
@@ -357,8 +341,8 @@ quint8 TMajSLV::UpdateToVersion5() {
     SetProgress(65);
 
     result = CombineResults(result, ConvertInvoiceNumbers());
-    AddColumn(QStringLiteral("OC_FACTURE"), QStringLiteral("ID_MOTIF_ANNUL"), num(*this, 10));
-    AddColumn(QStringLiteral("OC_FACTURE"), QStringLiteral("NM_MOTIF_ANNUL"), vc(*this, 50));
+    AddColumn(QStringLiteral("OC_FACTURE"), QStringLiteral("ID_MOTIF_ANNUL"), NumberType(10));
+    AddColumn(QStringLiteral("OC_FACTURE"), QStringLiteral("NM_MOTIF_ANNUL"), VarCharType(50));
     SetProgress(75);
 
     for (const TRight& r : rights)
@@ -381,7 +365,7 @@ quint8 TMajSLV::ConvertInvoiceNumbers() {
         SetRowResult(row, ok ? 0 : 2);
         return ok;
     };
-    if (!ColumnExists(invoices, tmp) && AddColumn(invoices, tmp, vc(*this, 13)) == 2)
+    if (!ColumnExists(invoices, tmp) && AddColumn(invoices, tmp, VarCharType(13)) == 2)
         return 2;
     // A TMP left by an interrupted run already holds numbers NUM_FACT may have lost.
     if (!statement(QStringLiteral(" Copie des numéros de facture"),
@@ -395,11 +379,11 @@ quint8 TMajSLV::ConvertInvoiceNumbers() {
         statement(QStringLiteral(" Numéro de facture facultatif"),
                   QStringLiteral("ALTER TABLE OC_FACTURE ALTER COLUMN NUM_FACT DROP NOT NULL"));
     else
-        ModifyColumnNullAttribute(invoices, QStringLiteral("NUM_FACT"), num(*this, 10), false);
+        ModifyColumnNullAttribute(invoices, QStringLiteral("NUM_FACT"), NumberType(10), false);
     if (!statement(QStringLiteral(" Effacement des numéros de facture"),
                    QStringLiteral("UPDATE OC_facture set NUM_FACT = NULL")))
         return 2;
-    if (ModifyColumnType(invoices, QStringLiteral("NUM_FACT"), vc(*this, 13)) == 2)
+    if (ModifyColumnType(invoices, QStringLiteral("NUM_FACT"), VarCharType(13)) == 2)
         return 2;
     if (!statement(QStringLiteral(" Recopie des numéros de facture"),
                    QStringLiteral("update OC_FACTURE set NUM_FACT=TMP")))

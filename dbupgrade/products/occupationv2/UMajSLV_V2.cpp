@@ -66,13 +66,6 @@ quint8 atMostWarning(quint8 result) {
     return result == 2 ? 1 : result;
 }
 
-QString num(const TdbType& types, int p) {
-    return types.NumberType(p);
-}
-QString vc(const TdbType& types, int n) {
-    return types.VarCharType(n);
-}
-
 // RTRIM with a character list: MariaDB, SQL Server and Access trim blanks with one argument.
 QString rtrimBlanks(TTypeBase kind, const QString& column) {
     if (kind == tbMySql || kind == tbSQLServer || kind == tbAccess)
@@ -184,12 +177,12 @@ quint8 TMajSLV_V2::UpdateToVersion2() {
     }
     {
         TTable t(QStringLiteral("OC_RESERVE"));
-        t.AddColumnConstraint(QStringLiteral("ID_RESERVE"), num(*this, 19),
+        t.AddColumnConstraint(QStringLiteral("ID_RESERVE"), NumberType(19),
                               QStringLiteral(" NOT NULL"));
-        t.AddColumn(QStringLiteral("TYPE_RESERVE"), vc(*this, 10));
-        t.AddColumn(QStringLiteral("NOM_PDA"), vc(*this, 20));
-        t.AddColumn(QStringLiteral("NUM_RESERVE"), vc(*this, 20));
-        t.AddColumn(QStringLiteral("DATE_REPLICATION"), vc(*this, 24));
+        t.AddColumn(QStringLiteral("TYPE_RESERVE"), VarCharType(10));
+        t.AddColumn(QStringLiteral("NOM_PDA"), VarCharType(20));
+        t.AddColumn(QStringLiteral("NUM_RESERVE"), VarCharType(20));
+        t.AddColumn(QStringLiteral("DATE_REPLICATION"), VarCharType(24));
         t.SetStorage(QStringLiteral("64K"), QStringLiteral("32K"), QStringLiteral("0"));
         result = CombineResults(result, CreateTable(t));
         result = CombineResults(result, atMostWarning(AddPrimaryKey(
@@ -198,23 +191,24 @@ quint8 TMajSLV_V2::UpdateToVersion2() {
     }
     for (const char* t : {"OC_ITEM", "OC_ARTICLE"}) {
         result = CombineResults(
-            result, AddColumn(QLatin1String(t), QStringLiteral("MODE_CALCUL"), num(*this, 1)));
+            result, AddColumn(QLatin1String(t), QStringLiteral("MODE_CALCUL"), NumberType(1)));
         result = CombineResults(
-            result, AddColumn(QLatin1String(t), QStringLiteral("ID_UNITE_PROG"), num(*this, 19)));
+            result, AddColumn(QLatin1String(t), QStringLiteral("ID_UNITE_PROG"), NumberType(19)));
     }
     for (const char* t : {"OC_BUDGET", "OC_FACTURE", "OC_ARTICLE", "OC_CODE", "OC_DEMANDEUR",
                           "OC_DOCUMENT", "OC_ITEM", "OC_ITEMU", "OC_MARCHE", "OC_PRESENCE",
                           "OC_TARIF", "OC_TARIF_UNITE", "OC_TYPE_ARTICLE", "OC_TYPE_VENTE",
                           "OC_UNITE", "OC_VENTE", "GPM_PERS"})
-        result = CombineResults(
-            result, AddColumn(QLatin1String(t), QStringLiteral("DATE_REPLICATION"), vc(*this, 24)));
+        result =
+            CombineResults(result, AddColumn(QLatin1String(t), QStringLiteral("DATE_REPLICATION"),
+                                             VarCharType(24)));
     for (const char* c : {"IDRUE_CLI", "IDVILLE_CLI", "IDDEPART_CLI", "IDPAYS_CLI"})
         result = CombineResults(
-            result, AddColumn(QStringLiteral("OC_DEMANDEUR"), QLatin1String(c), num(*this, 10)));
+            result, AddColumn(QStringLiteral("OC_DEMANDEUR"), QLatin1String(c), NumberType(10)));
     result = CombineResults(result, AddColumn(QStringLiteral("OC_VENTE"),
-                                              QStringLiteral("IDRUE_VENTE"), num(*this, 10)));
+                                              QStringLiteral("IDRUE_VENTE"), NumberType(10)));
     result = CombineResults(result, AddColumn(QStringLiteral("OC_AUTORISATION"),
-                                              QStringLiteral("IDRUE_AUT"), num(*this, 10)));
+                                              QStringLiteral("IDRUE_AUT"), NumberType(10)));
     SetProgress(30);
 
     auto statement = [&](const QString& sql) {
@@ -317,7 +311,7 @@ quint8 TMajSLV_V2::UpdateToVersion2() {
 quint8 TMajSLV_V2::UpdateToVersion3() {
     const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 3"), 3);
     const quint8 result =
-        AddColumn(QStringLiteral("OC_RESERVE"), QStringLiteral("NUM_ID_RESERVE"), num(*this, 10));
+        AddColumn(QStringLiteral("OC_RESERVE"), QStringLiteral("NUM_ID_RESERVE"), NumberType(10));
     return EndStep(heading, result, QStringLiteral("02.03.00"), 3);
 }
 
@@ -329,8 +323,8 @@ quint8 TMajSLV_V2::UpdateToVersion4() {
 
 quint8 TMajSLV_V2::UpdateToVersion5() {
     const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 5"), 5);
-    quint8 result =
-        AddColumn(QStringLiteral("OC_DEMANDEUR"), QStringLiteral("DATE_ANCIENNETE"), vc(*this, 8));
+    quint8 result = AddColumn(QStringLiteral("OC_DEMANDEUR"), QStringLiteral("DATE_ANCIENNETE"),
+                              VarCharType(8));
     SetRowResult(heading, result);
     result = CombineResults(result, InstallQueryPackageIfShipped(*this, package(5)));
     SetRowResult(heading, result);
@@ -340,10 +334,10 @@ quint8 TMajSLV_V2::UpdateToVersion5() {
 quint8 TMajSLV_V2::UpdateToVersion6() {
     const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 6"), 6);
     TTable t(QStringLiteral("OC_ANCIENNETE"));
-    t.AddColumnConstraint(QStringLiteral("ID_CLIENT"), num(*this, 10), QStringLiteral(" NOT NULL"));
-    t.AddColumnConstraint(QStringLiteral("ID_MARCHE"), num(*this, 10), QStringLiteral(" NOT NULL"));
-    t.AddColumn(QStringLiteral("DATE_ANCIENNETE"), vc(*this, 8));
-    t.AddColumn(QStringLiteral("DATE_REPLICATION"), vc(*this, 24));
+    t.AddColumnConstraint(QStringLiteral("ID_CLIENT"), NumberType(10), QStringLiteral(" NOT NULL"));
+    t.AddColumnConstraint(QStringLiteral("ID_MARCHE"), NumberType(10), QStringLiteral(" NOT NULL"));
+    t.AddColumn(QStringLiteral("DATE_ANCIENNETE"), VarCharType(8));
+    t.AddColumn(QStringLiteral("DATE_REPLICATION"), VarCharType(24));
     t.SetStorage(QStringLiteral("256K"), QStringLiteral("128K"), QStringLiteral("0"));
     quint8 result = CreateTable(t);
     result = CombineResults(result, atMostWarning(AddPrimaryKey(
@@ -362,18 +356,18 @@ quint8 TMajSLV_V2::UpdateToVersion7() {
     const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 7"), 7);
     TTable orders(QStringLiteral("OC_ARRETE"));
     for (const char* c : {"ID_ARRETE", "ID_VENTE", "NUM_ED"})
-        orders.AddColumnConstraint(QLatin1String(c), num(*this, 10), QStringLiteral(" NOT NULL"));
-    orders.AddColumn(QStringLiteral("ANNEE_ARRETE"), vc(*this, 4));
-    orders.AddColumn(QStringLiteral("NUM_ARRETE"), vc(*this, 6));
-    orders.AddColumn(QStringLiteral("DATE_ARRETE"), vc(*this, 8));
+        orders.AddColumnConstraint(QLatin1String(c), NumberType(10), QStringLiteral(" NOT NULL"));
+    orders.AddColumn(QStringLiteral("ANNEE_ARRETE"), VarCharType(4));
+    orders.AddColumn(QStringLiteral("NUM_ARRETE"), VarCharType(6));
+    orders.AddColumn(QStringLiteral("DATE_ARRETE"), VarCharType(8));
     orders.AddColumn(QStringLiteral("TEXTE_ARRETE_MEF"), TdbType::ClobType());
     orders.AddColumn(QStringLiteral("TEXTE_ARRETE"), TdbType::ClobType());
-    orders.AddColumn(QStringLiteral("EST_VALIDE"), num(*this, 1));
+    orders.AddColumn(QStringLiteral("EST_VALIDE"), NumberType(1));
     quint8 result = CreateTable(orders);
     TTable kinds(QStringLiteral("OC_TYPE_VENTE_ARRETE"));
-    kinds.AddColumnConstraint(QStringLiteral("ID_TYPE_VENTE"), num(*this, 10),
+    kinds.AddColumnConstraint(QStringLiteral("ID_TYPE_VENTE"), NumberType(10),
                               QStringLiteral(" NOT NULL"));
-    kinds.AddColumnConstraint(QStringLiteral("NUM_ED"), num(*this, 10),
+    kinds.AddColumnConstraint(QStringLiteral("NUM_ED"), NumberType(10),
                               QStringLiteral(" NOT NULL"));
     result = CombineResults(result, CreateTable(kinds));
     result = CombineResults(result, atMostWarning(AddPrimaryKey(
@@ -407,7 +401,7 @@ quint8 TMajSLV_V2::UpdateToVersion9() {
     for (const char* t : {"OC_AUTORISATION", "OC_VENTE"})
         for (const char* c : {"MARQUE_VEHICULE", "MODELE_VEHICULE", "EMPLACEMENT_VEHICULE"})
             result = CombineResults(result,
-                                    AddColumn(QLatin1String(t), QLatin1String(c), vc(*this, 30)));
+                                    AddColumn(QLatin1String(t), QLatin1String(c), VarCharType(30)));
     SetRowResult(heading, result);
     result = CombineResults(result, InstallQueryPackageIfShipped(*this, package(9)));
     SetRowResult(heading, result);

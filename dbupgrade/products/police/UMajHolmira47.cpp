@@ -31,13 +31,6 @@ struct TColumnDef {
     bool NotNull = false;
 };
 
-QString num(const TdbType& types, int p) {
-    return types.NumberType(p);
-}
-QString vc(const TdbType& types, int n) {
-    return types.VarCharType(n);
-}
-
 void fill(TTable& t, const std::vector<TColumnDef>& columns) {
     for (const TColumnDef& c : columns)
         if (c.NotNull)
@@ -141,14 +134,14 @@ quint8 TMajHolmira::AddStep47Tables() {
     quint8 result = 0;
     // Columns shared by both tables, after their own first ones.
     const std::vector<TColumnDef> address = {
-        {"ADR_NUMRUE", vc(*this, 10)},     {"ADR_CPLNUM", vc(*this, 5)},
-        {"ADR_CPLNIV", num(*this, 2)},     {"ADR_CODERUE", vc(*this, 6)},
-        {"ADR_NOMRUE", vc(*this, 255)},    {"ADR_VILLE", vc(*this, 100)},
-        {"ADR_PRECISION", vc(*this, 255)}, {"OBSERV", TdbType::ClobType()},
+        {"ADR_NUMRUE", VarCharType(10)},     {"ADR_CPLNUM", VarCharType(5)},
+        {"ADR_CPLNIV", NumberType(2)},       {"ADR_CODERUE", VarCharType(6)},
+        {"ADR_NOMRUE", VarCharType(255)},    {"ADR_VILLE", VarCharType(100)},
+        {"ADR_PRECISION", VarCharType(255)}, {"OBSERV", TdbType::ClobType()},
     };
     const std::vector<TColumnDef> decisions = {
-        {"ID_DEC", num(*this, 10)},   {"ID_DEC_1", num(*this, 10)}, {"ID_DEC_2", num(*this, 10)},
-        {"ID_DEC_3", num(*this, 10)}, {"ID_DEC_4", num(*this, 10)}, {"ID_DEC_5", num(*this, 10)},
+        {"ID_DEC", NumberType(10)},   {"ID_DEC_1", NumberType(10)}, {"ID_DEC_2", NumberType(10)},
+        {"ID_DEC_3", NumberType(10)}, {"ID_DEC_4", NumberType(10)}, {"ID_DEC_5", NumberType(10)},
     };
     auto create = [&](const QString& name, const std::vector<TColumnDef>& columns,
                       const QString& key, const QString& keyName,
@@ -178,23 +171,23 @@ quint8 TMajHolmira::AddStep47Tables() {
     };
 
     std::vector<TColumnDef> accueil = {
-        {"ID_ACCUEIL", num(*this, 10), true},  {"ID_COM_PA", num(*this, 10), true},
-        {"ID_P_REDACT", num(*this, 10), true}, {"ID_P_PCHARGE", num(*this, 10)},
-        {"ID_P_CLOSE", num(*this, 10)},        {"ID_TYPE", num(*this, 10), true},
-        {"ID_DEMAND", num(*this, 10), true},   {"ID_VILLE", num(*this, 10)},
+        {"ID_ACCUEIL", NumberType(10), true},  {"ID_COM_PA", NumberType(10), true},
+        {"ID_P_REDACT", NumberType(10), true}, {"ID_P_PCHARGE", NumberType(10)},
+        {"ID_P_CLOSE", NumberType(10)},        {"ID_TYPE", NumberType(10), true},
+        {"ID_DEMAND", NumberType(10), true},   {"ID_VILLE", NumberType(10)},
     };
     accueil.insert(accueil.end(), decisions.begin(), decisions.end());
-    for (const TColumnDef& c : std::vector<TColumnDef>{{"NUM_ORDER", vc(*this, 30), true},
-                                                       {"DT_REDACT", vc(*this, 8), true},
-                                                       {"HR_REDACT", vc(*this, 4)},
-                                                       {"DT_PCHARGE", vc(*this, 8)},
-                                                       {"HR_PCHARGE", vc(*this, 4)},
-                                                       {"DT_CLOSE", vc(*this, 8)},
-                                                       {"HR_CLOSE", vc(*this, 4)},
-                                                       {"SUITES_LBL", vc(*this, 255)},
-                                                       {"VEH_MARK", vc(*this, 100)},
-                                                       {"VEH_MODEL", vc(*this, 100)},
-                                                       {"VEH_IMMAT", vc(*this, 20)}})
+    for (const TColumnDef& c : std::vector<TColumnDef>{{"NUM_ORDER", VarCharType(30), true},
+                                                       {"DT_REDACT", VarCharType(8), true},
+                                                       {"HR_REDACT", VarCharType(4)},
+                                                       {"DT_PCHARGE", VarCharType(8)},
+                                                       {"HR_PCHARGE", VarCharType(4)},
+                                                       {"DT_CLOSE", VarCharType(8)},
+                                                       {"HR_CLOSE", VarCharType(4)},
+                                                       {"SUITES_LBL", VarCharType(255)},
+                                                       {"VEH_MARK", VarCharType(100)},
+                                                       {"VEH_MODEL", VarCharType(100)},
+                                                       {"VEH_IMMAT", VarCharType(20)}})
         accueil.push_back(c);
     accueil.insert(accueil.end(), address.begin(), address.end());
     create(QStringLiteral("GPM_ACCUEIL"), accueil, QStringLiteral("ID_ACCUEIL"),
@@ -212,47 +205,47 @@ quint8 TMajHolmira::AddStep47Tables() {
            15, 20);
 
     std::vector<TColumnDef> ventouse = {
-        {"ID_VENTOUSE", num(*this, 10), true}, {"ID_COM_PA", num(*this, 10), true},
-        {"ID_P_REDACT", num(*this, 10), true}, {"ID_P_CLOSE", num(*this, 10)},
-        {"ID_VILLE", num(*this, 10)},
+        {"ID_VENTOUSE", NumberType(10), true}, {"ID_COM_PA", NumberType(10), true},
+        {"ID_P_REDACT", NumberType(10), true}, {"ID_P_CLOSE", NumberType(10)},
+        {"ID_VILLE", NumberType(10)},
     };
     ventouse.insert(ventouse.end(), decisions.begin(), decisions.end());
-    for (const TColumnDef& c : std::vector<TColumnDef>{{"NUM_ORDER", vc(*this, 30), true},
-                                                       {"DT_REDACT", vc(*this, 8), true},
-                                                       {"HR_REDACT", vc(*this, 4)},
-                                                       {"DT_CLOSE", vc(*this, 8)},
-                                                       {"HR_CLOSE", vc(*this, 4)},
-                                                       {"VEH_MARK", vc(*this, 100)},
-                                                       {"VEH_MODEL", vc(*this, 100)},
-                                                       {"VEH_IMMAT", vc(*this, 20)},
-                                                       {"VEH_PAYS", vc(*this, 5)},
-                                                       {"VEH_COULEUR", vc(*this, 20)},
-                                                       {"VEH_GENRE", vc(*this, 10)},
-                                                       {"VEH_DT_CT", vc(*this, 8)},
-                                                       {"VEH_NUM_CG", vc(*this, 25)},
-                                                       {"VEH_DT_MEC", vc(*this, 8)},
-                                                       {"VEH_TYPE", vc(*this, 20)},
-                                                       {"VEH_POWER", vc(*this, 2)},
-                                                       {"VEH_SERIE", vc(*this, 30)},
-                                                       {"VEH_ORGANISME", vc(*this, 150)},
-                                                       {"VEH_DT_DELIV", vc(*this, 8)},
-                                                       {"ID_P_R1", num(*this, 10)},
-                                                       {"DT_R1", vc(*this, 8)},
-                                                       {"HR_R1", vc(*this, 4)},
-                                                       {"ID_TYPE_R1", num(*this, 10)},
+    for (const TColumnDef& c : std::vector<TColumnDef>{{"NUM_ORDER", VarCharType(30), true},
+                                                       {"DT_REDACT", VarCharType(8), true},
+                                                       {"HR_REDACT", VarCharType(4)},
+                                                       {"DT_CLOSE", VarCharType(8)},
+                                                       {"HR_CLOSE", VarCharType(4)},
+                                                       {"VEH_MARK", VarCharType(100)},
+                                                       {"VEH_MODEL", VarCharType(100)},
+                                                       {"VEH_IMMAT", VarCharType(20)},
+                                                       {"VEH_PAYS", VarCharType(5)},
+                                                       {"VEH_COULEUR", VarCharType(20)},
+                                                       {"VEH_GENRE", VarCharType(10)},
+                                                       {"VEH_DT_CT", VarCharType(8)},
+                                                       {"VEH_NUM_CG", VarCharType(25)},
+                                                       {"VEH_DT_MEC", VarCharType(8)},
+                                                       {"VEH_TYPE", VarCharType(20)},
+                                                       {"VEH_POWER", VarCharType(2)},
+                                                       {"VEH_SERIE", VarCharType(30)},
+                                                       {"VEH_ORGANISME", VarCharType(150)},
+                                                       {"VEH_DT_DELIV", VarCharType(8)},
+                                                       {"ID_P_R1", NumberType(10)},
+                                                       {"DT_R1", VarCharType(8)},
+                                                       {"HR_R1", VarCharType(4)},
+                                                       {"ID_TYPE_R1", NumberType(10)},
                                                        {"DATAS_R1", TdbType::ClobType()},
-                                                       {"DT_R2_PREVU", vc(*this, 8)},
-                                                       {"VALVE_SIDE_R1", num(*this, 1)},
-                                                       {"VALVE_POS_AVT_R1", num(*this, 2)},
-                                                       {"VALVE_POS_ARR_R1", num(*this, 2)},
-                                                       {"ID_P_R2", num(*this, 10)},
-                                                       {"DT_R2", vc(*this, 8)},
-                                                       {"HR_R2", vc(*this, 4)},
-                                                       {"ID_TYPE_R2", num(*this, 10)},
+                                                       {"DT_R2_PREVU", VarCharType(8)},
+                                                       {"VALVE_SIDE_R1", NumberType(1)},
+                                                       {"VALVE_POS_AVT_R1", NumberType(2)},
+                                                       {"VALVE_POS_ARR_R1", NumberType(2)},
+                                                       {"ID_P_R2", NumberType(10)},
+                                                       {"DT_R2", VarCharType(8)},
+                                                       {"HR_R2", VarCharType(4)},
+                                                       {"ID_TYPE_R2", NumberType(10)},
                                                        {"DATAS_R2", TdbType::ClobType()},
-                                                       {"VALVE_SIDE_R2", num(*this, 1)},
-                                                       {"VALVE_POS_AVT_R2", num(*this, 2)},
-                                                       {"VALVE_POS_ARR_R2", num(*this, 2)}})
+                                                       {"VALVE_SIDE_R2", NumberType(1)},
+                                                       {"VALVE_POS_AVT_R2", NumberType(2)},
+                                                       {"VALVE_POS_ARR_R2", NumberType(2)}})
         ventouse.push_back(c);
     ventouse.insert(ventouse.end(), address.begin(), address.end());
     create(QStringLiteral("GPM_VENTOUSE"), ventouse, QStringLiteral("ID_VENTOUSE"),
@@ -373,20 +366,20 @@ quint8 TMajHolmira::UpdateToVersion48() {
     const QString ventouse = QStringLiteral("GPM_VENTOUSE");
     Combine(result,
             AddColumn(ventouse, QStringLiteral("VEH_ASSU_VIGNETTE"), TdbType::BooleanType()));
-    Combine(result, AddColumn(ventouse, QStringLiteral("VEH_ASSU_ORGANISME"), vc(*this, 50)));
-    Combine(result, AddColumn(ventouse, QStringLiteral("VEH_ASSU_NUM"), vc(*this, 30)));
-    Combine(result, AddColumn(ventouse, QStringLiteral("VEH_ASSU_DT_ECH"), vc(*this, 8)));
-    Combine(result, ModifyColumnType(ventouse, QStringLiteral("ADR_CPLNUM"), vc(*this, 10)));
+    Combine(result, AddColumn(ventouse, QStringLiteral("VEH_ASSU_ORGANISME"), VarCharType(50)));
+    Combine(result, AddColumn(ventouse, QStringLiteral("VEH_ASSU_NUM"), VarCharType(30)));
+    Combine(result, AddColumn(ventouse, QStringLiteral("VEH_ASSU_DT_ECH"), VarCharType(8)));
+    Combine(result, ModifyColumnType(ventouse, QStringLiteral("ADR_CPLNUM"), VarCharType(10)));
     Combine(result, ModifyColumnType(QStringLiteral("GPM_ACCUEIL"), QStringLiteral("ADR_CPLNUM"),
-                                     vc(*this, 10)));
+                                     VarCharType(10)));
     Combine(result, ModifyColumnType(QStringLiteral("GPM_FOURAUTO"), QStringLiteral("OBJ"),
-                                     vc(*this, 2000)));
+                                     VarCharType(2000)));
     Combine(result, ModifyColumnType(QStringLiteral("GPM_FOURAUTO"), QStringLiteral("NUM_SERIE"),
-                                     vc(*this, 50)));
+                                     VarCharType(50)));
     Combine(result, ModifyColumnType(QStringLiteral("GPM_FOURPERS"), QStringLiteral("TEL_PERS"),
-                                     vc(*this, 100)));
+                                     VarCharType(100)));
     Combine(result, ModifyColumnType(QStringLiteral("GPM_FOURPERS"), QStringLiteral("NUMPERMIS"),
-                                     vc(*this, 150)));
+                                     VarCharType(150)));
     // The long texts become LOBs before the merges, so that no merged text is cut.
     quint8 conversion = result;
     for (const char* c : {"ORDRES_SPE", "CPTE_RENDU", "DIVERS1", "DIVERS2", "DIVERS3"})
@@ -610,64 +603,64 @@ quint8 TMajHolmira::UpdateToVersion49() {
         Combine(result,
                 CreateIndex(QLatin1String(name), QLatin1String(table), QLatin1String(column)));
     };
-    add("GPM_NATINF", "CAS_A", num(*this, 1));
-    add("GPM_MISSION", "NUM_AFF", num(*this, 8));
-    add("GPM_MAINC", "ID_PK_MIS", num(*this, 10));
+    add("GPM_NATINF", "CAS_A", NumberType(1));
+    add("GPM_MISSION", "NUM_AFF", NumberType(8));
+    add("GPM_MAINC", "ID_PK_MIS", NumberType(10));
     fk("GPM_MAINC", "ID_PK_MIS", "FK_MC_MISSION", "GPM_MISSION", "CD_M");
     index("IDX_MC_ID_MIS", "GPM_MAINC", "ID_PK_MIS");
-    add("GPM_MAINC", "DTENVOI_XG_MC", vc(*this, 8));
-    add("GPM_MAINC", "NOENVOI_XG_MC", num(*this, 1));
-    add("GPM_MAINC", "DT_ANL", vc(*this, 8));
-    add("GPM_MAINC", "HR_ANL", vc(*this, 4));
-    add("GPM_MAINC", "ID_AGT_ANL", num(*this, 10));
-    add("GPM_MAINC", "ID_MOTIF_ANL", num(*this, 10));
+    add("GPM_MAINC", "DTENVOI_XG_MC", VarCharType(8));
+    add("GPM_MAINC", "NOENVOI_XG_MC", NumberType(1));
+    add("GPM_MAINC", "DT_ANL", VarCharType(8));
+    add("GPM_MAINC", "HR_ANL", VarCharType(4));
+    add("GPM_MAINC", "ID_AGT_ANL", NumberType(10));
+    add("GPM_MAINC", "ID_MOTIF_ANL", NumberType(10));
     add("GPM_MAINC", "OBSERV_ANL", TdbType::ClobType());
     fk("GPM_MAINC", "ID_AGT_ANL", "FK_MC_AGT_ANL", "GPM_PERS", "ID_PERS");
     fk("GPM_MAINC", "ID_MOTIF_ANL", "FK_MC_MOTIF_ANL", "GPM_LIB", "ID_LIB");
     index("IDX_MC_AGT_ANL", "GPM_MAINC", "ID_AGT_ANL");
     index("IDX_MC_MOT_ANL", "GPM_MAINC", "ID_MOTIF_ANL");
     SetProgress(10);
-    add("GPM_PERS", "MOB_PERS", vc(*this, 20));
-    add("GPM_PERS", "MAIL_PERS", vc(*this, 255));
-    add("GPM_TIERS", "NUM_MOB_T", vc(*this, 20));
-    add("GPM_TIERS", "MAIL_T", vc(*this, 255));
-    add("GPM_FOURAUTO", "DT_EXPERTISE", vc(*this, 8));
-    add("GPM_FOURAUTO", "HR_EXPERTISE", vc(*this, 4));
-    add("GPM_FOURPERS", "NUM_RECOMM", vc(*this, 50));
+    add("GPM_PERS", "MOB_PERS", VarCharType(20));
+    add("GPM_PERS", "MAIL_PERS", VarCharType(255));
+    add("GPM_TIERS", "NUM_MOB_T", VarCharType(20));
+    add("GPM_TIERS", "MAIL_T", VarCharType(255));
+    add("GPM_FOURAUTO", "DT_EXPERTISE", VarCharType(8));
+    add("GPM_FOURAUTO", "HR_EXPERTISE", VarCharType(4));
+    add("GPM_FOURPERS", "NUM_RECOMM", VarCharType(50));
     index("IDX_FV_NUM_RECO", "GPM_FOURPERS", "NUM_RECOMM");
-    add("GPM_FOURPERS", "HR_ENVOI", vc(*this, 4));
+    add("GPM_FOURPERS", "HR_ENVOI", VarCharType(4));
     SetProgress(20);
-    add("GPM_PV", "ID_P_REDACT", num(*this, 10));
+    add("GPM_PV", "ID_P_REDACT", NumberType(10));
     fk("GPM_PV", "ID_P_REDACT", "FK_PV_REDACT", "GPM_PERS", "ID_PERS");
     index("IDX_PV_AGT_REDACT", "GPM_PV", "ID_P_REDACT");
-    add("GPM_PV", "DT_CLOT", vc(*this, 8));
-    add("GPM_PV", "HR_CLOT", vc(*this, 4));
+    add("GPM_PV", "DT_CLOT", VarCharType(8));
+    add("GPM_PV", "HR_CLOT", VarCharType(4));
     index("IDX_PV_DT_CLOT", "GPM_PV", "DT_CLOT");
-    add("GPM_TRANQUIL", "ID_P_REDACT", num(*this, 10));
+    add("GPM_TRANQUIL", "ID_P_REDACT", NumberType(10));
     fk("GPM_TRANQUIL", "ID_P_REDACT", "FK_TR_REDACT", "GPM_PERS", "ID_PERS");
     index("IDX_TR_AGT_REDACT", "GPM_TRANQUIL", "ID_P_REDACT");
-    add("GPM_HISTOCHQ", "ID_BORD_B", num(*this, 10));
-    add("GPM_BORD_VERS", "ID_BORD_B", num(*this, 10));
+    add("GPM_HISTOCHQ", "ID_BORD_B", NumberType(10));
+    add("GPM_BORD_VERS", "ID_BORD_B", NumberType(10));
     index("IDX_HSTCHQ_BAL", "GPM_HISTOCHQ", "ID_BORD_B");
     index("IDX_BVERS_BAL", "GPM_BORD_VERS", "ID_BORD_B");
-    add("GPM_FOURANIMAL", "NUM_QUITTANCE", vc(*this, 20));
-    add("GPM_ANIMAL", "NUM_PASSEPORT", vc(*this, 50));
+    add("GPM_FOURANIMAL", "NUM_QUITTANCE", VarCharType(20));
+    add("GPM_ANIMAL", "NUM_PASSEPORT", VarCharType(50));
     index("IDX_ANIM_PPRT", "GPM_ANIMAL", "NUM_PASSEPORT");
     SetProgress(30);
     if (!TableExists(QStringLiteral("GPM_TRANQUIL_PASS"))) {
         {
             TTable t(QStringLiteral("GPM_TRANQUIL_PASS"));
-            fill(t, {{"ID_TR_PASS", num(*this, 10), true},
+            fill(t, {{"ID_TR_PASS", NumberType(10), true},
                      {"ID_TRANQUIL", TdbType::CharType(10), true},
-                     {"ID_P_REDACT", num(*this, 10), true},
-                     {"ID_P_PASS", num(*this, 10)},
-                     {"ID_TYPE_PASS", num(*this, 10)},
-                     {"ID_TYPE_RET", num(*this, 10)},
-                     {"STATUS_PASS", num(*this, 2)},
-                     {"DT_REDACT", vc(*this, 8)},
-                     {"HR_REDACT", vc(*this, 4)},
-                     {"DT_PASS", vc(*this, 8)},
-                     {"HR_PASS", vc(*this, 4)},
+                     {"ID_P_REDACT", NumberType(10), true},
+                     {"ID_P_PASS", NumberType(10)},
+                     {"ID_TYPE_PASS", NumberType(10)},
+                     {"ID_TYPE_RET", NumberType(10)},
+                     {"STATUS_PASS", NumberType(2)},
+                     {"DT_REDACT", VarCharType(8)},
+                     {"HR_REDACT", VarCharType(4)},
+                     {"DT_PASS", VarCharType(8)},
+                     {"HR_PASS", VarCharType(4)},
                      {"OBSERV", TdbType::LongVarCharType()}});
             t.SetStorage(QStringLiteral("25M"), QStringLiteral("5M"), QStringLiteral("0"));
             Combine(result, CreateTable(t));

@@ -18,13 +18,6 @@ using namespace ado;
 
 namespace {
 
-QString num(const TdbType& types, int p) {
-    return types.NumberType(p);
-}
-QString vc(const TdbType& types, int n) {
-    return types.VarCharType(n);
-}
-
 struct TCol {
     const char* Name;
     QString Type;
@@ -97,12 +90,12 @@ quint8 TMajHolmira::CreateObjectXYTable(const QString& word, const QString& tabl
     quint8 result = 0;
     {
         TTable t(name);
-        fill(t, {{"ID_OBJ", keyType.isEmpty() ? num(*this, 15) : keyType, true},
-                 {"ID_CARTO", vc(*this, 50), true},
-                 {"LOC_TYPE", num(*this, 2)},
-                 {"LOC_DT", vc(*this, 8)},
-                 {"LOC_HR", vc(*this, 8)},
-                 {"LOC_ID_AGT", num(*this, 10)}});
+        fill(t, {{"ID_OBJ", keyType.isEmpty() ? NumberType(15) : keyType, true},
+                 {"ID_CARTO", VarCharType(50), true},
+                 {"LOC_TYPE", NumberType(2)},
+                 {"LOC_DT", VarCharType(8)},
+                 {"LOC_HR", VarCharType(8)},
+                 {"LOC_ID_AGT", NumberType(10)}});
         t.SetStorage(QStringLiteral("20M"), QStringLiteral("10M"), QStringLiteral("0"));
         Combine(result, CreateTable(t));
     }
@@ -137,12 +130,12 @@ quint8 TMajHolmira::UpdateToVersion50() {
     if (!TableExists(xy)) {
         {
             TTable t(xy);
-            fill(t, {{"ID_CARTO", vc(*this, 50), true},
-                     {"OBJECT_TYPE", num(*this, 3)},
+            fill(t, {{"ID_CARTO", VarCharType(50), true},
+                     {"OBJECT_TYPE", NumberType(3)},
                      {"OBJECT_X", TdbType::FloatType()},
                      {"OBJECT_Y", TdbType::FloatType()},
                      {"OBJECT_Z", TdbType::FloatType()},
-                     {"OBJECT_LBL", vc(*this, 255)}});
+                     {"OBJECT_LBL", VarCharType(255)}});
             t.SetStorage(QStringLiteral("20M"), QStringLiteral("10M"), QStringLiteral("0"));
             Combine(result, CreateTable(t));
         }
@@ -159,7 +152,7 @@ quint8 TMajHolmira::UpdateToVersion50() {
         const bool textKey = i == 5;
         Combine(result, CreateObjectXYTable(QLatin1String(links[i][0]), QLatin1String(links[i][1]),
                                             QLatin1String(links[i][2]),
-                                            textKey ? vc(*this, 30) : QString()));
+                                            textKey ? VarCharType(30) : QString()));
         if (progress[i] > 0)
             SetProgress(progress[i]);
     }
@@ -167,9 +160,9 @@ quint8 TMajHolmira::UpdateToVersion50() {
     if (!TableExists(ref)) {
         {
             TTable t(ref);
-            fill(t, {{"ID_REF", num(*this, 10), true},
-                     {"TYPE_REF", num(*this, 3)},
-                     {"VAL_REF", vc(*this, 255)},
+            fill(t, {{"ID_REF", NumberType(10), true},
+                     {"TYPE_REF", NumberType(3)},
+                     {"VAL_REF", VarCharType(255)},
                      {"REF_X", TdbType::FloatType()},
                      {"REF_Y", TdbType::FloatType()},
                      {"REF_Z", TdbType::FloatType()}});
@@ -191,18 +184,30 @@ quint8 TMajHolmira::UpdateToVersion50() {
             continue;
         {
             TTable t(name);
-            fill(t, {{"ID_VEH", num(*this, 10), true},   {"ID_OBJ", num(*this, 10), true},
-                     {"NORDER", num(*this, 3)},          {"VEH_MARK", vc(*this, 100)},
-                     {"VEH_MODEL", vc(*this, 100)},      {"VEH_IMMAT", vc(*this, 20)},
-                     {"VEH_PAYS", vc(*this, 5)},         {"VEH_COULEUR", vc(*this, 20)},
-                     {"VEH_GENRE", vc(*this, 10)},       {"VEH_DT_CT", vc(*this, 8)},
-                     {"CG_NUM", vc(*this, 25)},          {"CG_DT_MEC", vc(*this, 8)},
-                     {"CG_TYPE", vc(*this, 20)},         {"CG_POWER", num(*this, 2)},
-                     {"CG_SERIE", vc(*this, 30)},        {"CG_ORGANISME", vc(*this, 150)},
-                     {"CG_DT_DELIV", vc(*this, 8)},      {"ASSU_VIGNETTE", num(*this, 1)},
-                     {"ASSU_ORGANISME", vc(*this, 150)}, {"ASSU_NUM", vc(*this, 30)},
-                     {"ASSU_DT_ECH", vc(*this, 8)},      {"VEH_STATUS", num(*this, 10)},
-                     {"VEH_DT_STATUS", vc(*this, 8)},    {"OBSERV", TdbType::ClobType()}});
+            fill(t, {{"ID_VEH", NumberType(10), true},
+                     {"ID_OBJ", NumberType(10), true},
+                     {"NORDER", NumberType(3)},
+                     {"VEH_MARK", VarCharType(100)},
+                     {"VEH_MODEL", VarCharType(100)},
+                     {"VEH_IMMAT", VarCharType(20)},
+                     {"VEH_PAYS", VarCharType(5)},
+                     {"VEH_COULEUR", VarCharType(20)},
+                     {"VEH_GENRE", VarCharType(10)},
+                     {"VEH_DT_CT", VarCharType(8)},
+                     {"CG_NUM", VarCharType(25)},
+                     {"CG_DT_MEC", VarCharType(8)},
+                     {"CG_TYPE", VarCharType(20)},
+                     {"CG_POWER", NumberType(2)},
+                     {"CG_SERIE", VarCharType(30)},
+                     {"CG_ORGANISME", VarCharType(150)},
+                     {"CG_DT_DELIV", VarCharType(8)},
+                     {"ASSU_VIGNETTE", NumberType(1)},
+                     {"ASSU_ORGANISME", VarCharType(150)},
+                     {"ASSU_NUM", VarCharType(30)},
+                     {"ASSU_DT_ECH", VarCharType(8)},
+                     {"VEH_STATUS", NumberType(10)},
+                     {"VEH_DT_STATUS", VarCharType(8)},
+                     {"OBSERV", TdbType::ClobType()}});
             t.SetStorage(QStringLiteral("30M"), QStringLiteral("10M"), QStringLiteral("0"));
             Combine(result, CreateTable(t));
         }
@@ -225,7 +230,7 @@ quint8 TMajHolmira::UpdateToVersion50() {
             AddColumn(QStringLiteral("GPM_TIERS"), QStringLiteral("OBS_T"), TdbType::ClobType()));
     for (const QString& t :
          {QStringLiteral("GPM_PARAM"), QStringLiteral("QUARTIER"), SectionTableName(Kind())})
-        Combine(result, AddColumn(t, QStringLiteral("ID_CARTO"), vc(*this, 50)));
+        Combine(result, AddColumn(t, QStringLiteral("ID_CARTO"), VarCharType(50)));
     SetProgress(90);
     Combine(result,
             AddRightsGranted({{"GPM_0673", "Ostravin - Fiche - Afficher",
@@ -343,9 +348,9 @@ quint8 TMajHolmira::UpdateToVersion51() {
         TTableExtension ext(*this, QStringLiteral("GPM"), QStringLiteral("GPM"),
                             QLatin1String(word));
         if (qstrcmp(word, "BS") == 0)
-            ext.AddOwnerKey(QStringLiteral("OWNER"), vc(*this, 13), true);
+            ext.AddOwnerKey(QStringLiteral("OWNER"), VarCharType(13), true);
         else if (qstrcmp(word, "TRANQUIL") == 0)
-            ext.AddOwnerKey(QStringLiteral("OWNER"), vc(*this, 10), true);
+            ext.AddOwnerKey(QStringLiteral("OWNER"), VarCharType(10), true);
         Combine(result, CreateTableExtension(ext));
         if (qstrcmp(word, "PV") == 0)
             SetProgress(20);
@@ -353,7 +358,7 @@ quint8 TMajHolmira::UpdateToVersion51() {
     SetProgress(40);
     const QString passes = QStringLiteral("GPM_TRANQUIL_PASS");
     Combine(result, DropConstraintIfExists(passes, QStringLiteral("FK_PASS_OTV")));
-    Combine(result, ModifyColumnType(passes, QStringLiteral("ID_TRANQUIL"), vc(*this, 10)));
+    Combine(result, ModifyColumnType(passes, QStringLiteral("ID_TRANQUIL"), VarCharType(10)));
     AddForeignKey(passes, QStringLiteral("ID_TRANQUIL"), QStringLiteral("FK_PASS_OTV"),
                   QStringLiteral("GPM_TRANQUIL"), QStringLiteral("ID_TRANQUIL"));
     auto add = [&](const char* table, const char* column, const QString& type) {
@@ -363,16 +368,16 @@ quint8 TMajHolmira::UpdateToVersion51() {
     Combine(result, AddCheckColumns(QStringLiteral("GPM_VENTOUSE"), QStringLiteral("FVV")));
     Combine(result, AddCheckColumns(QStringLiteral("GPM_VENTOUSE"), QStringLiteral("R_FVV")));
     add("GPM_VENTOUSE", "R_FVV_VOL", TdbType::BooleanType());
-    add("GPM_VENTOUSE", "R_FVV_VOL_DT", vc(*this, 8));
-    add("GPM_FOURAUTO", "DT_DEM_FVV", vc(*this, 8));
-    add("GPM_FOURAUTO", "AGT_DEM_FVV", num(*this, 10));
-    add("GPM_FOURAUTO", "DT_REP_FVV", vc(*this, 8));
-    add("GPM_FOURAUTO", "AGT_REP_FVV", num(*this, 10));
-    add("GPM_EQUIPEMENT", "MARQUE_EQT", vc(*this, 100));
-    add("GPM_EQUIPEMENT", "MODEL_EQT", vc(*this, 100));
-    add("GPM_EQUIPEMENT", "NUM_SERIE_EQT", vc(*this, 50));
-    add("GPM_EQUIPEMENT", "DT_CTRL_EQT", vc(*this, 8));
-    add("GPM_EQUIPEMENT", "ORG_CTRL_EQT", vc(*this, 100));
+    add("GPM_VENTOUSE", "R_FVV_VOL_DT", VarCharType(8));
+    add("GPM_FOURAUTO", "DT_DEM_FVV", VarCharType(8));
+    add("GPM_FOURAUTO", "AGT_DEM_FVV", NumberType(10));
+    add("GPM_FOURAUTO", "DT_REP_FVV", VarCharType(8));
+    add("GPM_FOURAUTO", "AGT_REP_FVV", NumberType(10));
+    add("GPM_EQUIPEMENT", "MARQUE_EQT", VarCharType(100));
+    add("GPM_EQUIPEMENT", "MODEL_EQT", VarCharType(100));
+    add("GPM_EQUIPEMENT", "NUM_SERIE_EQT", VarCharType(50));
+    add("GPM_EQUIPEMENT", "DT_CTRL_EQT", VarCharType(8));
+    add("GPM_EQUIPEMENT", "ORG_CTRL_EQT", VarCharType(100));
     static const char* const cancellable[][2] = {{"GPM_MAINC_OBS", "MC_OBS"},
                                                  {"GPM_PV", "PV"},
                                                  {"GPM_FOURAUTO", "FV"},
@@ -390,10 +395,10 @@ quint8 TMajHolmira::UpdateToVersion51() {
     for (const auto& [table, abbr] : cancellable) {
         const QString t = QLatin1String(table);
         const QString a = QLatin1String(abbr);
-        add(table, "DT_ANL", vc(*this, 8));
-        add(table, "HR_ANL", vc(*this, 4));
-        add(table, "ID_AGT_ANL", num(*this, 10));
-        add(table, "ID_MOTIF_ANL", num(*this, 10));
+        add(table, "DT_ANL", VarCharType(8));
+        add(table, "HR_ANL", VarCharType(4));
+        add(table, "ID_AGT_ANL", NumberType(10));
+        add(table, "ID_MOTIF_ANL", NumberType(10));
         add(table, "OBSERV_ANL", TdbType::ClobType());
         const quint8 keys =
             CombineResults(AddForeignKey(t, QStringLiteral("ID_AGT_ANL"),
@@ -411,9 +416,9 @@ quint8 TMajHolmira::UpdateToVersion51() {
     }
     SetProgress(50);
     Combine(result, ModifyColumnType(QStringLiteral("GPM_MC_VEH"), QStringLiteral("VEH_STATUS"),
-                                     num(*this, 10)));
+                                     NumberType(10)));
     Combine(result, ModifyColumnType(QStringLiteral("GPM_PV_VEH"), QStringLiteral("VEH_STATUS"),
-                                     num(*this, 10)));
+                                     NumberType(10)));
     // A warning earlier in the step no longer keeps the vehicles from being copied.
     CopyVehicles(
         heading,
@@ -532,10 +537,10 @@ quint8 TMajHolmira::UpdateToVersion52() {
     const QString found = QStringLiteral("GPM_TROUVE");
     if (!TableExists(keywords)) {
         TTable t(keywords);
-        fill(t, {{"ID_KWORD_TRK", num(*this, 10), true},
-                 {"ID_OJECT_TR", num(*this, 10), true},
-                 {"WORD_TRK", vc(*this, 50)},
-                 {"WORK_PHON_TRK", vc(*this, 50)}});
+        fill(t, {{"ID_KWORD_TRK", NumberType(10), true},
+                 {"ID_OJECT_TR", NumberType(10), true},
+                 {"WORD_TRK", VarCharType(50)},
+                 {"WORK_PHON_TRK", VarCharType(50)}});
         t.SetStorage(QStringLiteral("50M"), QStringLiteral("10M"), QStringLiteral("0"));
         Combine(result, CreateTable(t));
     }
@@ -551,25 +556,25 @@ quint8 TMajHolmira::UpdateToVersion52() {
     Combine(result, CreateIndex(QStringLiteral("IDX_TR_KWORDS_PHON"), keywords,
                                 QStringLiteral("WORK_PHON_TRK")));
     const std::vector<std::tuple<const char*, const char*, QString>> columns = {
-        {"GPM_TROUVE", "EMAIL_C_TR", vc(*this, 255)},
-        {"GPM_TROUVE", "EMAIL_P_TR", vc(*this, 255)},
-        {"GPM_TROUVE", "EMAIL_D_TR", vc(*this, 255)},
-        {"GPM_ADR", "EMAIL_A", vc(*this, 255)},
-        {"GPM_TROUVE", "COLOR_DOM_TR", vc(*this, 100)},
-        {"GPM_TROUVE", "ID_ETAT_OBJ_TR", num(*this, 10)},
-        {"GPM_TROUVE", "TRANS_LOCK_TR", num(*this, 1)},
-        {"GPM_TROUVE", "TRANS_LOCK_REASON_TR", vc(*this, 255)},
-        {"GPM_TROUVE", "LIB_DEST_PHON_TR", vc(*this, 100)},
-        {"GPM_TROUVE", "PJ_REST_TR", vc(*this, 255)},
-        {"GPM_TROUVE", "ID_SITE_DEPOT_INIT_TR", num(*this, 10)},
-        {"GPM_TROUVE", "ID_SITE_ACTUAL_TR", num(*this, 10)},
-        {"GPM_TROUVE", "DT_RECEPT_TR", vc(*this, 8)},
-        {"GPM_TROUVE", "HR_RECEPT_TR", vc(*this, 4)},
-        {"GPM_TROUVE", "MATR_RECEPT_TR", num(*this, 10)},
-        {"GPM_TROUVE", "ID_P_RECEPT_TR", num(*this, 10)},
-        {"GPM_TROUVE", "ETAT_RECEPT_TR", num(*this, 1)},
-        {"GPM_TROUVE", "NUMBORD_INT_TR", num(*this, 10)},
-        {"GPM_TROUVE", "ID_ORG_DEST_DFT_TR", num(*this, 8)}};
+        {"GPM_TROUVE", "EMAIL_C_TR", VarCharType(255)},
+        {"GPM_TROUVE", "EMAIL_P_TR", VarCharType(255)},
+        {"GPM_TROUVE", "EMAIL_D_TR", VarCharType(255)},
+        {"GPM_ADR", "EMAIL_A", VarCharType(255)},
+        {"GPM_TROUVE", "COLOR_DOM_TR", VarCharType(100)},
+        {"GPM_TROUVE", "ID_ETAT_OBJ_TR", NumberType(10)},
+        {"GPM_TROUVE", "TRANS_LOCK_TR", NumberType(1)},
+        {"GPM_TROUVE", "TRANS_LOCK_REASON_TR", VarCharType(255)},
+        {"GPM_TROUVE", "LIB_DEST_PHON_TR", VarCharType(100)},
+        {"GPM_TROUVE", "PJ_REST_TR", VarCharType(255)},
+        {"GPM_TROUVE", "ID_SITE_DEPOT_INIT_TR", NumberType(10)},
+        {"GPM_TROUVE", "ID_SITE_ACTUAL_TR", NumberType(10)},
+        {"GPM_TROUVE", "DT_RECEPT_TR", VarCharType(8)},
+        {"GPM_TROUVE", "HR_RECEPT_TR", VarCharType(4)},
+        {"GPM_TROUVE", "MATR_RECEPT_TR", NumberType(10)},
+        {"GPM_TROUVE", "ID_P_RECEPT_TR", NumberType(10)},
+        {"GPM_TROUVE", "ETAT_RECEPT_TR", NumberType(1)},
+        {"GPM_TROUVE", "NUMBORD_INT_TR", NumberType(10)},
+        {"GPM_TROUVE", "ID_ORG_DEST_DFT_TR", NumberType(8)}};
     for (const auto& [table, column, type] : columns)
         Combine(result, AddColumn(QLatin1String(table), QLatin1String(column), type));
     // Default sites: the smallest site, only where a found object has none. Both columns in one
@@ -619,9 +624,9 @@ quint8 TMajHolmira::UpdateToVersion52() {
         const QString journal = QStringLiteral("JOURNAL");
         quint8 group = 0;
         group =
-            CombineResults(group, AddColumn(journal, QStringLiteral("TYPE_JRN"), vc(*this, 50)));
+            CombineResults(group, AddColumn(journal, QStringLiteral("TYPE_JRN"), VarCharType(50)));
         group =
-            CombineResults(group, AddColumn(journal, QStringLiteral("OWNER_ID"), vc(*this, 50)));
+            CombineResults(group, AddColumn(journal, QStringLiteral("OWNER_ID"), VarCharType(50)));
         group = CombineResults(
             group, ConvertColumnToLob(journal, QStringLiteral("RUBRIQUE"), false, true));
         group = CombineResults(group, CreateIndex(QStringLiteral("IDX_JRN_TYPE"), journal,

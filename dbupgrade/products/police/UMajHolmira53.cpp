@@ -715,12 +715,6 @@ namespace dbupgrade {
 
 namespace {
 
-QString num(const TdbType& types, int p) {
-    return types.NumberType(p);
-}
-QString vc(const TdbType& types, int n) {
-    return types.VarCharType(n);
-}
 
 } // namespace
 
@@ -749,12 +743,12 @@ quint8 TMajHolmira::AddTablesAndColumns53(quint8& result) {
         if (!TableExists(report)) {
             {
                 TTable t(report);
-                t.AddColumnConstraint(QStringLiteral("ACTR_ID"), num(*this, 10),
+                t.AddColumnConstraint(QStringLiteral("ACTR_ID"), NumberType(10),
                                       QStringLiteral(" NOT NULL"));
-                t.AddColumn(QStringLiteral("ACTR_DATE"), vc(*this, 14));
+                t.AddColumn(QStringLiteral("ACTR_DATE"), VarCharType(14));
                 t.AddColumn(QStringLiteral("ACTR_CLSID"), TdbType::IntegerType());
                 t.AddColumn(QStringLiteral("ACTR_CONT_TYPE"), TdbType::IntegerType());
-                t.AddColumn(QStringLiteral("ACTR_DESC"), vc(*this, 255));
+                t.AddColumn(QStringLiteral("ACTR_DESC"), VarCharType(255));
                 t.AddColumn(QStringLiteral("ACTR_CONTENT"), TdbType::ClobType());
                 t.AddColumn(QStringLiteral("ACTR_STATUS"), TdbType::IntegerType());
                 t.SetStorage(QStringLiteral("50M"), QStringLiteral("10M"), QStringLiteral("0"));
@@ -770,9 +764,9 @@ quint8 TMajHolmira::AddTablesAndColumns53(quint8& result) {
         const QString fvv = QStringLiteral("GPM_FVV");
         if (result != 2 && !TableExists(fvv)) {
             TTable t(fvv);
-            t.AddColumnConstraint(QStringLiteral("HASH_IMMAT_FVV"), vc(*this, 20),
+            t.AddColumnConstraint(QStringLiteral("HASH_IMMAT_FVV"), VarCharType(20),
                                   QStringLiteral(" NOT NULL"));
-            t.AddColumn(QStringLiteral("DT_CREATE_FVV"), num(*this, 10));
+            t.AddColumn(QStringLiteral("DT_CREATE_FVV"), NumberType(10));
             t.SetStorage(QStringLiteral("40M"), QStringLiteral("10M"), QStringLiteral("0"));
             Combine(result, CreateTable(t));
         }
@@ -788,39 +782,39 @@ quint8 TMajHolmira::AddTablesAndColumns53(quint8& result) {
         Combine(result, CreateTableExtension(ext));
     }
     SetProgress(45);
-    add("GPM_LIB", "ID_PRT_LIB", num(*this, 10));
-    type("GPM_LIB", "TYPE_LIB", vc(*this, 30));
-    add("GPM_LIB", "HCODE_LIB", num(*this, 8));
+    add("GPM_LIB", "ID_PRT_LIB", NumberType(10));
+    type("GPM_LIB", "TYPE_LIB", VarCharType(30));
+    add("GPM_LIB", "HCODE_LIB", NumberType(8));
     label("GPM_LIB", "ID_PRT_LIB", "FK_PRT_LIB");
     index("IDX_LIB_PARENT", "GPM_LIB", "ID_PRT_LIB");
-    add("GPM_NATINF", "ID_TNATINF", num(*this, 10));
-    add("GPM_NATINF", "ID_TSTAT_NATINF", num(*this, 10));
-    add("GPM_NATINF", "ID_TCATEG_NATINF", num(*this, 10));
+    add("GPM_NATINF", "ID_TNATINF", NumberType(10));
+    add("GPM_NATINF", "ID_TSTAT_NATINF", NumberType(10));
+    add("GPM_NATINF", "ID_TCATEG_NATINF", NumberType(10));
     label("GPM_NATINF", "ID_TNATINF", "FK_NATINF_TNATINF");
     label("GPM_NATINF", "ID_TSTAT_NATINF", "FK_NATINF_STAT");
     label("GPM_NATINF", "ID_TCATEG_NATINF", "FK_NATINF_CATEG");
     index("IDX_NATINF_TNATINF", "GPM_NATINF", "ID_TNATINF");
     index("IDX_NATINF_STAT", "GPM_NATINF", "ID_TSTAT_NATINF");
     index("IDX_NATINF_CATEG", "GPM_NATINF", "ID_TCATEG_NATINF");
-    add("GPM_RUE", "TVOIE_U", num(*this, 10));
-    add("GPM_RUE", "NVOIE_U", num(*this, 10));
+    add("GPM_RUE", "TVOIE_U", NumberType(10));
+    add("GPM_RUE", "NVOIE_U", NumberType(10));
     label("GPM_RUE", "TVOIE_U", "FK_RUE_TVOIE");
     label("GPM_RUE", "NVOIE_U", "FK_RUE_NVOIE");
     const std::vector<std::pair<const char*, QString>> fines = {
-        {"TA_PMM", num(*this, 1)},        {"TVOIE_RUE", num(*this, 10)},
-        {"NVOIE_RUE", num(*this, 10)},    {"COMPLNM_RUE", vc(*this, 255)},
-        {"ARROND_RUE", vc(*this, 30)},    {"DEPART_RUE", vc(*this, 3)},
-        {"ZONE_STATNMT", vc(*this, 50)},  {"NAT_PREC", vc(*this, 255)},
-        {"C_RECON_INF", num(*this, 1)},   {"DMD_ENLEV", num(*this, 1)},
-        {"FIC_IMMO", num(*this, 1)},      {"ARR_ID", num(*this, 10)},
-        {"NATURE_PI", num(*this, 10)},    {"ID_EQT_INF", num(*this, 10)},
-        {"ID_EQT_OP", num(*this, 10)},    {"ID_AGENT_OP", num(*this, 10)},
-        {"MAT_AGENT_OP", num(*this, 8)},  {"SNE_DATE", vc(*this, 8)},
-        {"SNE_TIME", vc(*this, 4)},       {"SNE_AGT_ID", num(*this, 10)},
-        {"SNE_AGT_MAT", num(*this, 8)},   {"SNE_MOTIF_CODE", num(*this, 10)},
-        {"SNE_OBS", TdbType::ClobType()}, {"CNT_SND_LOT", vc(*this, 20)},
-        {"CNT_SND_REF", vc(*this, 60)},   {"CNT_SND_DATE", vc(*this, 14)},
-        {"CNT_TRT_DATE", vc(*this, 14)},  {"CNT_STATUS", num(*this, 1)}};
+        {"TA_PMM", NumberType(1)},         {"TVOIE_RUE", NumberType(10)},
+        {"NVOIE_RUE", NumberType(10)},     {"COMPLNM_RUE", VarCharType(255)},
+        {"ARROND_RUE", VarCharType(30)},   {"DEPART_RUE", VarCharType(3)},
+        {"ZONE_STATNMT", VarCharType(50)}, {"NAT_PREC", VarCharType(255)},
+        {"C_RECON_INF", NumberType(1)},    {"DMD_ENLEV", NumberType(1)},
+        {"FIC_IMMO", NumberType(1)},       {"ARR_ID", NumberType(10)},
+        {"NATURE_PI", NumberType(10)},     {"ID_EQT_INF", NumberType(10)},
+        {"ID_EQT_OP", NumberType(10)},     {"ID_AGENT_OP", NumberType(10)},
+        {"MAT_AGENT_OP", NumberType(8)},   {"SNE_DATE", VarCharType(8)},
+        {"SNE_TIME", VarCharType(4)},      {"SNE_AGT_ID", NumberType(10)},
+        {"SNE_AGT_MAT", NumberType(8)},    {"SNE_MOTIF_CODE", NumberType(10)},
+        {"SNE_OBS", TdbType::ClobType()},  {"CNT_SND_LOT", VarCharType(20)},
+        {"CNT_SND_REF", VarCharType(60)},  {"CNT_SND_DATE", VarCharType(14)},
+        {"CNT_TRT_DATE", VarCharType(14)}, {"CNT_STATUS", NumberType(1)}};
     for (const auto& [column, t] : fines)
         add("GPM_TA", column, t);
     label("GPM_TA", "TVOIE_RUE", "FK_TA_TVOIE_RUE");
@@ -832,22 +826,22 @@ quint8 TMajHolmira::AddTablesAndColumns53(quint8& result) {
     fk("GPM_TA", "ID_AGENT_OP", "FK_TA_AGENT_OP", "GPM_PERS", "ID_PERS");
     label("GPM_TA", "SNE_MOTIF_CODE", "FK_TA_SNE_MOTIF_CODE");
     index("IDX_TA_ARR_ID", "GPM_TA", "ARR_ID");
-    add("GPM_ARRETE", "NOT_PMM_ARR", num(*this, 1));
-    add("GPM_ARRETE", "IMPACT_ID_ARR", num(*this, 10));
-    add("GPM_ARRETE", "TYPE_ARR", num(*this, 2));
-    add("GPM_ARRETE", "SYS_STATUS_ARR", num(*this, 2));
-    add("GPM_ZONEARRETE", "IMPACT_ID_ZARR", num(*this, 10));
+    add("GPM_ARRETE", "NOT_PMM_ARR", NumberType(1));
+    add("GPM_ARRETE", "IMPACT_ID_ARR", NumberType(10));
+    add("GPM_ARRETE", "TYPE_ARR", NumberType(2));
+    add("GPM_ARRETE", "SYS_STATUS_ARR", NumberType(2));
+    add("GPM_ZONEARRETE", "IMPACT_ID_ZARR", NumberType(10));
     label("GPM_ARRETE", "IMPACT_ID_ARR", "FK_ARR_IMPACT");
     label("GPM_ZONEARRETE", "IMPACT_ID_ZARR", "FK_ZARR_IMPACT");
     index("IDX_ARRETE_IMPACT", "GPM_ARRETE", "IMPACT_ID_ARR");
     index("IDX_ARRZONE_IMPACT", "GPM_ZONEARRETE", "IMPACT_ID_ZARR");
-    add("GPM_MAINC", "MC_PMM", num(*this, 1));
-    add("GPM_MAINC", "PMM_STATUS", num(*this, 2));
-    add("GPM_MAINC", "PMM_SND_REF", vc(*this, 60));
+    add("GPM_MAINC", "MC_PMM", NumberType(1));
+    add("GPM_MAINC", "PMM_STATUS", NumberType(2));
+    add("GPM_MAINC", "PMM_SND_REF", VarCharType(60));
     index("IDX_MAINC_SND_REF", "GPM_MAINC", "PMM_SND_REF");
-    add("GPM_FOURAUTO", "FV_PMM", num(*this, 1));
-    add("GPM_FOURAUTO", "PMM_STATUS", num(*this, 2));
-    add("GPM_FOURAUTO", "PMM_SND_REF", vc(*this, 60));
+    add("GPM_FOURAUTO", "FV_PMM", NumberType(1));
+    add("GPM_FOURAUTO", "PMM_STATUS", NumberType(2));
+    add("GPM_FOURAUTO", "PMM_SND_REF", VarCharType(60));
     index("IDX_FV_SND_REF", "GPM_FOURAUTO", "PMM_SND_REF");
     // Statuses 0 and below are no label: cleared so that the key can be made.
     for (const char* word : {"MC", "PV"}) {
@@ -859,13 +853,13 @@ quint8 TMajHolmira::AddTablesAndColumns53(quint8& result) {
                       QStringLiteral("FK_%1_VEH_STATUS").arg(QLatin1String(word)),
                       QStringLiteral("GPM_LIB"), QStringLiteral("ID_LIB"));
     }
-    add("GPM_PERS", "FNC_ANTAI", num(*this, 10));
+    add("GPM_PERS", "FNC_ANTAI", NumberType(10));
     label("GPM_PERS", "FNC_ANTAI", "FK_PERS_FNC_ANTAI");
-    add("GPM_EQUIPEMENT", "REF_EXT_EQT", vc(*this, 50));
-    add("GPM_EQUIPEMENT", "DT_NXT_CTRL_EQT", vc(*this, 8));
-    type("GPM_PERS", "RADIO", vc(*this, 50));
-    add("GPM_PHOTO", "STORAGEMODE_P", num(*this, 1));
-    type("GPM_MODELEMIS", "SEC_MOD", num(*this, 10));
+    add("GPM_EQUIPEMENT", "REF_EXT_EQT", VarCharType(50));
+    add("GPM_EQUIPEMENT", "DT_NXT_CTRL_EQT", VarCharType(8));
+    type("GPM_PERS", "RADIO", VarCharType(50));
+    add("GPM_PHOTO", "STORAGEMODE_P", NumberType(1));
+    type("GPM_MODELEMIS", "SEC_MOD", NumberType(10));
     Combine(result, DropConstraintIfExists(QStringLiteral("GPM_TROUVE"),
                                            QStringLiteral("FK_TROUVE_SITE_INIT")));
     Combine(result, DropConstraintIfExists(QStringLiteral("GPM_TROUVE"),

@@ -25,13 +25,6 @@ using namespace ado;
 
 namespace {
 
-QString num(const TdbType& types, int p) {
-    return types.NumberType(p);
-}
-QString vc(const TdbType& types, int n) {
-    return types.VarCharType(n);
-}
-
 bool readQuiet(TRequete& q) {
     q.ShowErrors = false;
     StatementGuard guard(q);
@@ -162,26 +155,26 @@ quint8 TMajHolmira::UpdateToVersion54() {
         if (!TableExists(states)) {
             {
                 TTable t(states);
-                t.AddColumn(QStringLiteral("CODE"), vc(*this, 20));
-                t.AddColumn(QStringLiteral("NUM_ED"), num(*this, 3));
-                t.AddColumn(QStringLiteral("NM_ED"), vc(*this, 250));
-                t.AddColumn(QStringLiteral("NM_ETAT"), vc(*this, 80));
-                t.AddColumn(QStringLiteral("NM_IMP"), vc(*this, 80));
-                t.AddColumn(QStringLiteral("BAC"), vc(*this, 50));
-                t.AddColumn(QStringLiteral("LOGO_ED"), vc(*this, 1));
-                t.AddColumn(QStringLiteral("NB_ED"), num(*this, 8));
-                t.AddColumn(QStringLiteral("TYPE_ED"), vc(*this, 1));
+                t.AddColumn(QStringLiteral("CODE"), VarCharType(20));
+                t.AddColumn(QStringLiteral("NUM_ED"), NumberType(3));
+                t.AddColumn(QStringLiteral("NM_ED"), VarCharType(250));
+                t.AddColumn(QStringLiteral("NM_ETAT"), VarCharType(80));
+                t.AddColumn(QStringLiteral("NM_IMP"), VarCharType(80));
+                t.AddColumn(QStringLiteral("BAC"), VarCharType(50));
+                t.AddColumn(QStringLiteral("LOGO_ED"), VarCharType(1));
+                t.AddColumn(QStringLiteral("NB_ED"), NumberType(8));
+                t.AddColumn(QStringLiteral("TYPE_ED"), VarCharType(1));
                 // LONG RAW exists on Oracle only: a binary large object elsewhere.
                 t.AddColumn(QStringLiteral("ETAT_BIN"),
                             Kind() == tbOracle ? TdbType::LongRawType() : TdbType::BlobType());
-                t.AddColumn(QStringLiteral("FAMILLE"), vc(*this, 10));
-                t.AddColumn(QStringLiteral("TYPE"), vc(*this, 10));
-                t.AddColumn(QStringLiteral("UTILISE"), vc(*this, 1));
-                t.AddColumn(QStringLiteral("MODIF"), vc(*this, 1));
-                t.AddColumn(QStringLiteral("SUIVI_ED"), vc(*this, 1));
-                t.AddColumn(QStringLiteral("NUM_SUIVI_ED"), num(*this, 10));
-                t.AddColumn(QStringLiteral("APPLI"), vc(*this, 50));
-                t.AddColumn(QStringLiteral("COCHE_DEFAUT"), vc(*this, 1));
+                t.AddColumn(QStringLiteral("FAMILLE"), VarCharType(10));
+                t.AddColumn(QStringLiteral("TYPE"), VarCharType(10));
+                t.AddColumn(QStringLiteral("UTILISE"), VarCharType(1));
+                t.AddColumn(QStringLiteral("MODIF"), VarCharType(1));
+                t.AddColumn(QStringLiteral("SUIVI_ED"), VarCharType(1));
+                t.AddColumn(QStringLiteral("NUM_SUIVI_ED"), NumberType(10));
+                t.AddColumn(QStringLiteral("APPLI"), VarCharType(50));
+                t.AddColumn(QStringLiteral("COCHE_DEFAUT"), VarCharType(1));
                 t.SetStorage(QStringLiteral("2M"), QStringLiteral("1M"), QStringLiteral("0"));
                 Combine(result, CreateTable(t));
             }
@@ -193,13 +186,13 @@ quint8 TMajHolmira::UpdateToVersion54() {
         if (!TableExists(history)) {
             {
                 TTable t(history);
-                t.AddColumn(QStringLiteral("TYPE_TRT"), num(*this, 2));
-                t.AddColumn(QStringLiteral("DATE_TRT"), vc(*this, 8));
-                t.AddColumn(QStringLiteral("TIME_TRT"), vc(*this, 4));
-                t.AddColumn(QStringLiteral("CNT_TRT"), num(*this, 6));
-                t.AddColumn(QStringLiteral("SERVICE_TRT"), vc(*this, 100));
-                t.AddColumn(QStringLiteral("SITE_ID_TRT"), num(*this, 10));
-                t.AddColumn(QStringLiteral("SELECTION_TRT"), vc(*this, 2000));
+                t.AddColumn(QStringLiteral("TYPE_TRT"), NumberType(2));
+                t.AddColumn(QStringLiteral("DATE_TRT"), VarCharType(8));
+                t.AddColumn(QStringLiteral("TIME_TRT"), VarCharType(4));
+                t.AddColumn(QStringLiteral("CNT_TRT"), NumberType(6));
+                t.AddColumn(QStringLiteral("SERVICE_TRT"), VarCharType(100));
+                t.AddColumn(QStringLiteral("SITE_ID_TRT"), NumberType(10));
+                t.AddColumn(QStringLiteral("SELECTION_TRT"), VarCharType(2000));
                 t.SetStorage(QStringLiteral("1M"), QStringLiteral("2M"), QStringLiteral("0"));
                 Combine(result, CreateTable(t));
             }
@@ -214,9 +207,9 @@ quint8 TMajHolmira::UpdateToVersion54() {
             const bool reception = QLatin1String(table) == QLatin1String("GPM_ACCUEIL");
             const QString t = QLatin1String(table);
             const QString flag = reception ? QStringLiteral("ACC_PMM") : QStringLiteral("PV_PMM");
-            Combine(result, AddColumn(t, flag, num(*this, 1)));
-            Combine(result, AddColumn(t, QStringLiteral("PMM_STATUS"), num(*this, 2)));
-            Combine(result, AddColumn(t, QStringLiteral("PMM_SND_REF"), vc(*this, 60)));
+            Combine(result, AddColumn(t, flag, NumberType(1)));
+            Combine(result, AddColumn(t, QStringLiteral("PMM_STATUS"), NumberType(2)));
+            Combine(result, AddColumn(t, QStringLiteral("PMM_SND_REF"), VarCharType(60)));
             const QString prefix =
                 reception ? QStringLiteral("IDX_ACC_") : QStringLiteral("IDX_PV_");
             Combine(result, CreateIndex(prefix + QStringLiteral("PMM"), t, flag));
@@ -230,7 +223,7 @@ quint8 TMajHolmira::UpdateToVersion54() {
                                                  {"GPM_MAINC", "ID_BS", "20"}};
         for (const auto& c : resized)
             Combine(result, ModifyColumnType(QLatin1String(c[0]), QLatin1String(c[1]),
-                                             vc(*this, QByteArray(c[2]).toInt())));
+                                             VarCharType(QByteArray(c[2]).toInt())));
         const QString found = QStringLiteral("GPM_TROUVE");
         Combine(result, DropConstraintIfExists(found, QStringLiteral("FK_TROUVE_SITE_INIT")));
         Combine(result, DropConstraintIfExists(found, QStringLiteral("FK_TROUVE_SITE_ACTUAL")));

@@ -69,19 +69,6 @@ TTable table(const QString& name, const std::vector<TColumn>& columns) {
     return t;
 }
 
-QString num(const TdbType& types, int p) {
-    return types.NumberType(p);
-}
-QString chr(const TdbType& types, int n) {
-    return types.CharType(n);
-}
-QString dec(const TdbType& types, int p, int s) {
-    return types.DecimalType(p, s);
-}
-QString vc(const TdbType& types, int n) {
-    return types.VarCharType(n);
-}
-
 struct TRight {
     const char* Code;
     const char* Label;
@@ -149,64 +136,64 @@ quint8 TMajZuzov::UpdateToVersion1() {
                 result, AddPrimaryKey(t.Name, QLatin1String(key), QLatin1String(constraint)));
         AddProgress(5);
     };
-    create(table(QStringLiteral("RG_BALANCE"), {{"ID_BA", num(*this, 10), true},
-                                                {"ID_R", num(*this, 10), true},
-                                                {"DT_BA", chr(*this, 8)},
-                                                {"HR_BA", chr(*this, 4)},
-                                                {"PERIODE_BA", chr(*this, 6)},
-                                                {"MONTANT_BA", dec(*this, 10, 2)},
-                                                {"CUMUL_PREC_BA", dec(*this, 10, 2)},
-                                                {"SGN_NOM_BA", vc(*this, 80)},
-                                                {"SGN_TYPE_BA", num(*this, 1)},
-                                                {"SERVICE_BA", vc(*this, 100)}}),
+    create(table(QStringLiteral("RG_BALANCE"), {{"ID_BA", NumberType(10), true},
+                                                {"ID_R", NumberType(10), true},
+                                                {"DT_BA", CharType(8)},
+                                                {"HR_BA", CharType(4)},
+                                                {"PERIODE_BA", CharType(6)},
+                                                {"MONTANT_BA", DecimalType(10, 2)},
+                                                {"CUMUL_PREC_BA", DecimalType(10, 2)},
+                                                {"SGN_NOM_BA", VarCharType(80)},
+                                                {"SGN_TYPE_BA", NumberType(1)},
+                                                {"SERVICE_BA", VarCharType(100)}}),
            "ID_BA", "PK_RG_BALANCE");
-    create(table(QStringLiteral("RG_BORDEREAU"), {{"ID_BO", num(*this, 10), true},
-                                                  {"ID_R", num(*this, 10), true},
-                                                  {"NUM_BO", vc(*this, 20)},
-                                                  {"DT_BO", chr(*this, 8)},
-                                                  {"HR_BO", chr(*this, 8)},
-                                                  {"NB_ELEM_BO", num(*this, 4)},
-                                                  {"TOTAL_BO", dec(*this, 10, 2)},
-                                                  {"SGN_ID_BO", num(*this, 1)},
-                                                  {"SGN_NOM_BO", vc(*this, 80)},
-                                                  {"SERVICE_BO", vc(*this, 100)},
-                                                  {"DETAIL_ESP_BO", vc(*this, 250)},
-                                                  {"ID_M", num(*this, 10)}}),
+    create(table(QStringLiteral("RG_BORDEREAU"), {{"ID_BO", NumberType(10), true},
+                                                  {"ID_R", NumberType(10), true},
+                                                  {"NUM_BO", VarCharType(20)},
+                                                  {"DT_BO", CharType(8)},
+                                                  {"HR_BO", CharType(8)},
+                                                  {"NB_ELEM_BO", NumberType(4)},
+                                                  {"TOTAL_BO", DecimalType(10, 2)},
+                                                  {"SGN_ID_BO", NumberType(1)},
+                                                  {"SGN_NOM_BO", VarCharType(80)},
+                                                  {"SERVICE_BO", VarCharType(100)},
+                                                  {"DETAIL_ESP_BO", VarCharType(250)},
+                                                  {"ID_M", NumberType(10)}}),
            "ID_BO", "PK_RG_BORDEREAU");
-    create(table(QStringLiteral("RG_MODE_REGLT"), {{"ID_M", num(*this, 10), true},
-                                                   {"LIB_M", vc(*this, 30)},
-                                                   {"TYPE_M", num(*this, 1)}}),
+    create(table(QStringLiteral("RG_MODE_REGLT"), {{"ID_M", NumberType(10), true},
+                                                   {"LIB_M", VarCharType(30)},
+                                                   {"TYPE_M", NumberType(1)}}),
            "ID_M", "PK_RG_MODE_REGLT");
     create(table(QStringLiteral("RG_PAIEMENT"),
-                 {{"ID_P", num(*this, 10), true},    {"DT_SAISIE_P", chr(*this, 8)},
-                  {"DT_PAIE_P", chr(*this, 8)},      {"MONTANT_P", dec(*this, 6, 2)},
-                  {"REF_P", num(*this, 10)},         {"REF_TXT_P", vc(*this, 250)},
-                  {"CHQ_TIREUR_P", vc(*this, 80)},   {"CHQ_COMPTE_P", vc(*this, 30)},
-                  {"CHQ_NUM_P", vc(*this, 30)},      {"CHQ_BANQUE_P", vc(*this, 50)},
-                  {"CHQ_BANQ_NUM_P", vc(*this, 30)}, {"AGENT_P", vc(*this, 80)},
-                  {"STATUT_P", num(*this, 1)},       {"OBS_P", vc(*this, 250)},
-                  {"QUITT_NUM_P", vc(*this, 30)},    {"QUITT_DT_P", chr(*this, 8)},
-                  {"SERVICE_P", vc(*this, 100)},     {"TYPE_P", vc(*this, 250)},
-                  {"ID_BO", num(*this, 10)},         {"ID_R", num(*this, 10)},
-                  {"ID_BA", num(*this, 10)},         {"ID_M", num(*this, 10)},
-                  {"REF_TYPE_P", vc(*this, 20)}}),
+                 {{"ID_P", NumberType(10), true},      {"DT_SAISIE_P", CharType(8)},
+                  {"DT_PAIE_P", CharType(8)},          {"MONTANT_P", DecimalType(6, 2)},
+                  {"REF_P", NumberType(10)},           {"REF_TXT_P", VarCharType(250)},
+                  {"CHQ_TIREUR_P", VarCharType(80)},   {"CHQ_COMPTE_P", VarCharType(30)},
+                  {"CHQ_NUM_P", VarCharType(30)},      {"CHQ_BANQUE_P", VarCharType(50)},
+                  {"CHQ_BANQ_NUM_P", VarCharType(30)}, {"AGENT_P", VarCharType(80)},
+                  {"STATUT_P", NumberType(1)},         {"OBS_P", VarCharType(250)},
+                  {"QUITT_NUM_P", VarCharType(30)},    {"QUITT_DT_P", CharType(8)},
+                  {"SERVICE_P", VarCharType(100)},     {"TYPE_P", VarCharType(250)},
+                  {"ID_BO", NumberType(10)},           {"ID_R", NumberType(10)},
+                  {"ID_BA", NumberType(10)},           {"ID_M", NumberType(10)},
+                  {"REF_TYPE_P", VarCharType(20)}}),
            "ID_P", "PK_RG_PAIEMENT");
     create(table(QStringLiteral("RG_PARAM"),
-                 {{"CODE_P", vc(*this, 15)}, {"VALEUR_P", vc(*this, 250)}}),
+                 {{"CODE_P", VarCharType(15)}, {"VALEUR_P", VarCharType(250)}}),
            nullptr, nullptr);
-    create(table(QStringLiteral("RG_ZUZOV"), {{"ID_R", num(*this, 10), true},
-                                              {"NUM_R", vc(*this, 30)},
-                                              {"LIB_R", vc(*this, 50)},
-                                              {"REG_R", vc(*this, 80)},
-                                              {"REG_SUP_R", vc(*this, 80)},
-                                              {"SIGN_R", num(*this, 1)},
-                                              {"DT_DEB_R", chr(*this, 8)}}),
+    create(table(QStringLiteral("RG_ZUZOV"), {{"ID_R", NumberType(10), true},
+                                              {"NUM_R", VarCharType(30)},
+                                              {"LIB_R", VarCharType(50)},
+                                              {"REG_R", VarCharType(80)},
+                                              {"REG_SUP_R", VarCharType(80)},
+                                              {"SIGN_R", NumberType(1)},
+                                              {"DT_DEB_R", CharType(8)}}),
            "ID_R", "PK_RG_ZUZOV");
     create(table(QStringLiteral("RG_SERVICE"),
-                 {{"ID_S", num(*this, 10), true}, {"LIB_S", vc(*this, 250)}}),
+                 {{"ID_S", NumberType(10), true}, {"LIB_S", VarCharType(250)}}),
            "ID_S", "PK_RG_SERVICE");
     create(table(QStringLiteral("RG_TYPE"),
-                 {{"ID_T", num(*this, 10), true}, {"LIB_T", vc(*this, 250)}}),
+                 {{"ID_T", NumberType(10), true}, {"LIB_T", VarCharType(250)}}),
            "ID_T", "PK_RG_TYPE");
     result = CombineResults(result, AddRights());
     SetProgress(100);
@@ -223,7 +210,7 @@ quint8 TMajZuzov::UpdateToVersion2() {
         {"RG_ZUZOV", QStringLiteral("MAXBORD_ESP_R")},
         {"RG_ZUZOV", QStringLiteral("MAXBORD_CHQ_R")},
         {"RG_ZUZOV", QStringLiteral("MAXNB_CHQ_R")}};
-    const QString types[] = {num(*this, 10),       TdbType::FloatType(), TdbType::FloatType(),
+    const QString types[] = {NumberType(10),       TdbType::FloatType(), TdbType::FloatType(),
                              TdbType::FloatType(), TdbType::FloatType(), TdbType::IntegerType()};
     for (int i = 0; i < 6; ++i) {
         result = CombineResults(
@@ -243,8 +230,8 @@ quint8 TMajZuzov::UpdateToVersion2() {
     if (!TableExists(QStringLiteral("RG_BANQUE"))) {
         TTable t = table(QStringLiteral("RG_BANQUE"), {{"ID_BQ", TdbType::IntegerType(), true},
                                                        {"CODE_BQ", TdbType::IntegerType()},
-                                                       {"NOM_BQ", vc(*this, 250)},
-                                                       {"MNEMO_BQ", vc(*this, 50)}});
+                                                       {"NOM_BQ", VarCharType(250)},
+                                                       {"MNEMO_BQ", VarCharType(50)}});
         t.SetStorage(storage, storage, QStringLiteral("0"));
         const quint8 created = CreateTable(t);
         result = CombineResults(result, created);
@@ -277,7 +264,7 @@ quint8 TMajZuzov::UpdateToVersion3() {
     quint8 result = 0;
     const QString slips = QStringLiteral("RG_BORDEREAU");
     for (int i = 0; i < CashColumns().size(); ++i) {
-        result = CombineResults(result, AddColumn(slips, CashColumns().at(i), num(*this, 10)));
+        result = CombineResults(result, AddColumn(slips, CashColumns().at(i), NumberType(10)));
         AddProgress(i == 0 ? 10 : 1);
     }
     if (result != 2) {
@@ -361,12 +348,12 @@ quint8 TMajZuzov::ConvertCashDetail() {
 quint8 TMajZuzov::UpdateToVersion4() {
     const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 4"), 4);
     quint8 result =
-        AddColumn(QStringLiteral("RG_ZUZOV"), QStringLiteral("AUTONB_QUIT_R"), num(*this, 1));
+        AddColumn(QStringLiteral("RG_ZUZOV"), QStringLiteral("AUTONB_QUIT_R"), NumberType(1));
     result = CombineResults(result, AddColumn(QStringLiteral("RG_ZUZOV"),
-                                              QStringLiteral("DERNB_QUIT_R"), num(*this, 10)));
+                                              QStringLiteral("DERNB_QUIT_R"), NumberType(10)));
     AddProgress(50);
     TTable params = table(QStringLiteral("RG_PARAM"),
-                          {{"CODE_P", vc(*this, 50)}, {"VALEUR_P", vc(*this, 250)}});
+                          {{"CODE_P", VarCharType(50)}, {"VALEUR_P", VarCharType(250)}});
     params.SetStorage(QStringLiteral("32K"), QStringLiteral("32K"), QStringLiteral("0"));
     result = CombineResults(result, CreateTable(params));
     AddProgress(25);
@@ -433,18 +420,18 @@ quint8 TMajZuzov::ConvertSlipNumbers() {
         }
         SetRowResult(row, 0);
     }
-    quint8 result = AddColumn(slips, QStringLiteral("NUM_BO_TMP"), num(*this, 5));
+    quint8 result = AddColumn(slips, QStringLiteral("NUM_BO_TMP"), NumberType(5));
     // Servers without an implicit cast from text to number get it written out.
     QString copied = QStringLiteral("NUM_BO");
     if (Kind() == tbPostGre)
-        copied = QStringLiteral("CAST(NULLIF(TRIM(NUM_BO), '') AS ") + num(*this, 5) + u')';
+        copied = QStringLiteral("CAST(NULLIF(TRIM(NUM_BO), '') AS ") + NumberType(5) + u')';
     else if (Kind() == tbSQLite)
         copied = QStringLiteral("CAST(NULLIF(TRIM(NUM_BO), '') AS INTEGER)");
     if (!ExecuteSql(QStringLiteral("update RG_BORDEREAU set NUM_BO_TMP = ") + copied) ||
         !ExecuteSql(QStringLiteral("update RG_BORDEREAU set NUM_BO = NULL")))
         return 2;
     result =
-        CombineResults(result, ModifyColumnType(slips, QStringLiteral("NUM_BO"), num(*this, 5)));
+        CombineResults(result, ModifyColumnType(slips, QStringLiteral("NUM_BO"), NumberType(5)));
     if (!ExecuteSql(QStringLiteral("update RG_BORDEREAU set  NUM_BO = NUM_BO_TMP")))
         return 2;
     result = CombineResults(result, DropColumn(slips, QStringLiteral("NUM_BO_TMP")));
@@ -454,7 +441,7 @@ quint8 TMajZuzov::ConvertSlipNumbers() {
 quint8 TMajZuzov::UpdateToVersion6() {
     const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 6"), 6);
     const quint8 result = ModifyColumnType(QStringLiteral("RG_PAIEMENT"),
-                                           QStringLiteral("MONTANT_P"), dec(*this, 8, 2));
+                                           QStringLiteral("MONTANT_P"), DecimalType(8, 2));
     AddProgress(100);
     return EndStep(heading, result, QStringLiteral("02.04.00"), 6);
 }

@@ -65,13 +65,6 @@ quint8 TMajIxtaval::RunUpdate() {
 
 namespace {
 
-QString integer(const TdbType& types) {
-    return types.IntegerType();
-}
-QString vc(const TdbType& types, int n) {
-    return types.VarCharType(n);
-}
-
 // The first column of the first row, or 0.
 int lookup(const TRunConnexion& run, const QString& sql, const QVariantList& values) {
     TRequete q(run);
@@ -187,14 +180,14 @@ quint8 TMajIxtaval::UpdateToVersion3() {
     AddProgress(5);
 
     TTable attachments(QStringLiteral("XG_PJ"));
-    attachments.AddColumnConstraint(QStringLiteral("CD_PJ"), integer(*this),
+    attachments.AddColumnConstraint(QStringLiteral("CD_PJ"), IntegerType(),
                                     QStringLiteral(" NOT NULL"));
-    attachments.AddColumn(QStringLiteral("CD_R"), integer(*this));
+    attachments.AddColumn(QStringLiteral("CD_R"), IntegerType());
     attachments.AddColumn(QStringLiteral("PJ"), TdbType::BlobType());
-    attachments.AddColumn(QStringLiteral("TITRE_PJ"), vc(*this, 50));
-    attachments.AddColumn(QStringLiteral("DESC_PJ"), vc(*this, 150));
-    attachments.AddColumn(QStringLiteral("NUMORDRE_PJ"), integer(*this));
-    attachments.AddColumn(QStringLiteral("NOM_PJ"), vc(*this, 50));
+    attachments.AddColumn(QStringLiteral("TITRE_PJ"), VarCharType(50));
+    attachments.AddColumn(QStringLiteral("DESC_PJ"), VarCharType(150));
+    attachments.AddColumn(QStringLiteral("NUMORDRE_PJ"), IntegerType());
+    attachments.AddColumn(QStringLiteral("NOM_PJ"), VarCharType(50));
     attachments.SetStorage(QStringLiteral("10K"), QStringLiteral("10K"), QStringLiteral("0"));
     // Keys only for tables made now: a rerun finds them with theirs.
     const bool hadAttachments = TableExists(attachments.Name);
@@ -202,8 +195,8 @@ quint8 TMajIxtaval::UpdateToVersion3() {
     result = CombineResults(result, CreateTable(attachments));
     AddProgress(10);
     TTable axes(QStringLiteral("XG_ACT_AXE"));
-    axes.AddColumnConstraint(QStringLiteral("CD_AC"), integer(*this), QStringLiteral(" NOT NULL"));
-    axes.AddColumnConstraint(QStringLiteral("ID_AXE"), integer(*this), QStringLiteral(" NOT NULL"));
+    axes.AddColumnConstraint(QStringLiteral("CD_AC"), IntegerType(), QStringLiteral(" NOT NULL"));
+    axes.AddColumnConstraint(QStringLiteral("ID_AXE"), IntegerType(), QStringLiteral(" NOT NULL"));
     axes.SetStorage(QStringLiteral("10K"), QStringLiteral("10K"), QStringLiteral("0"));
     result = CombineResults(result, CreateTable(axes));
     AddProgress(10);
@@ -246,22 +239,21 @@ quint8 TMajIxtaval::UpdateToVersion3() {
 
     if (!TableExists(QStringLiteral("Rq_Fic"))) {
         TTable t(QStringLiteral("Rq_Fic"));
-        t.AddColumn(QStringLiteral("TYP_ENT"), vc(*this, 1));
-        t.AddColumnConstraint(QStringLiteral("ID_ENT"), integer(*this),
-                              QStringLiteral(" NOT NULL"));
-        t.AddColumn(QStringLiteral("BDD_ENT"), vc(*this, 5));
-        t.AddColumn(QStringLiteral("CD_ENT"), vc(*this, 20));
-        t.AddColumn(QStringLiteral("RQNIV_ENT"), integer(*this));
-        t.AddColumn(QStringLiteral("TIT_ENT"), vc(*this, 80));
-        t.AddColumn(QStringLiteral("AUT_ENT"), vc(*this, 30));
-        t.AddColumn(QStringLiteral("DTC_ENT"), vc(*this, 8));
-        t.AddColumn(QStringLiteral("MOD_ENT"), vc(*this, 30));
-        t.AddColumn(QStringLiteral("DTM_ENT"), vc(*this, 8));
-        t.AddColumn(QStringLiteral("VER_ENT"), vc(*this, 8));
-        t.AddColumn(QStringLiteral("SIG_ENT"), vc(*this, 3));
+        t.AddColumn(QStringLiteral("TYP_ENT"), VarCharType(1));
+        t.AddColumnConstraint(QStringLiteral("ID_ENT"), IntegerType(), QStringLiteral(" NOT NULL"));
+        t.AddColumn(QStringLiteral("BDD_ENT"), VarCharType(5));
+        t.AddColumn(QStringLiteral("CD_ENT"), VarCharType(20));
+        t.AddColumn(QStringLiteral("RQNIV_ENT"), IntegerType());
+        t.AddColumn(QStringLiteral("TIT_ENT"), VarCharType(80));
+        t.AddColumn(QStringLiteral("AUT_ENT"), VarCharType(30));
+        t.AddColumn(QStringLiteral("DTC_ENT"), VarCharType(8));
+        t.AddColumn(QStringLiteral("MOD_ENT"), VarCharType(30));
+        t.AddColumn(QStringLiteral("DTM_ENT"), VarCharType(8));
+        t.AddColumn(QStringLiteral("VER_ENT"), VarCharType(8));
+        t.AddColumn(QStringLiteral("SIG_ENT"), VarCharType(3));
         t.AddColumn(QStringLiteral("CONT_ENT"), TdbType::BlobType());
         t.AddColumn(QStringLiteral("CRC_ENT"), TdbType::FloatType());
-        t.AddColumn(QStringLiteral("DESC_ENT"), vc(*this, 200));
+        t.AddColumn(QStringLiteral("DESC_ENT"), VarCharType(200));
         result = CombineResults(result, CreateTable(t));
         result = CombineResults(
             result, AddPrimaryKey(t.Name, QStringLiteral("ID_ENT"), QStringLiteral("PK_Rq_Fic")));
@@ -269,13 +261,13 @@ quint8 TMajIxtaval::UpdateToVersion3() {
     AddProgress(5);
     if (!TableExists(QStringLiteral("Rq_Eta"))) {
         TTable t(QStringLiteral("Rq_Eta"));
-        t.AddColumn(QStringLiteral("ID_ETAT"), integer(*this));
-        t.AddColumn(QStringLiteral("ID_REQ"), integer(*this));
-        t.AddColumn(QStringLiteral("DEF_ETA"), integer(*this));
-        t.AddColumn(QStringLiteral("NOM_ETA"), vc(*this, 100));
-        t.AddColumn(QStringLiteral("IMP_ETA"), vc(*this, 50));
-        t.AddColumn(QStringLiteral("BAC_ETA"), vc(*this, 50));
-        t.AddColumn(QStringLiteral("NBEX_ETA"), integer(*this));
+        t.AddColumn(QStringLiteral("ID_ETAT"), IntegerType());
+        t.AddColumn(QStringLiteral("ID_REQ"), IntegerType());
+        t.AddColumn(QStringLiteral("DEF_ETA"), IntegerType());
+        t.AddColumn(QStringLiteral("NOM_ETA"), VarCharType(100));
+        t.AddColumn(QStringLiteral("IMP_ETA"), VarCharType(50));
+        t.AddColumn(QStringLiteral("BAC_ETA"), VarCharType(50));
+        t.AddColumn(QStringLiteral("NBEX_ETA"), IntegerType());
         t.AddColumn(QStringLiteral("ETA_ETA"), TdbType::BlobType());
         result = CombineResults(result, CreateTable(t));
     }
@@ -370,7 +362,7 @@ quint8 TMajIxtaval::UpdateToVersion4() {
                               QStringLiteral("ID_LIB")));
     AddProgress(10);
     result = CombineResults(result, AddColumn(QStringLiteral("XG_REUNION"),
-                                              QStringLiteral("INTITULE_R"), vc(*this, 255)));
+                                              QStringLiteral("INTITULE_R"), VarCharType(255)));
     AddProgress(10);
     SetRowResult(row, result);
 
