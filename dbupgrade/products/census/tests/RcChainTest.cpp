@@ -402,6 +402,64 @@ TEST_P(RcChain, Step20GivesEveryRecordItsOwnKeyAndEveryRequestACaseFile) {
     expectCaseFiles();
 }
 
+// Shared numbers split together: the rows, result, report lines and key counter of the updates
+// one after the other, with a number kept by its latest record, records of other sites, records
+// alike in every column (two pairs, then a number shared by two sites alone), and a new number
+// the server refuses in the first group or in the last.
+TEST_P(RcChain, SharedKeysTogetherAsTheCallsOneAfterTheOther) {
+    OPEN_CENSUS();
+    auto u = updater();
+    siteAt19(*u);
+    sharedKeysAndRequests(*u);
+    exec("INSERT INTO RECENSE (CL_R, ID_COM, NM_R) VALUES (12, 1, 'D');"
+         "INSERT INTO RECENSE (CL_R, ID_COM, NM_R) VALUES (12, 1, 'D');"
+         "INSERT INTO RECENSE (CL_R, ID_COM, NM_R, DTN_R) VALUES (13, 1, 'E', '20010101');"
+         "INSERT INTO RECENSE (CL_R, ID_COM, NM_R, DTN_R) VALUES (13, 2, 'F', '19800101')");
+    for (const char* refused : {"", "A", "F"}) {
+        SCOPED_TRACE(refused);
+        const auto outcome = [&](bool together) {
+            MajServices().Fonctions->KeyCounters.clear();
+            data->ADOCnx.beginTrans();
+            if (*refused && postgres()) {
+                data->ADOCnx.execute(
+                    QString("CREATE FUNCTION refuse_essai() RETURNS trigger AS $$ BEGIN IF "
+                            "NEW.NM_R = '%1' THEN RAISE EXCEPTION 'refus'; END IF; RETURN NEW; "
+                            "END $$ LANGUAGE plpgsql")
+                        .arg(refused));
+                data->ADOCnx.execute("CREATE TRIGGER T_REFUS BEFORE UPDATE ON RECENSE FOR EACH "
+                                     "ROW EXECUTE FUNCTION refuse_essai()");
+            } else if (*refused) {
+                data->ADOCnx.execute(
+                    QString("CREATE TRIGGER T_REFUS BEFORE UPDATE ON RECENSE WHEN NEW.NM_R = "
+                            "'%1' BEGIN SELECT RAISE(ABORT, 'refus'); END")
+                        .arg(refused));
+            }
+            const int from = log.Count();
+            const quint8 r = u->SplitSharedKeys(together);
+            QStringList out{QString::number(r), MajServices().Fonctions->KeyCounters.join(u',')};
+            for (int i = from; i < log.Count(); ++i)
+                out << log.Rows[size_t(i)].Text + " | " +
+                           QString::number(log.Rows[size_t(i)].Status) + " | " +
+                           log.Rows[size_t(i)].Details.join(" / ");
+            out << rows("SELECT CL_R, ID_COM, NM_R FROM RECENSE ORDER BY CL_R, ID_COM, NM_R");
+            data->ADOCnx.rollbackTrans();
+            return out;
+        };
+        const QStringList alone = outcome(false);
+        EXPECT_EQ(outcome(true), alone);
+        if (!*refused) {
+            EXPECT_EQ(alone.first(), "0");
+            // The new numbers follow on from the highest, in the order of the records.
+            for (const char* moved : {"7|2|B", "8|1|", "12|1|D", "13|1|E", "14|3|C", "15|1|A",
+                                      "16|1|", "17|1|D", "18|2|F"})
+                EXPECT_TRUE(alone.contains(moved)) << moved;
+        } else {
+            EXPECT_EQ(alone.first(), "2");
+            EXPECT_TRUE(alone.at(2).contains("refus")) << alone.at(2).toStdString();
+        }
+    }
+}
+
 TEST_P(RcChain, WithoutRequestsTheExportsAreNumberedFrom1) {
     OPEN_CENSUS();
     auto u = updater();
