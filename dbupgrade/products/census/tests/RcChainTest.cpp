@@ -221,11 +221,13 @@ TEST_P(RcChain, Step22FillsSchoolingActivityAndOneTelephoneField) {
     OPEN_CENSUS();
     auto u = updater();
     chainTo(*u, 19);
-    // Mobile only, both numbers, neither, fixed only (record 1).
+    // Mobile only, both numbers, neither, fixed only (record 1), a mobile holding a slash of its
+    // own (every slash goes once the joined number ends with one).
     exec("UPDATE RECENSE SET TELPORT_R = '0611' WHERE CL_R = 3;"
          "UPDATE RECENSE SET TELPORT_R = ' 0622 ', TEL_R = '0133' WHERE CL_R = 2;"
          "INSERT INTO RECENSE (CL_R, ID_COM, NM_R, SIT_SCOL_R, PROF_R) VALUES "
-         "(4, 1, 'VIDE', NULL, 'Boulanger')");
+         "(4, 1, 'VIDE', NULL, 'Boulanger');"
+         "INSERT INTO RECENSE (CL_R, ID_COM, NM_R, TELPORT_R) VALUES (5, 1, 'BARRE', '06/11')");
     u->DbVersion = "21";
     step(*u, 22, &TMajMarvost::UpdateToVersion22);
     const struct {
@@ -236,7 +238,8 @@ TEST_P(RcChain, Step22FillsSchoolingActivityAndOneTelephoneField) {
     } cases[] = {{1, "1", "1", "0102030405"},
                  {2, "0", "0", "0622/0133"},
                  {3, "0", "0", "0611"},
-                 {4, "0", "1", nullptr}};
+                 {4, "0", "1", nullptr},
+                 {5, "0", "0", "0611"}};
     for (const auto& c : cases) {
         EXPECT_EQ(record(c.id, "SCOLARISE_R"), c.schooled) << c.id;
         EXPECT_EQ(record(c.id, "ACTIVITE_PROF_R"), c.active) << c.id;
@@ -346,11 +349,11 @@ TEST_P(RcChain, AFailedTableStopsAt14AndAFailedFillAt21AndTheirRerunsComplete) {
     EXPECT_EQ(head->Status, 3);
     EXPECT_TRUE(findRow("Mise à jour interrompue, des erreurs sont présentes"));
 
-    // The rerun passes 14; the fill of 22 fails on its last statement: the site stops at 21 and
-    // nothing of that step stays.
+    // The rerun passes 14; the fill of 22 fails on its statement that writes the telephone
+    // field (its last): the site stops at 21 and nothing of that step stays.
     detect();
     log.Clear();
-    failOn("TELPORT_R = replace");
+    failOn("TELPORT_R = (replace|CASE)");
     EXPECT_EQ(run("RC"), 2);
     failOn({});
     EXPECT_EQ(versions("RC"), "04.03.00/21");
