@@ -136,8 +136,8 @@ quint8 TMajMarvost::SplitSharedKeys(bool together) {
                     values << r.at(i + 1);
                 }
             }
-            updates.push_back({QStringLiteral("UPDATE RECENSE SET CL_R = :pParam0") + where,
-                               values});
+            updates.push_back(
+                {QStringLiteral("UPDATE RECENSE SET CL_R = :pParam0") + where, values});
         }
     }
     // From `from` on, each record's next number read just before its update; the first failure
@@ -187,19 +187,9 @@ quint8 TMajMarvost::SplitSharedKeys(bool together) {
             at = end;
         }
         // The key counter as the last record's own reading leaves it.
-        if (last < updates.size() && MajServices().Fonctions) {
-            QStringList& counters = MajServices().Fonctions->KeyCounters;
-            const QString line = QStringLiteral("RECENSE=") + QString::number(first + int(last) - 1);
-            qsizetype at = -1;
-            for (qsizetype i = 0; i < counters.size(); ++i)
-                if (counters[i].section(u'=', 0, 0).compare(QStringLiteral("RECENSE"),
-                                                            Qt::CaseInsensitive) == 0)
-                    at = i;
-            if (at >= 0)
-                counters[at] = line;
-            else
-                counters << line;
-        }
+        if (last < updates.size() && MajServices().Fonctions)
+            MajServices().Fonctions->SetKeyCounter(QStringLiteral("RECENSE"),
+                                                   first + int(last) - 1);
     }
     SetRowResult(row, result);
     return result;
