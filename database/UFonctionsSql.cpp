@@ -40,12 +40,20 @@ int cFonctionsSql::NextId(const QString& table, const QString& keyColumn) {
             !q.Query->eof())
             max = q.FieldValueAt(0).toInt();
     }
-    const QString line = table + u'=' + QString::number(max);
+    SetKeyCounter(table, max);
+    return max + 1;
+}
+
+void cFonctionsSql::SetKeyCounter(const QString& table, int highest) {
+    const QString line = table + u'=' + QString::number(highest);
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < KeyCounters.size(); ++i)
+        if (KeyCounters[i].section(u'=', 0, 0).compare(table, Qt::CaseInsensitive) == 0)
+            index = i;
     if (index >= 0)
         KeyCounters[index] = line;
     else
         KeyCounters << line;
-    return max + 1;
 }
 
 QString cFonctionsSql::QuotedSqlFor(ado::TTypeBase kind, const QString& value) {

@@ -33,6 +33,9 @@ public:
                               const QString& condition) const;
 
     QStringList KeyCounters; // "TABLE=last key", names ignoring case
+    // The table's counter set to its highest key as last read: a later script-only run hands
+    // out the keys after it.
+    void SetKeyCounter(const QString& table, int highest);
 
     // The same fragments for an explicit kind (no connection needed).
     static QString QuotedSqlFor(ado::TTypeBase kind, const QString& value);

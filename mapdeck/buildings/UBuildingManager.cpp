@@ -1079,7 +1079,8 @@ void TBuildingManager::writeLinks(const std::vector<std::pair<QString, QString>>
     if (!rows.empty())
         connectionADO->executeBatch(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (ID, B) VALUES (?, ?)"),
                                     rows);
-    connectionADO->execute(QStringLiteral("ANALYZE ") + table);
+    // The joins go by the ids: their statistics are the ones the plans need.
+    connectionADO->execute(QStringLiteral("ANALYZE ") + table + QStringLiteral(" (ID)"));
     connectionADO->executePrepared(QStringLiteral("UPDATE ") + target + QStringLiteral(" SET ID_BATI = l.B FROM ") +
                                        table +
                                        QStringLiteral(" l WHERE ID_CARTO_EMPL = l.ID AND ID_BATI IS DISTINCT FROM l.B"),

@@ -432,7 +432,10 @@ quint8 TMajMarvost::FillNewColumns() {
         QStringLiteral("Update RECENSE            set TELPORT_R = replace( TELPORT_R , '/' , '' ) "
                        "         where TELPORT_R like '/%'             or TELPORT_R like '%/' ");
     // The same values in one pass over the records where the engine has CASE: each column is
-    // set from columns that the pass leaves as they are.
+    // set from columns that the pass leaves as they are, the slashes taken off the number it
+    // joins (a second pass would write every record again).
+    const QString number = QStringLiteral("(CASE WHEN ") + mobileSet + QStringLiteral(" THEN ") +
+                           joined + QStringLiteral(" ELSE TELPORT_R END)");
     const QStringList statements =
         Kind() == tbPostGre || Kind() == tbSQLite
             ? QStringList{QStringLiteral("Update RECENSE set SCOLARISE_R = CASE WHEN SIT_SCOL_R "
@@ -440,9 +443,9 @@ quint8 TMajMarvost::FillNewColumns() {
                                          "ACTIVITE_PROF_R = CASE WHEN PROF_R <> '' and PROF_R "
                                          "is not null THEN '1' ELSE '0' END, TELPORT_R = CASE "
                                          "WHEN ") +
-                              mobileSet + QStringLiteral(" THEN ") + joined +
-                              QStringLiteral(" ELSE TELPORT_R END"),
-                          slashes}
+                          number + QStringLiteral(" like '/%' or ") + number +
+                          QStringLiteral(" like '%/' THEN replace(") + number +
+                          QStringLiteral(", '/', '') ELSE ") + number + QStringLiteral(" END")}
             : QStringList{
                   QStringLiteral("Update RECENSE set SCOLARISE_R= '1' "),
                   QStringLiteral(

@@ -55,6 +55,10 @@ public:
         std::vector<const char*> Trims;
     };
     static const std::vector<TWidths>& Step13Widths();
+    // Gives each further record of a shared number a new number of its own. Together (on
+    // PostgreSQL) the new numbers come from one read and the updates go in one batch a
+    // statement; else one read of the next number and one update a record.
+    quint8 SplitSharedKeys(bool together = true);
 
 private:
     // A constraint drop whose outcome the step does not look at; SQLite drops it by a rebuild.
@@ -64,7 +68,6 @@ private:
     // Turns every run of blanks of a city-name column into one blank.
     quint8 SingleBlanks(const QString& column, const QString& caption);
     quint8 FillNewColumns();
-    quint8 SplitSharedKeys();
     quint8 RequestCaseFiles(int& listed);
     quint8 ExportCaseFiles(int listed);
     quint8 StreetKeys();

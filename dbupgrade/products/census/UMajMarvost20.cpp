@@ -2,8 +2,11 @@
 // and for the census exports, the nationalities' INSEE codes.
 #include "UMajMarvost.h"
 
+#include "../UStatementMessages.h"
+
 #include "UDbServices.h"
 #include "UDbType.h"
+#include "UFonctionsSql.h"
 #include "URequete.h"
 #include "URunConnexion.h"
 #include "UStatementGuard.h"
@@ -57,7 +60,7 @@ bool TMajMarvost::ReadRows(int row, const QString& sql, int columns,
     return true;
 }
 
-quint8 TMajMarvost::SplitSharedKeys() {
+quint8 TMajMarvost::SplitSharedKeys(bool together) {
     const int row = AddStatusRow(QStringLiteral(" Mise à jour des identifiants multiples"));
     // Each further record of a key is updated by itself alone, so that nulls and records
     // equal in every column are renumbered too.
@@ -101,6 +104,8 @@ quint8 TMajMarvost::SplitSharedKeys() {
                 key(o.at(0)) == key(r.at(0)) && !isNull(o.at(4)) && key(o.at(4)) == key(r.at(4));
         return same == 1;
     };
+    // Each further record's update, its new number (the first value) set when it is sent.
+    std::vector<TWrite> updates;
     QVariant previous;
     for (const QVariantList& r : rows) {
         if (result == 2)
@@ -109,19 +114,17 @@ quint8 TMajMarvost::SplitSharedKeys() {
             previous = r.at(0);
             continue;
         }
-        const int next = NextKey(QStringLiteral("RECENSE"), QStringLiteral("CL_R"));
-        bool ok;
         if (siteIsUnique(r)) {
-            ok = Execute(QStringLiteral("UPDATE RECENSE SET CL_R = :pParam0 WHERE CL_R = :pParam1 "
-                                        "AND ID_COM = :pParam2"),
-                         {next, r.at(0), r.at(4)});
+            updates.push_back({QStringLiteral("UPDATE RECENSE SET CL_R = :pParam0 WHERE CL_R = "
+                                              ":pParam1 AND ID_COM = :pParam2"),
+                               {QVariant(), r.at(0), r.at(4)}});
         } else if (!identity.isEmpty()) {
-            ok = Execute(QStringLiteral("UPDATE RECENSE SET CL_R = :pParam0 WHERE ") + match,
-                         {next, r.at(5)});
+            updates.push_back({QStringLiteral("UPDATE RECENSE SET CL_R = :pParam0 WHERE ") + match,
+                               {QVariant(), r.at(5)}});
         } else {
             // Without a row identity: the four values, a null matching a null.
             QString where = QStringLiteral(" WHERE CL_R = :pParam1");
-            QVariantList values{next, r.at(0)};
+            QVariantList values{QVariant(), r.at(0)};
             const char* const names[] = {"NM_R", "PN_R", "DTN_R"};
             for (int i = 0; i < 3; ++i) {
                 if (isNull(r.at(i + 1))) {
@@ -133,12 +136,60 @@ quint8 TMajMarvost::SplitSharedKeys() {
                     values << r.at(i + 1);
                 }
             }
-            ok = Execute(QStringLiteral("UPDATE RECENSE SET CL_R = :pParam0") + where, values);
+            updates.push_back(
+                {QStringLiteral("UPDATE RECENSE SET CL_R = :pParam0") + where, values});
         }
-        if (!ok) {
-            AddErrorDetails(row);
-            result = 2;
+    }
+    // From `from` on, each record's next number read just before its update; the first failure
+    // stops them.
+    auto oneByOne = [&](size_t from) {
+        for (size_t i = from; i < updates.size(); ++i) {
+            QVariantList values = updates[i].Values;
+            values[0] = NextKey(QStringLiteral("RECENSE"), QStringLiteral("CL_R"));
+            if (!Execute(updates[i].Sql, values)) {
+                AddErrorDetails(row);
+                result = 2;
+                return;
+            }
         }
+    };
+    if (!together || Kind() != tbPostGre || IsScriptOnly() || updates.size() < 2) {
+        oneByOne(0);
+    } else {
+        // Each update takes one record to one past the highest number: the numbers follow on
+        // from the first one read.
+        const int first = NextKey(QStringLiteral("RECENSE"), QStringLiteral("CL_R"));
+        size_t last = 0; // the last update whose number one by one would have read
+        for (size_t at = 0; at < updates.size() && result != 2;) {
+            size_t end = at;
+            std::vector<QVariantList> batch;
+            for (; end < updates.size() && updates[end].Sql == updates[at].Sql; ++end) {
+                batch.push_back(updates[end].Values);
+                batch.back()[0] = first + int(end);
+            }
+            const int sent = ExecuteRowsCounted(updates[at].Sql, batch);
+            if (sent == -2) {
+                // Undone: one by one again from the group's first record, as without groups,
+                // the group's error left out of the report.
+                TStatementMessages::Take();
+                TakeLastStatementError();
+                oneByOne(at);
+                last = updates.size();
+                break;
+            }
+            for (size_t i = at; sent == -1 && i < end; ++i)
+                if (!Execute(updates[i].Sql, batch[i - at])) {
+                    AddErrorDetails(row);
+                    result = 2;
+                    end = i + 1;
+                }
+            last = end - 1;
+            at = end;
+        }
+        // The key counter as the last record's own reading leaves it.
+        if (last < updates.size() && MajServices().Fonctions)
+            MajServices().Fonctions->SetKeyCounter(QStringLiteral("RECENSE"),
+                                                   first + int(last) - 1);
     }
     SetRowResult(row, result);
     return result;

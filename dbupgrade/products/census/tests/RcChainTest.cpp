@@ -221,11 +221,13 @@ TEST_P(RcChain, Step22FillsSchoolingActivityAndOneTelephoneField) {
     OPEN_CENSUS();
     auto u = updater();
     chainTo(*u, 19);
-    // Mobile only, both numbers, neither, fixed only (record 1).
+    // Mobile only, both numbers, neither, fixed only (record 1), a mobile holding a slash of its
+    // own (every slash goes once the joined number ends with one).
     exec("UPDATE RECENSE SET TELPORT_R = '0611' WHERE CL_R = 3;"
          "UPDATE RECENSE SET TELPORT_R = ' 0622 ', TEL_R = '0133' WHERE CL_R = 2;"
          "INSERT INTO RECENSE (CL_R, ID_COM, NM_R, SIT_SCOL_R, PROF_R) VALUES "
-         "(4, 1, 'VIDE', NULL, 'Boulanger')");
+         "(4, 1, 'VIDE', NULL, 'Boulanger');"
+         "INSERT INTO RECENSE (CL_R, ID_COM, NM_R, TELPORT_R) VALUES (5, 1, 'BARRE', '06/11')");
     u->DbVersion = "21";
     step(*u, 22, &TMajMarvost::UpdateToVersion22);
     const struct {
@@ -236,7 +238,8 @@ TEST_P(RcChain, Step22FillsSchoolingActivityAndOneTelephoneField) {
     } cases[] = {{1, "1", "1", "0102030405"},
                  {2, "0", "0", "0622/0133"},
                  {3, "0", "0", "0611"},
-                 {4, "0", "1", nullptr}};
+                 {4, "0", "1", nullptr},
+                 {5, "0", "0", "0611"}};
     for (const auto& c : cases) {
         EXPECT_EQ(record(c.id, "SCOLARISE_R"), c.schooled) << c.id;
         EXPECT_EQ(record(c.id, "ACTIVITE_PROF_R"), c.active) << c.id;
@@ -346,11 +349,11 @@ TEST_P(RcChain, AFailedTableStopsAt14AndAFailedFillAt21AndTheirRerunsComplete) {
     EXPECT_EQ(head->Status, 3);
     EXPECT_TRUE(findRow("Mise à jour interrompue, des erreurs sont présentes"));
 
-    // The rerun passes 14; the fill of 22 fails on its last statement: the site stops at 21 and
-    // nothing of that step stays.
+    // The rerun passes 14; the fill of 22 fails on its statement that writes the telephone
+    // field (its last): the site stops at 21 and nothing of that step stays.
     detect();
     log.Clear();
-    failOn("TELPORT_R = replace");
+    failOn("TELPORT_R = (replace|CASE)");
     EXPECT_EQ(run("RC"), 2);
     failOn({});
     EXPECT_EQ(versions("RC"), "04.03.00/21");
@@ -400,6 +403,64 @@ TEST_P(RcChain, Step20GivesEveryRecordItsOwnKeyAndEveryRequestACaseFile) {
     u->DbVersion = "19";
     step(*u, 20, &TMajMarvost::UpdateToVersion20);
     expectCaseFiles();
+}
+
+// Shared numbers split together: the rows, result, report lines and key counter of the updates
+// one after the other, with a number kept by its latest record, records of other sites, records
+// alike in every column (two pairs, then a number shared by two sites alone), and a new number
+// the server refuses in the first group or in the last.
+TEST_P(RcChain, SharedKeysTogetherAsTheCallsOneAfterTheOther) {
+    OPEN_CENSUS();
+    auto u = updater();
+    siteAt19(*u);
+    sharedKeysAndRequests(*u);
+    exec("INSERT INTO RECENSE (CL_R, ID_COM, NM_R) VALUES (12, 1, 'D');"
+         "INSERT INTO RECENSE (CL_R, ID_COM, NM_R) VALUES (12, 1, 'D');"
+         "INSERT INTO RECENSE (CL_R, ID_COM, NM_R, DTN_R) VALUES (13, 1, 'E', '20010101');"
+         "INSERT INTO RECENSE (CL_R, ID_COM, NM_R, DTN_R) VALUES (13, 2, 'F', '19800101')");
+    for (const char* refused : {"", "A", "F"}) {
+        SCOPED_TRACE(refused);
+        const auto outcome = [&](bool together) {
+            MajServices().Fonctions->KeyCounters.clear();
+            data->ADOCnx.beginTrans();
+            if (*refused && postgres()) {
+                data->ADOCnx.execute(
+                    QString("CREATE FUNCTION refuse_essai() RETURNS trigger AS $$ BEGIN IF "
+                            "NEW.NM_R = '%1' THEN RAISE EXCEPTION 'refus'; END IF; RETURN NEW; "
+                            "END $$ LANGUAGE plpgsql")
+                        .arg(refused));
+                data->ADOCnx.execute("CREATE TRIGGER T_REFUS BEFORE UPDATE ON RECENSE FOR EACH "
+                                     "ROW EXECUTE FUNCTION refuse_essai()");
+            } else if (*refused) {
+                data->ADOCnx.execute(
+                    QString("CREATE TRIGGER T_REFUS BEFORE UPDATE ON RECENSE WHEN NEW.NM_R = "
+                            "'%1' BEGIN SELECT RAISE(ABORT, 'refus'); END")
+                        .arg(refused));
+            }
+            const int from = log.Count();
+            const quint8 r = u->SplitSharedKeys(together);
+            QStringList out{QString::number(r), MajServices().Fonctions->KeyCounters.join(u',')};
+            for (int i = from; i < log.Count(); ++i)
+                out << log.Rows[size_t(i)].Text + " | " +
+                           QString::number(log.Rows[size_t(i)].Status) + " | " +
+                           log.Rows[size_t(i)].Details.join(" / ");
+            out << rows("SELECT CL_R, ID_COM, NM_R FROM RECENSE ORDER BY CL_R, ID_COM, NM_R");
+            data->ADOCnx.rollbackTrans();
+            return out;
+        };
+        const QStringList alone = outcome(false);
+        EXPECT_EQ(outcome(true), alone);
+        if (!*refused) {
+            EXPECT_EQ(alone.first(), "0");
+            // The new numbers follow on from the highest, in the order of the records.
+            for (const char* moved : {"7|2|B", "8|1|", "12|1|D", "13|1|E", "14|3|C", "15|1|A",
+                                      "16|1|", "17|1|D", "18|2|F"})
+                EXPECT_TRUE(alone.contains(moved)) << moved;
+        } else {
+            EXPECT_EQ(alone.first(), "2");
+            EXPECT_TRUE(alone.at(2).contains("refus")) << alone.at(2).toStdString();
+        }
+    }
 }
 
 TEST_P(RcChain, WithoutRequestsTheExportsAreNumberedFrom1) {
