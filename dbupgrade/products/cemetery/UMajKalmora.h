@@ -170,6 +170,17 @@ public:
     quint8 FillKinshipKinds();
     quint8 FillPersonStatuses();
     quint8 FillCommentTypes();
+    // A reference row: its key and its insert, with the values of the insert's places.
+    struct ReferenceRow {
+        int Key;
+        QString Insert;
+        std::vector<std::pair<QString, QVariant>> Params;
+    };
+    // Each row inserted unless a row with its key is there (a run interrupted after the inserts
+    // reruns), the later of two rows of one key left out. Grouped: the keys there read at once,
+    // the inserts without places sent together; else a lookup and an insert a row.
+    quint8 InsertReferenceRows(const QString& table, const QString& keyColumn,
+                               const std::vector<ReferenceRow>& rows, bool grouped = true);
     quint8 MoveConcessionComments();
     quint8 MoveBurialObservations();
     quint8 MoveMovementObservations();

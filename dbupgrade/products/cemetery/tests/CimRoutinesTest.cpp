@@ -298,3 +298,55 @@ TEST_F(CimSchemaCodes, Postgres) {
     ASSERT_TRUE(openPostgres(&pg));
     convert();
 }
+
+// Reference rows read at once end as looked up one by one: a row already there kept, a key
+// given twice written once, a refused row failing the call while the others are written, and
+// a row with a place among them.
+class CimReferenceRows : public CimFixture {
+protected:
+    QStringList pass(bool postgres, bool grouped) {
+        reopen(postgres);
+        exec("CREATE TABLE KM_REF (CD INTEGER PRIMARY KEY, LIB VARCHAR(40) CHECK (LIB <> "
+             "'refusé'));\nINSERT INTO KM_REF VALUES (2, 'déjà là')");
+        std::vector<TMajKalmora::ReferenceRow> rows;
+        for (const auto& [key, label] : std::vector<std::pair<int, const char*>>{
+                 {1, "un"}, {2, "deux"}, {3, "refusé"}, {1, "encore un"}, {5, "cinq"}})
+            rows.push_back(
+                {key, QString("insert into KM_REF (CD, LIB) values (%1, '%2')").arg(key).arg(label),
+                 {}});
+        rows.insert(rows.begin() + 4, {4, "insert into KM_REF (CD, LIB) values (4, :pLib)",
+                                       {{"pLib", QString("l'apostrophe")}}});
+        log.Clear();
+        errors.clear();
+        data->ADOCnx.beginTrans();
+        const quint8 r = maj->InsertReferenceRows("KM_REF", "CD", rows, grouped);
+        data->ADOCnx.commitTrans();
+        QStringList out{QString::number(r)};
+        ado::Query q(data->ADOCnx);
+        q.setSql("SELECT CD, LIB FROM KM_REF ORDER BY CD");
+        q.open();
+        for (; !q.eof(); q.next())
+            out << q.field(0).asString() + "|" + q.field(1).asString();
+        for (const auto& row : log.Rows)
+            out << row.Text + "|" + row.Details.join("/");
+        out << errors;
+        return out;
+    }
+    void groupedEndsAsOneByOne(bool postgres) {
+        const QStringList byRow = pass(postgres, false);
+        EXPECT_EQ(pass(postgres, true), byRow);
+        EXPECT_EQ(byRow.mid(0, 5),
+                  (QStringList{"2", "1|un", "2|déjà là", "4|l'apostrophe", "5|cinq"}));
+        EXPECT_EQ(errors.size(), 1) << errors.join("\n").toStdString();
+    }
+};
+
+TEST_F(CimReferenceRows, SqliteGroupedEndsAsOneByOne) {
+    groupedEndsAsOneByOne(false);
+}
+
+TEST_F(CimReferenceRows, PostgresGroupedEndsAsOneByOne) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    (void)pg;
+    groupedEndsAsOneByOne(true);
+}
