@@ -181,6 +181,15 @@ public:
     // the inserts without places sent together; else a lookup and an insert a row.
     quint8 InsertReferenceRows(const QString& table, const QString& keyColumn,
                                const std::vector<ReferenceRow>& rows, bool grouped = true);
+    // The insert made of each row the select reads, run unless empty. Grouped: the rows read
+    // first, the inserts then sent together.
+    quint8 LinkRowsToFirstSite(const QString& select,
+                               const std::function<QString(TRequete&)>& insert,
+                               bool grouped = true);
+    // Statements without places sent as ExecuteSqlEach sends them, each counted as one Exec
+    // counts its statement.
+    void ExecuteEachCounted(const QStringList& statements,
+                            const std::function<void(size_t)>& failed);
     quint8 MoveConcessionComments();
     quint8 MoveBurialObservations();
     quint8 MoveMovementObservations();
@@ -289,6 +298,8 @@ public:
     quint8 LinkInvoiceLine(const QString& kind, int line, int charge);
     quint8 EnsureArticleType(const QString& kind, int article);
     quint8 AddArticleType(int article, int type);
+    // AddArticleType for each (article, type) in order; grouped, the inserts go together.
+    quint8 AddArticleTypes(const std::vector<std::pair<int, int>>& types, bool grouped = true);
     quint8 AddInvoicePayment(int invoice, int currency, int mode, const QString& totalFr,
                              const QString& totalEuro, const QString& date,
                              const QString& reference, const QString& receipt,

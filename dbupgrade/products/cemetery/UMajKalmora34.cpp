@@ -632,6 +632,13 @@ bool insertReferenceRow(TMaj& m, const QString& table, const QString& keyColumn,
 
 } // namespace
 
+void TMajKalmora::ExecuteEachCounted(const QStringList& statements,
+                                     const std::function<void(size_t)>& failed) {
+    ExecuteSqlEach(statements, failed);
+    for (qsizetype i = 0; i < statements.size(); ++i)
+        NextStatement();
+}
+
 quint8 TMajKalmora::InsertReferenceRows(const QString& table, const QString& keyColumn,
                                         const std::vector<ReferenceRow>& rows, bool grouped) {
     quint8 r = 0;
@@ -652,9 +659,7 @@ quint8 TMajKalmora::InsertReferenceRows(const QString& table, const QString& key
     // The inserts in order, those without places sent together.
     QStringList pending;
     auto send = [&] {
-        ExecuteSqlEach(pending, [&](size_t) { r = 2; });
-        for (qsizetype i = 0; i < pending.size(); ++i)
-            NextStatement(); // as one Exec a statement counts them
+        ExecuteEachCounted(pending, [&](size_t) { r = 2; });
         pending.clear();
     };
     for (const ReferenceRow& row : rows) {
@@ -1403,27 +1408,30 @@ quint8 TMajKalmora::AssignSettingsToFirstSite() {
         codes.join(QStringLiteral(", ")) + QStringLiteral(") or TYPE in ('GR_CIM', 'TYPEQ')")));
 }
 
-namespace {
-
-// One site-1 row per row of a select.
-quint8 linkToFirstSite(TMaj& m, const QString& sql,
-                       const std::function<QString(TRequete&)>& insert) {
-    TRequete q(m.RunConnexion());
+quint8 TMajKalmora::LinkRowsToFirstSite(const QString& sql,
+                                        const std::function<QString(TRequete&)>& insert,
+                                        bool grouped) {
+    TRequete q(RunConnexion());
     if (!select(q, sql))
         return 2;
     quint8 r = 0;
+    QStringList inserts;
     for (; !q.Eof(); q.Next()) {
         const QString statement = insert(q);
-        if (!statement.isEmpty() && !cim::Exec(m.RunConnexion(), statement, {}, &m))
+        if (statement.isEmpty())
+            continue;
+        if (grouped && !IsScriptOnly())
+            inserts << statement;
+        else if (!cim::Exec(RunConnexion(), statement, {}, this))
             r = 2;
     }
+    q.Close();
+    ExecuteEachCounted(inserts, [&](size_t) { r = 2; });
     return r;
 }
 
-} // namespace
-
 quint8 TMajKalmora::FillSiteReports() {
-    return linkToFirstSite(*this, QStringLiteral("select NUM_ED from KM_ETATS order by NUM_ED"),
+    return LinkRowsToFirstSite(QStringLiteral("select NUM_ED from KM_ETATS order by NUM_ED"),
                            [](TRequete& q) {
                                const int key = integer(q, "NUM_ED");
                                return key > 0 ? QStringLiteral("insert into KM_SITE_ETATS "
@@ -1434,16 +1442,16 @@ quint8 TMajKalmora::FillSiteReports() {
 }
 
 quint8 TMajKalmora::FillSiteDocuments() {
-    return linkToFirstSite(
-        *this, QStringLiteral("select ID_DOC from KM_DOC order by ID_DOC"), [](TRequete& q) {
+    return LinkRowsToFirstSite(
+        QStringLiteral("select ID_DOC from KM_DOC order by ID_DOC"), [](TRequete& q) {
             return QStringLiteral("insert into KM_SITE_DOCS (ID_DOC, ID_SITE) values (") +
                    n(integer(q, "ID_DOC")) + QStringLiteral(", 1)");
         });
 }
 
 quint8 TMajKalmora::FillSiteSubdivisions() {
-    return linkToFirstSite(
-        *this, QStringLiteral("select ID_SUBDIV from KM_SUBDIV order by ID_SUBDIV"),
+    return LinkRowsToFirstSite(
+        QStringLiteral("select ID_SUBDIV from KM_SUBDIV order by ID_SUBDIV"),
         [](TRequete& q) {
             return QStringLiteral("insert into KM_SITE_SUBDIVS (ID_SUBDIV, ID_SITE) values (") +
                    n(integer(q, "ID_SUBDIV")) + QStringLiteral(", 1)");
@@ -1467,8 +1475,8 @@ quint8 TMajKalmora::FillSiteLocationParts() {
 }
 
 quint8 TMajKalmora::FillSiteKioskProfiles() {
-    return linkToFirstSite(
-        *this, QStringLiteral("select ID_P from KMB_PROFIL order by ID_P"), [](TRequete& q) {
+    return LinkRowsToFirstSite(
+        QStringLiteral("select ID_P from KMB_PROFIL order by ID_P"), [](TRequete& q) {
             return QStringLiteral("insert into KMB_SITE_PROFIL (ID_P,ID_SITE) values (") +
                    n(integer(q, "ID_P")) + QStringLiteral(", 1)");
         });

@@ -350,3 +350,97 @@ TEST_F(CimReferenceRows, PostgresGroupedEndsAsOneByOne) {
     (void)pg;
     groupedEndsAsOneByOne(true);
 }
+
+// The article types sent together end as written one by one: a pair already there and a pair
+// given twice refused by the key, the others written.
+class CimArticleTypes : public CimFixture {
+protected:
+    QStringList pass(bool postgres, bool grouped) {
+        reopen(postgres);
+        exec("CREATE TABLE KM_TYPE_ART (ID_ART INTEGER NOT NULL, ID_TYPE_ART INTEGER NOT NULL, "
+             "AJOUT_AUTO CHAR(1), PRIMARY KEY (ID_ART, ID_TYPE_ART));\n"
+             "INSERT INTO KM_TYPE_ART (ID_ART, ID_TYPE_ART) VALUES (10, 1)");
+        log.Clear();
+        errors.clear();
+        data->ADOCnx.beginTrans();
+        const quint8 r = maj->AddArticleTypes({{11, 1}, {10, 1}, {12, 7}, {12, 7}, {13, 2}}, grouped);
+        data->ADOCnx.commitTrans();
+        QStringList out{QString::number(r)};
+        ado::Query q(data->ADOCnx);
+        q.setSql("SELECT ID_ART, ID_TYPE_ART FROM KM_TYPE_ART ORDER BY 1, 2");
+        q.open();
+        for (; !q.eof(); q.next())
+            out << q.field(0).asString() + "|" + q.field(1).asString();
+        for (const auto& row : log.Rows)
+            out << row.Text + "|" + row.Details.join("/");
+        out << QString::number(errors.size());
+        return out;
+    }
+    void groupedEndsAsOneByOne(bool postgres) {
+        const QStringList byRow = pass(postgres, false);
+        EXPECT_EQ(pass(postgres, true), byRow);
+        EXPECT_EQ(byRow, (QStringList{"2", "10|1", "11|1", "12|7", "13|2", "2"}));
+    }
+};
+
+TEST_F(CimArticleTypes, SqliteGroupedEndsAsOneByOne) {
+    groupedEndsAsOneByOne(false);
+}
+
+TEST_F(CimArticleTypes, PostgresGroupedEndsAsOneByOne) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    (void)pg;
+    groupedEndsAsOneByOne(true);
+}
+
+// The site links sent together end as written one by one: a link already there, a row read
+// twice and a refused link each fail, the others are written.
+class CimSiteLinks : public CimFixture {
+protected:
+    QStringList pass(bool postgres, bool grouped) {
+        reopen(postgres);
+        exec("CREATE TABLE KM_SRC (K INTEGER);\n"
+             "INSERT INTO KM_SRC VALUES (1);\nINSERT INTO KM_SRC VALUES (2);\n"
+             "INSERT INTO KM_SRC VALUES (2);\nINSERT INTO KM_SRC VALUES (3);\n"
+             "INSERT INTO KM_SRC VALUES (4);\nINSERT INTO KM_SRC VALUES (0);\n"
+             "CREATE TABLE KM_DST (K INTEGER NOT NULL CHECK (K <> 4), ID_SITE INTEGER NOT NULL, "
+             "PRIMARY KEY (K, ID_SITE));\nINSERT INTO KM_DST VALUES (3, 1)");
+        log.Clear();
+        errors.clear();
+        data->ADOCnx.beginTrans();
+        const quint8 r = maj->LinkRowsToFirstSite(
+            "select K from KM_SRC order by K",
+            [](dbupgrade::TRequete& q) {
+                const int k = q.FieldValue("K").toInt();
+                return k > 0 ? QString("insert into KM_DST (K, ID_SITE) values (%1, 1)").arg(k)
+                             : QString();
+            },
+            grouped);
+        data->ADOCnx.commitTrans();
+        QStringList out{QString::number(r)};
+        ado::Query q(data->ADOCnx);
+        q.setSql("SELECT K FROM KM_DST ORDER BY 1");
+        q.open();
+        for (; !q.eof(); q.next())
+            out << q.field(0).asString();
+        for (const auto& row : log.Rows)
+            out << row.Text + "|" + row.Details.join("/");
+        out << QString::number(errors.size());
+        return out;
+    }
+    void groupedEndsAsOneByOne(bool postgres) {
+        const QStringList byRow = pass(postgres, false);
+        EXPECT_EQ(pass(postgres, true), byRow);
+        EXPECT_EQ(byRow, (QStringList{"2", "1", "2", "3", "3"}));
+    }
+};
+
+TEST_F(CimSiteLinks, SqliteGroupedEndsAsOneByOne) {
+    groupedEndsAsOneByOne(false);
+}
+
+TEST_F(CimSiteLinks, PostgresGroupedEndsAsOneByOne) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    (void)pg;
+    groupedEndsAsOneByOne(true);
+}
