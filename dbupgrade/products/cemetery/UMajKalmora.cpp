@@ -262,11 +262,11 @@ const std::map<int, TMajKalmora::Step>& TMajKalmora::Steps() {
 }
 
 std::optional<QStringList> TMajKalmora::TablesToAnalyzeBefore(int current) const {
-    static const QStringList repair = {
-        QStringLiteral("KM_INH"),      QStringLiteral("KM_EXH"),     QStringLiteral("KM_CO"),
-        QStringLiteral("KM_COMPL"),    QStringLiteral("KM_FACT"),    QStringLiteral("KM_SUIVI"),
-        QStringLiteral("KM_TRAV"),     QStringLiteral("RG_PAIEMENT"), QStringLiteral("KM_OBS_ADM"),
-        QStringLiteral("KM_OBS_TECH")};
+    static const QStringList repair = {QStringLiteral("KM_INH"),     QStringLiteral("KM_EXH"),
+                                       QStringLiteral("KM_CO"),      QStringLiteral("KM_COMPL"),
+                                       QStringLiteral("KM_FACT"),    QStringLiteral("KM_SUIVI"),
+                                       QStringLiteral("KM_TRAV"),    QStringLiteral("RG_PAIEMENT"),
+                                       QStringLiteral("KM_OBS_ADM"), QStringLiteral("KM_OBS_TECH")};
     static const QStringList schemas = {QStringLiteral("KM_EMPL"), QStringLiteral("KM_CO"),
                                         QStringLiteral("KM_INH"), QStringLiteral("KM_CAVPROV")};
     const int reached = current + 1;

@@ -686,15 +686,11 @@ quint8 TMajKalmora::FillKinshipKinds() {
              QStringLiteral("insert into KM_PARENTE (CD_PARENTE, PARENTE_M, PARENTE_F, PARENTE_P, "
                             "PARENTE_ND, OPPOSE_PARENTE, DEGRE_PARENTE, CORRESP_PARENTE, "
                             "ORDRE_PARENTE) values (") +
-                 QStringList{n(k.Code),
-                             literal(Kind(), QString::fromUtf8(k.Male)),
+                 QStringList{n(k.Code), literal(Kind(), QString::fromUtf8(k.Male)),
                              literal(Kind(), QString::fromUtf8(k.Female)),
                              literal(Kind(), QString::fromUtf8(k.Plural)),
-                             literal(Kind(), QString::fromUtf8(k.Either)),
-                             n(k.Opposite),
-                             n(k.Degree),
-                             n(k.Correspondence),
-                             n(k.Order)}
+                             literal(Kind(), QString::fromUtf8(k.Either)), n(k.Opposite),
+                             n(k.Degree), n(k.Correspondence), n(k.Order)}
                      .join(QStringLiteral(", ")) +
                  u')',
              {}});
@@ -710,8 +706,7 @@ quint8 TMajKalmora::FillPersonStatuses() {
     for (const auto& [code, label] : PersonStatuses())
         rows.push_back({code,
                         QStringLiteral("insert into KM_STATUT_PERS_CONC values (") + n(code) +
-                            QStringLiteral(", ") + literal(Kind(), QString::fromUtf8(label)) +
-                            u')',
+                            QStringLiteral(", ") + literal(Kind(), QString::fromUtf8(label)) + u')',
                         {}});
     const quint8 r = InsertReferenceRows(QStringLiteral("KM_STATUT_PERS_CONC"),
                                          QStringLiteral("CD_STATUT_PERS_CONC"), rows);
@@ -1432,13 +1427,13 @@ quint8 TMajKalmora::LinkRowsToFirstSite(const QString& sql,
 
 quint8 TMajKalmora::FillSiteReports() {
     return LinkRowsToFirstSite(QStringLiteral("select NUM_ED from KM_ETATS order by NUM_ED"),
-                           [](TRequete& q) {
-                               const int key = integer(q, "NUM_ED");
-                               return key > 0 ? QStringLiteral("insert into KM_SITE_ETATS "
-                                                               "(ID_ETAT, ID_SITE) values (") +
-                                                    n(key) + QStringLiteral(", 1)")
-                                              : QString();
-                           });
+                               [](TRequete& q) {
+                                   const int key = integer(q, "NUM_ED");
+                                   return key > 0 ? QStringLiteral("insert into KM_SITE_ETATS "
+                                                                   "(ID_ETAT, ID_SITE) values (") +
+                                                        n(key) + QStringLiteral(", 1)")
+                                                  : QString();
+                               });
 }
 
 quint8 TMajKalmora::FillSiteDocuments() {
@@ -1451,8 +1446,7 @@ quint8 TMajKalmora::FillSiteDocuments() {
 
 quint8 TMajKalmora::FillSiteSubdivisions() {
     return LinkRowsToFirstSite(
-        QStringLiteral("select ID_SUBDIV from KM_SUBDIV order by ID_SUBDIV"),
-        [](TRequete& q) {
+        QStringLiteral("select ID_SUBDIV from KM_SUBDIV order by ID_SUBDIV"), [](TRequete& q) {
             return QStringLiteral("insert into KM_SITE_SUBDIVS (ID_SUBDIV, ID_SITE) values (") +
                    n(integer(q, "ID_SUBDIV")) + QStringLiteral(", 1)");
         });

@@ -336,8 +336,7 @@ quint8 TMajKalmora::AddArticleType(int article, int type) {
     return r;
 }
 
-quint8 TMajKalmora::AddArticleTypes(const std::vector<std::pair<int, int>>& types,
-                                    bool grouped) {
+quint8 TMajKalmora::AddArticleTypes(const std::vector<std::pair<int, int>>& types, bool grouped) {
     quint8 r = 0;
     if (!grouped || IsScriptOnly()) {
         for (const auto& [article, type] : types)

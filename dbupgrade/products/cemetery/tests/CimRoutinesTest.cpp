@@ -312,9 +312,11 @@ protected:
         for (const auto& [key, label] : std::vector<std::pair<int, const char*>>{
                  {1, "un"}, {2, "deux"}, {3, "refusé"}, {1, "encore un"}, {5, "cinq"}})
             rows.push_back(
-                {key, QString("insert into KM_REF (CD, LIB) values (%1, '%2')").arg(key).arg(label),
+                {key,
+                 QString("insert into KM_REF (CD, LIB) values (%1, '%2')").arg(key).arg(label),
                  {}});
-        rows.insert(rows.begin() + 4, {4, "insert into KM_REF (CD, LIB) values (4, :pLib)",
+        rows.insert(rows.begin() + 4, {4,
+                                       "insert into KM_REF (CD, LIB) values (4, :pLib)",
                                        {{"pLib", QString("l'apostrophe")}}});
         log.Clear();
         errors.clear();
@@ -363,7 +365,8 @@ protected:
         log.Clear();
         errors.clear();
         data->ADOCnx.beginTrans();
-        const quint8 r = maj->AddArticleTypes({{11, 1}, {10, 1}, {12, 7}, {12, 7}, {13, 2}}, grouped);
+        const quint8 r =
+            maj->AddArticleTypes({{11, 1}, {10, 1}, {12, 7}, {12, 7}, {13, 2}}, grouped);
         data->ADOCnx.commitTrans();
         QStringList out{QString::number(r)};
         ado::Query q(data->ADOCnx);
