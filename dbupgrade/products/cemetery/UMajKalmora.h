@@ -54,8 +54,9 @@ public:
     static void RegisterClass();
 
     quint8 RunUpdate() override;
-    // Only the burial repair (steps 25 and 27) and the grave schemas (step 29) read tables by
-    // joins that an earlier step loaded or changed much; every other step reads by key or once.
+    // Only the burial repair (steps 25 and 27), the grave schemas (step 29) and the temporary
+    // concessions (step 37) read tables by joins that an earlier step loaded or changed much;
+    // every other step reads by key or once.
     std::optional<QStringList> TablesToAnalyzeBefore(int current) const override;
 
     // Program version written by the step to each version (21 to 38).
