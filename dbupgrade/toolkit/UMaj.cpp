@@ -178,6 +178,10 @@ bool TMaj::SetApplicationVersions(const QString& programVersion, const QString& 
     return true;
 }
 
+std::optional<QStringList> TMaj::TablesToAnalyzeBefore(int) const {
+    return std::nullopt;
+}
+
 quint8 TMaj::RunStep(const std::function<quint8()>& step) {
     if (!Services().ScriptOnly() && RunConnexion().Data && RunConnexion().Data->ADOCnx.isOpen() &&
         !TdbType::HasUpdaterDialect(Kind())) {
@@ -191,8 +195,16 @@ quint8 TMaj::RunStep(const std::function<quint8()>& step) {
     const QString savedPrg = ProgramVersion;
     keptVersionTold_ = false;
     // Plans of the step's reads made on the statistics of the data as it is now.
-    if (!Services().ScriptOnly() && RunConnexion().Data && RunConnexion().Data->ADOCnx.isOpen())
-        AnalyzeChangedTables(RunConnexion().Data->ADOCnx);
+    if (!Services().ScriptOnly() && RunConnexion().Data && RunConnexion().Data->ADOCnx.isOpen()) {
+        bool numbered = false;
+        const int current = DbVersion.trimmed().toInt(&numbered);
+        const std::optional<QStringList> only =
+            numbered ? TablesToAnalyzeBefore(current) : std::nullopt;
+        if (only)
+            AnalyzeChangedTables(RunConnexion().Data->ADOCnx, *only);
+        else
+            AnalyzeChangedTables(RunConnexion().Data->ADOCnx);
+    }
     const bool own = TransactionalDdl() && !Services().ScriptOnly() && RunConnexion().Data &&
                      RunConnexion().Data->ADOCnx.isOpen() &&
                      !RunConnexion().Data->ADOCnx.inTransaction();

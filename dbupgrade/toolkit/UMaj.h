@@ -118,6 +118,10 @@ public:
     // the versions in memory restored); a step that ends without 2 but leaves DbVersion where
     // it was (its version could not be written) becomes 2, so that no loop meets it again.
     quint8 RunStep(const std::function<quint8()>& step);
+    // The tables whose statistics RunStep refreshes, when loaded or much changed, before the
+    // step that starts at this version: those the step reads by joins or row by row. None
+    // given: every such table of the site (see UTableStatistics.h).
+    virtual std::optional<QStringList> TablesToAnalyzeBefore(int current) const;
     // Whether the last step's rows already say the version the site is left at.
     bool KeptVersionTold() const { return keptVersionTold_; }
     // With StopAtRefusal, within a step of its own transaction, an operation that fails on a

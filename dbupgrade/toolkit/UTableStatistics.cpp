@@ -4,7 +4,6 @@
 #include "AdoError.h"
 #include "AdoQuery.h"
 
-#include <QStringList>
 #include <functional>
 
 namespace dbupgrade {
@@ -32,14 +31,12 @@ bool runGuarded(ado::Connection& c, const std::function<void()>& run) {
     return true;
 }
 
-} // namespace
-
-int AnalyzeChangedTables(ado::Connection& c) {
-    if (!c.isOpen() || c.engine() != ado::tbPostGre)
+int analyzeChanged(ado::Connection& c, const QStringList* only) {
+    if (!c.isOpen() || c.engine() != ado::tbPostGre || (only && only->isEmpty()))
         return 0;
     // The names come from the catalogue, quoted by the server itself.
     static const QString changed = QStringLiteral(
-        "SELECT quote_ident(n.nspname) || '.' || quote_ident(c.relname) FROM pg_class c "
+        "SELECT quote_ident(n.nspname) || '.' || quote_ident(c.relname), c.relname FROM pg_class c "
         "JOIN pg_namespace n ON n.oid = c.relnamespace "
         "LEFT JOIN pg_stat_user_tables s ON s.relid = c.oid "
         "WHERE c.relkind = 'r' AND n.nspname = current_schema() "
@@ -52,13 +49,24 @@ int AnalyzeChangedTables(ado::Connection& c) {
         q.setSql(changed);
         q.openCatalogue();
         for (; !q.eof(); q.next())
-            tables << q.field(0).asString();
+            if (!only || only->contains(q.field(1).asString(), Qt::CaseInsensitive))
+                tables << q.field(0).asString();
     });
     int analysed = 0;
     for (const QString& table : tables)
         if (runGuarded(c, [&] { c.execute(QStringLiteral("ANALYZE ") + table); }))
             ++analysed;
     return analysed;
+}
+
+} // namespace
+
+int AnalyzeChangedTables(ado::Connection& c) {
+    return analyzeChanged(c, nullptr);
+}
+
+int AnalyzeChangedTables(ado::Connection& c, const QStringList& only) {
+    return analyzeChanged(c, &only);
 }
 
 } // namespace dbupgrade

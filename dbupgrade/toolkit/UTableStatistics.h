@@ -4,6 +4,8 @@
 // it row by row pays that plan on every row. Before a step, the tables of the site's schema
 // that hold data and were never analysed, or changed much since, are analysed.
 
+#include <QStringList>
+
 namespace ado {
 class Connection;
 }
@@ -15,5 +17,7 @@ namespace dbupgrade {
 // Each under a savepoint inside a transaction; a failure leaves the table as it was. Returns
 // the number of tables analysed.
 int AnalyzeChangedTables(ado::Connection& connection);
+// As above, among the tables named only (letter case ignored).
+int AnalyzeChangedTables(ado::Connection& connection, const QStringList& only);
 
 } // namespace dbupgrade

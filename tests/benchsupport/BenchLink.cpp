@@ -87,32 +87,58 @@ struct Connection {
     std::atomic<bool> answered{true}; // the server spoke since the client's last chunk
 };
 
-// What opens a round trip, by the first message of the client's chunk: the text of a query or
-// of a statement parsed, the statement of a bind; digits folded.
+// What opens a round trip: the text of the chunk's first query or parsed statement past the
+// savepoints that frame each statement (else its first message); digits folded.
 QString shapeOf(const char* data, size_t size) {
     if (size < 6)
         return QStringLiteral("(short)");
-    const char kind = data[0];
-    const char* body = data + 5;
     const char* end = data + size;
+    static const QRegularExpression framing(
+        QStringLiteral("^\\s*((RELEASE\\s+)?SAVEPOINT\\s+\\w+|BEGIN|COMMIT)\\s*(;\\s*|$)"),
+        QRegularExpression::CaseInsensitiveOption);
     auto text = [&](const char* from) {
         const char* stop = std::find(from, end, '\0');
-        return QString::fromUtf8(from, int(std::min<qsizetype>(stop - from, 70)));
+        return QString::fromUtf8(from, int(stop - from));
     };
-    QString shape;
-    if (kind == 'Q') {
-        shape = "Q " + text(body);
-    } else if (kind == 'P') {
-        const char* name = std::find(body, end, '\0');
-        shape = "P " + (name < end ? text(name + 1) : QString());
-    } else if (kind == 'B') {
-        const char* portal = std::find(body, end, '\0');
-        shape = "B " + (portal < end ? text(portal + 1) : QString());
-    } else {
-        shape = QString(QLatin1Char(kind));
+    auto unframed = [&](QString t) {
+        for (QRegularExpressionMatch m = framing.match(t); m.hasMatch() && m.capturedLength() > 0;
+             m = framing.match(t))
+            t.remove(0, m.capturedLength());
+        return t;
+    };
+    QString first;
+    for (const char* at = data; end - at >= 5;) {
+        const char kind = at[0];
+        const quint32 length = (quint32(uchar(at[1])) << 24) | (quint32(uchar(at[2])) << 16) |
+                               (quint32(uchar(at[3])) << 8) | quint32(uchar(at[4]));
+        const char* body = at + 5;
+        QString shape;
+        if (kind == 'Q') {
+            shape = text(body);
+        } else if (kind == 'P') {
+            const char* name = std::find(body, end, '\0');
+            shape = name < end ? text(name + 1) : QString();
+        } else if (first.isEmpty() && kind == 'B') {
+            const char* portal = std::find(body, end, '\0');
+            first = "B " + (portal < end ? text(portal + 1) : QString());
+        } else if (first.isEmpty()) {
+            first = QString(QLatin1Char(kind));
+        }
+        if (kind == 'Q' || kind == 'P') {
+            const QString rest = unframed(shape);
+            if (first.isEmpty())
+                first = QLatin1Char(kind) + QStringLiteral(" ") + shape;
+            if (!rest.trimmed().isEmpty()) {
+                first = QLatin1Char(kind) + QStringLiteral(" ") + rest;
+                break;
+            }
+        }
+        if (length < 4)
+            break;
+        at += 1 + length;
     }
     static const QRegularExpression digits(QStringLiteral("[0-9]+"));
-    return shape.replace(digits, QStringLiteral("#")).simplified();
+    return first.left(72).replace(digits, QStringLiteral("#")).simplified();
 }
 
 struct Link::Relay {

@@ -261,6 +261,31 @@ const std::map<int, TMajKalmora::Step>& TMajKalmora::Steps() {
     return steps;
 }
 
+std::optional<QStringList> TMajKalmora::TablesToAnalyzeBefore(int current) const {
+    static const QStringList repair = {QStringLiteral("KM_INH"),     QStringLiteral("KM_EXH"),
+                                       QStringLiteral("KM_CO"),      QStringLiteral("KM_COMPL"),
+                                       QStringLiteral("KM_FACT"),    QStringLiteral("KM_SUIVI"),
+                                       QStringLiteral("KM_TRAV"),    QStringLiteral("RG_PAIEMENT"),
+                                       QStringLiteral("KM_OBS_ADM"), QStringLiteral("KM_OBS_TECH")};
+    static const QStringList schemas = {QStringLiteral("KM_EMPL"), QStringLiteral("KM_CO"),
+                                        QStringLiteral("KM_INH"), QStringLiteral("KM_CAVPROV")};
+    // The temporary concessions' movements, comments and bills.
+    static const QStringList temporary = {
+        QStringLiteral("KM_CO"),       QStringLiteral("KM_MVT"),
+        QStringLiteral("KM_COMM_MVT"), QStringLiteral("KM_LIGNE_FACT_MVT"),
+        QStringLiteral("FA_FACTURE"),  QStringLiteral("FA_LIGNE_FACTURE"),
+        QStringLiteral("FA_PAIEMENT"), QStringLiteral("FA_REGLEMENT"),
+        QStringLiteral("KM_CONC_PERS")};
+    const int reached = current + 1;
+    if (reached == 25 || reached == 27)
+        return repair;
+    if (reached == 29)
+        return schemas;
+    if (reached == 37)
+        return temporary;
+    return QStringList();
+}
+
 bool TMajKalmora::HasStep(int version) {
     return Steps().count(version) != 0;
 }

@@ -54,6 +54,10 @@ public:
     static void RegisterClass();
 
     quint8 RunUpdate() override;
+    // Only the burial repair (steps 25 and 27), the grave schemas (step 29) and the temporary
+    // concessions (step 37) read tables by joins that an earlier step loaded or changed much;
+    // every other step reads by key or once.
+    std::optional<QStringList> TablesToAnalyzeBefore(int current) const override;
 
     // Program version written by the step to each version (21 to 38).
     static QString StepProgramVersion(int version);
@@ -167,6 +171,26 @@ public:
     quint8 FillKinshipKinds();
     quint8 FillPersonStatuses();
     quint8 FillCommentTypes();
+    // A reference row: its key and its insert, with the values of the insert's places.
+    struct ReferenceRow {
+        int Key;
+        QString Insert;
+        std::vector<std::pair<QString, QVariant>> Params;
+    };
+    // Each row inserted unless a row with its key is there (a run interrupted after the inserts
+    // reruns), the later of two rows of one key left out. Grouped: the keys there read at once,
+    // the inserts without places sent together; else a lookup and an insert a row.
+    quint8 InsertReferenceRows(const QString& table, const QString& keyColumn,
+                               const std::vector<ReferenceRow>& rows, bool grouped = true);
+    // The insert made of each row the select reads, run unless empty. Grouped: the rows read
+    // first, the inserts then sent together.
+    quint8 LinkRowsToFirstSite(const QString& select,
+                               const std::function<QString(TRequete&)>& insert,
+                               bool grouped = true);
+    // Statements without places sent as ExecuteSqlEach sends them, each counted as one Exec
+    // counts its statement.
+    void ExecuteEachCounted(const QStringList& statements,
+                            const std::function<void(size_t)>& failed);
     quint8 MoveConcessionComments();
     quint8 MoveBurialObservations();
     quint8 MoveMovementObservations();
@@ -275,6 +299,8 @@ public:
     quint8 LinkInvoiceLine(const QString& kind, int line, int charge);
     quint8 EnsureArticleType(const QString& kind, int article);
     quint8 AddArticleType(int article, int type);
+    // AddArticleType for each (article, type) in order; grouped, the inserts go together.
+    quint8 AddArticleTypes(const std::vector<std::pair<int, int>>& types, bool grouped = true);
     quint8 AddInvoicePayment(int invoice, int currency, int mode, const QString& totalFr,
                              const QString& totalEuro, const QString& date,
                              const QString& reference, const QString& receipt,

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace dbupgrade {
 
@@ -617,81 +618,120 @@ const std::vector<TMajKalmora::CommentType>& TMajKalmora::CommentTypes() {
 
 namespace {
 
-// One reference row: inserted unless a row with its key is there (a run interrupted after the
-// inserts reruns).
-bool insertReferenceRow(TMaj& m, const QString& table, const QString& keyColumn, int key,
-                        const QString& insert,
-                        const std::vector<std::pair<QString, QVariant>>& params = {}) {
+// One reference row: inserted unless a row with its key is there.
+bool insertReferenceRow(TMaj& m, const QString& table, const QString& keyColumn,
+                        const TMajKalmora::ReferenceRow& row) {
     TRequete q(m.RunConnexion());
     if (!select(q, QStringLiteral("select ") + keyColumn + QStringLiteral(" from ") + table +
-                       QStringLiteral(" where ") + keyColumn + QStringLiteral(" = ") + n(key)))
+                       QStringLiteral(" where ") + keyColumn + QStringLiteral(" = ") + n(row.Key)))
         return false;
     if (!q.Eof())
         return true;
-    return cim::Exec(m.RunConnexion(), insert, params, &m);
+    return cim::Exec(m.RunConnexion(), row.Insert, row.Params, &m);
 }
 
 } // namespace
 
-quint8 TMajKalmora::FillKinshipKinds() {
-    cim::Transaction tx(RunConnexion());
+void TMajKalmora::ExecuteEachCounted(const QStringList& statements,
+                                     const std::function<void(size_t)>& failed) {
+    ExecuteSqlEach(statements, failed);
+    for (qsizetype i = 0; i < statements.size(); ++i)
+        NextStatement();
+}
+
+quint8 TMajKalmora::InsertReferenceRows(const QString& table, const QString& keyColumn,
+                                        const std::vector<ReferenceRow>& rows, bool grouped) {
     quint8 r = 0;
-    for (const KinshipKind& k : KinshipKinds()) {
-        const QString sql =
-            QStringLiteral("insert into KM_PARENTE (CD_PARENTE, PARENTE_M, PARENTE_F, PARENTE_P, "
-                           "PARENTE_ND, OPPOSE_PARENTE, DEGRE_PARENTE, CORRESP_PARENTE, "
-                           "ORDRE_PARENTE) values (") +
-            QStringList{n(k.Code),
-                        literal(Kind(), QString::fromUtf8(k.Male)),
-                        literal(Kind(), QString::fromUtf8(k.Female)),
-                        literal(Kind(), QString::fromUtf8(k.Plural)),
-                        literal(Kind(), QString::fromUtf8(k.Either)),
-                        n(k.Opposite),
-                        n(k.Degree),
-                        n(k.Correspondence),
-                        n(k.Order)}
-                .join(QStringLiteral(", ")) +
-            u')';
-        if (!insertReferenceRow(*this, QStringLiteral("KM_PARENTE"), QStringLiteral("CD_PARENTE"),
-                                k.Code, sql))
+    if (!grouped || IsScriptOnly()) {
+        for (const ReferenceRow& row : rows)
+            if (!insertReferenceRow(*this, table, keyColumn, row))
+                r = 2;
+        return r;
+    }
+    std::set<int> there;
+    {
+        TRequete q(RunConnexion());
+        if (!select(q, QStringLiteral("select ") + keyColumn + QStringLiteral(" from ") + table))
+            return 2;
+        for (; !q.Eof(); q.Next())
+            there.insert(cim::ToInt(q.FieldValue(keyColumn)));
+    }
+    // The inserts in order, those without places sent together.
+    QStringList pending;
+    auto send = [&] {
+        ExecuteEachCounted(pending, [&](size_t) { r = 2; });
+        pending.clear();
+    };
+    for (const ReferenceRow& row : rows) {
+        if (!there.insert(row.Key).second)
+            continue;
+        if (row.Params.empty()) {
+            pending << row.Insert;
+            continue;
+        }
+        send();
+        if (!cim::Exec(RunConnexion(), row.Insert, row.Params, this))
             r = 2;
     }
+    send();
+    return r;
+}
+
+quint8 TMajKalmora::FillKinshipKinds() {
+    cim::Transaction tx(RunConnexion());
+    std::vector<ReferenceRow> rows;
+    for (const KinshipKind& k : KinshipKinds())
+        rows.push_back(
+            {k.Code,
+             QStringLiteral("insert into KM_PARENTE (CD_PARENTE, PARENTE_M, PARENTE_F, PARENTE_P, "
+                            "PARENTE_ND, OPPOSE_PARENTE, DEGRE_PARENTE, CORRESP_PARENTE, "
+                            "ORDRE_PARENTE) values (") +
+                 QStringList{n(k.Code), literal(Kind(), QString::fromUtf8(k.Male)),
+                             literal(Kind(), QString::fromUtf8(k.Female)),
+                             literal(Kind(), QString::fromUtf8(k.Plural)),
+                             literal(Kind(), QString::fromUtf8(k.Either)), n(k.Opposite),
+                             n(k.Degree), n(k.Correspondence), n(k.Order)}
+                     .join(QStringLiteral(", ")) +
+                 u')',
+             {}});
+    const quint8 r =
+        InsertReferenceRows(QStringLiteral("KM_PARENTE"), QStringLiteral("CD_PARENTE"), rows);
     tx.End(r);
     return r;
 }
 
 quint8 TMajKalmora::FillPersonStatuses() {
     cim::Transaction tx(RunConnexion());
-    quint8 r = 0;
+    std::vector<ReferenceRow> rows;
     for (const auto& [code, label] : PersonStatuses())
-        if (!insertReferenceRow(*this, QStringLiteral("KM_STATUT_PERS_CONC"),
-                                QStringLiteral("CD_STATUT_PERS_CONC"), code,
-                                QStringLiteral("insert into KM_STATUT_PERS_CONC values (") +
-                                    n(code) + QStringLiteral(", ") +
-                                    literal(Kind(), QString::fromUtf8(label)) + u')'))
-            r = 2;
+        rows.push_back({code,
+                        QStringLiteral("insert into KM_STATUT_PERS_CONC values (") + n(code) +
+                            QStringLiteral(", ") + literal(Kind(), QString::fromUtf8(label)) + u')',
+                        {}});
+    const quint8 r = InsertReferenceRows(QStringLiteral("KM_STATUT_PERS_CONC"),
+                                         QStringLiteral("CD_STATUT_PERS_CONC"), rows);
     tx.End(r);
     return r;
 }
 
 quint8 TMajKalmora::FillCommentTypes() {
     cim::Transaction tx(RunConnexion());
-    quint8 r = 0;
+    std::vector<ReferenceRow> rows;
     for (const CommentType& t : CommentTypes()) {
         const QString label = QString::fromUtf8(t.Label);
         const QString head = QStringLiteral("insert into KM_TYPE_COMM (CD_TYPE_COMM, "
                                             "LIB_TYPE_COMM, TYPE_CONCERNE) values (") +
                              n(t.Code) + QStringLiteral(", ");
         const bool bound = t.Code == 4; // the label holding a quote goes in as a parameter
-        const QString sql = head + (bound ? QStringLiteral(":pLib") : literal(Kind(), label)) +
+        rows.push_back({t.Code,
+                        head + (bound ? QStringLiteral(":pLib") : literal(Kind(), label)) +
                             QStringLiteral(", ") +
-                            literal(Kind(), QString::fromLatin1(t.Concerned)) + u')';
-        if (!insertReferenceRow(*this, QStringLiteral("KM_TYPE_COMM"),
-                                QStringLiteral("CD_TYPE_COMM"), t.Code, sql,
-                                bound ? std::vector<std::pair<QString, QVariant>>{{"pLib", label}}
-                                      : std::vector<std::pair<QString, QVariant>>{}))
-            r = 2;
+                            literal(Kind(), QString::fromLatin1(t.Concerned)) + u')',
+                        bound ? std::vector<std::pair<QString, QVariant>>{{"pLib", label}}
+                              : std::vector<std::pair<QString, QVariant>>{}});
     }
+    const quint8 r =
+        InsertReferenceRows(QStringLiteral("KM_TYPE_COMM"), QStringLiteral("CD_TYPE_COMM"), rows);
     tx.End(r);
     return r;
 }
@@ -1363,48 +1403,50 @@ quint8 TMajKalmora::AssignSettingsToFirstSite() {
         codes.join(QStringLiteral(", ")) + QStringLiteral(") or TYPE in ('GR_CIM', 'TYPEQ')")));
 }
 
-namespace {
-
-// One site-1 row per row of a select.
-quint8 linkToFirstSite(TMaj& m, const QString& sql,
-                       const std::function<QString(TRequete&)>& insert) {
-    TRequete q(m.RunConnexion());
+quint8 TMajKalmora::LinkRowsToFirstSite(const QString& sql,
+                                        const std::function<QString(TRequete&)>& insert,
+                                        bool grouped) {
+    TRequete q(RunConnexion());
     if (!select(q, sql))
         return 2;
     quint8 r = 0;
+    QStringList inserts;
     for (; !q.Eof(); q.Next()) {
         const QString statement = insert(q);
-        if (!statement.isEmpty() && !cim::Exec(m.RunConnexion(), statement, {}, &m))
+        if (statement.isEmpty())
+            continue;
+        if (grouped && !IsScriptOnly())
+            inserts << statement;
+        else if (!cim::Exec(RunConnexion(), statement, {}, this))
             r = 2;
     }
+    q.Close();
+    ExecuteEachCounted(inserts, [&](size_t) { r = 2; });
     return r;
 }
 
-} // namespace
-
 quint8 TMajKalmora::FillSiteReports() {
-    return linkToFirstSite(*this, QStringLiteral("select NUM_ED from KM_ETATS order by NUM_ED"),
-                           [](TRequete& q) {
-                               const int key = integer(q, "NUM_ED");
-                               return key > 0 ? QStringLiteral("insert into KM_SITE_ETATS "
-                                                               "(ID_ETAT, ID_SITE) values (") +
-                                                    n(key) + QStringLiteral(", 1)")
-                                              : QString();
-                           });
+    return LinkRowsToFirstSite(QStringLiteral("select NUM_ED from KM_ETATS order by NUM_ED"),
+                               [](TRequete& q) {
+                                   const int key = integer(q, "NUM_ED");
+                                   return key > 0 ? QStringLiteral("insert into KM_SITE_ETATS "
+                                                                   "(ID_ETAT, ID_SITE) values (") +
+                                                        n(key) + QStringLiteral(", 1)")
+                                                  : QString();
+                               });
 }
 
 quint8 TMajKalmora::FillSiteDocuments() {
-    return linkToFirstSite(
-        *this, QStringLiteral("select ID_DOC from KM_DOC order by ID_DOC"), [](TRequete& q) {
+    return LinkRowsToFirstSite(
+        QStringLiteral("select ID_DOC from KM_DOC order by ID_DOC"), [](TRequete& q) {
             return QStringLiteral("insert into KM_SITE_DOCS (ID_DOC, ID_SITE) values (") +
                    n(integer(q, "ID_DOC")) + QStringLiteral(", 1)");
         });
 }
 
 quint8 TMajKalmora::FillSiteSubdivisions() {
-    return linkToFirstSite(
-        *this, QStringLiteral("select ID_SUBDIV from KM_SUBDIV order by ID_SUBDIV"),
-        [](TRequete& q) {
+    return LinkRowsToFirstSite(
+        QStringLiteral("select ID_SUBDIV from KM_SUBDIV order by ID_SUBDIV"), [](TRequete& q) {
             return QStringLiteral("insert into KM_SITE_SUBDIVS (ID_SUBDIV, ID_SITE) values (") +
                    n(integer(q, "ID_SUBDIV")) + QStringLiteral(", 1)");
         });
@@ -1427,8 +1469,8 @@ quint8 TMajKalmora::FillSiteLocationParts() {
 }
 
 quint8 TMajKalmora::FillSiteKioskProfiles() {
-    return linkToFirstSite(
-        *this, QStringLiteral("select ID_P from KMB_PROFIL order by ID_P"), [](TRequete& q) {
+    return LinkRowsToFirstSite(
+        QStringLiteral("select ID_P from KMB_PROFIL order by ID_P"), [](TRequete& q) {
             return QStringLiteral("insert into KMB_SITE_PROFIL (ID_P,ID_SITE) values (") +
                    n(integer(q, "ID_P")) + QStringLiteral(", 1)");
         });

@@ -336,6 +336,28 @@ quint8 TMajKalmora::AddArticleType(int article, int type) {
     return r;
 }
 
+quint8 TMajKalmora::AddArticleTypes(const std::vector<std::pair<int, int>>& types, bool grouped) {
+    quint8 r = 0;
+    if (!grouped || IsScriptOnly()) {
+        for (const auto& [article, type] : types)
+            Combine(r, AddArticleType(article, type));
+        return r;
+    }
+    QStringList inserts;
+    for (const auto& [article, type] : types)
+        inserts << QStringLiteral("insert into KM_TYPE_ART (ID_ART, ID_TYPE_ART) values (") +
+                       n(article) + QStringLiteral(", ") + n(type) + u')';
+    std::vector<bool> refused(types.size(), false);
+    ExecuteEachCounted(inserts, [&](size_t i) { refused[i] = true; });
+    for (size_t i = 0; i < types.size(); ++i) {
+        if (refused[i])
+            r = 2;
+        else
+            articleTypes_.insert(types[i]);
+    }
+    return r;
+}
+
 quint8 TMajKalmora::AddInvoicePayment(int invoice, int currency, int mode, const QString& totalFr,
                                       const QString& totalEuro, const QString& date,
                                       const QString& reference, const QString& receipt,
@@ -916,9 +938,12 @@ quint8 TMajKalmora::AddFixedTakeoverArticles() {
         if (!select(q, QStringLiteral("select ID_ART, TYPE_ART from FA_ARTICLES"))) {
             r = 2;
         } else {
+            std::vector<std::pair<int, int>> types;
             for (; !q.Eof(); q.Next())
-                Combine(r, AddArticleType(integer(q, "ID_ART"),
-                                          articleTypeOf(text(q, "TYPE_ART").trimmed())));
+                types.emplace_back(integer(q, "ID_ART"),
+                                   articleTypeOf(text(q, "TYPE_ART").trimmed()));
+            q.Close();
+            Combine(r, AddArticleTypes(types));
         }
     }
     {

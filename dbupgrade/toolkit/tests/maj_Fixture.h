@@ -25,6 +25,10 @@ public:
     using TMaj::TMaj;
     std::function<quint8()> Run;
     quint8 RunUpdate() override { return Run ? Run() : 0; }
+    std::function<std::optional<QStringList>(int)> Analyze;
+    std::optional<QStringList> TablesToAnalyzeBefore(int current) const override {
+        return Analyze ? Analyze(current) : TMaj::TablesToAnalyzeBefore(current);
+    }
 };
 
 class MajFixture : public ::testing::Test {

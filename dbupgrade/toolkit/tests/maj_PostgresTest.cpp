@@ -488,12 +488,16 @@ TEST_F(MajPostgres, RightsOfAListAsOneAfterTheOther) {
     EXPECT_EQ(table.size(), 5); // R_5 refused, R_6 written after it
 }
 
+// The product's record at version 01, which a step moves on.
+const char* const productAtVersion1 =
+    "CREATE TABLE vq_appli (id_appli INTEGER, code VARCHAR(10), nom VARCHAR(50), prog "
+    "VARCHAR(50), version_prg VARCHAR(10), version_bd VARCHAR(5));"
+    "INSERT INTO vq_appli VALUES (1, 'TST', 'Produit', '', '01.00.00', '01');";
+
 // A table loaded and never analysed is analysed before the step that reads it, a small one is
 // left alone; inside a caller's transaction too, without failing it.
 TEST_F(MajPostgres, AStepStartsWithItsLoadedTablesAnalysed) {
-    OPEN_PG("CREATE TABLE vq_appli (id_appli INTEGER, code VARCHAR(10), nom VARCHAR(50), prog "
-            "VARCHAR(50), version_prg VARCHAR(10), version_bd VARCHAR(5));"
-            "INSERT INTO vq_appli VALUES (1, 'TST', 'Produit', '', '01.00.00', '01');"
+    OPEN_PG(QString(productAtVersion1) +
             "CREATE TABLE loaded (id INTEGER, nom VARCHAR(40));"
             "INSERT INTO loaded SELECT i, 'nom ' || i FROM generate_series(1, 20000) AS g(i);"
             "CREATE TABLE small (id INTEGER);INSERT INTO small VALUES (1)");
@@ -516,6 +520,32 @@ TEST_F(MajPostgres, AStepStartsWithItsLoadedTablesAnalysed) {
     EXPECT_FALSE(data->ADOCnx.transactionAborted());
     data->ADOCnx.commitTrans();
     EXPECT_EQ(estimated("fresh"), 20000);
+}
+
+// An updater naming the tables a step reads has only those analysed, named in any case; a step
+// it names none for starts without a statistics pass.
+TEST_F(MajPostgres, AStepStartsWithOnlyTheTablesItsUpdaterNamesAnalysed) {
+    OPEN_PG(QString(productAtVersion1) +
+            "CREATE TABLE read_a (id INTEGER, nom VARCHAR(40)) WITH (autovacuum_enabled = off);"
+            "INSERT INTO read_a SELECT i, 'nom ' || i FROM generate_series(1, 20000) AS g(i);"
+            "CREATE TABLE other_b WITH (autovacuum_enabled = off) AS SELECT * FROM read_a");
+    auto estimated = [this](const QString& table) {
+        return scalar("SELECT reltuples FROM pg_class WHERE relname = '" + table + "'").toDouble();
+    };
+    maj->DbVersion = "01";
+    std::vector<int> asked;
+    maj->Analyze = [&](int current) {
+        asked.push_back(current);
+        return current == 1 ? QStringList{"READ_A"} : QStringList();
+    };
+    for (const char* version : {"02", "03"})
+        EXPECT_EQ(maj->RunStep([&] {
+            return maj->SetApplicationVersions("02.00.00", version) ? quint8(0) : quint8(2);
+        }),
+                  0);
+    EXPECT_EQ(asked, (std::vector<int>{1, 2}));
+    EXPECT_EQ(estimated("read_a"), 20000);
+    EXPECT_LT(estimated("other_b"), 0);
 }
 
 // Codes differing only by case: a right, group or user entry of the product's code in capitals

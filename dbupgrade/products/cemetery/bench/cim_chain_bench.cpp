@@ -12,7 +12,7 @@
 // of the site step 34 reached earlier in the same process when there is one, rather than running
 // steps 21 to 34 again. Every PostgreSQL run goes on loopback and over the benchmarks' link
 // (BenchLink.h), with the round trips counted over it; the step 34 runs time steps 21 to 33 one by
-// one too, beside SQLite's.
+// one too, beside SQLite's. KALMORA_BENCH_NO_REPLAY set leaves the psql replay out.
 #include "AdoConnection.h"
 #include "AdoError.h"
 #include "BenchLink.h"
@@ -396,10 +396,10 @@ void step34(benchmark::State& state, bool postgres) {
                     stderr, ", %llu round trips",
                     static_cast<unsigned long long>(::kalmora::bench::linkRoundTrips() - trips));
             std::fprintf(stderr, "\n");
+            if (::kalmora::bench::Link* link = ::kalmora::bench::Link::current())
+                link->printProfile();
         }
         const double chain = building.elapsed() / 1000.0 - loaded;
-        if (::kalmora::bench::Link* link = ::kalmora::bench::Link::current())
-            link->printProfile(); // steps 21 to 33
         const QString where = postgres ? " " + ::kalmora::bench::linkLabel() : QString();
         if (!postgres) {
             sqliteChainSteps[0] = chain;
@@ -720,6 +720,8 @@ void steps35To38(benchmark::State& state, bool postgres) {
                     stderr, ", %llu round trips",
                     static_cast<unsigned long long>(::kalmora::bench::linkRoundTrips() - trips));
             std::fprintf(stderr, "\n");
+            if (::kalmora::bench::Link* link = ::kalmora::bench::Link::current())
+                link->printProfile();
             if (!postgres)
                 sqliteSteps[v] = sec;
             else if (sqliteSteps[v] > 0)
@@ -739,7 +741,7 @@ void steps35To38(benchmark::State& state, bool postgres) {
         if (!postgres) {
             state.counters["s21_38"] = s.chain + total;
             std::fprintf(stderr, "chain 21 to 38 (SQLite): %.2f s\n", s.chain + total);
-        } else {
+        } else if (qEnvironmentVariableIsEmpty("KALMORA_BENCH_NO_REPLAY")) {
             double replay = 0;
             for (int v = 35; v <= 38; ++v) {
                 const QString file =

@@ -80,6 +80,15 @@ protected:
         return true;
     }
     kalmora::test::ServerSettings pgServer; // the server of the last openPostgres
+    // A fresh database on the engine, in place of the one open.
+    void reopen(bool postgres) {
+        if (data->ADOCnx.isOpen())
+            data->ADOCnx.close();
+        if (postgres)
+            EXPECT_TRUE(openPostgres());
+        else
+            openSqlite();
+    }
     void exec(const QString& sql) {
         for (const QString& s : sql.split(";\n", Qt::SkipEmptyParts))
             if (!s.trimmed().isEmpty())

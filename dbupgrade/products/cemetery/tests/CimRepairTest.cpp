@@ -229,12 +229,7 @@ protected:
     }
     // The tables after the whole repair, sent by groups or statement by statement.
     QStringList pass(bool postgres, bool grouped, const char* site = linked) {
-        if (data->ADOCnx.isOpen())
-            data->ADOCnx.close();
-        if (postgres)
-            EXPECT_TRUE(openPostgres());
-        else
-            openSqlite();
+        reopen(postgres);
         exec(site);
         TKalmoraTraiteInhAndExh repair(grouped ? maj.get() : nullptr, globals->run());
         EXPECT_EQ(repair.Run(0, 100), 0) << errors.join("\n").toStdString();

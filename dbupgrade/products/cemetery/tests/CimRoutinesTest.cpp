@@ -298,3 +298,133 @@ TEST_F(CimSchemaCodes, Postgres) {
     ASSERT_TRUE(openPostgres(&pg));
     convert();
 }
+
+// Routines that send their writes together end as the same routines row by row, each pass on a
+// fresh database: the result, the table's rows, the log rows and the errors.
+class CimGroupedWrites : public CimFixture {
+protected:
+    using Call = std::function<quint8(bool grouped)>;
+    QStringList pass(bool postgres, bool grouped, const QString& setup, const Call& call,
+                     const QString& select) {
+        reopen(postgres);
+        exec(setup);
+        log.Clear();
+        errors.clear();
+        data->ADOCnx.beginTrans();
+        const quint8 r = call(grouped);
+        data->ADOCnx.commitTrans();
+        QStringList out{QString::number(r)};
+        ado::Query q(data->ADOCnx);
+        q.setSql(select);
+        q.open();
+        for (; !q.eof(); q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                values << q.field(i).asString();
+            out << values.join('|');
+        }
+        for (const auto& row : log.Rows)
+            out << row.Text + "|" + row.Details.join("/");
+        return out << errors;
+    }
+    // The outcome row by row, once the grouped one is seen to be the same.
+    QStringList alike(bool postgres, const QString& setup, const Call& call,
+                      const QString& select) {
+        const QStringList byRow = pass(postgres, false, setup, call, select);
+        EXPECT_EQ(pass(postgres, true, setup, call, select), byRow);
+        return byRow;
+    }
+    // A row already there kept, a key given twice written once, a refused row failing the call
+    // while the others are written, and a row with a place among them.
+    void referenceRows(bool postgres) {
+        std::vector<TMajKalmora::ReferenceRow> rows;
+        for (const auto& [key, label] : std::vector<std::pair<int, const char*>>{
+                 {1, "un"}, {2, "deux"}, {3, "refusé"}, {1, "encore un"}, {5, "cinq"}})
+            rows.push_back(
+                {key,
+                 QString("insert into KM_REF (CD, LIB) values (%1, '%2')").arg(key).arg(label),
+                 {}});
+        rows.insert(rows.begin() + 4, {4,
+                                       "insert into KM_REF (CD, LIB) values (4, :pLib)",
+                                       {{"pLib", QString("l'apostrophe")}}});
+        const QStringList out = alike(
+            postgres,
+            "CREATE TABLE KM_REF (CD INTEGER PRIMARY KEY, LIB VARCHAR(40) CHECK (LIB <> "
+            "'refusé'));\nINSERT INTO KM_REF VALUES (2, 'déjà là')",
+            [&](bool grouped) { return maj->InsertReferenceRows("KM_REF", "CD", rows, grouped); },
+            "SELECT CD, LIB FROM KM_REF ORDER BY CD");
+        EXPECT_EQ(out.mid(0, 5),
+                  (QStringList{"2", "1|un", "2|déjà là", "4|l'apostrophe", "5|cinq"}));
+        EXPECT_EQ(errors.size(), 1) << errors.join("\n").toStdString();
+    }
+    // A pair already there and a pair given twice refused by the key, the others written.
+    void articleTypes(bool postgres) {
+        const QStringList out = alike(
+            postgres,
+            "CREATE TABLE KM_TYPE_ART (ID_ART INTEGER NOT NULL, ID_TYPE_ART INTEGER NOT NULL, "
+            "AJOUT_AUTO CHAR(1), PRIMARY KEY (ID_ART, ID_TYPE_ART));\n"
+            "INSERT INTO KM_TYPE_ART (ID_ART, ID_TYPE_ART) VALUES (10, 1)",
+            [&](bool grouped) {
+                return maj->AddArticleTypes({{11, 1}, {10, 1}, {12, 7}, {12, 7}, {13, 2}}, grouped);
+            },
+            "SELECT ID_ART, ID_TYPE_ART FROM KM_TYPE_ART ORDER BY 1, 2");
+        EXPECT_EQ(out.mid(0, 5), (QStringList{"2", "10|1", "11|1", "12|7", "13|2"}));
+        EXPECT_EQ(errors.size(), 2) << errors.join("\n").toStdString();
+    }
+    // A link already there, a row read twice and a refused link each fail, a row without a
+    // link is passed over, the others are written.
+    void siteLinks(bool postgres) {
+        const QStringList out = alike(
+            postgres,
+            "CREATE TABLE KM_SRC (K INTEGER);\n"
+            "INSERT INTO KM_SRC VALUES (1);\nINSERT INTO KM_SRC VALUES (2);\n"
+            "INSERT INTO KM_SRC VALUES (2);\nINSERT INTO KM_SRC VALUES (3);\n"
+            "INSERT INTO KM_SRC VALUES (4);\nINSERT INTO KM_SRC VALUES (0);\n"
+            "CREATE TABLE KM_DST (K INTEGER NOT NULL CHECK (K <> 4), ID_SITE INTEGER NOT NULL, "
+            "PRIMARY KEY (K, ID_SITE));\nINSERT INTO KM_DST VALUES (3, 1)",
+            [&](bool grouped) {
+                return maj->LinkRowsToFirstSite(
+                    "select K from KM_SRC order by K",
+                    [](dbupgrade::TRequete& q) {
+                        const int k = q.FieldValue("K").toInt();
+                        return k > 0 ? QString("insert into KM_DST (K, ID_SITE) values (%1, 1)")
+                                           .arg(k)
+                                     : QString();
+                    },
+                    grouped);
+            },
+            "SELECT K FROM KM_DST ORDER BY 1");
+        EXPECT_EQ(out.mid(0, 4), (QStringList{"2", "1", "2", "3"}));
+        EXPECT_EQ(errors.size(), 3) << errors.join("\n").toStdString();
+    }
+};
+
+TEST_F(CimGroupedWrites, SqliteReferenceRows) {
+    referenceRows(false);
+}
+
+TEST_F(CimGroupedWrites, PostgresReferenceRows) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    (void)pg;
+    referenceRows(true);
+}
+
+TEST_F(CimGroupedWrites, SqliteArticleTypes) {
+    articleTypes(false);
+}
+
+TEST_F(CimGroupedWrites, PostgresArticleTypes) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    (void)pg;
+    articleTypes(true);
+}
+
+TEST_F(CimGroupedWrites, SqliteSiteLinks) {
+    siteLinks(false);
+}
+
+TEST_F(CimGroupedWrites, PostgresSiteLinks) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    (void)pg;
+    siteLinks(true);
+}
