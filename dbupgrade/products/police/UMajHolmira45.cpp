@@ -11,6 +11,7 @@
 #include <QDate>
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace dbupgrade {
 
@@ -109,6 +110,17 @@ QString text(const QVariant& v) {
     return v.isNull() || !v.isValid() ? QString() : v.toString().trimmed();
 }
 
+// The registration numbers of the lists in a column of rows.
+std::set<qlonglong> listedNumbers(const std::vector<QVariantList>& rows, int column,
+                                  QChar separator) {
+    std::set<qlonglong> numbers;
+    for (const QVariantList& row : rows)
+        for (const qlonglong n :
+             TMajHolmira::ListRegistrationNumbers(text(row.at(column)), separator))
+            numbers.insert(n);
+    return numbers;
+}
+
 } // namespace
 
 std::vector<qlonglong> TMajHolmira::ListRegistrationNumbers(const QString& list, QChar separator) {
@@ -156,6 +168,48 @@ bool TMajHolmira::ConvertPersonList(const QString& list, QChar separator, QStrin
         known.emplace(number, mine);
     }
     keys = found.join(separator);
+    return ok;
+}
+
+bool TMajHolmira::LookUpRegistrationNumbers(const std::set<qlonglong>& numbers,
+                                            std::map<qlonglong, QStringList>& known) {
+    if (Kind() != ado::tbSQLite && Kind() != ado::tbPostGre)
+        return false;
+    std::vector<qlonglong> missing;
+    for (const qlonglong n : numbers)
+        if (!known.count(n))
+            missing.push_back(n);
+    constexpr std::size_t group = 500;
+    bool ok = true;
+    for (std::size_t from = 0; from < missing.size(); from += group) {
+        const std::size_t to = std::min(missing.size(), from + group);
+        // The engine compares, as for one number: each row goes to the number it equals, in
+        // the order one lookup reads them.
+        std::map<qlonglong, QStringList> found;
+        QStringList places;
+        TRequete q(RunConnexion());
+        for (std::size_t i = from; i < to; ++i) {
+            found[missing[i]];
+            places << QStringLiteral(":pParam") + QString::number(i - from);
+        }
+        q.SetSql(QStringLiteral("SELECT MATRICULE, ID_PERS FROM GPM_PERS WHERE MATRICULE IN (") +
+                 places.join(u',') + u')');
+        for (std::size_t i = from; i < to; ++i)
+            q.SetParam(QStringLiteral("pParam") + QString::number(i - from), missing[i]);
+        bool read = RunQuiet(q);
+        for (q.First(); read && !q.Eof(); q.Next()) {
+            const double number = q.FieldValueAt(0).toDouble();
+            const auto it = found.find(qlonglong(number));
+            if (it == found.end() || double(it->first) != number)
+                read = false; // a match the numbers do not tell: each looked up alone
+            else
+                it->second << QString::number(qlonglong(q.FieldValueAt(1).toDouble()));
+        }
+        q.Close();
+        if (read)
+            known.merge(found);
+        ok = ok && read;
+    }
     return ok;
 }
 
@@ -291,6 +345,7 @@ quint8 TMajHolmira::UpdateToVersion45() {
                  cases)) {
         Combine(result, 1);
     } else {
+        LookUpRegistrationNumbers(listedNumbers(cases, 1, u';'), numbers);
         std::vector<std::pair<QVariant, QString>> lists;
         for (const QVariantList& row : cases) {
             QString keys;
@@ -310,6 +365,7 @@ quint8 TMajHolmira::UpdateToVersion45() {
                  3, entries)) {
         Combine(result, 1);
     } else {
+        LookUpRegistrationNumbers(listedNumbers(entries, 1, u','), numbers);
         std::vector<std::pair<QVariant, QString>> lists;
         for (const QVariantList& row : entries) {
             QString keys;
@@ -433,6 +489,8 @@ quint8 TMajHolmira::UpdateInvolvedStaff46() {
                  3, entries))
         return 1;
     std::map<QString, QString> known;
+    std::map<qlonglong, QStringList> numbers;
+    LookUpRegistrationNumbers(listedNumbers(entries, 1, u','), numbers);
     // One round trip a row is what PostgreSQL pays for; SQLite does the rows one by one faster
     // than grouped.
     const bool grouped = Kind() == ado::tbPostGre;
@@ -446,7 +504,7 @@ quint8 TMajHolmira::UpdateInvolvedStaff46() {
         const auto it = known.find(list);
         if (it != known.end()) {
             keys = it->second;
-        } else if (ConvertPersonList(list, u',', keys)) {
+        } else if (ConvertPersonList(list, u',', keys, numbers)) {
             known.emplace(list, keys);
         } else {
             Combine(result, 1);

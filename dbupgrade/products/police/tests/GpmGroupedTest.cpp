@@ -306,3 +306,68 @@ TEST_P(GpmGrouped, SharedRightsGrantedAsRowByRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GpmGrouped, KALMORA_ENGINES);
+
+// The staff keys of the lists of 45 and 46 read for all the registration numbers at once: the
+// rows, report and results of the lookups one number at a time, with a number held by two staff
+// members, one listed twice, a column already there with a list in it, and a list the server
+// refuses to write.
+TEST_P(GpmGrouped, RegistrationNumbersLookedUpTogetherAsOneByOne) {
+    if (postgres()) {
+        KALMORA_REQUIRE_POSTGRES(pg_);
+        (void)pg_;
+    }
+    const QString lookups = "GPM_PERS WHERE MATRICULE";
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused write" : "written");
+        int reads = 0;
+        const auto outcome = [&](bool together) {
+            TearDown();
+            SetUp();
+            QStringList out;
+            if (!openSite())
+                return out;
+            execLines("ALTER TABLE GPM_AFFAIRE ADD ID_P_LST_AF VARCHAR(100)\n"
+                      "ALTER TABLE GPM_MAINC ADD ID_P_IMPLIQUE VARCHAR(200)\n"
+                      "UPDATE GPM_AFFAIRE SET ID_P_LST_AF = 'ancien' WHERE NUM_AF = 5\n"
+                      "INSERT INTO GPM_AFFAIRE (NUM_AF, LST_MATR_AF) VALUES (8, '15;15;4')\n"
+                      "INSERT INTO GPM_MAINC (ID_PK_MC, AGENT, IMPLIQUE, M_DATE) VALUES (4, 12, "
+                      "'4,4,99', '20240104')");
+            if (refused)
+                refuse("UPDATE", "GPM_MAINC", "ID_P_IMPLIQUE", "8,9,8,9");
+            auto gpm = updater();
+            reads = 0;
+            Services().SqlTraceOn = [] { return true; };
+            Services().WriteSqlTrace = [&](const QString& sql, const QString&) {
+                reads += sql.contains(lookups, Qt::CaseInsensitive);
+            };
+            // Without the grouped read each number is looked up alone.
+            failOn(together ? QString() : "MATRICULE IN \\(");
+            const int from = log.Count();
+            data->ADOCnx.beginTrans();
+            out << QString::number(gpm->UpdateToVersion45());
+            gpm->DbVersion = "45";
+            out << QString::number(gpm->UpdateToVersion46());
+            failOn({});
+            Services().SqlTraceOn = [] { return false; };
+            for (int i = from; i < log.Count(); ++i)
+                out << log.Rows[size_t(i)].Text + " | " +
+                           QString::number(log.Rows[size_t(i)].Status) + " | " +
+                           log.Rows[size_t(i)].Details.join(" / ");
+            out << rows("SELECT NUM_AF, ID_P_LST_AF FROM GPM_AFFAIRE ORDER BY NUM_AF")
+                << rows("SELECT ID_PK_MC, ID_P_IMPLIQUE FROM GPM_MAINC ORDER BY ID_PK_MC");
+            data->ADOCnx.rollbackTrans();
+            return out;
+        };
+        const QStringList alone = outcome(false);
+        const int readsAlone = reads;
+        const QStringList together = outcome(true);
+        EXPECT_EQ(together, alone);
+        EXPECT_LE(reads, 3);
+        EXPECT_GE(readsAlone, 6);
+        // Staff 8 and 9 share number 4; 99 is nobody's.
+        EXPECT_TRUE(alone.contains("5|ancien")) << alone.join("\n").toStdString();
+        EXPECT_TRUE(alone.contains("8|7;7;8;9")) << alone.join("\n").toStdString();
+        EXPECT_EQ(alone.contains("4|8,9,8,9"), !refused) << alone.join("\n").toStdString();
+        EXPECT_EQ(alone.first(), refused ? "2" : "0");
+    }
+}
