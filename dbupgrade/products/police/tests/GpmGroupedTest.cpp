@@ -29,6 +29,8 @@ const char* DirtyRows = "ALTER TABLE GPM_LIB ADD ACTIV_LIB INTEGER\n"
                         "(8, 'Double', 'X', 'deux', 2)\n"
                         "INSERT INTO GROUPES (GR_GR, EL_GR) VALUES ('GPM_ADMIN', 'GPM_0650')\n"
                         "INSERT INTO GROUPES (GR_GR, EL_GR) VALUES ('GPM_ADMIN', 'gpm_0652')\n"
+                        "ALTER TABLE ELEMENTS ADD DESC_NI VARCHAR(150)\n"
+                        "INSERT INTO ELEMENTS (APPLI_NI, DES_NI) VALUES ('GPM_0652', 'Ancien')\n"
                         "CREATE INDEX IDX_PV_MARQUE ON GPM_PV (C_MARQUE)";
 
 std::vector<TMajHolmira::TGeneralInfo> infos() {
@@ -54,6 +56,21 @@ std::vector<TMajMainMenu::TProfile> profiles() {
             {3, "Vide", "QUORVEL", 0, ""}};
 }
 const QStringList grants = {"GPM_0650", "GPM_0651", "GPM_0652", "GPM_0653"};
+// New rights written by one statement, one right there already, one listed twice.
+std::vector<TMaj::TRightValues> rights() {
+    return {{"GPM_0651", "Un", "Droit un"},
+            {"GPM_0653", "Trois", "Droit trois"},
+            {"GPM_0654", "Quatre", "Droit quatre"},
+            {"GPM_0652", "Deux", {}},
+            {"GPM_0651", "Un bis", {}}};
+}
+quint8 rightsOneByOne(TMajHolmira& m) {
+    quint8 r = 0;
+    for (const auto& right : rights())
+        r = TMaj::CombineResults(r, m.AddOrUpdateRight(right.Code, right.Label, right.Description));
+    return r;
+}
+const char* rightRows = "SELECT APPLI_NI, DES_NI, DESC_NI FROM ELEMENTS ORDER BY APPLI_NI";
 // One index there under another letter case, one listed twice, one on a table that is not.
 const std::vector<std::pair<const char*, const char*>> indexes = {
     {"idx_pv_marque", "C_MARQUE"}, {"IDX_PV_MODELE", "C_MODELE"}, {"IDX_PV_MODELE", "C_IMMAT"}};
@@ -148,6 +165,8 @@ std::vector<Case> cases() {
              return r;
          },
          "SELECT C_MARQUE, C_MODELE FROM GPM_PV"},
+        {"rights", [](TMajHolmira& m) { return m.AddOrUpdateRights(rights()); }, rightsOneByOne,
+         rightRows},
         {"grants", [](TMajHolmira& m) { return m.AddRightsToOwnGroups("GPM_ADMIN", grants); },
          [](TMajHolmira& m) {
              quint8 r = 0;
@@ -225,7 +244,7 @@ TEST_P(GpmGrouped, SameRowsReportAndResultAsRowByRow) {
         EXPECT_EQ(grouped.Report, one.Report);
         EXPECT_EQ(grouped.Rows, one.Rows);
         // The grouped read refused: the routine goes row by row, the refusal left out.
-        const Outcome fallback = runOnFreshSite(c.Grouped, c.Rows, "SUM\\(CASE|ID IN \\(");
+        const Outcome fallback = runOnFreshSite(c.Grouped, c.Rows, "SUM\\(CASE|ID IN \\(|APPLI_NI IN \\(");
         EXPECT_EQ(fallback.Result, one.Result);
         EXPECT_EQ(fallback.Report, one.Report);
         EXPECT_EQ(fallback.Rows, one.Rows);
@@ -240,7 +259,7 @@ TEST_P(GpmGrouped, RefusedWritesReportedAsRowByRow) {
         (void)pg_;
     }
     const char* refused = "INSERT INTO (public\\.)?(GPM_INFOGENE|GPM_LIB|MENU_ITEMS|MENU_PROFILS|"
-                          "GROUPES)|CREATE INDEX";
+                          "GROUPES|ELEMENTS)|CREATE INDEX";
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.Name);
         const Outcome one = runOnFreshSite(c.OneByOne, c.Rows, refused);
@@ -249,6 +268,30 @@ TEST_P(GpmGrouped, RefusedWritesReportedAsRowByRow) {
         EXPECT_EQ(grouped.Report, one.Report);
         EXPECT_EQ(grouped.Rows, one.Rows);
     }
+}
+
+// The server itself refuses one right of the list: the batch fails, and each right ends as row
+// by row, the refused one with the engine's words and the others written.
+TEST_P(GpmGrouped, RightRefusedByTheServerAsRowByRow) {
+    if (postgres()) {
+        KALMORA_REQUIRE_POSTGRES(pg_);
+        (void)pg_;
+    }
+    const auto refusing = [this](const std::function<quint8(TMajHolmira&)>& call) {
+        return [this, call](TMajHolmira& m) {
+            refuse("INSERT", "ELEMENTS", "DES_NI", "Trois");
+            return call(m);
+        };
+    };
+    const Outcome one = runOnFreshSite(refusing(rightsOneByOne), rightRows);
+    const Outcome grouped = runOnFreshSite(
+        refusing([](TMajHolmira& m) { return m.AddOrUpdateRights(rights()); }), rightRows);
+    EXPECT_EQ(one.Result, 2);
+    EXPECT_EQ(grouped.Result, one.Result);
+    EXPECT_EQ(grouped.Report, one.Report);
+    EXPECT_EQ(grouped.Rows, one.Rows);
+    EXPECT_EQ(one.Rows.size(), 3) << one.Rows.join("\n").toStdString();
+    EXPECT_EQ(one.Report.filter("refus").size(), 1) << one.Report.join("\n").toStdString();
 }
 
 TEST_P(GpmGrouped, SharedRightsGrantedAsRowByRow) {
