@@ -3,6 +3,7 @@
 #include "UMajHolmira.h"
 
 #include "UDbType.h"
+#include "UMajReports.h"
 #include "URequete.h"
 #include "URunConnexion.h"
 #include "UStatementGuard.h"
@@ -196,7 +197,8 @@ bool TMajHolmira::LookUpRegistrationNumbers(const std::set<qlonglong>& numbers,
                  places.join(u',') + u')');
         for (std::size_t i = from; i < to; ++i)
             q.SetParam(QStringLiteral("pParam") + QString::number(i - from), missing[i]);
-        bool read = RunQuiet(q);
+        // A failed read is answered by the lookups one by one: its error is not kept.
+        bool read = RunQuietForgotten(q);
         for (q.First(); read && !q.Eof(); q.Next()) {
             const double number = q.FieldValueAt(0).toDouble();
             const auto it = found.find(qlonglong(number));
