@@ -244,7 +244,8 @@ TEST_P(GpmGrouped, SameRowsReportAndResultAsRowByRow) {
         EXPECT_EQ(grouped.Report, one.Report);
         EXPECT_EQ(grouped.Rows, one.Rows);
         // The grouped read refused: the routine goes row by row, the refusal left out.
-        const Outcome fallback = runOnFreshSite(c.Grouped, c.Rows, "SUM\\(CASE|ID IN \\(|APPLI_NI IN \\(");
+        const Outcome fallback =
+            runOnFreshSite(c.Grouped, c.Rows, "SUM\\(CASE|ID IN \\(|APPLI_NI IN \\(");
         EXPECT_EQ(fallback.Result, one.Result);
         EXPECT_EQ(fallback.Report, one.Report);
         EXPECT_EQ(fallback.Rows, one.Rows);
