@@ -10,6 +10,7 @@
 #include "UWorkIndexes.h"
 
 #include <QDate>
+#include <QSet>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -120,6 +121,28 @@ std::set<qlonglong> listedNumbers(const std::vector<QVariantList>& rows, int col
              TMajHolmira::ListRegistrationNumbers(text(row.at(column)), separator))
             numbers.insert(n);
     return numbers;
+}
+
+// The statement that sets the column of a group of rows, each by its key, to its list (the
+// values, in order). On PostgreSQL the lists of keys that differ are joined from a list of
+// values, which the server matches once, instead of a CASE that tries every key of the group
+// on each row; elsewhere, and for a group holding a key twice, the CASE.
+QString groupUpdate(ado::TTypeBase kind, const QString& table, const QString& column,
+                    const QString& key, const QStringList& keys) {
+    if (kind == ado::tbPostGre && QSet<QString>(keys.begin(), keys.end()).size() == keys.size()) {
+        QStringList rows;
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            rows << u'(' + keys.at(i) + QStringLiteral(", :pParam") + QString::number(i) + u')';
+        return QStringLiteral("UPDATE %1 SET %2 = V.LST FROM (VALUES %4) AS V(ID, LST) WHERE "
+                              "%1.%3 = V.ID")
+            .arg(table, column, key, rows.join(u','));
+    }
+    QString cases;
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        cases += QStringLiteral(" WHEN ") + keys.at(i) + QStringLiteral(" THEN :pParam") +
+                 QString::number(i);
+    return QStringLiteral("UPDATE %1 SET %2 = CASE %3%4 END WHERE %3 IN (%5)")
+        .arg(table, column, key, cases, keys.join(u','));
 }
 
 } // namespace
@@ -325,19 +348,13 @@ quint8 TMajHolmira::UpdateToVersion45() {
                     Combine(result, 2);
                 continue;
             }
-            QString cases;
             QStringList keys;
             QVariantList values;
             for (std::size_t i = from; i < to; ++i) {
-                const QString k = QString::number(rows[i].first.toLongLong());
-                cases += QStringLiteral(" WHEN ") + k + QStringLiteral(" THEN :pParam") +
-                         QString::number(values.size());
-                keys << k;
+                keys << QString::number(rows[i].first.toLongLong());
                 values << rows[i].second;
             }
-            if (!Execute(QStringLiteral("UPDATE %1 SET %2 = CASE %3%4 END WHERE %3 IN (%5)")
-                             .arg(table, column, key, cases, keys.join(u',')),
-                         values))
+            if (!Execute(groupUpdate(Kind(), table, column, key, keys), values))
                 Combine(result, 2);
         }
     };
@@ -528,19 +545,15 @@ quint8 TMajHolmira::UpdateInvolvedStaff46() {
     // On PostgreSQL the lists go by groups of 200 rows in one statement.
     constexpr std::size_t chunk = 200;
     for (auto it = lists.begin(); it != lists.end();) {
-        QString cases;
         QStringList numbers;
         QVariantList values;
         for (std::size_t n = 0; n < chunk && it != lists.end(); ++n, ++it) {
-            const QString k = QString::number(it->first);
-            cases += QStringLiteral(" WHEN ") + k + QStringLiteral(" THEN :pParam") +
-                     QString::number(values.size());
-            numbers << k;
+            numbers << QString::number(it->first);
             values << it->second;
         }
-        if (!Execute(QStringLiteral("UPDATE GPM_MAINC SET ID_P_IMPLIQUE = CASE ID_PK_MC%1 END "
-                                    "WHERE ID_PK_MC IN (%2)")
-                         .arg(cases, numbers.join(u',')),
+        if (!Execute(groupUpdate(Kind(), QStringLiteral("GPM_MAINC"),
+                                 QStringLiteral("ID_P_IMPLIQUE"), QStringLiteral("ID_PK_MC"),
+                                 numbers),
                      values))
             Combine(result, 2);
     }
