@@ -625,54 +625,50 @@ quint8 TMaj::AddOrUpdateRights(const std::vector<TRightValues>& rights) {
         const QString sql = QStringLiteral("SELECT APPLI_NI FROM ELEMENTS WHERE APPLI_NI IN (") +
                             places.join(u',') + u')';
         TRequete q(RunConnexion());
-        if (!OpenRead(q, sql, codes))
-            return oneByOne(); // each right then reports the failing read itself
+        q.SetSql(sql);
+        for (qsizetype i = 0; i < codes.size(); ++i)
+            q.SetParam(QStringLiteral("pParam") + QString::number(i), codes.at(i));
+        if (!RunQuietForgotten(q))
+            return oneByOne(); // each right then reports a failing read itself
         for (q.First(); !q.Eof(); q.Next())
             present.insert(key(q.FieldValueAt(0)));
         q.Close();
     }
-    // Runs of rights written by the same statement, in the order of the list.
-    struct TRun {
-        QString Sql;
-        std::vector<int> Rows;
-        std::vector<QVariantList> Values;
-    };
-    std::vector<TRun> runs;
-    for (const TRightValues& r : rights) {
-        const int row =
-            AddStatusRow(QStringLiteral(" Ajout/Modification du droit : ") + r.Label.toString() +
-                         QStringLiteral(" ( ") + r.Code.toString() + QStringLiteral(" )"));
-        const bool there = !present.insert(key(r.Code)).second;
-        TRightWrite w = rightWrite(there, r.Code, r.Label, r.Description);
-        if (runs.empty() || runs.back().Sql != w.Sql)
-            runs.push_back({w.Sql, {}, {}});
-        runs.back().Rows.push_back(row);
-        runs.back().Values.push_back(std::move(w.Values));
-    }
-    for (const TRun& run : runs) {
-        if (ExecuteRows(run.Sql, run.Values)) {
-            for (int row : run.Rows)
-                SetRowResult(row, 0);
-            continue;
+    // Runs of rights written by the same statement, in the order of the list, each sent once
+    // the runs before it are written: a code whose addition failed is added again by a later
+    // entry, as the calls one after the other do.
+    for (size_t next = 0; next < rights.size();) {
+        QString sql;
+        std::vector<int> rows;
+        std::vector<QVariantList> values;
+        std::vector<QString> added; // the code a row adds, empty for an update
+        for (; next < rights.size(); ++next) {
+            const TRightValues& r = rights[next];
+            const QString code = key(r.Code);
+            const bool there = present.count(code) > 0;
+            TRightWrite w = rightWrite(there, r.Code, r.Label, r.Description);
+            if (!rows.empty() && w.Sql != sql)
+                break;
+            sql = w.Sql;
+            rows.push_back(AddStatusRow(QStringLiteral(" Ajout/Modification du droit : ") +
+                                        r.Label.toString() + QStringLiteral(" ( ") +
+                                        r.Code.toString() + QStringLiteral(" )")));
+            values.push_back(std::move(w.Values));
+            added.push_back(there ? QString() : code);
+            present.insert(code);
         }
-        // The failure undid the run and scripted its rights up to the failing one: those are
-        // written again without their script lines, the failing one gets its error, and the
-        // others go on one by one.
-        const size_t n = run.Rows.size();
-        size_t i = 0;
-        const QString script = ScriptFile;
-        ScriptFile.clear();
-        for (; i < n && Execute(run.Sql, run.Values[i]); ++i)
-            SetRowResult(run.Rows[i], 0);
-        ScriptFile = script;
-        for (bool failing = true; i < n; ++i, failing = false) {
-            if (!failing && Execute(run.Sql, run.Values[i])) {
-                SetRowResult(run.Rows[i], 0);
-                continue;
+        std::vector<bool> failed(rows.size(), false);
+        ExecuteEachRow(sql, values, [&](size_t i) {
+            AddErrorDetails(rows[i]);
+            failed[i] = true;
+        });
+        for (size_t i = 0; i < rows.size(); ++i) {
+            SetRowResult(rows[i], failed[i] ? 2 : 0);
+            if (failed[i]) {
+                result = 2;
+                if (!added[i].isEmpty())
+                    present.erase(added[i]);
             }
-            AddErrorDetails(run.Rows[i]);
-            SetRowResult(run.Rows[i], 2);
-            result = 2;
         }
     }
     return result;

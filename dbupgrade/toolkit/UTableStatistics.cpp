@@ -34,15 +34,16 @@ bool runGuarded(ado::Connection& c, const std::function<void()>& run) {
 int analyzeChanged(ado::Connection& c, const QStringList* only) {
     if (!c.isOpen() || c.engine() != ado::tbPostGre || (only && only->isEmpty()))
         return 0;
-    // The names come from the catalogue, quoted by the server itself.
+    // The names come from the catalogue, quoted by the server itself. The counter is the one
+    // the statistics view shows, read without the view, which sums the scans of every table of
+    // the database; the size, which asks the file system, only of a table changed enough.
     static const QString changed = QStringLiteral(
         "SELECT quote_ident(n.nspname) || '.' || quote_ident(c.relname), c.relname FROM pg_class c "
         "JOIN pg_namespace n ON n.oid = c.relnamespace "
-        "LEFT JOIN pg_stat_user_tables s ON s.relid = c.oid "
         "WHERE c.relkind = 'r' AND n.nspname = current_schema() "
-        "AND pg_relation_size(c.oid) >= 65536 "
-        "AND (c.reltuples < 0 OR COALESCE(s.n_mod_since_analyze, 0) >= "
-        "GREATEST(1000, 0.2 * c.reltuples)) ORDER BY 1");
+        "AND CASE WHEN c.reltuples < 0 OR pg_stat_get_mod_since_analyze(c.oid) >= "
+        "GREATEST(1000, 0.2 * c.reltuples) THEN pg_relation_size(c.oid) >= 65536 ELSE false END "
+        "ORDER BY 1");
     QStringList tables;
     runGuarded(c, [&] {
         ado::Query q(c);

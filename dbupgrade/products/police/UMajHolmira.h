@@ -111,6 +111,11 @@ public:
     // The same with the keys of the numbers already looked up (filled as it goes).
     bool ConvertPersonList(const QString& list, QChar separator, QString& keys,
                            std::map<qlonglong, QStringList>& known);
+    // The keys of the numbers not yet known, as ConvertPersonList looks each up, added to known
+    // by one read per group of numbers on SQLite and PostgreSQL; false, leaving the numbers of a
+    // group to their own lookups, when its read fails or elsewhere.
+    bool LookUpRegistrationNumbers(const std::set<qlonglong>& numbers,
+                                   std::map<qlonglong, QStringList>& known);
 
     // ---- step 49 ----
     quint8 LinkBalanceDockets(int headingRow);

@@ -3,14 +3,17 @@
 #include "UMajHolmira.h"
 
 #include "UDbType.h"
+#include "UMajReports.h"
 #include "URequete.h"
 #include "URunConnexion.h"
 #include "UStatementGuard.h"
 #include "UWorkIndexes.h"
 
 #include <QDate>
+#include <QSet>
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace dbupgrade {
 
@@ -109,6 +112,39 @@ QString text(const QVariant& v) {
     return v.isNull() || !v.isValid() ? QString() : v.toString().trimmed();
 }
 
+// The registration numbers of the lists in a column of rows.
+std::set<qlonglong> listedNumbers(const std::vector<QVariantList>& rows, int column,
+                                  QChar separator) {
+    std::set<qlonglong> numbers;
+    for (const QVariantList& row : rows)
+        for (const qlonglong n :
+             TMajHolmira::ListRegistrationNumbers(text(row.at(column)), separator))
+            numbers.insert(n);
+    return numbers;
+}
+
+// The statement that sets the column of a group of rows, each by its key, to its list (the
+// values, in order). On PostgreSQL the lists of keys that differ are joined from a list of
+// values, which the server matches once, instead of a CASE that tries every key of the group
+// on each row; elsewhere, and for a group holding a key twice, the CASE.
+QString groupUpdate(ado::TTypeBase kind, const QString& table, const QString& column,
+                    const QString& key, const QStringList& keys) {
+    if (kind == ado::tbPostGre && QSet<QString>(keys.begin(), keys.end()).size() == keys.size()) {
+        QStringList rows;
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            rows << u'(' + keys.at(i) + QStringLiteral(", :pParam") + QString::number(i) + u')';
+        return QStringLiteral("UPDATE %1 SET %2 = V.LST FROM (VALUES %4) AS V(ID, LST) WHERE "
+                              "%1.%3 = V.ID")
+            .arg(table, column, key, rows.join(u','));
+    }
+    QString cases;
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        cases += QStringLiteral(" WHEN ") + keys.at(i) + QStringLiteral(" THEN :pParam") +
+                 QString::number(i);
+    return QStringLiteral("UPDATE %1 SET %2 = CASE %3%4 END WHERE %3 IN (%5)")
+        .arg(table, column, key, cases, keys.join(u','));
+}
+
 } // namespace
 
 std::vector<qlonglong> TMajHolmira::ListRegistrationNumbers(const QString& list, QChar separator) {
@@ -156,6 +192,49 @@ bool TMajHolmira::ConvertPersonList(const QString& list, QChar separator, QStrin
         known.emplace(number, mine);
     }
     keys = found.join(separator);
+    return ok;
+}
+
+bool TMajHolmira::LookUpRegistrationNumbers(const std::set<qlonglong>& numbers,
+                                            std::map<qlonglong, QStringList>& known) {
+    if (Kind() != ado::tbSQLite && Kind() != ado::tbPostGre)
+        return false;
+    std::vector<qlonglong> missing;
+    for (const qlonglong n : numbers)
+        if (!known.count(n))
+            missing.push_back(n);
+    constexpr std::size_t group = 500;
+    bool ok = true;
+    for (std::size_t from = 0; from < missing.size(); from += group) {
+        const std::size_t to = std::min(missing.size(), from + group);
+        // The engine compares, as for one number: each row goes to the number it equals, in
+        // the order one lookup reads them.
+        std::map<qlonglong, QStringList> found;
+        QStringList places;
+        TRequete q(RunConnexion());
+        for (std::size_t i = from; i < to; ++i) {
+            found[missing[i]];
+            places << QStringLiteral(":pParam") + QString::number(i - from);
+        }
+        q.SetSql(QStringLiteral("SELECT MATRICULE, ID_PERS FROM GPM_PERS WHERE MATRICULE IN (") +
+                 places.join(u',') + u')');
+        for (std::size_t i = from; i < to; ++i)
+            q.SetParam(QStringLiteral("pParam") + QString::number(i - from), missing[i]);
+        // A failed read is answered by the lookups one by one: its error is not kept.
+        bool read = RunQuietForgotten(q);
+        for (q.First(); read && !q.Eof(); q.Next()) {
+            const double number = q.FieldValueAt(0).toDouble();
+            const auto it = found.find(qlonglong(number));
+            if (it == found.end() || double(it->first) != number)
+                read = false; // a match the numbers do not tell: each looked up alone
+            else
+                it->second << QString::number(qlonglong(q.FieldValueAt(1).toDouble()));
+        }
+        q.Close();
+        if (read)
+            known.merge(found);
+        ok = ok && read;
+    }
     return ok;
 }
 
@@ -269,19 +348,13 @@ quint8 TMajHolmira::UpdateToVersion45() {
                     Combine(result, 2);
                 continue;
             }
-            QString cases;
             QStringList keys;
             QVariantList values;
             for (std::size_t i = from; i < to; ++i) {
-                const QString k = QString::number(rows[i].first.toLongLong());
-                cases += QStringLiteral(" WHEN ") + k + QStringLiteral(" THEN :pParam") +
-                         QString::number(values.size());
-                keys << k;
+                keys << QString::number(rows[i].first.toLongLong());
                 values << rows[i].second;
             }
-            if (!Execute(QStringLiteral("UPDATE %1 SET %2 = CASE %3%4 END WHERE %3 IN (%5)")
-                             .arg(table, column, key, cases, keys.join(u',')),
-                         values))
+            if (!Execute(groupUpdate(Kind(), table, column, key, keys), values))
                 Combine(result, 2);
         }
     };
@@ -291,6 +364,7 @@ quint8 TMajHolmira::UpdateToVersion45() {
                  cases)) {
         Combine(result, 1);
     } else {
+        LookUpRegistrationNumbers(listedNumbers(cases, 1, u';'), numbers);
         std::vector<std::pair<QVariant, QString>> lists;
         for (const QVariantList& row : cases) {
             QString keys;
@@ -310,6 +384,7 @@ quint8 TMajHolmira::UpdateToVersion45() {
                  3, entries)) {
         Combine(result, 1);
     } else {
+        LookUpRegistrationNumbers(listedNumbers(entries, 1, u','), numbers);
         std::vector<std::pair<QVariant, QString>> lists;
         for (const QVariantList& row : entries) {
             QString keys;
@@ -433,6 +508,8 @@ quint8 TMajHolmira::UpdateInvolvedStaff46() {
                  3, entries))
         return 1;
     std::map<QString, QString> known;
+    std::map<qlonglong, QStringList> numbers;
+    LookUpRegistrationNumbers(listedNumbers(entries, 1, u','), numbers);
     // One round trip a row is what PostgreSQL pays for; SQLite does the rows one by one faster
     // than grouped.
     const bool grouped = Kind() == ado::tbPostGre;
@@ -446,7 +523,7 @@ quint8 TMajHolmira::UpdateInvolvedStaff46() {
         const auto it = known.find(list);
         if (it != known.end()) {
             keys = it->second;
-        } else if (ConvertPersonList(list, u',', keys)) {
+        } else if (ConvertPersonList(list, u',', keys, numbers)) {
             known.emplace(list, keys);
         } else {
             Combine(result, 1);
@@ -468,19 +545,15 @@ quint8 TMajHolmira::UpdateInvolvedStaff46() {
     // On PostgreSQL the lists go by groups of 200 rows in one statement.
     constexpr std::size_t chunk = 200;
     for (auto it = lists.begin(); it != lists.end();) {
-        QString cases;
         QStringList numbers;
         QVariantList values;
         for (std::size_t n = 0; n < chunk && it != lists.end(); ++n, ++it) {
-            const QString k = QString::number(it->first);
-            cases += QStringLiteral(" WHEN ") + k + QStringLiteral(" THEN :pParam") +
-                     QString::number(values.size());
-            numbers << k;
+            numbers << QString::number(it->first);
             values << it->second;
         }
-        if (!Execute(QStringLiteral("UPDATE GPM_MAINC SET ID_P_IMPLIQUE = CASE ID_PK_MC%1 END "
-                                    "WHERE ID_PK_MC IN (%2)")
-                         .arg(cases, numbers.join(u',')),
+        if (!Execute(groupUpdate(Kind(), QStringLiteral("GPM_MAINC"),
+                                 QStringLiteral("ID_P_IMPLIQUE"), QStringLiteral("ID_PK_MC"),
+                                 numbers),
                      values))
             Combine(result, 2);
     }

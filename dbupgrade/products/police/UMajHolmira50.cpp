@@ -65,10 +65,11 @@ qlonglong readNumber(const TRunConnexion& run, const QString& sql,
 
 quint8 TMajHolmira::AddRightsGranted(const std::vector<std::array<const char*, 3>>& rights,
                                      bool grant) {
-    quint8 result = 0;
+    // The rights in one send on PostgreSQL, with the rows of the calls one by one.
+    std::vector<TRightValues> values;
     for (const auto& r : rights)
-        Combine(result, AddOrUpdateRight(QLatin1String(r[0]), QString::fromUtf8(r[1]),
-                                         QString::fromUtf8(r[2])));
+        values.push_back({QLatin1String(r[0]), QString::fromUtf8(r[1]), QString::fromUtf8(r[2])});
+    quint8 result = AddOrUpdateRights(values);
     if (grant) {
         QStringList codes;
         for (const auto& r : rights)

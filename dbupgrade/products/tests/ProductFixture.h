@@ -259,6 +259,23 @@ protected:
         cnx->RefreshTables();
     }
 
+    // The server refuses an insert or update (when) of the table whose column takes the value.
+    void refuse(const char* when, const char* table, const char* column, const char* value) {
+        if (postgres()) {
+            data->ADOCnx.execute(
+                QString("CREATE FUNCTION refuse_essai() RETURNS trigger AS $$ BEGIN IF NEW.%1 = "
+                        "'%2' THEN RAISE EXCEPTION 'refus'; END IF; RETURN NEW; END $$ LANGUAGE "
+                        "plpgsql")
+                    .arg(column, QString::fromUtf8(value)));
+            data->ADOCnx.execute(QString("CREATE TRIGGER T_REFUS BEFORE %1 ON %2 FOR EACH ROW "
+                                         "EXECUTE FUNCTION refuse_essai()")
+                                     .arg(when, table));
+        } else {
+            data->ADOCnx.execute(QString("CREATE TRIGGER T_REFUS BEFORE %1 ON %2 WHEN NEW.%3 = "
+                                         "'%4' BEGIN SELECT RAISE(ABORT, 'refus'); END")
+                                     .arg(when, table, column, QString::fromUtf8(value)));
+        }
+    }
     // Statements matching the pattern fail from now on (empty pattern: none).
     void failOn(const QString& pattern) {
         if (pattern.isEmpty()) {

@@ -6,7 +6,8 @@
 // sqlite3 program with one set-based UPDATE per column, as the yardstick of the per-staff
 // statements, and the text-column group of 53 is set against one plain rebuild of each of its
 // tables by sqlite3 on a copy taken at 52. The PostgreSQL run goes on loopback and over the
-// benchmarks' link (BenchLink.h), with the round trips of each step counted over it.
+// benchmarks' link (BenchLink.h), with the round trips of each step counted over it (and, with
+// KALMORA_BENCH_LINK_PROFILE set, their commonest openings after each step).
 #include "BenchLink.h"
 #include "ProductBenchSite.h"
 #include "UApplications.h"
@@ -371,6 +372,10 @@ void runSteps(benchmark::State& state, bool postgres) {
             return;
         }
         fill(data.ADOCnx);
+        // The fill's openings are not the steps': each step's are printed after it.
+        auto* link = ::kalmora::bench::Link::current();
+        if (link)
+            link->printProfile();
         cnx.AdoptConnection({"agent", ""}, postgres ? "public" : "",
                             postgres ? ado::tbPostGre : ado::tbSQLite);
         double yardstick = -1;
@@ -442,6 +447,8 @@ void runSteps(benchmark::State& state, bool postgres) {
                     stderr, ", %llu round trips",
                     static_cast<unsigned long long>(::kalmora::bench::linkRoundTrips() - trips));
             std::fprintf(stderr, "\n");
+            if (link)
+                link->printProfile();
             if (!postgres)
                 sqliteSeconds[v] = s;
             else if (sqliteSeconds.count(v) && sqliteSeconds[v] > 0) {

@@ -29,6 +29,8 @@ const char* DirtyRows = "ALTER TABLE GPM_LIB ADD ACTIV_LIB INTEGER\n"
                         "(8, 'Double', 'X', 'deux', 2)\n"
                         "INSERT INTO GROUPES (GR_GR, EL_GR) VALUES ('GPM_ADMIN', 'GPM_0650')\n"
                         "INSERT INTO GROUPES (GR_GR, EL_GR) VALUES ('GPM_ADMIN', 'gpm_0652')\n"
+                        "ALTER TABLE ELEMENTS ADD DESC_NI VARCHAR(150)\n"
+                        "INSERT INTO ELEMENTS (APPLI_NI, DES_NI) VALUES ('GPM_0652', 'Ancien')\n"
                         "CREATE INDEX IDX_PV_MARQUE ON GPM_PV (C_MARQUE)";
 
 std::vector<TMajHolmira::TGeneralInfo> infos() {
@@ -54,6 +56,21 @@ std::vector<TMajMainMenu::TProfile> profiles() {
             {3, "Vide", "QUORVEL", 0, ""}};
 }
 const QStringList grants = {"GPM_0650", "GPM_0651", "GPM_0652", "GPM_0653"};
+// New rights written by one statement, one right there already, one listed twice.
+std::vector<TMaj::TRightValues> rights() {
+    return {{"GPM_0651", "Un", "Droit un"},
+            {"GPM_0653", "Trois", "Droit trois"},
+            {"GPM_0654", "Quatre", "Droit quatre"},
+            {"GPM_0652", "Deux", {}},
+            {"GPM_0651", "Un bis", {}}};
+}
+quint8 rightsOneByOne(TMajHolmira& m) {
+    quint8 r = 0;
+    for (const auto& right : rights())
+        r = TMaj::CombineResults(r, m.AddOrUpdateRight(right.Code, right.Label, right.Description));
+    return r;
+}
+const char* rightRows = "SELECT APPLI_NI, DES_NI, DESC_NI FROM ELEMENTS ORDER BY APPLI_NI";
 // One index there under another letter case, one listed twice, one on a table that is not.
 const std::vector<std::pair<const char*, const char*>> indexes = {
     {"idx_pv_marque", "C_MARQUE"}, {"IDX_PV_MODELE", "C_MODELE"}, {"IDX_PV_MODELE", "C_IMMAT"}};
@@ -148,6 +165,8 @@ std::vector<Case> cases() {
              return r;
          },
          "SELECT C_MARQUE, C_MODELE FROM GPM_PV"},
+        {"rights", [](TMajHolmira& m) { return m.AddOrUpdateRights(rights()); }, rightsOneByOne,
+         rightRows},
         {"grants", [](TMajHolmira& m) { return m.AddRightsToOwnGroups("GPM_ADMIN", grants); },
          [](TMajHolmira& m) {
              quint8 r = 0;
@@ -225,7 +244,8 @@ TEST_P(GpmGrouped, SameRowsReportAndResultAsRowByRow) {
         EXPECT_EQ(grouped.Report, one.Report);
         EXPECT_EQ(grouped.Rows, one.Rows);
         // The grouped read refused: the routine goes row by row, the refusal left out.
-        const Outcome fallback = runOnFreshSite(c.Grouped, c.Rows, "SUM\\(CASE|ID IN \\(");
+        const Outcome fallback =
+            runOnFreshSite(c.Grouped, c.Rows, "SUM\\(CASE|ID IN \\(|APPLI_NI IN \\(");
         EXPECT_EQ(fallback.Result, one.Result);
         EXPECT_EQ(fallback.Report, one.Report);
         EXPECT_EQ(fallback.Rows, one.Rows);
@@ -240,7 +260,7 @@ TEST_P(GpmGrouped, RefusedWritesReportedAsRowByRow) {
         (void)pg_;
     }
     const char* refused = "INSERT INTO (public\\.)?(GPM_INFOGENE|GPM_LIB|MENU_ITEMS|MENU_PROFILS|"
-                          "GROUPES)|CREATE INDEX";
+                          "GROUPES|ELEMENTS)|CREATE INDEX";
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.Name);
         const Outcome one = runOnFreshSite(c.OneByOne, c.Rows, refused);
@@ -249,6 +269,30 @@ TEST_P(GpmGrouped, RefusedWritesReportedAsRowByRow) {
         EXPECT_EQ(grouped.Report, one.Report);
         EXPECT_EQ(grouped.Rows, one.Rows);
     }
+}
+
+// The server itself refuses one right of the list: the batch fails, and each right ends as row
+// by row, the refused one with the engine's words and the others written.
+TEST_P(GpmGrouped, RightRefusedByTheServerAsRowByRow) {
+    if (postgres()) {
+        KALMORA_REQUIRE_POSTGRES(pg_);
+        (void)pg_;
+    }
+    const auto refusing = [this](const std::function<quint8(TMajHolmira&)>& call) {
+        return [this, call](TMajHolmira& m) {
+            refuse("INSERT", "ELEMENTS", "DES_NI", "Trois");
+            return call(m);
+        };
+    };
+    const Outcome one = runOnFreshSite(refusing(rightsOneByOne), rightRows);
+    const Outcome grouped = runOnFreshSite(
+        refusing([](TMajHolmira& m) { return m.AddOrUpdateRights(rights()); }), rightRows);
+    EXPECT_EQ(one.Result, 2);
+    EXPECT_EQ(grouped.Result, one.Result);
+    EXPECT_EQ(grouped.Report, one.Report);
+    EXPECT_EQ(grouped.Rows, one.Rows);
+    EXPECT_EQ(one.Rows.size(), 3) << one.Rows.join("\n").toStdString();
+    EXPECT_EQ(one.Report.filter("refus").size(), 1) << one.Report.join("\n").toStdString();
 }
 
 TEST_P(GpmGrouped, SharedRightsGrantedAsRowByRow) {
@@ -306,3 +350,68 @@ TEST_P(GpmGrouped, SharedRightsGrantedAsRowByRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GpmGrouped, KALMORA_ENGINES);
+
+// The staff keys of the lists of 45 and 46 read for all the registration numbers at once: the
+// rows, report and results of the lookups one number at a time, with a number held by two staff
+// members, one listed twice, a column already there with a list in it, and a list the server
+// refuses to write.
+TEST_P(GpmGrouped, RegistrationNumbersLookedUpTogetherAsOneByOne) {
+    if (postgres()) {
+        KALMORA_REQUIRE_POSTGRES(pg_);
+        (void)pg_;
+    }
+    const QString lookups = "GPM_PERS WHERE MATRICULE";
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused write" : "written");
+        int reads = 0;
+        const auto outcome = [&](bool together) {
+            TearDown();
+            SetUp();
+            QStringList out;
+            if (!openSite())
+                return out;
+            execLines("ALTER TABLE GPM_AFFAIRE ADD ID_P_LST_AF VARCHAR(100)\n"
+                      "ALTER TABLE GPM_MAINC ADD ID_P_IMPLIQUE VARCHAR(200)\n"
+                      "UPDATE GPM_AFFAIRE SET ID_P_LST_AF = 'ancien' WHERE NUM_AF = 5\n"
+                      "INSERT INTO GPM_AFFAIRE (NUM_AF, LST_MATR_AF) VALUES (8, '15;15;4')\n"
+                      "INSERT INTO GPM_MAINC (ID_PK_MC, AGENT, IMPLIQUE, M_DATE) VALUES (4, 12, "
+                      "'4,4,99', '20240104')");
+            if (refused)
+                refuse("UPDATE", "GPM_MAINC", "ID_P_IMPLIQUE", "8,9,8,9");
+            auto gpm = updater();
+            reads = 0;
+            Services().SqlTraceOn = [] { return true; };
+            Services().WriteSqlTrace = [&](const QString& sql, const QString&) {
+                reads += sql.contains(lookups, Qt::CaseInsensitive);
+            };
+            // Without the grouped read each number is looked up alone.
+            failOn(together ? QString() : "MATRICULE IN \\(");
+            const int from = log.Count();
+            data->ADOCnx.beginTrans();
+            out << QString::number(gpm->UpdateToVersion45());
+            gpm->DbVersion = "45";
+            out << QString::number(gpm->UpdateToVersion46());
+            failOn({});
+            Services().SqlTraceOn = [] { return false; };
+            for (int i = from; i < log.Count(); ++i)
+                out << log.Rows[size_t(i)].Text + " | " +
+                           QString::number(log.Rows[size_t(i)].Status) + " | " +
+                           log.Rows[size_t(i)].Details.join(" / ");
+            out << rows("SELECT NUM_AF, ID_P_LST_AF FROM GPM_AFFAIRE ORDER BY NUM_AF")
+                << rows("SELECT ID_PK_MC, ID_P_IMPLIQUE FROM GPM_MAINC ORDER BY ID_PK_MC");
+            data->ADOCnx.rollbackTrans();
+            return out;
+        };
+        const QStringList alone = outcome(false);
+        const int readsAlone = reads;
+        const QStringList together = outcome(true);
+        EXPECT_EQ(together, alone);
+        EXPECT_LE(reads, 3);
+        EXPECT_GE(readsAlone, 6);
+        // Staff 8 and 9 share number 4; 99 is nobody's.
+        EXPECT_TRUE(alone.contains("5|ancien")) << alone.join("\n").toStdString();
+        EXPECT_TRUE(alone.contains("8|7;7;8;9")) << alone.join("\n").toStdString();
+        EXPECT_EQ(alone.contains("4|8,9,8,9"), !refused) << alone.join("\n").toStdString();
+        EXPECT_EQ(alone.first(), refused ? "2" : "0");
+    }
+}
