@@ -1075,16 +1075,17 @@ void TBuildingManager::writeLinks(const std::vector<std::pair<QString, QString>>
     const QString target = bddSchema + QStringLiteral("KM_CARTO_EMPL");
     connectionADO->execute(QStringLiteral("DROP TABLE IF EXISTS ") + table);
     connectionADO->execute(QStringLiteral("CREATE TEMP TABLE ") + table +
-                           QStringLiteral(" (ID TEXT PRIMARY KEY, B TEXT) ON COMMIT DROP"));
+                           QStringLiteral(" (ID TEXT, B TEXT) ON COMMIT DROP"));
     if (!rows.empty())
         connectionADO->executeBatch(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (ID, B) VALUES (?, ?)"),
                                     rows);
-    // The joins go by the ids: their statistics are the ones the plans need.
-    connectionADO->execute(QStringLiteral("ANALYZE ") + table + QStringLiteral(" (ID)"));
-    connectionADO->executePrepared(QStringLiteral("UPDATE ") + target + QStringLiteral(" SET ID_BATI = l.B FROM ") +
-                                       table +
-                                       QStringLiteral(" l WHERE ID_CARTO_EMPL = l.ID AND ID_BATI IS DISTINCT FROM l.B"),
-                                   {});
+    // The key built once the rows are in, by one sort, where each row loaded would search it; its
+    // build also gives the planner the table's size, and its uniqueness keeps every join by id to
+    // one probe.
+    connectionADO->execute(QStringLiteral("CREATE UNIQUE INDEX ON ") + table +
+                           QStringLiteral(" (ID)"));
+    // The resets first: the rows they look at are those still linked, none on a first pass. The two
+    // statements touch different rows, so their order changes nothing else.
     const QString unlinked = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ") + table +
                              QStringLiteral(" l WHERE l.ID = ID_CARTO_EMPL)");
     const QString reset = QStringLiteral("UPDATE ") + target + QStringLiteral(" SET ID_BATI = ''");
@@ -1104,6 +1105,10 @@ void TBuildingManager::writeLinks(const std::vector<std::pair<QString, QString>>
                 values);
         }
     }
+    connectionADO->executePrepared(
+        QStringLiteral("UPDATE ") + target + QStringLiteral(" SET ID_BATI = l.B FROM ") + table +
+            QStringLiteral(" l WHERE ID_CARTO_EMPL = l.ID AND ID_BATI IS DISTINCT FROM l.B"),
+        {});
     connectionADO->execute(QStringLiteral("DROP TABLE ") + table);
 }
 
