@@ -665,6 +665,10 @@ int liveDomain(TMaj& self, int owner, const TLinkTable& t, const QString& regist
     return atOnce(self, sql, values);
 }
 
+quint8 domainOneByOne(TMaj& self, int row, int owner, const TLinkTable& t,
+                      const QString& registerType, const QString& actTypeCode,
+                      const QString& subTypeCode, quint8 result);
+
 quint8 linkDomain(TMaj& self, int row, int owner, const QString& ownerName, const TLinkTable& t,
                   const QString& registerType, const QString& actTypeCode,
                   const QString& subTypeCode, quint8 result) {
@@ -673,6 +677,14 @@ quint8 linkDomain(TMaj& self, int row, int owner, const QString& ownerName, cons
                             result);
     if (liveDomain(self, owner, t, registerType, actTypeCode, subTypeCode) > 0)
         return result;
+    return domainOneByOne(self, row, owner, t, registerType, actTypeCode, subTypeCode, result);
+}
+
+// What a domain's link does when its statement at once added nothing: the reads and inserts
+// that report as they always did.
+quint8 domainOneByOne(TMaj& self, int row, int owner, const TLinkTable& t,
+                      const QString& registerType, const QString& actTypeCode,
+                      const QString& subTypeCode, quint8 result) {
     Rows targets;
     if (!domainTargets(self.RunConnexion(), row, registerType, actTypeCode, subTypeCode, targets,
                        result))
@@ -704,6 +716,53 @@ quint8 linkDomain(TMaj& self, int row, int owner, const QString& ownerName, cons
         }
     }
     return result;
+}
+
+// A domain's act types (and sub-types) in one text for every kind of domain, so that a list
+// goes in one batch: the places numbered from first take domainValues in turn (a domain by
+// sub-type, its register, a domain by sub-type, one act type and its code, one sub-type and its
+// code, then when adding: the owner, a domain by sub-type twice). Adding keeps the act types of
+// a key above 0 that the owner lacks, as liveDomain does.
+QString anyDomain(const TLinkTable& t, bool adding, int first) {
+    const auto place = [&](int n) {
+        return QStringLiteral(":pParam") + QString::number(first + n);
+    };
+    QString sql = QStringLiteral(" FROM EC_TYPE_ACTE A LEFT JOIN EC_SSTYPE S ON S.ID_TYPE_ACTE = "
+                                 "A.ID_TACTE AND ") +
+                  place(0) + QStringLiteral(" = 1 WHERE A.TREG = ") + place(1) +
+                  QStringLiteral(" AND (") + place(2) +
+                  QStringLiteral(" = 0 OR S.ID_TYPE_ACTE IS NOT NULL) AND (") + place(3) +
+                  QStringLiteral(" = 0 OR A.CODE = ") + place(4) + QStringLiteral(") AND (") +
+                  place(5) + QStringLiteral(" = 0 OR S.CODE = ") + place(6) + QStringLiteral(")");
+    if (!adding)
+        return sql;
+    const QString none = QStringLiteral("(L.ID_SSTYPE_ACTE IS NULL OR L.ID_SSTYPE_ACTE <= 0)");
+    return sql + QStringLiteral(" AND A.ID_TACTE > 0 AND NOT EXISTS (SELECT * FROM ") + t.Table +
+           QStringLiteral(" L WHERE L.") + t.Owner + QStringLiteral(" = ") + place(7) +
+           QStringLiteral(" AND L.ID_TYPE_ACTE = A.ID_TACTE AND (") + place(8) +
+           QStringLiteral(" = 1 AND (S.ID_STYPE > 0 AND L.ID_SSTYPE_ACTE = S.ID_STYPE OR "
+                          "S.ID_STYPE <= 0 AND ") +
+           none + QStringLiteral(") OR ") + place(9) + QStringLiteral(" = 0 AND ") + none +
+           QStringLiteral("))");
+}
+
+QVariantList domainValues(const QString& registerType, const QString& actTypeCode,
+                          const QString& subTypeCode, std::optional<int> owner) {
+    const int bySubType = subTypeCode.isEmpty() ? 0 : 1;
+    const int oneSubType = bySubType && subTypeCode != QStringLiteral("*") ? 1 : 0;
+    QVariantList values{bySubType,   registerType, bySubType,  actTypeCode.isEmpty() ? 0 : 1,
+                        actTypeCode, oneSubType,   subTypeCode};
+    if (owner)
+        values << *owner << bySubType << bySubType;
+    return values;
+}
+
+// anyDomain's insert, the owner its first value.
+QString anyDomainAtOnce(const TLinkTable& t) {
+    return QStringLiteral("INSERT INTO ") + t.Table + QStringLiteral(" (ID_TYPE_ACTE, ") + t.Owner +
+           QStringLiteral(", ID_SSTYPE_ACTE) SELECT A.ID_TACTE, :pParam0, CASE WHEN S.ID_STYPE > "
+                          "0 THEN S.ID_STYPE END") +
+           anyDomain(t, true, 1) + QStringLiteral(" ORDER BY A.ID_TACTE, S.ID_STYPE");
 }
 
 // The statement that links an owner to every site it lacks, the owner's key in both places.
@@ -991,28 +1050,115 @@ quint8 AddEditionsToAllSites(TMaj& self, const std::vector<TEdition>& editions) 
     return result;
 }
 
+namespace {
+
+const TLinkTable& editionLinks() {
+    static const TLinkTable t{
+        QStringLiteral("EC_EDT_TACTE_SSTYPE"),
+        QStringLiteral("ID_EDITION"),
+        QStringLiteral("EC_EDITIONS"),
+        QStringLiteral("ID_EDT"),
+        QStringLiteral("CODE"),
+        QStringLiteral("Erreur lors de la récupération des éditions et leurs "
+                       "types d'actes."),
+        QStringLiteral("Erreur lors du rattachement de l'édition aux types et "
+                       "sous-types d'actes.")};
+    return t;
+}
+
+int actTypesRow(const TActTypeLink& l) {
+    return TMaj::AddStatusRow(domainCaption(l.RegisterType, l.ActTypeCode, l.SubTypeCode) +
+                              QStringLiteral(" de l'édition : ") + l.Name);
+}
+
+} // namespace
+
 quint8 AttachEditionToActTypes(TMaj& self, const QString& code, const QString& name,
                                const QString& registerType, const QString& actTypeCode,
                                const QString& subTypeCode) {
-    const int row = TMaj::AddStatusRow(domainCaption(registerType, actTypeCode, subTypeCode) +
-                                       QStringLiteral(" de l'édition : ") + name);
+    const int row = actTypesRow({code, name, registerType, actTypeCode, subTypeCode});
     const int key = editionKey(self.RunConnexion(), code);
     if (key < 0)
         return finish(row, ReportError(row, QStringLiteral("Erreur lors de la vérification de "
                                                            "l'existence de l'édition.")));
     if (key == 0 && !self.IsScriptOnly())
         return finish(row, ReportWarning(row, QStringLiteral("L'édition n'a pas été retrouvée.")));
-    const TLinkTable t{QStringLiteral("EC_EDT_TACTE_SSTYPE"),
-                       QStringLiteral("ID_EDITION"),
-                       QStringLiteral("EC_EDITIONS"),
-                       QStringLiteral("ID_EDT"),
-                       QStringLiteral("CODE"),
-                       QStringLiteral("Erreur lors de la récupération des éditions et leurs types "
-                                      "d'actes."),
-                       QStringLiteral("Erreur lors du rattachement de l'édition aux types et "
-                                      "sous-types d'actes.")};
-    return finish(row,
-                  linkDomain(self, row, key, code, t, registerType, actTypeCode, subTypeCode, 0));
+    return finish(row, linkDomain(self, row, key, code, editionLinks(), registerType, actTypeCode,
+                                  subTypeCode, 0));
+}
+
+quint8 AttachEditionsToActTypes(TMaj& self, const std::vector<TActTypeLink>& links) {
+    const auto alone = [&](const TActTypeLink& l) {
+        return AttachEditionToActTypes(self, l.Code, l.Name, l.RegisterType, l.ActTypeCode,
+                                       l.SubTypeCode);
+    };
+    const auto oneByOne = [&] {
+        quint8 result = 0;
+        for (const TActTypeLink& l : links)
+            result = TMaj::CombineResults(result, alone(l));
+        return result;
+    };
+    if (links.size() < 2 || self.IsScriptOnly() || self.Kind() != ado::tbPostGre)
+        return oneByOne();
+    const TLinkTable& t = editionLinks();
+    // Each found edition's domain, read once for all: the act types it names and those its
+    // statement at once would add now.
+    std::vector<int> keys;
+    std::vector<QVariantList> rows;
+    QStringList reads;
+    Params params;
+    for (const TActTypeLink& l : links) {
+        keys.push_back(editionKey(self.RunConnexion(), l.Code));
+        if (keys.back() <= 0)
+            continue;
+        rows.push_back(QVariantList{keys.back()} +
+                       domainValues(l.RegisterType, l.ActTypeCode, l.SubTypeCode, keys.back()));
+        const int first = int(params.size());
+        const QVariantList values = domainValues(l.RegisterType, l.ActTypeCode, l.SubTypeCode, {});
+        for (const QVariant& v : values)
+            params.push_back({QStringLiteral("pParam") + QString::number(params.size()), v});
+        for (const QVariant& v : rows.back().mid(1))
+            params.push_back({QStringLiteral("pParam") + QString::number(params.size()), v});
+        reads << QStringLiteral("SELECT ") + QString::number(reads.size()) +
+                     QStringLiteral(", (SELECT COUNT(*)") + anyDomain(t, false, first) +
+                     QStringLiteral("), (SELECT COUNT(*)") +
+                     anyDomain(t, true, first + int(values.size())) + QStringLiteral(")");
+    }
+    Rows counts;
+    if (rows.size() < 2 ||
+        !readRows(self.RunConnexion(),
+                  reads.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1"), params,
+                  counts) ||
+        counts.size() != rows.size())
+        return oneByOne();
+    int expected = 0;
+    for (const QVariantList& c : counts)
+        expected += toInt(c.value(2));
+    const int added = togetherAtOnce(self, anyDomainAtOnce(t), rows);
+    if (added < 0)
+        return oneByOne(); // undone: each as alone
+    // All added as read: each domain's outcome is its counts; fewer (a domain given twice, or
+    // overlapping) and each found one tells its own by its reads.
+    quint8 result = 0;
+    for (size_t i = 0, found = 0; i < links.size(); ++i) {
+        const TActTypeLink& l = links[i];
+        const int row = actTypesRow(l);
+        quint8 r = 0;
+        // An edition not found says so as alone, without looking it up again.
+        if (keys[i] < 0)
+            r = ReportError(row, QStringLiteral("Erreur lors de la vérification de l'existence "
+                                                "de l'édition."));
+        else if (keys[i] == 0)
+            r = ReportWarning(row, QStringLiteral("L'édition n'a pas été retrouvée."));
+        else if (const QVariantList& c = counts[found++]; added != expected)
+            r = domainOneByOne(self, row, keys[i], t, l.RegisterType, l.ActTypeCode, l.SubTypeCode,
+                               0);
+        else if (toInt(c.value(2)) == 0 && toInt(c.value(1)) == 0)
+            r = ReportWarning(row, QStringLiteral("Les types et sous-types d'acte n'ont pas été "
+                                                  "récupérés."));
+        result = TMaj::CombineResults(result, finish(row, r));
+    }
+    return result;
 }
 
 namespace {

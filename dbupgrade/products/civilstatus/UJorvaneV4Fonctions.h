@@ -88,6 +88,12 @@ public:
 quint8 AttachEditionToActTypes(TMaj& self, const QString& editionCode, const QString& editionName,
                                const QString& registerType, const QString& actTypeCode,
                                const QString& subTypeCode);
+// AttachEditionToActTypes for each link in order, with the same rows and reports; on
+// PostgreSQL those of editions found go in one batch after one read of their domains.
+struct TActTypeLink {
+    QString Code, Name, RegisterType, ActTypeCode, SubTypeCode;
+};
+quint8 AttachEditionsToActTypes(TMaj& self, const std::vector<TActTypeLink>& links);
 quint8 AddEditionCondition(TMaj& self, const QString& editionCode, const QString& editionName,
                            const QVariant& keyA, const QVariant& keyB, const QVariant& comparison,
                            const QVariant& order, const QVariant& relation,
