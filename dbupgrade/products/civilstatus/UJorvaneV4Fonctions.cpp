@@ -1840,14 +1840,26 @@ quint8 RenameActSubType(TMaj& self, const QString& code, const QString& actTypeC
     return finish(row, result);
 }
 
+namespace {
+
+int templateRow(const QString& code) {
+    return TMaj::AddStatusRow(
+        QStringLiteral(" Modification de la trame du sous-type d'acte/document/mention : ") + code);
+}
+
+quint8 templateNotFound(int row) {
+    return finish(row, ReportInfo(row, QStringLiteral("Sous-type d'acte/document/mention non "
+                                                      "trouvé")));
+}
+
+} // namespace
+
 quint8 SetActSubTypeTemplate(TMaj& self, const QString& code, const QString& actTypeCode,
                              const QVariant& template_) {
-    const int row = TMaj::AddStatusRow(
-        QStringLiteral(" Modification de la trame du sous-type d'acte/document/mention : ") + code);
+    const int row = templateRow(code);
     const int key = subTypeUnder(self.RunConnexion(), code, actTypeCode);
     if (key == 0)
-        return finish(row, ReportInfo(row, QStringLiteral("Sous-type d'acte/document/mention non "
-                                                          "trouvé")));
+        return templateNotFound(row);
     TMaj::TStreams streams;
     streams.push_back(TMaj::VariantToStream(template_));
     quint8 result = 0;
@@ -1857,6 +1869,84 @@ quint8 SetActSubTypeTemplate(TMaj& self, const QString& code, const QString& act
         result = ReportError(row, QStringLiteral("Erreur lors de la mise à jour du sous-type "
                                                  "d'acte/document/mention."));
     return finish(row, result);
+}
+
+quint8 SetActSubTypeTemplates(TMaj& self, const std::vector<TSubTypeTemplate>& templates) {
+    const auto oneByOne = [&] {
+        quint8 result = 0;
+        for (const TSubTypeTemplate& t : templates)
+            result = TMaj::CombineResults(
+                result, SetActSubTypeTemplate(self, t.Code, t.ActTypeCode, t.Template));
+        return result;
+    };
+    if (templates.size() < 2 || self.IsScriptOnly() || self.Kind() != ado::tbPostGre)
+        return oneByOne();
+    // Each sub-type's key under its act type in one read: how many rows each code finds, and
+    // the key when one alone (otherwise the first row the lookups read decides: one by one).
+    QStringList reads;
+    Params params;
+    for (const TSubTypeTemplate& t : templates) {
+        // Each place once, in the order of the text.
+        const auto place = [&](const QVariant& v) {
+            params.push_back({QStringLiteral("pParam") + QString::number(params.size()), v});
+            return QStringLiteral(":") + params.back().first;
+        };
+        const auto actType = [&] {
+            return QStringLiteral("FROM EC_TYPE_ACTE T WHERE T.CODE = ") + place(t.ActTypeCode);
+        };
+        const auto under = [&] {
+            return QStringLiteral("(SELECT MIN(T.ID_TACTE) ") + actType() + QStringLiteral(")");
+        };
+        const auto subType = [&] {
+            QString sql = QStringLiteral("FROM EC_SSTYPE S WHERE S.CODE = ") + place(t.Code);
+            return sql + QStringLiteral(" AND S.ID_TYPE_ACTE = ") + under();
+        };
+        QString read = QStringLiteral("SELECT ") + QString::number(reads.size());
+        read += QStringLiteral(", (SELECT COUNT(*) ") + actType() + QStringLiteral(")");
+        read += QStringLiteral(", ") + under();
+        read += QStringLiteral(", (SELECT COUNT(*) ") + subType() + QStringLiteral(")");
+        read += QStringLiteral(", (SELECT MIN(S.ID_STYPE) ") + subType() + QStringLiteral(")");
+        reads << read;
+    }
+    Rows found;
+    if (!readRows(self.RunConnexion(),
+                  reads.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1"), params,
+                  found) ||
+        found.size() != templates.size())
+        return oneByOne();
+    std::vector<int> keys;
+    std::vector<QVariantList> rows;
+    for (size_t i = 0; i < templates.size(); ++i) {
+        const QVariantList& f = found[i];
+        if (toInt(f.value(1)) > 1 || toInt(f.value(3)) > 1)
+            return oneByOne();
+        keys.push_back(toInt(f.value(2)) < 1 ? 0 : toInt(f.value(4)));
+        // A template without a value goes as an empty stream alone does.
+        if (templates[i].Template.isNull())
+            return oneByOne();
+        if (keys.back() != 0)
+            rows.push_back({templates[i].Template.toString(), keys.back()});
+    }
+    // The templates as text in one batch, in order: the text the stream of one alone holds.
+    if (rows.size() > 1 &&
+        togetherAtOnce(self,
+                       QStringLiteral("UPDATE EC_SSTYPE SET TRAME_TXT = :pParam0 WHERE ID_STYPE = "
+                                      ":pParam1 "),
+                       rows) < 0)
+        return oneByOne(); // undone: each as alone
+    quint8 result = 0;
+    for (size_t i = 0; i < templates.size(); ++i) {
+        if (rows.size() < 2 && keys[i] != 0) {
+            result = TMaj::CombineResults(result, SetActSubTypeTemplate(self, templates[i].Code,
+                                                                        templates[i].ActTypeCode,
+                                                                        templates[i].Template));
+            continue;
+        }
+        const int row = templateRow(templates[i].Code);
+        result =
+            TMaj::CombineResults(result, keys[i] == 0 ? templateNotFound(row) : finish(row, 0));
+    }
+    return result;
 }
 
 quint8 SetActTypeOrder(TMaj& self, const QString& code, const QString& treg,

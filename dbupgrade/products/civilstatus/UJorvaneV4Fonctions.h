@@ -146,6 +146,13 @@ quint8 RenameActSubType(TMaj& self, const QString& code, const QString& actTypeC
                         const QString& label);
 quint8 SetActSubTypeTemplate(TMaj& self, const QString& code, const QString& actTypeCode,
                              const QVariant& template_);
+// SetActSubTypeTemplate for each template in order, with the same rows and reports; on
+// PostgreSQL the sub-types read once and the templates sent in one batch.
+struct TSubTypeTemplate {
+    QString Code, ActTypeCode;
+    QVariant Template;
+};
+quint8 SetActSubTypeTemplates(TMaj& self, const std::vector<TSubTypeTemplate>& templates);
 quint8 SetActTypeOrder(TMaj& self, const QString& code, const QString& treg, const QVariant& order);
 
 struct TRegister {

@@ -869,6 +869,63 @@ TEST_P(EcRoutines, ActTypeLinksTogetherAsTheCallsOneAfterTheOther) {
     }
 }
 
+// Sub-type templates given as a list: the rows, result and templates of the calls one after the
+// other, with a sub-type given twice, one missing, one under a missing act type, and a template
+// the engine refuses (or every update refused).
+TEST_P(EcRoutines, TemplatesTogetherAsTheCallsOneAfterTheOther) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    const std::vector<TSubTypeTemplate> templates = {
+        {"N1_LEG", "N1", QString::fromUtf8("{\\rtf1 Légitimé}\r\n")},
+        {"N6_N", "N6", "Premier"},
+        {"N6_ABSENT", "N6", "Absent"},
+        {"N1_LEG", "NX", "Sans type"},
+        {"N6_N", "N6", "Second"},
+        {"N6_JDN", "N6", QString::fromUtf8("Refusé")}};
+    for (const bool refused : {false, true})
+        for (const char* failing : {"", "UPDATE (public\\.)?EC_SSTYPE"}) {
+            if (refused && *failing)
+                continue;
+            SCOPED_TRACE(std::string(failing) + (refused ? "refused" : ""));
+            int reads = 0;
+            const auto outcome = [&](bool together) {
+                auto maj = updater();
+                data->ADOCnx.beginTrans();
+                if (refused)
+                    refuse("UPDATE", "EC_SSTYPE", "TRAME_TXT", "Refusé");
+                countReads(reads);
+                failOn(failing);
+                const int from = log.Count();
+                quint8 r = 0;
+                if (together) {
+                    r = SetActSubTypeTemplates(*maj, templates);
+                } else {
+                    for (const TSubTypeTemplate& t : templates)
+                        r = TMaj::CombineResults(
+                            r, SetActSubTypeTemplate(*maj, t.Code, t.ActTypeCode, t.Template));
+                }
+                failOn({});
+                traceOff();
+                QStringList out = outcomeLines(r, from);
+                out << rows("SELECT CODE, TRAME_TXT FROM EC_SSTYPE WHERE CODE IN ('N1_LEG', "
+                            "'N6_N', 'N6_JDN') ORDER BY CODE");
+                data->ADOCnx.rollbackTrans();
+                return out;
+            };
+            const QStringList alone = outcome(false);
+            EXPECT_EQ(outcome(true), alone);
+            EXPECT_EQ(alone.filter("Sous-type d'acte/document/mention non trouvé").size(), 2);
+            if (refused || *failing) {
+                EXPECT_EQ(alone.first(), "2");
+                continue;
+            }
+            EXPECT_TRUE(alone.contains("N6_N|Second")) << alone.join("\n").toStdString();
+            if (postgres()) {
+                EXPECT_EQ(reads, 1);
+            }
+        }
+}
+
 TEST_P(EcRoutines, ViewTextsOfTheOtherKinds) {
     OPEN_SITE();
     ASSERT_TRUE(openSite(false));
