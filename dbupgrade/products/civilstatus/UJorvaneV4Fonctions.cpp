@@ -534,6 +534,13 @@ int togetherAtOnce(TMaj& self, const QString& sql, const std::vector<QVariantLis
     return std::max(n, -1);
 }
 
+// The value a stream of TMaj::VariantToStream binds, for a batch that takes values only: none
+// when the stream is empty.
+QVariant streamValue(const QVariant& v) {
+    const QString text = v.isValid() && !v.isNull() ? v.toString() : QString();
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
 // Reads the act types (and sub-types) that a domain names; 2 or 1 reported on the row.
 bool domainTargets(const TRunConnexion& run, int row, const QString& registerType,
                    const QString& actTypeCode, const QString& subTypeCode, Rows& targets,
@@ -1921,11 +1928,8 @@ quint8 SetActSubTypeTemplates(TMaj& self, const std::vector<TSubTypeTemplate>& t
         if (toInt(f.value(1)) > 1 || toInt(f.value(3)) > 1)
             return oneByOne();
         keys.push_back(toInt(f.value(2)) < 1 ? 0 : toInt(f.value(4)));
-        // A template without a value goes as an empty stream alone does.
-        if (templates[i].Template.isNull())
-            return oneByOne();
         if (keys.back() != 0)
-            rows.push_back({templates[i].Template.toString(), keys.back()});
+            rows.push_back({streamValue(templates[i].Template), keys.back()});
     }
     // The templates as text in one batch, in order: the text the stream of one alone holds.
     if (rows.size() > 1 &&

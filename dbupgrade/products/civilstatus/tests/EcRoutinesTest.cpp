@@ -881,7 +881,8 @@ TEST_P(EcRoutines, TemplatesTogetherAsTheCallsOneAfterTheOther) {
         {"N6_ABSENT", "N6", "Absent"},
         {"N1_LEG", "NX", "Sans type"},
         {"N6_N", "N6", "Second"},
-        {"N6_JDN", "N6", QString::fromUtf8("Refusé")}};
+        {"N6_JDN", "N6", QString::fromUtf8("Refusé")},
+        {"N1_LEG", "N1", QString("")}};
     for (const bool refused : {false, true})
         for (const char* failing : {"", "UPDATE (public\\.)?EC_SSTYPE"}) {
             if (refused && *failing)
@@ -907,8 +908,9 @@ TEST_P(EcRoutines, TemplatesTogetherAsTheCallsOneAfterTheOther) {
                 failOn({});
                 traceOff();
                 QStringList out = outcomeLines(r, from);
-                out << rows("SELECT CODE, TRAME_TXT FROM EC_SSTYPE WHERE CODE IN ('N1_LEG', "
-                            "'N6_N', 'N6_JDN') ORDER BY CODE");
+                out << rows("SELECT CODE, TRAME_TXT, CASE WHEN TRAME_TXT IS NULL THEN 'nul' END "
+                            "FROM EC_SSTYPE WHERE CODE IN ('N1_LEG', 'N6_N', 'N6_JDN') ORDER BY "
+                            "CODE");
                 data->ADOCnx.rollbackTrans();
                 return out;
             };
@@ -919,7 +921,7 @@ TEST_P(EcRoutines, TemplatesTogetherAsTheCallsOneAfterTheOther) {
                 EXPECT_EQ(alone.first(), "2");
                 continue;
             }
-            EXPECT_TRUE(alone.contains("N6_N|Second")) << alone.join("\n").toStdString();
+            EXPECT_TRUE(alone.contains("N6_N|Second|")) << alone.join("\n").toStdString();
             if (postgres()) {
                 EXPECT_EQ(reads, 1);
             }
