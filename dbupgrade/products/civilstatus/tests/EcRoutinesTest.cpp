@@ -928,6 +928,46 @@ TEST_P(EcRoutines, TemplatesTogetherAsTheCallsOneAfterTheOther) {
         }
 }
 
+// A column read by a view, and by a view of that view, changes type: both views are made again
+// and read the wider column; on PostgreSQL the script the change writes does the same on the
+// site as it was.
+TEST_P(EcRoutines, ColumnTypeChangedUnderItsViews) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    exec("CREATE TABLE T_ESSAI (ID NUMERIC(10), NOM VARCHAR(5))");
+    exec("INSERT INTO T_ESSAI (ID, NOM) VALUES (1, 'abcde')");
+    exec("CREATE VIEW V_ESSAI_A AS SELECT ID, NOM FROM T_ESSAI");
+    exec("CREATE VIEW V_ESSAI_B AS SELECT NOM FROM V_ESSAI_A");
+    const auto views = [&] {
+        return rows(postgres() ? "SELECT viewname FROM pg_views WHERE viewname LIKE 'v_essai%' "
+                                 "ORDER BY 1"
+                               : "SELECT lower(name) FROM sqlite_master WHERE type = 'view' AND "
+                                 "name LIKE 'V_ESSAI%' ORDER BY 1");
+    };
+    QString written;
+    for (const bool replay : {false, true}) {
+        SCOPED_TRACE(replay ? "replayed" : "run");
+        if (replay && !postgres())
+            break;
+        data->ADOCnx.beginTrans();
+        if (replay) {
+            for (const QString& st : scriptStatements(written))
+                replayStatement(st);
+        } else {
+            auto maj = updater();
+            maj->CreateScriptFile("Views.sql");
+            EXPECT_EQ(maj->ModifyColumnTypeUnderViews("T_ESSAI", "NOM", maj->VarCharType(20)), 0)
+                << failedRows().join("\n").toStdString();
+            maj->CloseScriptFile();
+            written = script("Views.sql");
+        }
+        EXPECT_EQ(views(), QStringList({"v_essai_a", "v_essai_b"}));
+        exec("UPDATE T_ESSAI SET NOM = 'abcdefghijklmnop'");
+        EXPECT_EQ(rows("SELECT NOM FROM V_ESSAI_B"), QStringList({"abcdefghijklmnop"}));
+        data->ADOCnx.rollbackTrans();
+    }
+}
+
 TEST_P(EcRoutines, ViewTextsOfTheOtherKinds) {
     OPEN_SITE();
     ASSERT_TRUE(openSite(false));
