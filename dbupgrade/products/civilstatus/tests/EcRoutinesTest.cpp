@@ -883,49 +883,40 @@ TEST_P(EcRoutines, TemplatesTogetherAsTheCallsOneAfterTheOther) {
         {"N6_N", "N6", "Second"},
         {"N6_JDN", "N6", QString::fromUtf8("Refusé")},
         {"N1_LEG", "N1", QString("")}};
-    for (const bool refused : {false, true})
-        for (const char* failing : {"", "UPDATE (public\\.)?EC_SSTYPE"}) {
-            if (refused && *failing)
-                continue;
-            SCOPED_TRACE(std::string(failing) + (refused ? "refused" : ""));
-            int reads = 0;
-            const auto outcome = [&](bool together) {
-                auto maj = updater();
-                data->ADOCnx.beginTrans();
-                if (refused)
-                    refuse("UPDATE", "EC_SSTYPE", "TRAME_TXT", "Refusé");
-                countReads(reads);
-                failOn(failing);
-                const int from = log.Count();
-                quint8 r = 0;
-                if (together) {
-                    r = SetActSubTypeTemplates(*maj, templates);
-                } else {
+    const TRefusal refusal{"UPDATE", "EC_SSTYPE", "TRAME_TXT", "Refusé"};
+    for (const TRefusalCase& c : refusalCases("UPDATE (public\\.)?EC_SSTYPE")) {
+        const bool refused = c.Refused;
+        const char* failing = c.Failing;
+        SCOPED_TRACE(std::string(failing) + (refused ? "refused" : ""));
+        int reads = 0;
+        const auto outcome = [&](bool together) {
+            auto maj = updater();
+            return outcomeOf(
+                refused ? &refusal : nullptr, failing, reads,
+                [&] {
+                    if (together)
+                        return SetActSubTypeTemplates(*maj, templates);
+                    quint8 r = 0;
                     for (const TSubTypeTemplate& t : templates)
                         r = TMaj::CombineResults(
                             r, SetActSubTypeTemplate(*maj, t.Code, t.ActTypeCode, t.Template));
-                }
-                failOn({});
-                traceOff();
-                QStringList out = outcomeLines(r, from);
-                out << rows("SELECT CODE, TRAME_TXT, CASE WHEN TRAME_TXT IS NULL THEN 'nul' END "
-                            "FROM EC_SSTYPE WHERE CODE IN ('N1_LEG', 'N6_N', 'N6_JDN') ORDER BY "
-                            "CODE");
-                data->ADOCnx.rollbackTrans();
-                return out;
-            };
-            const QStringList alone = outcome(false);
-            EXPECT_EQ(outcome(true), alone);
-            EXPECT_EQ(alone.filter("Sous-type d'acte/document/mention non trouvé").size(), 2);
-            if (refused || *failing) {
-                EXPECT_EQ(alone.first(), "2");
-                continue;
-            }
-            EXPECT_TRUE(alone.contains("N6_N|Second|")) << alone.join("\n").toStdString();
-            if (postgres()) {
-                EXPECT_EQ(reads, 1);
-            }
+                    return r;
+                },
+                "SELECT CODE, TRAME_TXT, CASE WHEN TRAME_TXT IS NULL THEN 'nul' END FROM "
+                "EC_SSTYPE WHERE CODE IN ('N1_LEG', 'N6_N', 'N6_JDN') ORDER BY CODE");
+        };
+        const QStringList alone = outcome(false);
+        EXPECT_EQ(outcome(true), alone);
+        EXPECT_EQ(alone.filter("Sous-type d'acte/document/mention non trouvé").size(), 2);
+        if (refused || *failing) {
+            EXPECT_EQ(alone.first(), "2");
+            continue;
         }
+        EXPECT_TRUE(alone.contains("N6_N|Second|")) << alone.join("\n").toStdString();
+        if (postgres()) {
+            EXPECT_EQ(reads, 1);
+        }
+    }
 }
 
 // A column read by a view, and by a view of that view, changes type: both views are made again
