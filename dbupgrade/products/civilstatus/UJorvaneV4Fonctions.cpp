@@ -1108,8 +1108,8 @@ quint8 AttachEditionsToActTypes(TMaj& self, const std::vector<TActTypeLink>& lin
     if (links.size() < 2 || self.IsScriptOnly() || self.Kind() != ado::tbPostGre)
         return oneByOne();
     const TLinkTable& t = editionLinks();
-    // Each found edition's domain, read once for all: the act types it names and those its
-    // statement at once would add now.
+    // The act types each found edition's domain names, read once for all: the outcome of each
+    // as alone (a domain without act types warns; any other adds what it lacks, or has it all).
     std::vector<int> keys;
     std::vector<QVariantList> rows;
     QStringList reads;
@@ -1121,15 +1121,11 @@ quint8 AttachEditionsToActTypes(TMaj& self, const std::vector<TActTypeLink>& lin
         rows.push_back(QVariantList{keys.back()} +
                        domainValues(l.RegisterType, l.ActTypeCode, l.SubTypeCode, keys.back()));
         const int first = int(params.size());
-        const QVariantList values = domainValues(l.RegisterType, l.ActTypeCode, l.SubTypeCode, {});
-        for (const QVariant& v : values)
-            params.push_back({QStringLiteral("pParam") + QString::number(params.size()), v});
-        for (const QVariant& v : rows.back().mid(1))
+        for (const QVariant& v : domainValues(l.RegisterType, l.ActTypeCode, l.SubTypeCode, {}))
             params.push_back({QStringLiteral("pParam") + QString::number(params.size()), v});
         reads << QStringLiteral("SELECT ") + QString::number(reads.size()) +
                      QStringLiteral(", (SELECT COUNT(*)") + anyDomain(t, false, first) +
-                     QStringLiteral("), (SELECT COUNT(*)") +
-                     anyDomain(t, true, first + int(values.size())) + QStringLiteral(")");
+                     QStringLiteral(")");
     }
     Rows counts;
     if (rows.size() < 2 ||
@@ -1138,14 +1134,8 @@ quint8 AttachEditionsToActTypes(TMaj& self, const std::vector<TActTypeLink>& lin
                   counts) ||
         counts.size() != rows.size())
         return oneByOne();
-    int expected = 0;
-    for (const QVariantList& c : counts)
-        expected += toInt(c.value(2));
-    const int added = togetherAtOnce(self, anyDomainAtOnce(t), rows);
-    if (added < 0)
+    if (togetherAtOnce(self, anyDomainAtOnce(t), rows) < 0)
         return oneByOne(); // undone: each as alone
-    // All added as read: each domain's outcome is its counts; fewer (a domain given twice, or
-    // overlapping) and each found one tells its own by its reads.
     quint8 result = 0;
     for (size_t i = 0, found = 0; i < links.size(); ++i) {
         const TActTypeLink& l = links[i];
@@ -1157,10 +1147,7 @@ quint8 AttachEditionsToActTypes(TMaj& self, const std::vector<TActTypeLink>& lin
                                                 "de l'édition."));
         else if (keys[i] == 0)
             r = ReportWarning(row, QStringLiteral("L'édition n'a pas été retrouvée."));
-        else if (const QVariantList& c = counts[found++]; added != expected)
-            r = domainOneByOne(self, row, keys[i], t, l.RegisterType, l.ActTypeCode, l.SubTypeCode,
-                               0);
-        else if (toInt(c.value(2)) == 0 && toInt(c.value(1)) == 0)
+        else if (toInt(counts[found++].value(1)) == 0)
             r = ReportWarning(row, QStringLiteral("Les types et sous-types d'acte n'ont pas été "
                                                   "récupérés."));
         result = TMaj::CombineResults(result, finish(row, r));
