@@ -534,6 +534,13 @@ int togetherAtOnce(TMaj& self, const QString& sql, const std::vector<QVariantLis
     return std::max(n, -1);
 }
 
+// The value a stream of TMaj::VariantToStream binds, for a batch that takes values only: none
+// when the stream is empty.
+QVariant streamValue(const QVariant& v) {
+    const QString text = v.isValid() && !v.isNull() ? v.toString() : QString();
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
 // Reads the act types (and sub-types) that a domain names; 2 or 1 reported on the row.
 bool domainTargets(const TRunConnexion& run, int row, const QString& registerType,
                    const QString& actTypeCode, const QString& subTypeCode, Rows& targets,
@@ -665,6 +672,10 @@ int liveDomain(TMaj& self, int owner, const TLinkTable& t, const QString& regist
     return atOnce(self, sql, values);
 }
 
+quint8 domainOneByOne(TMaj& self, int row, int owner, const TLinkTable& t,
+                      const QString& registerType, const QString& actTypeCode,
+                      const QString& subTypeCode, quint8 result);
+
 quint8 linkDomain(TMaj& self, int row, int owner, const QString& ownerName, const TLinkTable& t,
                   const QString& registerType, const QString& actTypeCode,
                   const QString& subTypeCode, quint8 result) {
@@ -673,6 +684,14 @@ quint8 linkDomain(TMaj& self, int row, int owner, const QString& ownerName, cons
                             result);
     if (liveDomain(self, owner, t, registerType, actTypeCode, subTypeCode) > 0)
         return result;
+    return domainOneByOne(self, row, owner, t, registerType, actTypeCode, subTypeCode, result);
+}
+
+// What a domain's link does when its statement at once added nothing: the reads and inserts
+// that report as they always did.
+quint8 domainOneByOne(TMaj& self, int row, int owner, const TLinkTable& t,
+                      const QString& registerType, const QString& actTypeCode,
+                      const QString& subTypeCode, quint8 result) {
     Rows targets;
     if (!domainTargets(self.RunConnexion(), row, registerType, actTypeCode, subTypeCode, targets,
                        result))
@@ -704,6 +723,53 @@ quint8 linkDomain(TMaj& self, int row, int owner, const QString& ownerName, cons
         }
     }
     return result;
+}
+
+// A domain's act types (and sub-types) in one text for every kind of domain, so that a list
+// goes in one batch: the places numbered from first take domainValues in turn (a domain by
+// sub-type, its register, a domain by sub-type, one act type and its code, one sub-type and its
+// code, then when adding: the owner, a domain by sub-type twice). Adding keeps the act types of
+// a key above 0 that the owner lacks, as liveDomain does.
+QString anyDomain(const TLinkTable& t, bool adding, int first) {
+    const auto place = [&](int n) {
+        return QStringLiteral(":pParam") + QString::number(first + n);
+    };
+    QString sql = QStringLiteral(" FROM EC_TYPE_ACTE A LEFT JOIN EC_SSTYPE S ON S.ID_TYPE_ACTE = "
+                                 "A.ID_TACTE AND ") +
+                  place(0) + QStringLiteral(" = 1 WHERE A.TREG = ") + place(1) +
+                  QStringLiteral(" AND (") + place(2) +
+                  QStringLiteral(" = 0 OR S.ID_TYPE_ACTE IS NOT NULL) AND (") + place(3) +
+                  QStringLiteral(" = 0 OR A.CODE = ") + place(4) + QStringLiteral(") AND (") +
+                  place(5) + QStringLiteral(" = 0 OR S.CODE = ") + place(6) + QStringLiteral(")");
+    if (!adding)
+        return sql;
+    const QString none = QStringLiteral("(L.ID_SSTYPE_ACTE IS NULL OR L.ID_SSTYPE_ACTE <= 0)");
+    return sql + QStringLiteral(" AND A.ID_TACTE > 0 AND NOT EXISTS (SELECT * FROM ") + t.Table +
+           QStringLiteral(" L WHERE L.") + t.Owner + QStringLiteral(" = ") + place(7) +
+           QStringLiteral(" AND L.ID_TYPE_ACTE = A.ID_TACTE AND (") + place(8) +
+           QStringLiteral(" = 1 AND (S.ID_STYPE > 0 AND L.ID_SSTYPE_ACTE = S.ID_STYPE OR "
+                          "S.ID_STYPE <= 0 AND ") +
+           none + QStringLiteral(") OR ") + place(9) + QStringLiteral(" = 0 AND ") + none +
+           QStringLiteral("))");
+}
+
+QVariantList domainValues(const QString& registerType, const QString& actTypeCode,
+                          const QString& subTypeCode, std::optional<int> owner) {
+    const int bySubType = subTypeCode.isEmpty() ? 0 : 1;
+    const int oneSubType = bySubType && subTypeCode != QStringLiteral("*") ? 1 : 0;
+    QVariantList values{bySubType,   registerType, bySubType,  actTypeCode.isEmpty() ? 0 : 1,
+                        actTypeCode, oneSubType,   subTypeCode};
+    if (owner)
+        values << *owner << bySubType << bySubType;
+    return values;
+}
+
+// anyDomain's insert, the owner its first value.
+QString anyDomainAtOnce(const TLinkTable& t) {
+    return QStringLiteral("INSERT INTO ") + t.Table + QStringLiteral(" (ID_TYPE_ACTE, ") + t.Owner +
+           QStringLiteral(", ID_SSTYPE_ACTE) SELECT A.ID_TACTE, :pParam0, CASE WHEN S.ID_STYPE > "
+                          "0 THEN S.ID_STYPE END") +
+           anyDomain(t, true, 1) + QStringLiteral(" ORDER BY A.ID_TACTE, S.ID_STYPE");
 }
 
 // The statement that links an owner to every site it lacks, the owner's key in both places.
@@ -991,28 +1057,102 @@ quint8 AddEditionsToAllSites(TMaj& self, const std::vector<TEdition>& editions) 
     return result;
 }
 
+namespace {
+
+const TLinkTable& editionLinks() {
+    static const TLinkTable t{
+        QStringLiteral("EC_EDT_TACTE_SSTYPE"),
+        QStringLiteral("ID_EDITION"),
+        QStringLiteral("EC_EDITIONS"),
+        QStringLiteral("ID_EDT"),
+        QStringLiteral("CODE"),
+        QStringLiteral("Erreur lors de la récupération des éditions et leurs "
+                       "types d'actes."),
+        QStringLiteral("Erreur lors du rattachement de l'édition aux types et "
+                       "sous-types d'actes.")};
+    return t;
+}
+
+int actTypesRow(const TActTypeLink& l) {
+    return TMaj::AddStatusRow(domainCaption(l.RegisterType, l.ActTypeCode, l.SubTypeCode) +
+                              QStringLiteral(" de l'édition : ") + l.Name);
+}
+
+} // namespace
+
 quint8 AttachEditionToActTypes(TMaj& self, const QString& code, const QString& name,
                                const QString& registerType, const QString& actTypeCode,
                                const QString& subTypeCode) {
-    const int row = TMaj::AddStatusRow(domainCaption(registerType, actTypeCode, subTypeCode) +
-                                       QStringLiteral(" de l'édition : ") + name);
+    const int row = actTypesRow({code, name, registerType, actTypeCode, subTypeCode});
     const int key = editionKey(self.RunConnexion(), code);
     if (key < 0)
         return finish(row, ReportError(row, QStringLiteral("Erreur lors de la vérification de "
                                                            "l'existence de l'édition.")));
     if (key == 0 && !self.IsScriptOnly())
         return finish(row, ReportWarning(row, QStringLiteral("L'édition n'a pas été retrouvée.")));
-    const TLinkTable t{QStringLiteral("EC_EDT_TACTE_SSTYPE"),
-                       QStringLiteral("ID_EDITION"),
-                       QStringLiteral("EC_EDITIONS"),
-                       QStringLiteral("ID_EDT"),
-                       QStringLiteral("CODE"),
-                       QStringLiteral("Erreur lors de la récupération des éditions et leurs types "
-                                      "d'actes."),
-                       QStringLiteral("Erreur lors du rattachement de l'édition aux types et "
-                                      "sous-types d'actes.")};
-    return finish(row,
-                  linkDomain(self, row, key, code, t, registerType, actTypeCode, subTypeCode, 0));
+    return finish(row, linkDomain(self, row, key, code, editionLinks(), registerType, actTypeCode,
+                                  subTypeCode, 0));
+}
+
+quint8 AttachEditionsToActTypes(TMaj& self, const std::vector<TActTypeLink>& links) {
+    const auto alone = [&](const TActTypeLink& l) {
+        return AttachEditionToActTypes(self, l.Code, l.Name, l.RegisterType, l.ActTypeCode,
+                                       l.SubTypeCode);
+    };
+    const auto oneByOne = [&] {
+        quint8 result = 0;
+        for (const TActTypeLink& l : links)
+            result = TMaj::CombineResults(result, alone(l));
+        return result;
+    };
+    if (links.size() < 2 || self.IsScriptOnly() || self.Kind() != ado::tbPostGre)
+        return oneByOne();
+    const TLinkTable& t = editionLinks();
+    // The act types each found edition's domain names, read once for all: the outcome of each
+    // as alone (a domain without act types warns; any other adds what it lacks, or has it all).
+    std::vector<int> keys;
+    std::vector<QVariantList> rows;
+    QStringList reads;
+    Params params;
+    for (const TActTypeLink& l : links) {
+        keys.push_back(editionKey(self.RunConnexion(), l.Code));
+        if (keys.back() <= 0)
+            continue;
+        rows.push_back(QVariantList{keys.back()} +
+                       domainValues(l.RegisterType, l.ActTypeCode, l.SubTypeCode, keys.back()));
+        const int first = int(params.size());
+        for (const QVariant& v : domainValues(l.RegisterType, l.ActTypeCode, l.SubTypeCode, {}))
+            params.push_back({QStringLiteral("pParam") + QString::number(params.size()), v});
+        reads << QStringLiteral("SELECT ") + QString::number(reads.size()) +
+                     QStringLiteral(", (SELECT COUNT(*)") + anyDomain(t, false, first) +
+                     QStringLiteral(")");
+    }
+    Rows counts;
+    if (rows.size() < 2 ||
+        !readRows(self.RunConnexion(),
+                  reads.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1"), params,
+                  counts) ||
+        counts.size() != rows.size())
+        return oneByOne();
+    if (togetherAtOnce(self, anyDomainAtOnce(t), rows) < 0)
+        return oneByOne(); // undone: each as alone
+    quint8 result = 0;
+    for (size_t i = 0, found = 0; i < links.size(); ++i) {
+        const TActTypeLink& l = links[i];
+        const int row = actTypesRow(l);
+        quint8 r = 0;
+        // An edition not found says so as alone, without looking it up again.
+        if (keys[i] < 0)
+            r = ReportError(row, QStringLiteral("Erreur lors de la vérification de l'existence "
+                                                "de l'édition."));
+        else if (keys[i] == 0)
+            r = ReportWarning(row, QStringLiteral("L'édition n'a pas été retrouvée."));
+        else if (toInt(counts[found++].value(1)) == 0)
+            r = ReportWarning(row, QStringLiteral("Les types et sous-types d'acte n'ont pas été "
+                                                  "récupérés."));
+        result = TMaj::CombineResults(result, finish(row, r));
+    }
+    return result;
 }
 
 namespace {
@@ -1694,14 +1834,26 @@ quint8 RenameActSubType(TMaj& self, const QString& code, const QString& actTypeC
     return finish(row, result);
 }
 
+namespace {
+
+int templateRow(const QString& code) {
+    return TMaj::AddStatusRow(
+        QStringLiteral(" Modification de la trame du sous-type d'acte/document/mention : ") + code);
+}
+
+quint8 templateNotFound(int row) {
+    return finish(row, ReportInfo(row, QStringLiteral("Sous-type d'acte/document/mention non "
+                                                      "trouvé")));
+}
+
+} // namespace
+
 quint8 SetActSubTypeTemplate(TMaj& self, const QString& code, const QString& actTypeCode,
                              const QVariant& template_) {
-    const int row = TMaj::AddStatusRow(
-        QStringLiteral(" Modification de la trame du sous-type d'acte/document/mention : ") + code);
+    const int row = templateRow(code);
     const int key = subTypeUnder(self.RunConnexion(), code, actTypeCode);
     if (key == 0)
-        return finish(row, ReportInfo(row, QStringLiteral("Sous-type d'acte/document/mention non "
-                                                          "trouvé")));
+        return templateNotFound(row);
     TMaj::TStreams streams;
     streams.push_back(TMaj::VariantToStream(template_));
     quint8 result = 0;
@@ -1711,6 +1863,81 @@ quint8 SetActSubTypeTemplate(TMaj& self, const QString& code, const QString& act
         result = ReportError(row, QStringLiteral("Erreur lors de la mise à jour du sous-type "
                                                  "d'acte/document/mention."));
     return finish(row, result);
+}
+
+quint8 SetActSubTypeTemplates(TMaj& self, const std::vector<TSubTypeTemplate>& templates) {
+    const auto oneByOne = [&] {
+        quint8 result = 0;
+        for (const TSubTypeTemplate& t : templates)
+            result = TMaj::CombineResults(
+                result, SetActSubTypeTemplate(self, t.Code, t.ActTypeCode, t.Template));
+        return result;
+    };
+    if (templates.size() < 2 || self.IsScriptOnly() || self.Kind() != ado::tbPostGre)
+        return oneByOne();
+    // Each sub-type's key under its act type in one read: how many rows each code finds, and
+    // the key when one alone (otherwise the first row the lookups read decides: one by one).
+    QStringList reads;
+    Params params;
+    for (const TSubTypeTemplate& t : templates) {
+        // Each place once, in the order of the text.
+        const auto place = [&](const QVariant& v) {
+            params.push_back({QStringLiteral("pParam") + QString::number(params.size()), v});
+            return QStringLiteral(":") + params.back().first;
+        };
+        const auto actType = [&] {
+            return QStringLiteral("FROM EC_TYPE_ACTE T WHERE T.CODE = ") + place(t.ActTypeCode);
+        };
+        const auto under = [&] {
+            return QStringLiteral("(SELECT MIN(T.ID_TACTE) ") + actType() + QStringLiteral(")");
+        };
+        const auto subType = [&] {
+            QString sql = QStringLiteral("FROM EC_SSTYPE S WHERE S.CODE = ") + place(t.Code);
+            return sql + QStringLiteral(" AND S.ID_TYPE_ACTE = ") + under();
+        };
+        QString read = QStringLiteral("SELECT ") + QString::number(reads.size());
+        read += QStringLiteral(", (SELECT COUNT(*) ") + actType() + QStringLiteral(")");
+        read += QStringLiteral(", ") + under();
+        read += QStringLiteral(", (SELECT COUNT(*) ") + subType() + QStringLiteral(")");
+        read += QStringLiteral(", (SELECT MIN(S.ID_STYPE) ") + subType() + QStringLiteral(")");
+        reads << read;
+    }
+    Rows found;
+    if (!readRows(self.RunConnexion(),
+                  reads.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1"), params,
+                  found) ||
+        found.size() != templates.size())
+        return oneByOne();
+    std::vector<int> keys;
+    std::vector<QVariantList> rows;
+    for (size_t i = 0; i < templates.size(); ++i) {
+        const QVariantList& f = found[i];
+        if (toInt(f.value(1)) > 1 || toInt(f.value(3)) > 1)
+            return oneByOne();
+        keys.push_back(toInt(f.value(2)) < 1 ? 0 : toInt(f.value(4)));
+        if (keys.back() != 0)
+            rows.push_back({streamValue(templates[i].Template), keys.back()});
+    }
+    // The templates as text in one batch, in order: the text the stream of one alone holds.
+    if (rows.size() > 1 &&
+        togetherAtOnce(self,
+                       QStringLiteral("UPDATE EC_SSTYPE SET TRAME_TXT = :pParam0 WHERE ID_STYPE = "
+                                      ":pParam1 "),
+                       rows) < 0)
+        return oneByOne(); // undone: each as alone
+    quint8 result = 0;
+    for (size_t i = 0; i < templates.size(); ++i) {
+        if (rows.size() < 2 && keys[i] != 0) {
+            result = TMaj::CombineResults(result, SetActSubTypeTemplate(self, templates[i].Code,
+                                                                        templates[i].ActTypeCode,
+                                                                        templates[i].Template));
+            continue;
+        }
+        const int row = templateRow(templates[i].Code);
+        result =
+            TMaj::CombineResults(result, keys[i] == 0 ? templateNotFound(row) : finish(row, 0));
+    }
+    return result;
 }
 
 quint8 SetActTypeOrder(TMaj& self, const QString& code, const QString& treg,

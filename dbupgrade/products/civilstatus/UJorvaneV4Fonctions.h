@@ -88,6 +88,12 @@ public:
 quint8 AttachEditionToActTypes(TMaj& self, const QString& editionCode, const QString& editionName,
                                const QString& registerType, const QString& actTypeCode,
                                const QString& subTypeCode);
+// AttachEditionToActTypes for each link in order, with the same rows and reports; on
+// PostgreSQL those of editions found go in one batch after one read of their domains.
+struct TActTypeLink {
+    QString Code, Name, RegisterType, ActTypeCode, SubTypeCode;
+};
+quint8 AttachEditionsToActTypes(TMaj& self, const std::vector<TActTypeLink>& links);
 quint8 AddEditionCondition(TMaj& self, const QString& editionCode, const QString& editionName,
                            const QVariant& keyA, const QVariant& keyB, const QVariant& comparison,
                            const QVariant& order, const QVariant& relation,
@@ -140,6 +146,13 @@ quint8 RenameActSubType(TMaj& self, const QString& code, const QString& actTypeC
                         const QString& label);
 quint8 SetActSubTypeTemplate(TMaj& self, const QString& code, const QString& actTypeCode,
                              const QVariant& template_);
+// SetActSubTypeTemplate for each template in order, with the same rows and reports; on
+// PostgreSQL the sub-types read once and the templates sent in one batch.
+struct TSubTypeTemplate {
+    QString Code, ActTypeCode;
+    QVariant Template;
+};
+quint8 SetActSubTypeTemplates(TMaj& self, const std::vector<TSubTypeTemplate>& templates);
 quint8 SetActTypeOrder(TMaj& self, const QString& code, const QString& treg, const QVariant& order);
 
 struct TRegister {

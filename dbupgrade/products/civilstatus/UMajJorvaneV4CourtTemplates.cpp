@@ -234,12 +234,11 @@ const std::vector<TCourtTemplate>& CourtTemplates() {
 }
 
 quint8 ReplaceCourtTemplates(TMaj& updater) {
-    quint8 result = 0;
+    std::vector<jorvane::TSubTypeTemplate> templates;
     for (const TCourtTemplate& t : CourtTemplates())
-        result = TMaj::CombineResults(
-            result, jorvane::SetActSubTypeTemplate(updater, QString::fromLatin1(t.SubType),
-                                                   QString::fromLatin1(t.MentionType), t.Rtf));
-    return result;
+        templates.push_back(
+            {QString::fromLatin1(t.SubType), QString::fromLatin1(t.MentionType), t.Rtf});
+    return jorvane::SetActSubTypeTemplates(updater, templates);
 }
 
 quint8 AddJudicialCourtLabel(TMaj& updater) {

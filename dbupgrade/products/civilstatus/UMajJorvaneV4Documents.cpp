@@ -32,12 +32,11 @@ jorvane::TEdition exploitDocument(const QString& code, const QString& name, cons
 // Links in the order of the act-type codes: "*" for every sub-type, empty for the act type.
 quint8 link(TMaj& m, const QString& code, const QString& name, const char* treg,
             const std::vector<std::pair<const char*, const char*>>& types) {
-    quint8 r = 0;
+    std::vector<jorvane::TActTypeLink> links;
     for (const auto& [type, sub] : types)
-        r = combine(r, jorvane::AttachEditionToActTypes(m, code, name, QString::fromLatin1(treg),
-                                                        QString::fromLatin1(type),
-                                                        QString::fromLatin1(sub)));
-    return r;
+        links.push_back({code, name, QString::fromLatin1(treg), QString::fromLatin1(type),
+                         QString::fromLatin1(sub)});
+    return jorvane::AttachEditionsToActTypes(m, links);
 }
 
 const char* LastMention = "01 - Généralités:Dernière mention apposée:Code de la mention";
@@ -271,10 +270,10 @@ void AddNameChoicePrintingData(TMaj& m, TStepResult& r) {
     });
     // 2. Act-type links.
     r.Guarded([&] {
+        std::vector<jorvane::TActTypeLink> links;
         auto to = [&](const QString& code, const char* treg, const char* type, const char* sub) {
-            r.Add(jorvane::AttachEditionToActTypes(m, code, names[code], QString::fromLatin1(treg),
-                                                   QString::fromLatin1(type),
-                                                   QString::fromLatin1(sub)));
+            links.push_back({code, names[code], QString::fromLatin1(treg),
+                             QString::fromLatin1(type), QString::fromLatin1(sub)});
         };
         to(QStringLiteral("N13_CREATE"), "N", "N13", "");
         to(QStringLiteral("PN5_CREATE"), "PN", "PN5", "");
@@ -298,6 +297,7 @@ void AddNameChoicePrintingData(TMaj& m, TStepResult& r) {
             to(QString::fromLatin1(c), "N", "N13", "*");
         to(QStringLiteral("PN_COURRIER_SAISINE_CGTNM_FIL"), "PN", "PN5", "*");
         to(QStringLiteral("PN_NOTIF_SAISINE_CHGT_NOM_FIL"), "PN", "PN5", "*");
+        r.Add(jorvane::AttachEditionsToActTypes(m, links));
     });
     // 3. Scenario links.
     r.Guarded([&] {

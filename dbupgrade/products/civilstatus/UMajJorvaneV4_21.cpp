@@ -550,13 +550,12 @@ std::vector<Link> range(const char* reg, const char* prefix, int from, int to, c
 namespace {
 
 quint8 addWithLinks(TMajJorvaneV4& self, const TEdition& e, const std::vector<Link>& links) {
-    quint8 result = AddEditionToAllSites(self, e);
+    const quint8 result = AddEditionToAllSites(self, e);
+    std::vector<TActTypeLink> domains;
     for (const Link& l : links)
-        result = TMaj::CombineResults(
-            result, AttachEditionToActTypes(
-                        self, e.Code.toString(), e.Name.toString(), QString::fromLatin1(l.Register),
-                        QString::fromLatin1(l.Type), QString::fromLatin1(l.Sub)));
-    return result;
+        domains.push_back({e.Code.toString(), e.Name.toString(), QString::fromLatin1(l.Register),
+                           QString::fromLatin1(l.Type), QString::fromLatin1(l.Sub)});
+    return TMaj::CombineResults(result, AttachEditionsToActTypes(self, domains));
 }
 
 std::vector<Link> birthExtractLinks() {

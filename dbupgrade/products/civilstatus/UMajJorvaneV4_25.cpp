@@ -267,10 +267,10 @@ quint8 TMajJorvaneV4::UpdateToVersion25() {
         bookEdition("N_AVIS", "Avis de naissance au(x) domicile(s) du ou des parents",
                     "[default_directory]_exploit\\N_AVIS.eta", true);
     Combine(result, AddEditionToAllSites(*this, notice));
+    std::vector<TActTypeLink> links;
     auto attach = [&](const QString& code, const QString& name, const char* reg,
                       const QString& type, const char* sub) {
-        Combine(result, AttachEditionToActTypes(*this, code, name, QString::fromLatin1(reg), type,
-                                                QString::fromLatin1(sub)));
+        links.push_back({code, name, QString::fromLatin1(reg), type, QString::fromLatin1(sub)});
     };
     const QString noticeCode = notice.Code.toString(), noticeName = notice.Name.toString();
     for (const char* sub :
@@ -280,6 +280,8 @@ quint8 TMajJorvaneV4::UpdateToVersion25() {
     attach(noticeCode, noticeName, "N", QStringLiteral("N3"), "*");
     for (const char* sub : {"N6_JAP", "N6_JDN", "N6_N"})
         attach(noticeCode, noticeName, "N", QStringLiteral("N6"), sub);
+    Combine(result, AttachEditionsToActTypes(*this, links));
+    links.clear();
     Combine(result, AttachEditionToScenario(*this, noticeCode, noticeName,
                                             QStringLiteral("Scénario d'éditions - Naissance"),
                                             QVariant(), QVariant(), 1, 1));
@@ -329,6 +331,7 @@ quint8 TMajJorvaneV4::UpdateToVersion25() {
     for (const char* code : {"LF_SE_N_2012", "LF_SE2_N_2012", "LF_BE_N_2012"})
         for (const char* sub : {"N6_JAP", "N6_JDN", "N6_N"})
             attach(QString::fromLatin1(code), book, "N", QStringLiteral("N6"), sub);
+    Combine(result, AttachEditionsToActTypes(*this, links));
     AddProgress(20);
     Combine(result, AddLabelFamily(*this, QStringLiteral("MOTIF_LFM"),
                                    QStringLiteral("Motif de demande d'un livret de famille"), 0,

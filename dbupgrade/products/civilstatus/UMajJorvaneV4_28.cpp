@@ -224,9 +224,9 @@ quint8 TMajJorvaneV4::AddFamilyBookEditions(const QString& file, const QString& 
     if (!attach)
         return result;
     const QString book = QStringLiteral("Livret de famille");
+    std::vector<TActTypeLink> links;
     auto link = [&](const QString& code, const char* reg, const QString& type, const char* sub) {
-        Combine(result, AttachEditionToActTypes(*this, code, book, QString::fromLatin1(reg), type,
-                                                QString::fromLatin1(sub)));
+        links.push_back({code, book, QString::fromLatin1(reg), type, QString::fromLatin1(sub)});
     };
     if (!general.isEmpty())
         for (int i = 1; i <= 8; ++i)
@@ -241,6 +241,7 @@ quint8 TMajJorvaneV4::AddFamilyBookEditions(const QString& file, const QString& 
             link(birth, "N", QStringLiteral("N") + QString::number(i), "*");
         link(birth, "N", QStringLiteral("N6"), "N6_JAP");
     }
+    Combine(result, AttachEditionsToActTypes(*this, links));
     return result;
 }
 
@@ -332,9 +333,10 @@ quint8 TMajJorvaneV4::UpdateToVersion29() {
     request.UseLogo = 2;
     Combine(result, AddEditionToAllSites(*this, request));
     const QString book = QStringLiteral("Livret de famille");
+    std::vector<TActTypeLink> links;
     auto link = [&](const QString& code, const QString& label, const QString& reg,
                     const QString& type, const QString& sub) {
-        Combine(result, AttachEditionToActTypes(*this, code, label, reg, type, sub));
+        links.push_back({code, label, reg, type, sub});
     };
     static const char* const alone[] = {"LF_BE_MGCHE_2013", "LF_BEV_MGCHE", "LF_FAV_MGCHE",
                                         "LF_SE_MGCHE_2013", "LF_SEV_MGCHE", "LF_SEV2_MGCHE",
@@ -366,6 +368,7 @@ quint8 TMajJorvaneV4::UpdateToVersion29() {
     for (const char* sub : {"N6_JAP", "N6_JDN", "N6_N"})
         link(QStringLiteral("LF_DEMAND_N"), requestLabel, QStringLiteral("N"), QStringLiteral("N6"),
              QString::fromLatin1(sub));
+    Combine(result, AttachEditionsToActTypes(*this, links));
     AddProgress(20);
     Combine(result,
             InstallQueryPackageIfShipped(*this, QStringLiteral("Datas\\Jorvane_042700.maj")));

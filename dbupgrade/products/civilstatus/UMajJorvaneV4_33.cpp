@@ -899,11 +899,11 @@ quint8 TMajJorvaneV4::AddFirstNameChangeDocuments(TStepResult& r) {
     });
     // 2. Their act types.
     r.Guarded([&] {
+        std::vector<jorvane::TActTypeLink> links;
         const auto link = [&](const QString& code, const char* treg, const char* type,
                               const QString& sub) {
-            r.Add(jorvane::AttachEditionToActTypes(*this, code, names[code],
-                                                   QString::fromLatin1(treg),
-                                                   QString::fromLatin1(type), sub));
+            links.push_back(
+                {code, names[code], QString::fromLatin1(treg), QString::fromLatin1(type), sub});
         };
         link(QStringLiteral("N9_CREATE"), "N", "N9", QString());
         link(QStringLiteral("PN2_CREATE"), "PN", "PN2", QString());
@@ -925,6 +925,7 @@ quint8 TMajJorvaneV4::AddFirstNameChangeDocuments(TStepResult& r) {
             link(receipts[i], "PN", "PN2", QStringLiteral("PN2") + suffixes[i]);
         link(QStringLiteral("PN_COURRIER_SAISINE"), "PN", "PN2", QStringLiteral("*"));
         link(QStringLiteral("PN_NOTIF_SAISINE"), "PN", "PN2", QStringLiteral("*"));
+        r.Add(jorvane::AttachEditionsToActTypes(*this, links));
     });
     // 3. The scenarios, the authorisation first.
     r.Guarded([&] {

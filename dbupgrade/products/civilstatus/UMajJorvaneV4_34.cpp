@@ -1113,13 +1113,13 @@ quint8 TMajJorvaneV4::AddPacsDocuments(TStepResult& r) {
         }
         r.Add(jorvane::AddEditionsToAllSites(*this, editions));
         const QString refusal = L("PACS - Décision d'irrecevabilité");
+        std::vector<jorvane::TActTypeLink> domains;
         const auto link = [&](const char* code, const char* treg, const char* type,
                               const char* sub) {
             const QString c = QString::fromLatin1(code);
-            r.Add(jorvane::AttachEditionToActTypes(
-                *this, c, c == QStringLiteral("P_DEC_IRRECEV") ? refusal : names[c],
-                QString::fromLatin1(treg), QString::fromLatin1(type),
-                sub ? QString::fromLatin1(sub) : QString()));
+            domains.push_back({c, c == QStringLiteral("P_DEC_IRRECEV") ? refusal : names[c],
+                               QString::fromLatin1(treg), QString::fromLatin1(type),
+                               sub ? QString::fromLatin1(sub) : QString()});
         };
         for (const char* code : {"PP_FICHE_RECAP"}) {
             link(code, "PP", "PP1", nullptr);
@@ -1149,6 +1149,7 @@ quint8 TMajJorvaneV4::AddPacsDocuments(TStepResult& r) {
                                  "TGI_COURRIER_DEC_UNI"})
             link(code, "P", "P9", "P9_DISSOUS");
         link("P_DEC_IRRECEV", "P", "P2", nullptr);
+        r.Add(jorvane::AttachEditionsToActTypes(*this, domains));
         r.Add(jorvane::AddScenario(*this, kPacsScenario, QStringLiteral("")));
         r.Add(jorvane::AttachScenarioToAllSites(*this, kPacsScenario));
         r.Add(jorvane::AttachScenarioToActTypes(*this, kPacsScenario, QStringLiteral("P"),
@@ -1209,12 +1210,16 @@ quint8 TMajJorvaneV4::AddFirstNameNotices(TStepResult& r) {
     r.Guarded([&] {
         const std::vector<Doc> docs = firstNameNotices();
         const QString prefix = L("03 - Type d'acte:Changement de prénom:");
-        // The scenario links and conditions of a run of documents, sent together.
+        // The act-type links, scenario links and conditions of a run of documents, sent
+        // together.
+        std::vector<jorvane::TActTypeLink> domains;
         std::vector<jorvane::TScenarioLink> links;
         std::vector<jorvane::TEditionCondition> conditions;
         const auto flush = [&] {
+            r.Add(jorvane::AttachEditionsToActTypes(*this, domains));
             r.Add(jorvane::AttachEditionsToScenarios(*this, links));
             r.Add(jorvane::AddEditionConditions(*this, conditions));
+            domains.clear();
             links.clear();
             conditions.clear();
         };
@@ -1224,8 +1229,8 @@ quint8 TMajJorvaneV4::AddFirstNameNotices(TStepResult& r) {
                 r.Add(jorvane::AddEditionToAllSites(*this, editionOf(d)));
                 break;
             case 1:
-                r.Add(jorvane::AttachEditionToActTypes(*this, d.Code, d.Name, QStringLiteral("N"),
-                                                       QStringLiteral("N9"), QStringLiteral("*")));
+                domains.push_back({d.Code, d.Name, QStringLiteral("N"), QStringLiteral("N9"),
+                                   QStringLiteral("*")});
                 break;
             case 2:
                 links.push_back(
@@ -1301,12 +1306,12 @@ quint8 TMajJorvaneV4::AddNameConcordanceDocumentBlock(TStepResult& r) {
     });
     // 2. Act-type domains.
     r.Guarded([&] {
+        std::vector<jorvane::TActTypeLink> links;
         const auto link = [&](const QString& code, const char* treg, const char* type,
                               const char* sub) {
-            r.Add(jorvane::AttachEditionToActTypes(*this, code, names[code],
-                                                   QString::fromLatin1(treg),
-                                                   QString::fromLatin1(type),
-                                                   sub ? QString::fromLatin1(sub) : QString()));
+            links.push_back({code, names[code], QString::fromLatin1(treg),
+                             QString::fromLatin1(type),
+                             sub ? QString::fromLatin1(sub) : QString()});
         };
         const auto c = [](const char* s) { return QString::fromLatin1(s); };
         link(c("N10_CREATE"), "N", "N10", nullptr);
@@ -1339,6 +1344,7 @@ quint8 TMajJorvaneV4::AddNameConcordanceDocumentBlock(TStepResult& r) {
         link(c("N9_CREATE"), "PN", "PN3", nullptr);
         link(c("PN_COURRIER_SAISINE_CHGT_NOM"), "PN", "PN3", "*");
         link(c("PN_NOTIF_SAISINE_CHGT_NOM"), "PN", "PN3", "*");
+        r.Add(jorvane::AttachEditionsToActTypes(*this, links));
     });
     // 3. Scenario membership.
     r.Guarded([&] {

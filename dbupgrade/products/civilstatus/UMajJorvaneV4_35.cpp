@@ -231,13 +231,13 @@ QString TMajJorvaneV4::DeskProfile35(int id) {
 
 // On PostgreSQL a column that a view reads cannot change type: the views that read it, and
 // those that read them, are kept aside in a temporary table, dropped, and made again from their
-// stored text once the type is changed. Plain statements (two functions made, called and
-// dropped), so that a script holds them too.
+// stored text once the type is changed. Two plain blocks, one round trip each, so that a script
+// holds them too.
 QStringList TMajJorvaneV4::ViewsAsideStatements(const QString& table, const QString& column) {
     const QString t = table.toLower();
     const QString c = column.toLower();
     const QString keep = QStringLiteral(
-        "CREATE OR REPLACE FUNCTION ec_keep_views() RETURNS void AS $$ DECLARE t oid; BEGIN SELECT "
+        "DO $$ DECLARE t oid; BEGIN SELECT "
         "c.oid INTO t FROM pg_class c WHERE c.relname = '%1' "
         "AND c.relkind = 'r' AND pg_table_is_visible(c.oid); CREATE TEMP TABLE IF NOT EXISTS "
         "ec_kept_views (name text, def text); DELETE FROM ec_kept_views; INSERT INTO "
@@ -248,22 +248,16 @@ QStringList TMajJorvaneV4::ViewsAsideStatements(const QString& table, const QStr
         "<> t UNION SELECT r.ev_class FROM dep JOIN pg_depend d ON d.refobjid = dep.oid JOIN "
         "pg_rewrite r ON r.oid = d.objid WHERE r.ev_class <> dep.oid) SELECT oid FROM dep); IF "
         "EXISTS (SELECT 1 FROM ec_kept_views) THEN EXECUTE (SELECT 'DROP VIEW IF EXISTS ' || "
-        "string_agg(quote_ident(name), ', ') || ' CASCADE' FROM ec_kept_views); END IF; END $$ "
-        "LANGUAGE plpgsql");
+        "string_agg(quote_ident(name), ', ') || ' CASCADE' FROM ec_kept_views); END IF; END $$");
     const QString restore = QStringLiteral(
-        "CREATE OR REPLACE FUNCTION ec_restore_views() RETURNS void AS $$ DECLARE v record; n int; "
+        "DO $$ DECLARE v record; n int; "
         "BEGIN LOOP n = 0; FOR v IN SELECT name, def FROM "
         "ec_kept_views LOOP BEGIN EXECUTE 'CREATE VIEW ' || quote_ident(v.name) || ' AS ' || "
         "v.def; DELETE FROM ec_kept_views WHERE name = v.name; n = n + 1; EXCEPTION WHEN others "
         "THEN NULL; END; END LOOP; EXIT WHEN n = 0; END LOOP; IF EXISTS (SELECT 1 FROM "
         "ec_kept_views) THEN RAISE EXCEPTION 'Vues non recréées : %', (SELECT string_agg(name, "
-        "', ') FROM ec_kept_views); END IF; END $$ LANGUAGE plpgsql");
-    return {keep.arg(t, c),
-            QStringLiteral("SELECT ec_keep_views()"),
-            QStringLiteral("DROP FUNCTION ec_keep_views()"),
-            restore,
-            QStringLiteral("SELECT ec_restore_views()"),
-            QStringLiteral("DROP FUNCTION ec_restore_views()")};
+        "', ') FROM ec_kept_views); END IF; END $$");
+    return {keep.arg(t, c), restore};
 }
 
 quint8 TMajJorvaneV4::ModifyColumnTypeUnderViews(const QString& table, const QString& column,
@@ -275,10 +269,9 @@ quint8 TMajJorvaneV4::ModifyColumnTypeUnderViews(const QString& table, const QSt
     const auto run = [&](const QString& sql) {
         TRequete q(RunConnexion());
         q.SetSqlRaw(sql);
-        // The calls answer nothing: run as commands, the savepoint waiting goes with them in one
-        // round trip, where a read would run them a second time to describe their answer.
-        if (q.Kind == 0 && !IsScriptOnly())
-            q.Kind = 4;
+        // The blocks answer nothing: run (and written) as commands, the savepoint waiting goes
+        // with them in one round trip.
+        q.Kind = 4;
         StatementGuard guard(RunConnexion());
         const bool ok = q.ExecuteScript(false, ScriptFile, StatementNumber);
         guard.Done(ok);
@@ -286,13 +279,13 @@ quint8 TMajJorvaneV4::ModifyColumnTypeUnderViews(const QString& table, const QSt
         return ok;
     };
     const int row = AddStatusRow(QStringLiteral(" Vues lisant ") + table + u'.' + column);
-    if (!run(aside.at(0)) || !run(aside.at(1)) || !run(aside.at(2))) {
+    if (!run(aside.at(0))) {
         AddErrorDetails(row);
         SetRowResult(row, 2);
         return 2;
     }
     const quint8 result = ModifyColumnType(table, column, type);
-    const bool restored = run(aside.at(3)) && run(aside.at(4)) && run(aside.at(5));
+    const bool restored = run(aside.at(1));
     if (!restored)
         AddErrorDetails(row);
     SetRowResult(row, restored ? 0 : 2);

@@ -403,11 +403,11 @@ quint8 TMajJorvaneV4::AddRecognitionProjectDocuments() {
         const QString name = L(d.Name);
         Combine(result, jorvane::AddEditionToAllSites(
                             *this, edition36(d.Code, d.Name, d.File, d.Creation)));
+        std::vector<jorvane::TActTypeLink> links;
         for (const char* type : d.Types)
-            Combine(result,
-                    jorvane::AttachEditionToActTypes(
-                        *this, code, name, QString::fromLatin1(d.Treg), QString::fromLatin1(type),
-                        d.AllSubTypes ? QStringLiteral("*") : QString()));
+            links.push_back({code, name, QString::fromLatin1(d.Treg), QString::fromLatin1(type),
+                             d.AllSubTypes ? QStringLiteral("*") : QString()});
+        Combine(result, jorvane::AttachEditionsToActTypes(*this, links));
         if (d.OnScenario)
             Combine(result, jorvane::AttachEditionToScenario(*this, code, name, scenario,
                                                              QVariant(), QVariant(), 1, 1));

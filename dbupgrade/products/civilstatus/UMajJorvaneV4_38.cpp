@@ -244,10 +244,11 @@ quint8 Version38Body(TMajJorvaneV4& m) {
         {"LF_SE2_N_2013", "Livret de famille - Modèle SEDI - Préimprimé haut gauche 2013"},
         {"LF_DEMAND_N", "Demande d' un livret de famille"},
         {"N_LF_SEDI_ENFANT", "Livret de famille - Enfant"}};
+    std::vector<jorvane::TActTypeLink> links;
     for (const auto& [code, name] : documents)
-        r.Add(jorvane::AttachEditionToActTypes(m, QString::fromLatin1(code), u(name),
-                                               QStringLiteral("N"), QStringLiteral("N1"),
-                                               QStringLiteral("N1_NAT_MM")));
+        links.push_back({QString::fromLatin1(code), u(name), QStringLiteral("N"),
+                         QStringLiteral("N1"), QStringLiteral("N1_NAT_MM")});
+    r.Add(jorvane::AttachEditionsToActTypes(m, links));
     // 3. Two documents named for either parent.
     bool renamed = m.Execute(QStringLiteral("UPDATE EC_EDITIONS SET NOM = :pParam0 WHERE CODE = "
                                             "'N_RECO_P'"),

@@ -271,8 +271,9 @@ protected:
                                          "EXECUTE FUNCTION refuse_essai()")
                                      .arg(when, table));
         } else {
-            data->ADOCnx.execute(QString("CREATE TRIGGER T_REFUS BEFORE %1 ON %2 WHEN NEW.%3 = "
-                                         "'%4' BEGIN SELECT RAISE(ABORT, 'refus'); END")
+            // A number column's value compared as the text it is written with.
+            data->ADOCnx.execute(QString("CREATE TRIGGER T_REFUS BEFORE %1 ON %2 WHEN CAST(NEW.%3 "
+                                         "AS TEXT) = '%4' BEGIN SELECT RAISE(ABORT, 'refus'); END")
                                      .arg(when, table, column, QString::fromUtf8(value)));
         }
     }

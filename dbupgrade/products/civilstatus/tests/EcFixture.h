@@ -118,6 +118,37 @@ protected:
     void traceOff() {
         dbupgrade::Services().SqlTraceOn = [] { return false; };
     }
+    // One side of a list sent together against the calls one by one, in a transaction rolled
+    // back after: the server refusing the value when one is given (see refuse), the reads
+    // counted, the statements matching failing made to fail; the result and log rows of the
+    // call, then the rows read.
+    struct TRefusal {
+        const char *When, *Table, *Column, *Value;
+    };
+    // Its cases: nothing refused, every write matching failing failed, the value refused.
+    struct TRefusalCase {
+        bool Refused;
+        const char* Failing;
+    };
+    static std::vector<TRefusalCase> refusalCases(const char* failing) {
+        return {{false, ""}, {false, failing}, {true, ""}};
+    }
+    QStringList outcomeOf(const TRefusal* refusal, const char* failing, int& reads,
+                          const std::function<quint8()>& call, const QString& read) {
+        data->ADOCnx.beginTrans();
+        if (refusal)
+            refuse(refusal->When, refusal->Table, refusal->Column, refusal->Value);
+        countReads(reads);
+        failOn(failing);
+        const int from = log.Count();
+        const quint8 r = call();
+        failOn({});
+        traceOff();
+        QStringList out = outcomeLines(r, from);
+        out << rows(read);
+        data->ADOCnx.rollbackTrans();
+        return out;
+    }
     // The result, then the log rows from one on: text, status and details.
     QStringList outcomeLines(quint8 result, int from) const {
         QStringList out{QString::number(result)};

@@ -771,6 +771,194 @@ TEST_P(EcRoutines, EditionListsAsTheCallsOneAfterTheOther) {
     }
 }
 
+// Act-type links given as a list: the rows, result and links of the calls one after the other,
+// with a link already there, a domain given twice and one inside another, an edition missing, a
+// register without act types, and links the engine refuses; the script the list writes replays
+// to the same links.
+TEST_P(EcRoutines, ActTypeLinksTogetherAsTheCallsOneAfterTheOther) {
+    OPEN_SITE();
+    ASSERT_TRUE(openAt21Columns());
+    {
+        auto maj = updater();
+        ASSERT_EQ(AddEdition(*maj, letter("E1")), 0);
+        ASSERT_EQ(AddEdition(*maj, letter("E2")), 0);
+    }
+    exec("INSERT INTO EC_EDT_TACTE_SSTYPE (ID_TYPE_ACTE, ID_EDITION, ID_SSTYPE_ACTE) SELECT "
+         "T.ID_TACTE, E.ID_EDT, NULL FROM EC_TYPE_ACTE T, EC_EDITIONS E WHERE T.CODE = 'N2' AND "
+         "E.CODE = 'E2'");
+    const auto link = [](const char* code, const char* treg, const char* type, const char* sub) {
+        return TActTypeLink{code, "Lettre d'essai", treg, type, sub};
+    };
+    const std::vector<TActTypeLink> distinct = {
+        link("E1", "N", "N6", "*"), link("E1", "M", "", ""), link("E2", "N", "N1", "N1_LEG"),
+        link("E9", "N", "N1", ""),  link("E2", "X", "", ""), link("E2", "N", "N2", "")};
+    std::vector<TActTypeLink> repeated = distinct;
+    repeated.push_back(link("E1", "N", "N6", "*"));
+    repeated.push_back(link("E1", "M", "M1", ""));
+    const QByteArray m1 =
+        QByteArray::number(number("SELECT ID_TACTE FROM EC_TYPE_ACTE WHERE CODE = 'M1'"));
+    const auto links = [&] {
+        return rows("SELECT E.CODE, T.CODE, S.CODE FROM EC_EDT_TACTE_SSTYPE L JOIN EC_EDITIONS E "
+                    "ON E.ID_EDT = L.ID_EDITION JOIN EC_TYPE_ACTE T ON T.ID_TACTE = "
+                    "L.ID_TYPE_ACTE LEFT JOIN EC_SSTYPE S ON S.ID_STYPE = L.ID_SSTYPE_ACTE "
+                    "ORDER BY 1, 2, 3");
+    };
+    struct Case {
+        const char* Name;
+        const std::vector<TActTypeLink>* Links;
+        const char* Failing;
+        bool Refused;
+    };
+    for (const Case& c :
+         {Case{"distinct", &distinct, "", false}, Case{"repeated", &repeated, "", false},
+          Case{"refused", &repeated, "", true},
+          Case{"failing", &repeated, "INTO (public\\.)?EC_EDT_TACTE_SSTYPE", false}}) {
+        SCOPED_TRACE(c.Name);
+        int reads = 0;
+        QString written;
+        QStringList linked;
+        const auto outcome = [&](bool together) {
+            auto maj = updater();
+            data->ADOCnx.beginTrans();
+            ++StepsRunning; // the keys kept as in a step
+            if (c.Refused)
+                refuse("INSERT", "EC_EDT_TACTE_SSTYPE", "ID_TYPE_ACTE", m1.constData());
+            countReads(reads);
+            failOn(c.Failing);
+            const QString scriptName = together ? "Links_together.sql" : "Links_alone.sql";
+            maj->CreateScriptFile(scriptName);
+            const int from = log.Count();
+            quint8 r = 0;
+            if (together) {
+                r = AttachEditionsToActTypes(*maj, *c.Links);
+            } else {
+                for (const TActTypeLink& l : *c.Links)
+                    r = TMaj::CombineResults(
+                        r, AttachEditionToActTypes(*maj, l.Code, l.Name, l.RegisterType,
+                                                   l.ActTypeCode, l.SubTypeCode));
+            }
+            failOn({});
+            traceOff();
+            maj->CloseScriptFile();
+            --StepsRunning;
+            written = script(scriptName);
+            linked = links();
+            data->ADOCnx.rollbackTrans();
+            ++TMaj::StateSerial; // what was read before the rollback is read again
+            return outcomeLines(r, from) << linked;
+        };
+        const QStringList alone = outcome(false);
+        EXPECT_EQ(outcome(true), alone);
+        if (*c.Failing || c.Refused) {
+            EXPECT_EQ(alone.first(), "2");
+            continue;
+        }
+        EXPECT_EQ(alone.first(), "1"); // the missing edition and register
+        EXPECT_EQ(alone.filter("Les types et sous-types d'acte n'ont pas été récupérés.").size(),
+                  1);
+        if (postgres() && c.Links == &distinct) {
+            // The keys, the missing edition and the domains: one read each.
+            EXPECT_EQ(reads, 3);
+        }
+        // The list's script on the site as it was: the same links.
+        data->ADOCnx.beginTrans();
+        for (const QString& st : scriptStatements(written))
+            replayStatement(st);
+        EXPECT_EQ(links(), linked);
+        data->ADOCnx.rollbackTrans();
+    }
+}
+
+// Sub-type templates given as a list: the rows, result and templates of the calls one after the
+// other, with a sub-type given twice, one missing, one under a missing act type, and a template
+// the engine refuses (or every update refused).
+TEST_P(EcRoutines, TemplatesTogetherAsTheCallsOneAfterTheOther) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    const std::vector<TSubTypeTemplate> templates = {
+        {"N1_LEG", "N1", QString::fromUtf8("{\\rtf1 Légitimé}\r\n")},
+        {"N6_N", "N6", "Premier"},
+        {"N6_ABSENT", "N6", "Absent"},
+        {"N1_LEG", "NX", "Sans type"},
+        {"N6_N", "N6", "Second"},
+        {"N6_JDN", "N6", QString::fromUtf8("Refusé")},
+        {"N1_LEG", "N1", QString("")}};
+    const TRefusal refusal{"UPDATE", "EC_SSTYPE", "TRAME_TXT", "Refusé"};
+    for (const TRefusalCase& c : refusalCases("UPDATE (public\\.)?EC_SSTYPE")) {
+        const bool refused = c.Refused;
+        const char* failing = c.Failing;
+        SCOPED_TRACE(std::string(failing) + (refused ? "refused" : ""));
+        int reads = 0;
+        const auto outcome = [&](bool together) {
+            auto maj = updater();
+            return outcomeOf(
+                refused ? &refusal : nullptr, failing, reads,
+                [&] {
+                    if (together)
+                        return SetActSubTypeTemplates(*maj, templates);
+                    quint8 r = 0;
+                    for (const TSubTypeTemplate& t : templates)
+                        r = TMaj::CombineResults(
+                            r, SetActSubTypeTemplate(*maj, t.Code, t.ActTypeCode, t.Template));
+                    return r;
+                },
+                "SELECT CODE, TRAME_TXT, CASE WHEN TRAME_TXT IS NULL THEN 'nul' END FROM "
+                "EC_SSTYPE WHERE CODE IN ('N1_LEG', 'N6_N', 'N6_JDN') ORDER BY CODE");
+        };
+        const QStringList alone = outcome(false);
+        EXPECT_EQ(outcome(true), alone);
+        EXPECT_EQ(alone.filter("Sous-type d'acte/document/mention non trouvé").size(), 2);
+        if (refused || *failing) {
+            EXPECT_EQ(alone.first(), "2");
+            continue;
+        }
+        EXPECT_TRUE(alone.contains("N6_N|Second|")) << alone.join("\n").toStdString();
+        if (postgres()) {
+            EXPECT_EQ(reads, 1);
+        }
+    }
+}
+
+// A column read by a view, and by a view of that view, changes type: both views are made again
+// and read the wider column; on PostgreSQL the script the change writes does the same on the
+// site as it was.
+TEST_P(EcRoutines, ColumnTypeChangedUnderItsViews) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    exec("CREATE TABLE T_ESSAI (ID NUMERIC(10), NOM VARCHAR(5))");
+    exec("INSERT INTO T_ESSAI (ID, NOM) VALUES (1, 'abcde')");
+    exec("CREATE VIEW V_ESSAI_A AS SELECT ID, NOM FROM T_ESSAI");
+    exec("CREATE VIEW V_ESSAI_B AS SELECT NOM FROM V_ESSAI_A");
+    const auto views = [&] {
+        return rows(postgres() ? "SELECT viewname FROM pg_views WHERE viewname LIKE 'v_essai%' "
+                                 "ORDER BY 1"
+                               : "SELECT lower(name) FROM sqlite_master WHERE type = 'view' AND "
+                                 "name LIKE 'V_ESSAI%' ORDER BY 1");
+    };
+    QString written;
+    for (const bool replay : {false, true}) {
+        SCOPED_TRACE(replay ? "replayed" : "run");
+        if (replay && !postgres())
+            break;
+        data->ADOCnx.beginTrans();
+        if (replay) {
+            for (const QString& st : scriptStatements(written))
+                replayStatement(st);
+        } else {
+            auto maj = updater();
+            maj->CreateScriptFile("Views.sql");
+            EXPECT_EQ(maj->ModifyColumnTypeUnderViews("T_ESSAI", "NOM", maj->VarCharType(20)), 0)
+                << failedRows().join("\n").toStdString();
+            maj->CloseScriptFile();
+            written = script("Views.sql");
+        }
+        EXPECT_EQ(views(), QStringList({"v_essai_a", "v_essai_b"}));
+        exec("UPDATE T_ESSAI SET NOM = 'abcdefghijklmnop'");
+        EXPECT_EQ(rows("SELECT NOM FROM V_ESSAI_B"), QStringList({"abcdefghijklmnop"}));
+        data->ADOCnx.rollbackTrans();
+    }
+}
+
 TEST_P(EcRoutines, ViewTextsOfTheOtherKinds) {
     OPEN_SITE();
     ASSERT_TRUE(openSite(false));
