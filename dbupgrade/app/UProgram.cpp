@@ -460,7 +460,7 @@ TProgramObjects::TProgramObjects(const TCommandLine& commandLine) {
     // The products read the test mode and the program folder at registration.
     InstallServices();
     DeclareRangeProducts();
-    RegisterApplications(*Applications, Fonctions->IsTestMode());
+    RegisterApplications(*Applications, Fonctions->IsTestMode(), Run);
 }
 
 TProgramObjects::~TProgramObjects() {

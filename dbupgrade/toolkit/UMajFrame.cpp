@@ -157,7 +157,7 @@ quint8 InstallIfAbsent(const TRunConnexion& run, const QString& code) {
         return 0;
     TDbupgradeApplication* record = Applications->FindByCode(code);
     if (!record && updaterClass->RegisterApplication) {
-        updaterClass->RegisterApplication(*Applications);
+        updaterClass->RegisterApplication(*Applications, run);
         record = Applications->FindByCode(code);
     }
     if (!record || !record->DbProgramVersion.isEmpty())
@@ -169,7 +169,7 @@ quint8 InstallIfAbsent(const TRunConnexion& run, const QString& code) {
     updater->ProgramVersion = QStringLiteral("00.00.00");
     updater->DbVersion = QStringLiteral("00");
     if (updaterClass->RegisterApplication)
-        updaterClass->RegisterApplication(*Applications);
+        updaterClass->RegisterApplication(*Applications, run);
     quint8 result = 2;
     try {
         result = updater->RunUpdate();

@@ -123,10 +123,12 @@ protected:
 // Registers updater class T under its product code: T::Product(), T::RegisterApplication and a
 // factory making a T on the record.
 template <class T> void RegisterProductClass() {
-    RegisterUpdaterClass({T::Product().Code, &T::RegisterApplication,
-                          [](TDbupgradeApplication& record) -> std::unique_ptr<TMaj> {
-                              return std::make_unique<T>(record);
-                          }});
+    RegisterUpdaterClass(
+        {T::Product().Code,
+         [](TApplications& catalogue, const TRunConnexion&) { T::RegisterApplication(catalogue); },
+         [](TDbupgradeApplication& record) -> std::unique_ptr<TMaj> {
+             return std::make_unique<T>(record);
+         }});
 }
 
 // The three registration functions of an updater class T of the frame, declared once by
