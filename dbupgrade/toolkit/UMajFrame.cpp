@@ -191,10 +191,6 @@ quint8 InstallDependentProduct(TMaj& caller, const QString& code, bool deleteFir
     return InstallIfAbsent(caller.RunConnexion(), code);
 }
 
-quint8 InstallIfAbsent(const QString& code) {
-    return InstallIfAbsent(ProgramRun(), code);
-}
-
 quint8 InstallQueryPackageIfShipped(TMaj& updater, const QString& relativePath) {
     QString relative = relativePath;
     relative.replace(u'\\', u'/');

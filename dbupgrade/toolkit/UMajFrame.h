@@ -163,8 +163,6 @@ void AddVersionLines(TDbupgradeApplication& record, std::initializer_list<TVersi
 // second call of the same run installs nothing. 0 when present (or no updater is known). A record
 // handed no run is handed the one given for the install.
 quint8 InstallIfAbsent(const TRunConnexion& run, const QString& code);
-// The same on the program's run, for the routines not yet handed theirs.
-quint8 InstallIfAbsent(const QString& code);
 
 // Whether the product had a program version in the application table when the program started
 // (or has been installed since in this run).
