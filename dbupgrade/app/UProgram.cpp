@@ -452,21 +452,18 @@ TProgramObjects::TProgramObjects(const TCommandLine& commandLine) {
     Options = new TOptions();
     connexion_ = std::make_unique<cConnexion>();
     Run.Connexion = connexion_.get();
-    // For the routines not yet handed their run.
-    Connexion = Run.Connexion;
     Fonctions->SetRun(&Run);
     Applications = new TApplications();
     ApplyCommandLine(commandLine, *Applications, *Options, &g_unattended);
     // The products read the test mode and the program folder at registration.
     InstallServices();
     DeclareRangeProducts();
-    RegisterApplications(*Applications, Fonctions->IsTestMode());
+    RegisterApplications(*Applications, Fonctions->IsTestMode(), Run);
 }
 
 TProgramObjects::~TProgramObjects() {
     delete ConstAppli;
     ConstAppli = nullptr;
-    Connexion = nullptr;
     Run.Connexion = nullptr;
     connexion_.reset();
     MajServices().Fonctions = nullptr;
@@ -500,7 +497,6 @@ int RunDbupgrade(const TCommandLine& commandLine) {
     FSplash = splash.get();
     auto data = std::make_unique<TData>();
     run.Data = data.get();
-    Data = run.Data;
     run.Connexion->Bind(*data, *data->AdoCnxV41);
     auto dialog = std::make_unique<commun::TFDialog>();
     FDialog = dialog.get();
@@ -510,7 +506,6 @@ int RunDbupgrade(const TCommandLine& commandLine) {
             FDialog = nullptr;
             FSplash = nullptr;
             FMain = nullptr;
-            Data = nullptr;
             run.Data = nullptr;
         }
     } formsGuard{run};

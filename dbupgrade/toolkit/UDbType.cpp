@@ -17,10 +17,6 @@ TTypeBase TdbType::Kind() const {
     return run_ ? TMaj::Kind(*run_) : kind_;
 }
 
-TdbType ProgramTypes() {
-    return TdbType(TMaj::Kind(ProgramRun()));
-}
-
 bool TdbType::HasUpdaterDialect(TTypeBase kind) {
     switch (kind) {
     case tbAccess:

@@ -51,9 +51,6 @@ private:
     ado::TTypeBase kind_ = ado::tbNone;
 };
 
-// The types of the program's run, for the routines not yet handed theirs.
-TdbType ProgramTypes();
-
 class TdbFunction {
 public:
     static QString Upper(ado::TTypeBase kind, const QString& text);

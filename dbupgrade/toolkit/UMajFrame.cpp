@@ -157,7 +157,7 @@ quint8 InstallIfAbsent(const TRunConnexion& run, const QString& code) {
         return 0;
     TDbupgradeApplication* record = Applications->FindByCode(code);
     if (!record && updaterClass->RegisterApplication) {
-        updaterClass->RegisterApplication(*Applications);
+        updaterClass->RegisterApplication(*Applications, run);
         record = Applications->FindByCode(code);
     }
     if (!record || !record->DbProgramVersion.isEmpty())
@@ -169,7 +169,7 @@ quint8 InstallIfAbsent(const TRunConnexion& run, const QString& code) {
     updater->ProgramVersion = QStringLiteral("00.00.00");
     updater->DbVersion = QStringLiteral("00");
     if (updaterClass->RegisterApplication)
-        updaterClass->RegisterApplication(*Applications);
+        updaterClass->RegisterApplication(*Applications, run);
     quint8 result = 2;
     try {
         result = updater->RunUpdate();
@@ -189,10 +189,6 @@ quint8 InstallDependentProduct(TMaj& caller, const QString& code, bool deleteFir
     if (deleteFirst)
         caller.DeleteApplication(code);
     return InstallIfAbsent(caller.RunConnexion(), code);
-}
-
-quint8 InstallIfAbsent(const QString& code) {
-    return InstallIfAbsent(ProgramRun(), code);
 }
 
 quint8 InstallQueryPackageIfShipped(TMaj& updater, const QString& relativePath) {

@@ -123,10 +123,12 @@ protected:
 // Registers updater class T under its product code: T::Product(), T::RegisterApplication and a
 // factory making a T on the record.
 template <class T> void RegisterProductClass() {
-    RegisterUpdaterClass({T::Product().Code, &T::RegisterApplication,
-                          [](TDbupgradeApplication& record) -> std::unique_ptr<TMaj> {
-                              return std::make_unique<T>(record);
-                          }});
+    RegisterUpdaterClass(
+        {T::Product().Code,
+         [](TApplications& catalogue, const TRunConnexion&) { T::RegisterApplication(catalogue); },
+         [](TDbupgradeApplication& record) -> std::unique_ptr<TMaj> {
+             return std::make_unique<T>(record);
+         }});
 }
 
 // The three registration functions of an updater class T of the frame, declared once by
@@ -161,8 +163,6 @@ void AddVersionLines(TDbupgradeApplication& record, std::initializer_list<TVersi
 // second call of the same run installs nothing. 0 when present (or no updater is known). A record
 // handed no run is handed the one given for the install.
 quint8 InstallIfAbsent(const TRunConnexion& run, const QString& code);
-// The same on the program's run, for the routines not yet handed theirs.
-quint8 InstallIfAbsent(const QString& code);
 
 // Whether the product had a program version in the application table when the program started
 // (or has been installed since in this run).

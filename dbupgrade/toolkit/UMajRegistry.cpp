@@ -77,13 +77,13 @@ QStringList CatalogueOrder() {
     return order;
 }
 
-void RegisterApplications(TApplications& catalogue, bool testMode) {
+void RegisterApplications(TApplications& catalogue, bool testMode, const TRunConnexion& run) {
     for (const TProductDeclaration& p : DeclaredProducts()) {
         const QString code = QString::fromUtf8(p.Code);
         if (code == QLatin1String("TEST") && !testMode)
             continue;
         if (const TUpdaterClass* c = FindUpdaterClass(code); c && c->RegisterApplication) {
-            c->RegisterApplication(catalogue);
+            c->RegisterApplication(catalogue, run);
             continue;
         }
         TDbupgradeApplication& r =

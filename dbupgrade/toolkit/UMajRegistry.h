@@ -22,6 +22,7 @@ namespace dbupgrade {
 class TApplications;
 class TDbupgradeApplication;
 class TMaj;
+class TRunConnexion;
 
 // The dependent product that a product's record names.
 struct TProductDependent {
@@ -58,7 +59,8 @@ std::vector<TProductDeclaration> DeclaredProducts();
 
 struct TUpdaterClass {
     QString Code;
-    std::function<void(TApplications&)> RegisterApplication;
+    // The catalogue operation, on the run whose database the record is for.
+    std::function<void(TApplications&, const TRunConnexion&)> RegisterApplication;
     std::function<std::unique_ptr<TMaj>(TDbupgradeApplication&)> Create;
 };
 
@@ -72,8 +74,9 @@ QStringList CatalogueOrder();
 
 // Registers every declared product in catalogue order (TEST only in test mode): through its
 // updater's registration when a class is registered for it, else from its declaration, so that
-// the detection still finds a product whose updater is not part of the build.
-void RegisterApplications(TApplications& catalogue, bool testMode);
+// the detection still finds a product whose updater is not part of the build. The run is the one
+// the catalogue is built for (its kind may shape a product's descriptions).
+void RegisterApplications(TApplications& catalogue, bool testMode, const TRunConnexion& run);
 
 // The updater of a product, or nullptr when no class is registered for its code.
 std::unique_ptr<TMaj> CreateUpdater(TDbupgradeApplication& record);

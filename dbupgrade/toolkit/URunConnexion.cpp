@@ -8,9 +8,6 @@
 
 namespace dbupgrade {
 
-database::TData* Data = nullptr;
-database::cConnexion* Connexion = nullptr;
-
 namespace {
 ado::Connection& runConnection(const TRunConnexion& run) {
     if (!run.Data)
@@ -25,8 +22,6 @@ TRequete::TRequete(const TRunConnexion& run)
 TRequete::TRequete(const TRunConnexion& run, const QString& sql)
     : database::TRequete(runConnection(run), run.Connexion, sql), run_(run) {}
 
-TRecordRun::TRecordRun(TDbupgradeApplication& record) : TRecordRun(record, ProgramRun()) {}
-
 TRecordRun::TRecordRun(TDbupgradeApplication& record, const TRunConnexion& run)
     : record_(record), run_(run), bound_(record.Run == nullptr) {
     if (bound_)
@@ -37,9 +32,5 @@ TRecordRun::~TRecordRun() {
     if (bound_)
         record_.Run = nullptr;
 }
-
-TRequete::TRequete() : TRequete(TRunConnexion(Data, Connexion)) {}
-
-TRequete::TRequete(const QString& sql) : TRequete(TRunConnexion(Data, Connexion), sql) {}
 
 } // namespace dbupgrade

@@ -28,21 +28,11 @@ public:
     database::cConnexion* Connexion = nullptr;
 };
 
-// The run of the routines not yet handed theirs; set by the program (or a test) for the length
-// of a run, nullptr outside it.
-extern database::TData* Data;
-extern database::cConnexion* Connexion;
-// Those two as a run, for the routines not yet handed theirs.
-inline TRunConnexion ProgramRun() {
-    return TRunConnexion(Data, Connexion);
-}
-
-// For its life, a record handed no run is handed the one given (the program's, for a routine not
-// yet handed its run), so that the updater made with it works where the routine does.
+// For its life, a record handed no run is handed the one given, so that the updater made with it
+// works where its caller does.
 class TRecordRun {
 public:
     TRecordRun(TDbupgradeApplication& record, const TRunConnexion& run);
-    explicit TRecordRun(TDbupgradeApplication& record);
     ~TRecordRun();
     TRecordRun(const TRecordRun&) = delete;
     TRecordRun& operator=(const TRecordRun&) = delete;
@@ -59,9 +49,6 @@ public:
     // std::logic_error when the run has no data module.
     explicit TRequete(const TRunConnexion& run);
     TRequete(const TRunConnexion& run, const QString& sql);
-    // On the program's two pointers, for the routines not yet handed their run.
-    TRequete();
-    explicit TRequete(const QString& sql);
     using database::TRequete::TRequete;
 
     // The run the statement was made on (none for one made on a connection object or component).

@@ -78,7 +78,7 @@ protected:
             data->ADOCnx.execute(s);
         cnx->AdoptConnection({"agent", ""}, "", ado::tbSQLite);
         DeclareRangeProducts();
-        RegisterApplications(*Applications, testMode);
+        RegisterApplications(*Applications, testMode, globals->run());
         main = std::make_unique<TFMain>(globals->run());
         FMain = main.get();
     }

@@ -4,6 +4,7 @@
 #include "UMajRegistry.h"
 #include "UOptions.h"
 #include "URangeProducts.h"
+#include "URunConnexion.h"
 
 #include <QDir>
 #include <QFile>
@@ -193,7 +194,7 @@ TEST(Catalogue, TargetForTheTestProductIsNotTheTestSwitch) {
     dbupgrade::TApplications apps;
     dbupgrade::TOptions options;
     dbupgrade::DeclareRangeProducts();
-    dbupgrade::RegisterApplications(apps, true);
+    dbupgrade::RegisterApplications(apps, true, dbupgrade::TRunConnexion());
     dbupgrade::ApplyCommandLine(dbupgrade::TCommandLine({"-TEST=1", "TEST=03"}), apps, options);
     EXPECT_TRUE(options.TestMode);
     EXPECT_TRUE(dbupgrade::TCommandLine::IsSwitch("TEST=1"));
@@ -205,7 +206,7 @@ TEST(Catalogue, TargetForTheTestProductIsNotTheTestSwitch) {
 TEST(Catalogue, RegistrationOrderAndTestProduct) {
     dbupgrade::TApplications normal;
     dbupgrade::DeclareRangeProducts();
-    dbupgrade::RegisterApplications(normal, false);
+    dbupgrade::RegisterApplications(normal, false, dbupgrade::TRunConnexion());
     // Every declared product but the test product, in the order of the range.
     const int declared = int(dbupgrade::DeclaredProducts().size());
     ASSERT_EQ(normal.Count(), declared - 1);
@@ -223,7 +224,7 @@ TEST(Catalogue, RegistrationOrderAndTestProduct) {
     EXPECT_EQ(normal.FindByCode("QNT")->TargetDbVersion, "05");
     ASSERT_EQ(normal.FindByCode("EC")->DependentApps.size(), 1u);
     dbupgrade::TApplications test;
-    dbupgrade::RegisterApplications(test, true);
+    dbupgrade::RegisterApplications(test, true, dbupgrade::TRunConnexion());
     ASSERT_EQ(test.Count(), declared);
     EXPECT_EQ(test.Items.front()->Code, "TEST");
     EXPECT_EQ(test.Items.front()->TargetDbVersion, "04");
@@ -233,7 +234,7 @@ TEST(Catalogue, RegistrationOrderAndTestProduct) {
 TEST(Catalogue, CommandLineTargetAndDependentVersions) {
     dbupgrade::TApplications apps;
     dbupgrade::DeclareRangeProducts();
-    dbupgrade::RegisterApplications(apps, false);
+    dbupgrade::RegisterApplications(apps, false, dbupgrade::TRunConnexion());
     apps.CommandLineRequests = {{"CIM", "37"}, {"QNT", "06"}};
     apps.SetApplication("CIM", "04.03.00", "35");
     EXPECT_EQ(apps.FindByCode("CIM")->TargetDbVersion, "37");

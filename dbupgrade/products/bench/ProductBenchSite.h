@@ -77,7 +77,8 @@ private:
     }
 };
 
-// The globals of a run, set on construction and cleared on destruction.
+// One run's data module, connection object, program folder and log list: the services set on
+// construction, the log list given back on destruction.
 struct TBenchRun {
     QTemporaryDir Dir;
     TData Data;
@@ -93,15 +94,9 @@ struct TBenchRun {
         const QString folder = Dir.path() + "/";
         MajServices().ProgramFolder = [folder] { return folder; };
         SetDefaultFonctionsRun(&Run);
-        dbupgrade::Data = &Data;
-        Connexion = &Cnx;
         TMaj::SetLogList(&Log);
     }
-    ~TBenchRun() {
-        TMaj::SetLogList(nullptr);
-        Connexion = nullptr;
-        dbupgrade::Data = nullptr;
-    }
+    ~TBenchRun() { TMaj::SetLogList(nullptr); }
 
     // A fresh, empty database; the error text when the server is not named or not reached.
     QString Open(bool postgres, const QString& name) { return open(postgres, name, QString()); }

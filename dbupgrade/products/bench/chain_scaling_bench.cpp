@@ -404,9 +404,11 @@ struct TMeasure {
 };
 
 // The catalogue as the program builds it at its start, from the site's product lists.
-void detect(TApplications& catalogue, ado::Connection& c, cConnexion& cnx) {
+void detect(TApplications& catalogue, const TRunConnexion& run) {
     catalogue.Items.clear();
-    RegisterApplications(catalogue, false);
+    RegisterApplications(catalogue, false, run);
+    ado::Connection& c = run.Data->ADOCnx;
+    const cConnexion& cnx = *run.Connexion;
     auto read = [&](const QString& sql) {
         ado::Query q(c);
         q.setSql(sql);
@@ -459,7 +461,7 @@ TMeasure measure(const TProduct& product, bool postgres, int scale, QString& err
     if (product.First) {
         run.Cnx.AdoptConnection({"agent", ""}, postgres ? "public" : "",
                                 postgres ? ado::tbPostGre : ado::tbSQLite);
-        detect(catalogue, run.Data.ADOCnx, run.Cnx);
+        detect(catalogue, run.Run);
         TDbupgradeApplication* record = catalogue.FindByCode(product.Code);
         if (record)
             record->Run = &run.Run;
@@ -478,7 +480,7 @@ TMeasure measure(const TProduct& product, bool postgres, int scale, QString& err
     ::sync();
     run.Cnx.AdoptConnection({"agent", ""}, postgres ? "public" : "",
                             postgres ? ado::tbPostGre : ado::tbSQLite);
-    detect(catalogue, run.Data.ADOCnx, run.Cnx);
+    detect(catalogue, run.Run);
     TDbupgradeApplication* record = catalogue.FindByCode(product.Code);
     if (!record) {
         error = QString("pas de produit %1 au catalogue").arg(product.Code);

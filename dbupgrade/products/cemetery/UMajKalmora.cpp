@@ -198,18 +198,18 @@ TMajKalmora::~TMajKalmora() {
         Services().LogError = savedLogError_;
 }
 
-void TMajKalmora::RegisterApplication(TApplications& applications) {
+void TMajKalmora::RegisterApplication(TApplications& applications, const TRunConnexion& run) {
     const QString target = testMode() ? kalmora::TestTargetDbVersion : kalmora::TargetDbVersion;
     TDbupgradeApplication& record =
         applications.Add(kalmora::ApplicationCode, kalmora::ProductName, kalmora::MinDbVersion,
                          kalmora::ProgramVersion, target);
-    AddDescriptions(record);
+    AddDescriptions(record, run);
 }
 
-void TMajKalmora::AddDescriptions(TDbupgradeApplication& application) {
-    // At registration a record has no run yet (it is given one with its updater): the
-    // program's is read then.
-    const TRunConnexion run = application.Run ? *application.Run : ProgramRun();
+void TMajKalmora::AddDescriptions(TDbupgradeApplication& application,
+                                  const TRunConnexion& registration) {
+    // A record is given its own run with its updater; until then the one it is registered on.
+    const TRunConnexion& run = application.Run ? *application.Run : registration;
     for (const VersionDescription& v : Descriptions()) {
         auto d = std::make_unique<TDescription>(v.Version);
         if (v.Version == 21) {

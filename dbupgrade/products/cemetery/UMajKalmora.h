@@ -48,8 +48,9 @@ public:
     ~TMajKalmora() override;
 
     static constexpr const TProductDeclaration& Declaration = kalmora::Declaration;
-    static void RegisterApplication(TApplications& applications);
-    static void AddDescriptions(TDbupgradeApplication& application);
+    // Version 21's lines depend on the kind of the run the catalogue is built for.
+    static void RegisterApplication(TApplications& applications, const TRunConnexion& run);
+    static void AddDescriptions(TDbupgradeApplication& application, const TRunConnexion& run);
     // Registers the class with the updater registry (code CIM).
     static void RegisterClass();
 

@@ -71,7 +71,10 @@ void TMajKmBorne::AddDescriptions(TDbupgradeApplication& application) {
 }
 
 void TMajKmBorne::RegisterClass() {
-    RegisterUpdaterClass({Constants().ApplicationCode, &TMajKmBorne::RegisterApplication,
+    RegisterUpdaterClass({Constants().ApplicationCode,
+                          [](TApplications& catalogue, const TRunConnexion&) {
+                              TMajKmBorne::RegisterApplication(catalogue);
+                          },
                           [](TDbupgradeApplication& r) -> std::unique_ptr<TMaj> {
                               return std::make_unique<TMajKmBorne>(r);
                           }});

@@ -24,7 +24,10 @@ void TMajKmImportBase::AddDescriptions(TDbupgradeApplication& application) {
 }
 
 void TMajKmImportBase::RegisterClass() {
-    RegisterUpdaterClass({Constants().ApplicationCode, &TMajKmImportBase::RegisterApplication,
+    RegisterUpdaterClass({Constants().ApplicationCode,
+                          [](TApplications& catalogue, const TRunConnexion&) {
+                              TMajKmImportBase::RegisterApplication(catalogue);
+                          },
                           [](TDbupgradeApplication& r) -> std::unique_ptr<TMaj> {
                               return std::make_unique<TMajKmImportBase>(r);
                           }});

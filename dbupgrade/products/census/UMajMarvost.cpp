@@ -79,7 +79,7 @@ quint8 TMajMarvost::RunUpdate() {
     loop.Dependent = [this] {
         if (!RegisteredAtStart(TMajQNT::Product().Code))
             DeleteApplication(TMajQNT::Product().Code);
-        return TMajQNT::InstallIfAbsent();
+        return TMajQNT::InstallIfAbsent(RunConnexion());
     };
     return RunLoop(loop);
 }

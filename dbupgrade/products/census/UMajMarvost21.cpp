@@ -465,7 +465,7 @@ quint8 TMajMarvost::UpdateToVersion21() {
         Combine(result, CreateDesk());
     SetProgress(50);
     if (result != 2)
-        Combine(result, TMajQuerydesk::InstallIfAbsent());
+        Combine(result, TMajQuerydesk::InstallIfAbsent(RunConnexion()));
     if (result != 2)
         Combine(result, CreateViews());
     SetProgress(60);

@@ -229,7 +229,10 @@ void TMajJorvaneV4::AddVersionDescriptions(TDbupgradeApplication& application) {
 }
 
 void TMajJorvaneV4::RegisterClass() {
-    RegisterUpdaterClass({jorvanev4::ApplicationCode, &TMajJorvaneV4::RegisterApplication,
+    RegisterUpdaterClass({jorvanev4::ApplicationCode,
+                          [](TApplications& catalogue, const TRunConnexion&) {
+                              TMajJorvaneV4::RegisterApplication(catalogue);
+                          },
                           [](TDbupgradeApplication& record) -> std::unique_ptr<TMaj> {
                               return std::make_unique<TMajJorvaneV4>(record);
                           }});
@@ -303,7 +306,7 @@ quint8 TMajJorvaneV4::RunUpdate() {
     };
     // The configuration store comes first, its rows before the product's title.
     loop.DependentAt = 19;
-    loop.Dependent = [] { return TMajAbrilon::InstallIfAbsent(); };
+    loop.Dependent = [this] { return TMajAbrilon::InstallIfAbsent(RunConnexion()); };
     // The online-services product is removed only when this pass installs it again: one present
     // at start keeps its row, its rights and its journal.
     loop.Prepare = [this](int current) -> quint8 {

@@ -6,8 +6,8 @@
 
 namespace dbupgrade {
 
-quint8 TMajAbrilon::InstallIfAbsent() {
-    return dbupgrade::InstallIfAbsent(Product().Code);
+quint8 TMajAbrilon::InstallIfAbsent(const TRunConnexion& run) {
+    return dbupgrade::InstallIfAbsent(run, Product().Code);
 }
 
 quint8 TMajAbrilon::RunUpdate() {

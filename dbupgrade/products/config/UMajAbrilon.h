@@ -17,7 +17,7 @@ public:
                                                      .ProgramVersion = "01.00.00",
                                                      .TargetDbVersion = "01",
                                                      .TestTargetDbVersion = "01"};
-    static quint8 InstallIfAbsent();
+    static quint8 InstallIfAbsent(const TRunConnexion& run);
 
     quint8 RunUpdate() override;
     quint8 UpdateToVersion1();

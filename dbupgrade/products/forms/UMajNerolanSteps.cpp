@@ -372,7 +372,7 @@ quint8 TMajNerolan::UpdateToVersion30() {
 
 quint8 TMajNerolan::UpdateToVersion31() {
     const int head = BeginStep(heading(31), 31);
-    quint8 result = TMajQuerydesk::InstallIfAbsent();
+    quint8 result = TMajQuerydesk::InstallIfAbsent(RunConnexion());
     if (result != 2)
         Combine(result,
                 InstallQueryPackageIfShipped(*this, QStringLiteral("Datas\\Nerolan_041400.maj")));

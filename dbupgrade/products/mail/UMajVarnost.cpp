@@ -10,8 +10,8 @@ void TMajVarnost::AddVersionDescriptions(TDbupgradeApplication& record) {
     AddVersionLines(record, {{2, {"DESCRIPTION"}}});
 }
 
-quint8 TMajVarnost::InstallIfAbsent() {
-    return dbupgrade::InstallIfAbsent(Product().Code);
+quint8 TMajVarnost::InstallIfAbsent(const TRunConnexion& run) {
+    return dbupgrade::InstallIfAbsent(run, Product().Code);
 }
 
 quint8 TMajVarnost::RunUpdate() {

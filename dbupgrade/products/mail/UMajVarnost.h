@@ -18,7 +18,7 @@ public:
                                                      .TargetDbVersion = "01",
                                                      .TestTargetDbVersion = "01"};
     static void AddVersionDescriptions(TDbupgradeApplication& record);
-    static quint8 InstallIfAbsent();
+    static quint8 InstallIfAbsent(const TRunConnexion& run);
 
     quint8 RunUpdate() override;
     quint8 UpdateToVersion1();

@@ -300,10 +300,10 @@ quint8 TMajSLV_V2::UpdateToVersion2() {
                                     QLatin1String(k[1]), QLatin1String(k[2]),
                                     QLatin1String(k[3]))));
     SetProgress(60);
-    result = CombineResults(result, TMajUlvera::DropTablesIfAbsent());
-    result = CombineResults(result, TMajUlvera::InstallIfAbsent());
-    result = CombineResults(result, TMajQuerydesk::InstallIfAbsent());
-    result = CombineResults(result, TMajZuzov::InstallIfAbsent());
+    result = CombineResults(result, TMajUlvera::DropTablesIfAbsent(RunConnexion()));
+    result = CombineResults(result, TMajUlvera::InstallIfAbsent(RunConnexion()));
+    result = CombineResults(result, TMajQuerydesk::InstallIfAbsent(RunConnexion()));
+    result = CombineResults(result, TMajZuzov::InstallIfAbsent(RunConnexion()));
     SetProgress(100);
     return EndStep(heading, result, QStringLiteral("02.01.00"), 2);
 }

@@ -17,8 +17,8 @@ void TMajQNT::AddVersionDescriptions(TDbupgradeApplication& record) {
          {9, {"Mise à jour pour compatibilité Marvost V04.03.13 - Attribution clés primaires"}}});
 }
 
-quint8 TMajQNT::InstallIfAbsent() {
-    return dbupgrade::InstallIfAbsent(Product().Code);
+quint8 TMajQNT::InstallIfAbsent(const TRunConnexion& run) {
+    return dbupgrade::InstallIfAbsent(run, Product().Code);
 }
 
 QString TMajQNT::StepProgramVersion(int n) {

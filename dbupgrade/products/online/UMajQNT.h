@@ -19,7 +19,7 @@ public:
                                                      .TargetDbVersion = "05",
                                                      .TestTargetDbVersion = "09"};
     static void AddVersionDescriptions(TDbupgradeApplication& record);
-    static quint8 InstallIfAbsent();
+    static quint8 InstallIfAbsent(const TRunConnexion& run);
 
     quint8 RunUpdate() override;
     quint8 UpdateToVersion1();

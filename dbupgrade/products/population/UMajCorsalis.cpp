@@ -41,7 +41,7 @@ quint8 TMajCorsalis::RunUpdate() {
     loop.Dependent = [this] {
         if (!RegisteredAtStart(TMajQuerydesk::Product().Code))
             DeleteApplication(TMajQuerydesk::Product().Code);
-        return TMajQuerydesk::InstallIfAbsent();
+        return TMajQuerydesk::InstallIfAbsent(RunConnexion());
     };
     // Every other pass has its own title row, the one that receives the final status.
     loop.BeforeStep = [this](int current, int& title) {

@@ -15,8 +15,8 @@ void TMajQuerydesk::AddVersionDescriptions(TDbupgradeApplication& record) {
         {{2, {"Mise à jour des données du querydesk"}}, {3, {structure}}, {4, {structure}}});
 }
 
-quint8 TMajQuerydesk::InstallIfAbsent() {
-    return dbupgrade::InstallIfAbsent(Product().Code);
+quint8 TMajQuerydesk::InstallIfAbsent(const TRunConnexion& run) {
+    return dbupgrade::InstallIfAbsent(run, Product().Code);
 }
 
 quint8 TMajQuerydesk::RunUpdate() {

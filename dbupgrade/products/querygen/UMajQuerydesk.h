@@ -19,7 +19,7 @@ public:
                                                      .TargetDbVersion = "04",
                                                      .TestTargetDbVersion = "04"};
     static void AddVersionDescriptions(TDbupgradeApplication& record);
-    static quint8 InstallIfAbsent();
+    static quint8 InstallIfAbsent(const TRunConnexion& run);
 
     quint8 RunUpdate() override;
     quint8 UpdateToVersion1();

@@ -33,8 +33,8 @@ void TMajZuzov::AddVersionDescriptions(TDbupgradeApplication& record) {
          {6, {"Correction sur la colonne des montants"}}});
 }
 
-quint8 TMajZuzov::InstallIfAbsent() {
-    return dbupgrade::InstallIfAbsent(Product().Code);
+quint8 TMajZuzov::InstallIfAbsent(const TRunConnexion& run) {
+    return dbupgrade::InstallIfAbsent(run, Product().Code);
 }
 
 quint8 TMajZuzov::RunUpdate() {

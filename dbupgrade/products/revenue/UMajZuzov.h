@@ -23,7 +23,7 @@ public:
                                                      .TestTargetDbVersion = "06",
                                                      .ScriptName = "Régie"};
     static void AddVersionDescriptions(TDbupgradeApplication& record);
-    static quint8 InstallIfAbsent();
+    static quint8 InstallIfAbsent(const TRunConnexion& run);
 
     quint8 RunUpdate() override;
     quint8 UpdateToVersion1();

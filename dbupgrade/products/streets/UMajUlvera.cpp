@@ -12,8 +12,8 @@ namespace dbupgrade {
 
 void TMajUlvera::AddVersionDescriptions(TDbupgradeApplication&) {}
 
-quint8 TMajUlvera::InstallIfAbsent() {
-    return dbupgrade::InstallIfAbsent(Product().Code);
+quint8 TMajUlvera::InstallIfAbsent(const TRunConnexion& run) {
+    return dbupgrade::InstallIfAbsent(run, Product().Code);
 }
 
 const QStringList& TMajUlvera::Tables() {
@@ -28,7 +28,7 @@ const QStringList& TMajUlvera::Tables() {
     return t;
 }
 
-quint8 TMajUlvera::DropTablesIfAbsent() {
+quint8 TMajUlvera::DropTablesIfAbsent(const TRunConnexion& run) {
     if (!Applications)
         return 0;
     TDbupgradeApplication* record = Applications->FindByCode(Product().Code);
@@ -38,7 +38,7 @@ quint8 TMajUlvera::DropTablesIfAbsent() {
     }
     if (!record || !record->DbProgramVersion.isEmpty())
         return 0;
-    const TRecordRun run(*record);
+    const TRecordRun recordRun(*record, run);
     TMajUlvera updater(*record);
     updater.ProgramVersion = QStringLiteral("00.00.00");
     updater.DbVersion = QStringLiteral("00");

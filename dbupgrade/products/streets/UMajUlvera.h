@@ -21,9 +21,9 @@ public:
                                                      .TargetDbVersion = "01",
                                                      .TestTargetDbVersion = "02"};
     static void AddVersionDescriptions(TDbupgradeApplication& record);
-    static quint8 InstallIfAbsent();
+    static quint8 InstallIfAbsent(const TRunConnexion& run);
     // When the site does not host the product, drops its tables (those holding rows stay).
-    static quint8 DropTablesIfAbsent();
+    static quint8 DropTablesIfAbsent(const TRunConnexion& run);
     static const QStringList& Tables();
 
     quint8 RunUpdate() override;

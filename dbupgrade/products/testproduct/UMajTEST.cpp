@@ -33,7 +33,10 @@ const QString TMajTEST::Target = QString::fromUtf8(Declaration.TargetDbVersion);
 const QString TMajTEST::TestTarget = QString::fromUtf8(Declaration.TestTargetDbVersion);
 
 void TMajTEST::RegisterClass() {
-    RegisterUpdaterClass({Code, &TMajTEST::RegisterApplication,
+    RegisterUpdaterClass({Code,
+                          [](TApplications& catalogue, const TRunConnexion&) {
+                              TMajTEST::RegisterApplication(catalogue);
+                          },
                           [](TDbupgradeApplication& record) -> std::unique_ptr<TMaj> {
                               return std::make_unique<TMajTEST>(record);
                           }});

@@ -199,7 +199,7 @@ protected:
     // are trimmed, as the program does.
     void detect(const std::function<void(dbupgrade::TApplications&)>& extra = {}) {
         catalogue->Items.clear();
-        dbupgrade::RegisterApplications(*catalogue, testMode);
+        dbupgrade::RegisterApplications(*catalogue, testMode, globals->run());
         if (extra)
             extra(*catalogue);
         auto read = [&](const QString& sql) {

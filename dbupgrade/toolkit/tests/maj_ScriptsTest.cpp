@@ -185,7 +185,7 @@ TEST_F(MajFixture, StatementsGoToTheRunHandedWithTheRecord) {
     EXPECT_EQ(tables(other.ADOCnx, "T_OTHER"), 1);
     EXPECT_EQ(tables(data->ADOCnx, "T_OTHER"), 0);
 
-    // Handed no run, an updater has no data module, whatever the program's pointers say.
+    // Handed no run, an updater has no data module, even beside the fixture's run.
     TDbupgradeApplication none;
     {
         TMajProbe m(none);

@@ -1,9 +1,10 @@
 #pragma once
 // The updater's process-wide state for the length of one test: the services and the toolkit's
-// services at their defaults, the registry files in the test's folder, the program folder, and
-// the data module, connection, catalogue and log list the test owns. All of it is taken back when
-// the guard goes (the pointers cleared before their objects die, the defaults back, the current
-// scripts forgotten), so that the next test starts from the same state whatever this one did.
+// services at their defaults, the registry files in the test's folder, the program folder, the
+// catalogue and log list the test owns, and the run on the test's data module and connection
+// object. All of it is taken back when the guard goes (the pointers cleared before their objects
+// die, the defaults back, the current scripts forgotten), so that the next test starts from the
+// same state whatever this one did.
 
 #include "UApplications.h"
 #include "UConnexion.h"
@@ -35,10 +36,6 @@ public:
             TMaj::SetLogList(nullptr);
         if (catalogueSet)
             dbupgrade::Applications = nullptr;
-        if (connexionSet)
-            dbupgrade::Connexion = nullptr;
-        if (dataSet)
-            dbupgrade::Data = nullptr;
         ResetServices();
         ResetMajServices();
         CurrentDdlScript.clear();
@@ -59,16 +56,12 @@ public:
     // The connection object works on the data module, whichever of the two is set first, as the
     // program binds them.
     UpdaterGlobals& data(TData* d) {
-        dbupgrade::Data = d;
         run_.Data = d;
-        dataSet = true;
         bind();
         return *this;
     }
     UpdaterGlobals& connexion(cConnexion* c) {
-        dbupgrade::Connexion = c;
         run_.Connexion = c;
-        connexionSet = true;
         bind();
         return *this;
     }
@@ -90,14 +83,12 @@ public:
     }
 
 private:
-    static void bind() {
-        if (dbupgrade::Data && dbupgrade::Connexion)
-            dbupgrade::Connexion->Bind(*dbupgrade::Data, *dbupgrade::Data->AdoCnxV41);
+    void bind() {
+        if (run_.Data && run_.Connexion)
+            run_.Connexion->Bind(*run_.Data, *run_.Data->AdoCnxV41);
     }
     bool registry;
     TRunConnexion run_;
-    bool dataSet = false;
-    bool connexionSet = false;
     bool catalogueSet = false;
     bool logSet = false;
 };

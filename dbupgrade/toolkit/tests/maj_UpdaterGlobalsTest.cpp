@@ -1,6 +1,6 @@
-// The tests' guard of the updater's globals: whatever a test pointed them at or changed is back
-// at its default once the guard goes, and a guard without a registry folder leaves the registry
-// files where they were.
+// The tests' guard of the updater's process-wide state: whatever a test pointed it at or changed
+// is back at its default once the guard goes, and a guard without a registry folder leaves the
+// registry files where they were.
 #include "maj_UpdaterGlobals.h"
 #include "URunConnexion.h"
 
@@ -25,8 +25,8 @@ TEST(UpdaterGlobals, EverythingBackWhenItGoes) {
             .connexion(&cnx)
             .catalogue(&catalogue)
             .log(&log);
-        EXPECT_EQ(Data, &data);
-        EXPECT_EQ(Connexion, &cnx);
+        EXPECT_EQ(globals.run().Data, &data);
+        EXPECT_EQ(globals.run().Connexion, &cnx);
         EXPECT_EQ(Applications, &catalogue);
         EXPECT_EQ(TMaj::LogList, &log);
         EXPECT_EQ(MajServices().ProgramFolder(), dir.path() + "/");
@@ -35,8 +35,6 @@ TEST(UpdaterGlobals, EverythingBackWhenItGoes) {
         CurrentDdlScript = "P_1_DDL.sql";
         CurrentDmlScript = "P_1_DML.sql";
     }
-    EXPECT_EQ(Data, nullptr);
-    EXPECT_EQ(Connexion, nullptr);
     EXPECT_EQ(Applications, nullptr);
     EXPECT_EQ(TMaj::LogList, nullptr);
     EXPECT_FALSE(Services().ScriptOnly());
@@ -50,14 +48,14 @@ TEST(UpdaterGlobals, EverythingBackWhenItGoes) {
     // Without a folder: the registry files of whoever set them stay, and only what this guard
     // was given is cleared.
     qputenv("KALMORA_REGISTRY_USER", "outer.reg");
-    Data = &data;
+    Applications = &catalogue;
     {
         test::UpdaterGlobals inner;
-        inner.connexion(&cnx);
+        inner.log(&log);
     }
     EXPECT_EQ(qgetenv("KALMORA_REGISTRY_USER"), "outer.reg");
-    EXPECT_EQ(Data, &data);
-    EXPECT_EQ(Connexion, nullptr);
-    Data = nullptr;
+    EXPECT_EQ(Applications, &catalogue);
+    EXPECT_EQ(TMaj::LogList, nullptr);
+    Applications = nullptr;
     qunsetenv("KALMORA_REGISTRY_USER");
 }

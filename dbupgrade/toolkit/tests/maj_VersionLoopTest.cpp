@@ -202,12 +202,14 @@ TEST_F(MajFixture, CatalogueStatesAndRegistryOrder) {
     DeclareProduct({.Order = 2, .Code = "RQ"});
     QStringList calls;
     for (const char* code : {"CIM", "TEST", "RQ", "XX"})
-        RegisterUpdaterClass({code, [&calls, code](TApplications&) { calls << code; }, nullptr});
+        RegisterUpdaterClass(
+            {code, [&calls, code](TApplications&, const TRunConnexion&) { calls << code; },
+             nullptr});
     EXPECT_EQ(CatalogueOrder(), QStringList({"TEST", "RQ", "CIM"}));
-    RegisterApplications(cat, false);
+    RegisterApplications(cat, false, TRunConnexion());
     EXPECT_EQ(calls, QStringList({"RQ", "CIM"}));
     calls.clear();
-    RegisterApplications(cat, true);
+    RegisterApplications(cat, true, TRunConnexion());
     EXPECT_EQ(calls, QStringList({"TEST", "RQ", "CIM"}));
     EXPECT_EQ(CreateUpdater(cim), nullptr);
     ClearUpdaterClasses();

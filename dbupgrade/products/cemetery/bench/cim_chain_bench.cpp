@@ -159,9 +159,7 @@ void BM_CemeteryChain(benchmark::State& state) {
         const QString folder = dir.path() + "/";
         MajServices().ProgramFolder = [folder] { return folder; };
         TData data;
-        Data = &data;
         cConnexion cnx(data, *data.AdoCnxV41);
-        Connexion = &cnx;
         TMajRowList log;
         TMaj::SetLogList(&log);
         const QString path = dir.path() + "/site.db";
@@ -231,8 +229,6 @@ void BM_CemeteryChain(benchmark::State& state) {
         }
         TMaj::SetLogList(nullptr);
         SetDefaultFonctionsRun(nullptr);
-        Connexion = nullptr;
-        Data = nullptr;
     }
 }
 BENCHMARK(BM_CemeteryChain)->Iterations(1)->Unit(benchmark::kSecond);
@@ -328,9 +324,7 @@ void step34(benchmark::State& state, bool postgres) {
         const QString folder = dir.path() + "/";
         MajServices().ProgramFolder = [folder] { return folder; };
         TData data;
-        Data = &data;
         cConnexion cnx(data, *data.AdoCnxV41);
-        Connexion = &cnx;
         TMajRowList log;
         TMaj::SetLogList(&log);
         QString error;
@@ -422,8 +416,6 @@ void step34(benchmark::State& state, bool postgres) {
             state.counters["s21_33"] = chain;
             TMaj::SetLogList(nullptr);
             SetDefaultFonctionsRun(nullptr);
-            Connexion = nullptr;
-            Data = nullptr;
             continue;
         }
         growForPersons(data.ADOCnx, cnx);
@@ -468,8 +460,6 @@ void step34(benchmark::State& state, bool postgres) {
         }
         TMaj::SetLogList(nullptr);
         SetDefaultFonctionsRun(nullptr);
-        Connexion = nullptr;
-        Data = nullptr;
     }
 }
 
@@ -565,8 +555,6 @@ bool buildSite34(Site34& s, bool postgres, QString& error) {
     s.folder = s.dir.path() + "/";
     const QString folder = s.folder;
     MajServices().ProgramFolder = [folder] { return folder; };
-    Data = &s.data;
-    Connexion = &s.cnx;
     SetDefaultFonctionsRun(&s.run);
     s.app.Run = &s.run;
     TMaj::SetLogList(&s.log);
@@ -761,8 +749,6 @@ void steps35To38(benchmark::State& state, bool postgres) {
         }
         TMaj::SetLogList(nullptr);
         SetDefaultFonctionsRun(nullptr);
-        Connexion = nullptr;
-        Data = nullptr;
     }
 }
 

@@ -34,7 +34,7 @@ TEST(CimRoutines, TextConversions) {
 
 TEST(CimRoutines, RegistrationAndDescriptions) {
     TApplications list;
-    TMajKalmora::RegisterApplication(list);
+    TMajKalmora::RegisterApplication(list, TRunConnexion());
     TMajKmBorne::RegisterApplication(list);
     TMajKmImportBase::RegisterApplication(list);
     ASSERT_EQ(list.Count(), 3);
@@ -51,6 +51,39 @@ TEST(CimRoutines, RegistrationAndDescriptions) {
     ASSERT_EQ(list.Items[2]->Descriptions.size(), 1u);
     EXPECT_EQ(list.Items[2]->Descriptions[0]->Version, 21);
     EXPECT_EQ(list.Items[2]->Descriptions[0]->Lines, QStringList{"DESCRIPTION"});
+}
+
+// Version 21's lines follow the kind of the run registered on; a record's own run wins.
+TEST(CimRoutines, DescriptionsOfVersion21FollowTheRunsKind) {
+    const auto linesOf21 = [](ado::TTypeBase kind) {
+        cConnexion cnx;
+        cnx.TypeBase = kind;
+        TApplications list;
+        TMajKalmora::RegisterApplication(list, TRunConnexion(nullptr, &cnx));
+        return list.Items[0]->Descriptions[0]->Lines;
+    };
+    const QStringList none = linesOf21(ado::tbNone);
+    const QStringList oracle = linesOf21(ado::tbOracle);
+    const QStringList access = linesOf21(ado::tbAccess);
+    EXPECT_EQ(linesOf21(ado::tbSQLite), none);
+    ASSERT_EQ(oracle.size(), none.size() + 1);
+    EXPECT_EQ(oracle.first(), "Modification du type de données pour la table des applications");
+    EXPECT_EQ(oracle.mid(1), none);
+    ASSERT_EQ(access.size(), none.size() + 2);
+    EXPECT_EQ(access.first(),
+              "Modification du type de données de situation familiale sur la table des "
+              "mouvements");
+    EXPECT_EQ(access[3], "Correction du type de données pour le logo (Access)");
+
+    cConnexion oracleCnx;
+    oracleCnx.TypeBase = ado::tbOracle;
+    cConnexion sqliteCnx;
+    sqliteCnx.TypeBase = ado::tbSQLite;
+    TRunConnexion own(nullptr, &oracleCnx);
+    TDbupgradeApplication record;
+    record.Run = &own;
+    TMajKalmora::AddDescriptions(record, TRunConnexion(nullptr, &sqliteCnx));
+    EXPECT_EQ(record.Descriptions[0]->Lines, oracle);
 }
 
 TEST(CimPersons, KinshipTextsCompareAsAReaderDoes) {

@@ -58,7 +58,7 @@ protected:
     // A site at 19 with the online-services tables, then the rows of the case below.
     void siteAt19(TMajMarvost& u) {
         chainTo(u, 17);
-        EXPECT_EQ(TMajQNT::InstallIfAbsent(), 0);
+        EXPECT_EQ(TMajQNT::InstallIfAbsent(globals->run()), 0);
         step(u, 18, &TMajMarvost::UpdateToVersion18);
         step(u, 19, &TMajMarvost::UpdateToVersion19);
     }

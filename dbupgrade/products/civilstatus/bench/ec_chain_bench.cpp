@@ -202,9 +202,7 @@ void chain(benchmark::State& state, bool postgres) {
                         folder + "Datas/" + QString::fromLatin1(name));
         TMajMainMenu::NewRun();
         TData data;
-        Data = &data;
         cConnexion cnx(data, *data.AdoCnxV41);
-        Connexion = &cnx;
         TMajRowList log;
         TMaj::SetLogList(&log);
         std::optional<::kalmora::test::ServerSettings> replayDb;
@@ -368,8 +366,6 @@ void chain(benchmark::State& state, bool postgres) {
         }
         TMaj::SetLogList(nullptr);
         SetDefaultFonctionsRun(nullptr);
-        Connexion = nullptr;
-        Data = nullptr;
     }
 }
 

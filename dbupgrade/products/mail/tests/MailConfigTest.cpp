@@ -11,7 +11,8 @@ class MailConfig : public ProductFixture {};
 TEST_P(MailConfig, MailInstallsTheStoreFirstWithItsRowsBeforeItsOwnTitle) {
     OPEN_SITE(OlderRightsLayout);
     detect();
-    EXPECT_EQ(TMajVarnost::InstallIfAbsent(), 0) << failedRows().join("\n").toStdString();
+    EXPECT_EQ(TMajVarnost::InstallIfAbsent(globals->run()), 0)
+        << failedRows().join("\n").toStdString();
     EXPECT_EQ(headings(), QStringList({"Abrilon", "Initialisation de Abrilon version 1", "Varnost",
                                        "Initialisation de Varnost version 1"}));
     EXPECT_EQ(versions("VQCFG"), "01.00.00/01");
@@ -31,7 +32,8 @@ TEST_P(MailConfig, StoreRegisteredAtStartKeepsItsRow) {
               ";INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP, VERSION_PRG, VERSION_BD) VALUES "
               "('VQCFG', 'Abrilon', '01.00.00', '01')");
     detect();
-    EXPECT_EQ(TMajVarnost::InstallIfAbsent(), 0) << failedRows().join("\n").toStdString();
+    EXPECT_EQ(TMajVarnost::InstallIfAbsent(globals->run()), 0)
+        << failedRows().join("\n").toStdString();
     EXPECT_EQ(versions("VQCFG"), "01.00.00/01");
     EXPECT_EQ(versions("VQM"), "01.00.00/01");
     EXPECT_EQ(headings(), QStringList({"Varnost", "Initialisation de Varnost version 1"}));
@@ -46,7 +48,8 @@ TEST_P(MailConfig, ExistingTablesStayAndTheProductsAreStillRecorded) {
               "EVT_ID_ENVOI VARCHAR(254));"
               "INSERT INTO VQ_MESSAGES (ID_MESSAGE, OBJ_MESSAGE) VALUES (1, 'Rappel')");
     detect();
-    EXPECT_EQ(TMajVarnost::InstallIfAbsent(), 0) << failedRows().join("\n").toStdString();
+    EXPECT_EQ(TMajVarnost::InstallIfAbsent(globals->run()), 0)
+        << failedRows().join("\n").toStdString();
     EXPECT_EQ(versions("VQCFG"), "01.00.00/01");
     EXPECT_EQ(versions("VQM"), "01.00.00/01");
     EXPECT_EQ(text("SELECT OBJ_MESSAGE FROM VQ_MESSAGES"), "Rappel");
@@ -57,7 +60,7 @@ TEST_P(MailConfig, FailedMailTableLeavesMailAtNothingAndTheStoreInstalled) {
     OPEN_SITE(OlderRightsLayout);
     detect();
     failOn("CREATE TABLE VQ_ENVOIS");
-    EXPECT_EQ(TMajVarnost::InstallIfAbsent(), 2);
+    EXPECT_EQ(TMajVarnost::InstallIfAbsent(globals->run()), 2);
     EXPECT_EQ(versions("VQCFG"), "01.00.00/01");
     EXPECT_NE(versions("VQM"), "01.00.00/01");
 }
@@ -66,7 +69,7 @@ TEST_P(MailConfig, FailedStoreKeepsTheMailStepFromRunningUnderAnErrorTitle) {
     OPEN_SITE(OlderRightsLayout);
     detect();
     failOn("CREATE TABLE VQ_CFG_XML");
-    EXPECT_EQ(TMajVarnost::InstallIfAbsent(), 2);
+    EXPECT_EQ(TMajVarnost::InstallIfAbsent(globals->run()), 2);
     EXPECT_EQ(headings(),
               QStringList({"Abrilon", "Initialisation de Abrilon version 1", "Varnost"}));
     EXPECT_EQ(log.Rows[size_t(log.Count() - 3)].Text, "Varnost");

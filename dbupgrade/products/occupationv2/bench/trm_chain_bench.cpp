@@ -41,7 +41,7 @@ void fill(ado::Connection& c) {
 // The program's start on the site: every updater class, the versions of its application table.
 void detect(TApplications& catalogue, const TRunConnexion& run) {
     catalogue.Items.clear();
-    RegisterApplications(catalogue, false);
+    RegisterApplications(catalogue, false, run);
     dbupgrade::TRequete q(run);
     q.SetSql(QStringLiteral("SELECT APPLI_AP, VERSION_PRG, VERSION_BD FROM APPLI"));
     if (q.Execute())

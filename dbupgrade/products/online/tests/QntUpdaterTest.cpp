@@ -46,7 +46,7 @@ TEST_P(QntUpdater, TargetFollowsTheDependentDeclarationsOfTheProductsPresent) {
 TEST_P(QntUpdater, InstallsFromNothingWithItsRowsInOrder) {
     OPEN_SITE(SharedRightsLayout);
     detect();
-    EXPECT_EQ(TMajQNT::InstallIfAbsent(), 0) << failedRows().join("\n").toStdString();
+    EXPECT_EQ(TMajQNT::InstallIfAbsent(globals->run()), 0) << failedRows().join("\n").toStdString();
     EXPECT_EQ(versions("QNT"), "04.03.00/05");
     EXPECT_EQ(headings(),
               QStringList({"Sondrel", "Initialisation du module QNT version 1",
@@ -70,13 +70,14 @@ TEST_P(QntUpdater, InstallsFromNothingWithItsRowsInOrder) {
 TEST_P(QntUpdater, ReinstallOverKeptTablesCreatesNoTable) {
     OPEN_SITE(OlderRightsLayout);
     detect();
-    ASSERT_EQ(TMajQNT::InstallIfAbsent(), 0);
+    ASSERT_EQ(TMajQNT::InstallIfAbsent(globals->run()), 0);
     exec("INSERT INTO QNT_MESSAGE (QNT_ID, EMAIL) VALUES (7, 'a@b.fr');"
          "DELETE FROM APPLI WHERE APPLI_AP = 'QNT'");
     testMode = true;
     detect();
     const int from = log.Count();
-    EXPECT_EQ(TMajQNT::InstallIfAbsent(), 0) << failedRows(from).join("\n").toStdString();
+    EXPECT_EQ(TMajQNT::InstallIfAbsent(globals->run()), 0)
+        << failedRows(from).join("\n").toStdString();
     EXPECT_EQ(versions("QNT"), "06.01.00/09");
     for (int i = from; i < log.Count(); ++i)
         EXPECT_FALSE(log.Rows[size_t(i)].Text.startsWith(" Création d'une table"))

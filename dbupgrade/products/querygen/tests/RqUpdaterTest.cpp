@@ -19,7 +19,8 @@ protected:
 TEST_P(RqUpdater, InstallsFromNothingInOneCall) {
     OPEN_SITE(OlderRightsLayout);
     detect();
-    EXPECT_EQ(TMajQuerydesk::InstallIfAbsent(), 0) << failedRows().join("\n").toStdString();
+    EXPECT_EQ(TMajQuerydesk::InstallIfAbsent(globals->run()), 0)
+        << failedRows().join("\n").toStdString();
     EXPECT_EQ(versions("RQ"), "02.04.00/04");
     EXPECT_EQ(headings(),
               QStringList({"querydeskV2", "Initialisation du querydesk version 1",
@@ -32,7 +33,7 @@ TEST_P(RqUpdater, InstallsFromNothingInOneCall) {
     EXPECT_ANY_THROW(exec("INSERT INTO RQ_FIC (TYP_ENT, ID_ENT) VALUES ('R', 1)"));
     // Present now: a second call of the run does nothing.
     const int rows = log.Count();
-    EXPECT_EQ(TMajQuerydesk::InstallIfAbsent(), 0);
+    EXPECT_EQ(TMajQuerydesk::InstallIfAbsent(globals->run()), 0);
     EXPECT_EQ(log.Count(), rows);
 }
 

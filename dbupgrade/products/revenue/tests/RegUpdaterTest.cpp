@@ -38,7 +38,7 @@ protected:
 TEST_P(RegUpdater, InstallsFromNothingOnTheOlderLayout) {
     OPEN_SITE(QString(OlderRightsLayout) + ";" + settings);
     detect();
-    EXPECT_EQ(InstallIfAbsent("REG"), 0) << failedRows().join("\n").toStdString();
+    EXPECT_EQ(InstallIfAbsent(globals->run(), "REG"), 0) << failedRows().join("\n").toStdString();
     EXPECT_EQ(versions("REG"), "02.04.00/06");
     EXPECT_EQ(headings(),
               QStringList({"Zavid", "Zavid", "Initialisation de la Zavid version 1",
@@ -64,14 +64,14 @@ TEST_P(RegUpdater, InstallsFromNothingOnTheOlderLayout) {
     // A second catalogue record, and none of this run installs it again.
     EXPECT_EQ(records("REG"), 2);
     const int rows = log.Count();
-    EXPECT_EQ(InstallIfAbsent("REG"), 0);
+    EXPECT_EQ(InstallIfAbsent(globals->run(), "REG"), 0);
     EXPECT_EQ(log.Count(), rows);
 }
 
 TEST_P(RegUpdater, SharedLayoutSkipsTheGroupForEveryUserAndStillReachesSix) {
     OPEN_SITE(QString(SharedRightsLayout) + ";" + settings);
     detect();
-    EXPECT_EQ(InstallIfAbsent("REG"), 1) << failedRows().join("\n").toStdString();
+    EXPECT_EQ(InstallIfAbsent(globals->run(), "REG"), 1) << failedRows().join("\n").toStdString();
     EXPECT_EQ(versions("REG"), "02.04.00/06");
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
     const TMajRow* skipped = findRow("à l'ensemble des utilisateurs");

@@ -44,7 +44,8 @@ protected:
         if (!open(OlderRightsLayout))
             return false;
         detect();
-        EXPECT_EQ(TMajUlvera::InstallIfAbsent(), 0) << failedRows().join("\n").toStdString();
+        EXPECT_EQ(TMajUlvera::InstallIfAbsent(globals->run()), 0)
+            << failedRows().join("\n").toStdString();
         insertDirty(cases);
         exec("DELETE FROM APPLI WHERE APPLI_AP = 'VQO'");
         detect();
@@ -59,7 +60,8 @@ TEST_P(VqoDirtyRows, EveryOldRowIsCarriedOrNamed) {
     }
     ASSERT_TRUE(openSite(dirtyCases));
     // The products that host the register install it as the program does, when it is absent.
-    EXPECT_LE(TMajUlvera::InstallIfAbsent(), 1) << failedRows().join("\n").toStdString();
+    EXPECT_LE(TMajUlvera::InstallIfAbsent(globals->run()), 1)
+        << failedRows().join("\n").toStdString();
     EXPECT_EQ(versions("VQO"), "01.00.00/01");
     EXPECT_EQ(failedRows(), QStringList());
     EXPECT_EQ(::kalmora::test::UnmetDirtyCases(dirtyCases, dirtyRun()), QStringList());

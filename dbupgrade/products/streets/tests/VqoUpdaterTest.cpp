@@ -15,7 +15,8 @@ TEST_P(VqoUpdater, InstallsAtOneAndAtTwoInTestMode) {
         OPEN_SITE(OlderRightsLayout);
         detect();
         log.Rows.clear();
-        EXPECT_EQ(TMajUlvera::InstallIfAbsent(), 0) << failedRows().join("\n").toStdString();
+        EXPECT_EQ(TMajUlvera::InstallIfAbsent(globals->run()), 0)
+            << failedRows().join("\n").toStdString();
         EXPECT_EQ(versions("VQO"), test ? "02.00.00/02" : "01.00.00/01");
         EXPECT_EQ(hasColumn("GEO_TPSTREET", "LIB_MAJU_TPSTR"), test);
         for (const QString& t : TMajUlvera::Tables())
@@ -42,7 +43,8 @@ TEST_P(VqoUpdater, SharedLayoutTakesTheBareCodes) {
     OPEN_SITE(SharedRightsLayout);
     exec("INSERT INTO VQ_GROUPES (ID_GROUP, NOM, CODE) VALUES (2, 'Rues', 'VQO_ADMIN')");
     detect();
-    EXPECT_NE(TMajUlvera::InstallIfAbsent(), 2) << failedRows().join("\n").toStdString();
+    EXPECT_NE(TMajUlvera::InstallIfAbsent(globals->run()), 2)
+        << failedRows().join("\n").toStdString();
     EXPECT_EQ(versions("VQO"), "01.00.00/01");
     EXPECT_EQ(count("VQ_ELEMENTS", "CODE IN ('0100', '0121')"), 2);
     EXPECT_EQ(count("VQ_ELEMENTS", "CODE LIKE 'VQO_%'"), 0);
@@ -54,19 +56,20 @@ TEST_P(VqoUpdater, DropOnSitesWithoutTheProductKeepsFilledTables) {
         SCOPED_TRACE(filled ? "filled" : "empty");
         OPEN_SITE(OlderRightsLayout);
         detect();
-        ASSERT_EQ(TMajUlvera::InstallIfAbsent(), 0);
+        ASSERT_EQ(TMajUlvera::InstallIfAbsent(globals->run()), 0);
         if (filled)
             exec("INSERT INTO GEO_STREET (ID_STR, NM_STR) VALUES (1, 'Rue des Tilleuls')");
         // The site forgets the product; its tables stay behind.
         exec("DELETE FROM APPLI WHERE APPLI_AP = 'VQO'");
         detect();
-        const quint8 dropped = TMajUlvera::DropTablesIfAbsent();
+        const quint8 dropped = TMajUlvera::DropTablesIfAbsent(globals->run());
         EXPECT_EQ(dropped, filled ? 1 : 0) << failedRows().join("\n").toStdString();
         // The product's own rows (root layer, complements) do not keep a table.
         for (const QString& t : TMajUlvera::Tables())
             EXPECT_EQ(hasTable(t), filled) << t.toStdString();
         detect();
-        EXPECT_NE(TMajUlvera::InstallIfAbsent(), 2) << failedRows().join("\n").toStdString();
+        EXPECT_NE(TMajUlvera::InstallIfAbsent(globals->run()), 2)
+            << failedRows().join("\n").toStdString();
         EXPECT_EQ(versions("VQO"), "01.00.00/01");
         EXPECT_EQ(count("GEO_CPLNUMBER"), 13);
         if (filled) {
@@ -78,11 +81,11 @@ TEST_P(VqoUpdater, DropOnSitesWithoutTheProductKeepsFilledTables) {
 TEST_P(VqoUpdater, PresentProductIsLeftAlone) {
     OPEN_SITE(OlderRightsLayout);
     detect();
-    ASSERT_EQ(TMajUlvera::InstallIfAbsent(), 0);
+    ASSERT_EQ(TMajUlvera::InstallIfAbsent(globals->run()), 0);
     detect();
     const int rows = log.Count();
-    EXPECT_EQ(TMajUlvera::DropTablesIfAbsent(), 0);
-    EXPECT_EQ(TMajUlvera::InstallIfAbsent(), 0);
+    EXPECT_EQ(TMajUlvera::DropTablesIfAbsent(globals->run()), 0);
+    EXPECT_EQ(TMajUlvera::InstallIfAbsent(globals->run()), 0);
     EXPECT_EQ(log.Count(), rows);
     EXPECT_TRUE(hasTable("GEO_VIEW"));
 }

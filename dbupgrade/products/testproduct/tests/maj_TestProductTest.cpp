@@ -25,11 +25,11 @@ TEST_F(MajFixture, TestProductRegistersOnlyInTestMode) {
     ClearUpdaterClasses();
     RegisterProductUpdaters();
     TApplications normal;
-    RegisterApplications(normal, false);
+    RegisterApplications(normal, false, globals->run());
     EXPECT_EQ(normal.FindByCode("TEST"), nullptr);
     testMode = true;
     TApplications test;
-    RegisterApplications(test, true);
+    RegisterApplications(test, true, globals->run());
     ASSERT_NE(test.FindByCode("TEST"), nullptr);
     EXPECT_EQ(test.Items.front()->TargetDbVersion, "04");
     EXPECT_EQ(test.Items.front()->Descriptions.size(), 2u);
