@@ -5,6 +5,7 @@
 
 #include "UDbServices.h"
 #include "UMajJorvaneV4Rights.h"
+#include "UMajMainMenu.h"
 #include "UTableList.h"
 
 #include <QSet>
@@ -915,6 +916,63 @@ TEST_P(EcRoutines, TemplatesTogetherAsTheCallsOneAfterTheOther) {
         EXPECT_TRUE(alone.contains("N6_N|Second|")) << alone.join("\n").toStdString();
         if (postgres()) {
             EXPECT_EQ(reads, 1);
+        }
+    }
+}
+
+// Desk items given as a list: the rows, result and items of the calls one after the other, with
+// an item already there, one given twice and an item the engine refuses (or every insert
+// refused).
+TEST_P(EcRoutines, DeskItemsTogetherAsTheCallsOneAfterTheOther) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    exec("CREATE TABLE MENU_ITEMS (ID NUMERIC(6) NOT NULL PRIMARY KEY, CAPTION VARCHAR(50), "
+         "RESOURCENAME VARCHAR(50));"
+         "INSERT INTO MENU_ITEMS (ID, CAPTION, RESOURCENAME) VALUES (7, 'Ancien', 'OLD')");
+    using TItems = std::vector<TMajMainMenu::TItem>;
+    const TItems distinct = {{1, "Rechercher un acte", "REGISTERS"},
+                             {7, "Courriers", "LETTERS"},
+                             {9, QString::fromUtf8("Refusé"), "X"},
+                             {12, "Statistiques", "STATS"}};
+    TItems repeated = distinct;
+    repeated.push_back({1, "Rechercher encore", "REGISTERS"});
+    const TRefusal refusal{"INSERT", "MENU_ITEMS", "CAPTION", "Refusé"};
+    for (const TItems* items : std::initializer_list<const TItems*>{&distinct, &repeated}) {
+        for (const TRefusalCase& c : refusalCases("INTO (public\\.)?MENU_ITEMS")) {
+            SCOPED_TRACE(std::string(c.Failing) + (c.Refused ? "refused" : "") +
+                         (items == &repeated ? " repeated" : ""));
+            int reads = 0;
+            const auto outcome = [&](bool together) {
+                auto maj = updater();
+                TMajMainMenu desk(*maj->Application); // its own read of the product not counted
+                return outcomeOf(
+                    c.Refused ? &refusal : nullptr, c.Failing, reads,
+                    [&] {
+                        if (together)
+                            return desk.AddOrUpdateItems(*items);
+                        quint8 r = 0;
+                        for (const TMajMainMenu::TItem& i : *items)
+                            r = TMaj::CombineResults(
+                                r, desk.AddOrUpdateItem(i.Id, i.Caption, i.ResourceName));
+                        return r;
+                    },
+                    "SELECT ID, CAPTION, RESOURCENAME FROM MENU_ITEMS ORDER BY ID");
+            };
+            const QStringList alone = outcome(false);
+            EXPECT_EQ(outcome(true), alone);
+            if (c.Refused || *c.Failing) {
+                EXPECT_EQ(alone.first(), "2");
+                EXPECT_TRUE(alone.contains("7|Courriers|LETTERS"))
+                    << alone.join("\n").toStdString();
+                continue;
+            }
+            EXPECT_EQ(alone.first(), "0");
+            EXPECT_TRUE(alone.contains(items == &repeated ? "1|Rechercher encore|REGISTERS"
+                                                          : "1|Rechercher un acte|REGISTERS"))
+                << alone.join("\n").toStdString();
+            if (postgres() && items == &distinct) {
+                EXPECT_EQ(reads, 1);
+            }
         }
     }
 }
