@@ -9,6 +9,8 @@
 #include "UStatementGuard.h"
 
 #include <map>
+#include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -300,6 +302,90 @@ bool mentionCodes(const TRunConnexion& run, const QString& registerType, QString
     return true;
 }
 
+// A kind's fields as read before its rebuild: their codes, keys and the values the rebuild sets.
+struct TField {
+    QString Code;
+    QString Id;
+    QVariant Type, DefValue, NotNull, Name, System, Comments, NumOrd;
+    QString Stored; // the code as stored, which the engine compares blanks and all
+};
+struct TKnownKind {
+    int Kind = 0;
+    std::vector<TField> Fields;
+};
+
+quint8 rebuildKind(TMaj& self, const QString& subTypeCode, const TKnownKind* known);
+
+// The kinds of the codes and all their fields, in two reads; none when a read fails or a code
+// names more than one sub-type (where a lookup one by one tells which it takes).
+std::optional<std::vector<TKnownKind>> knownKinds(TMaj& self, const QStringList& codes) {
+    QStringList places;
+    for (qsizetype k = 0; k < codes.size(); ++k)
+        places << QStringLiteral(":pParam") + QString::number(k);
+    TRequete q(self.RunConnexion());
+    q.SetSql(QStringLiteral("SELECT CODE, ID_STYPE FROM EC_SSTYPE WHERE CODE IN (") +
+             places.join(u',') + u')');
+    for (qsizetype k = 0; k < codes.size(); ++k)
+        q.SetParam(QStringLiteral("pParam") + QString::number(k), codes[k]);
+    q.ShowErrors = false;
+    std::map<QString, std::vector<int>> kindsOf;
+    {
+        StatementGuard guard(self.RunConnexion());
+        const bool ok = q.Execute();
+        guard.Done(ok);
+        if (!ok) {
+            TakeLastStatementError(); // each code's own lookup says it
+            return std::nullopt;
+        }
+        for (; !q.Eof(); q.Next())
+            kindsOf[q.FieldValueAt(0).toString()].push_back(
+                int(q.FieldValueAt(1).toString().toDouble()));
+    }
+    q.Close();
+    std::vector<TKnownKind> known(size_t(codes.size()));
+    std::map<int, size_t> placeOf;
+    QStringList kinds;
+    for (qsizetype k = 0; k < codes.size(); ++k) {
+        const auto it = kindsOf.find(codes[k]);
+        if (it == kindsOf.end())
+            continue;
+        if (it->second.size() != 1 || placeOf.count(it->second.front()))
+            return std::nullopt;
+        known[size_t(k)].Kind = it->second.front();
+        if (known[size_t(k)].Kind > 0 && !MentionFields(codes[k]).isEmpty()) {
+            placeOf[known[size_t(k)].Kind] = size_t(k);
+            kinds << QString::number(known[size_t(k)].Kind);
+        }
+    }
+    if (kinds.isEmpty())
+        return known;
+    // The kinds are keys just read, never outside input.
+    TRequete f(self.RunConnexion());
+    f.SetSql(QStringLiteral("SELECT ID_TMENTION, CD_COLUMN, ID_COLUMN, TYPE, DEF_VALUE, NOT_NULL, "
+                            "NAME, SYSTEM, COMMENTS, NUM_ORD FROM EC_MENT_CDEF WHERE ID_TMENTION "
+                            "IN (") +
+             kinds.join(u',') + QStringLiteral(") ORDER BY ID_TMENTION, ID_COLUMN"));
+    f.ShowErrors = false;
+    StatementGuard guard(self.RunConnexion());
+    const bool ok = f.Execute();
+    guard.Done(ok);
+    if (!ok) {
+        TakeLastStatementError();
+        return std::nullopt;
+    }
+    for (; !f.Eof(); f.Next()) {
+        const auto at = placeOf.find(int(f.FieldValueAt(0).toString().toDouble()));
+        if (at == placeOf.end())
+            continue;
+        known[at->second].Fields.push_back(
+            {f.FieldValueAt(1).toString().trimmed(),
+             QString::number(qlonglong(f.FieldValueAt(2).toString().toDouble())), f.FieldValueAt(3),
+             f.FieldValueAt(4), f.FieldValueAt(5), f.FieldValueAt(6), f.FieldValueAt(7),
+             f.FieldValueAt(8), f.FieldValueAt(9), f.FieldValueAt(1).toString()});
+    }
+    return known;
+}
+
 quint8 rebuildAll(TMaj& self, const QString& caption, const QString& registerType) {
     const int row = TMaj::AddStatusRow(caption);
     QStringList codes;
@@ -310,10 +396,15 @@ quint8 rebuildAll(TMaj& self, const QString& caption, const QString& registerTyp
         TMaj::SetRowResult(row, r);
         return r;
     }
+    // On PostgreSQL the kinds and their fields read at once, each kind's rebuild touching only
+    // its own fields.
+    std::optional<std::vector<TKnownKind>> known;
+    if (codes.size() > 1 && !self.IsScriptOnly() && self.Kind() == ado::tbPostGre)
+        known = knownKinds(self, codes);
     quint8 result = 0;
     const int n = int(codes.size());
     for (int i = 0; i < n; ++i) {
-        result = SetMentionEditableValues(self, codes[i]);
+        result = rebuildKind(self, codes[i], known ? &(*known)[size_t(i)] : nullptr);
         if ((i * 100 / n) % 5 == 0)
             self.AddProgress(5);
         if (result == 2)
@@ -326,6 +417,12 @@ quint8 rebuildAll(TMaj& self, const QString& caption, const QString& registerTyp
 } // namespace
 
 quint8 SetMentionEditableValues(TMaj& self, const QString& subTypeCode) {
+    return rebuildKind(self, subTypeCode, nullptr);
+}
+
+namespace {
+
+quint8 rebuildKind(TMaj& self, const QString& subTypeCode, const TKnownKind* known) {
     const int row = TMaj::AddStatusRow(
         QStringLiteral(" Ajout ou modification des valeurs modifiables pour la mention : ") +
         subTypeCode);
@@ -337,7 +434,7 @@ quint8 SetMentionEditableValues(TMaj& self, const QString& subTypeCode) {
     gauge(true, 0);
     quint8 result = 0;
     bool failed = false;
-    const int kind = mentionKind(self.RunConnexion(), subTypeCode, failed);
+    const int kind = known ? known->Kind : mentionKind(self.RunConnexion(), subTypeCode, failed);
     if (failed)
         result = ReportWarning(row, QStringLiteral("Cette mention n'existe pas : ") + subTypeCode);
     const QStringList list = kind > 0 ? MentionFields(subTypeCode) : QStringList();
@@ -350,7 +447,10 @@ quint8 SetMentionEditableValues(TMaj& self, const QString& subTypeCode) {
     };
     std::map<QString, Existing> existing;
     bool readFailed = false;
-    if (n > 0) {
+    std::vector<TField> fields;
+    if (n > 0 && known) {
+        fields = known->Fields;
+    } else if (n > 0) {
         TRequete q(self.RunConnexion());
         q.SetSql(QStringLiteral("SELECT CD_COLUMN, TYPE, DEF_VALUE, NOT_NULL, NAME, SYSTEM, "
                                 "COMMENTS, NUM_ORD FROM EC_MENT_CDEF WHERE ID_TMENTION = "
@@ -364,26 +464,35 @@ quint8 SetMentionEditableValues(TMaj& self, const QString& subTypeCode) {
             result = ReportError(row, QStringLiteral("Erreur lors de la vérification d'une "
                                                      "valeur modifiable."));
         } else {
-            std::map<QString, int> order;
-            for (int i = 0; i < n; ++i)
-                order[list[i].section(u'=', 0, 0)] = i;
-            auto isNull = [](const QVariant& v) { return !v.isValid() || v.isNull(); };
-            for (; !q.Eof(); q.Next()) {
-                const QString code = q.FieldValueAt(0).toString().trimmed();
-                Existing& e = existing[code];
-                ++e.Rows;
-                const auto at = order.find(code);
-                const bool same =
-                    at != order.end() && isNull(q.FieldValueAt(1)) && isNull(q.FieldValueAt(2)) &&
-                    isNull(q.FieldValueAt(3)) &&
-                    q.FieldValueAt(4).toString() == list[at->second].section(u'=', 1) &&
-                    int(q.FieldValueAt(5).toString().toDouble()) == 1 &&
-                    isNull(q.FieldValueAt(6)) &&
-                    int(q.FieldValueAt(7).toString().toDouble()) == at->second + 1;
-                e.Current = e.Current && same;
-            }
+            for (; !q.Eof(); q.Next())
+                fields.push_back({q.FieldValueAt(0).toString().trimmed(),
+                                  {},
+                                  q.FieldValueAt(1),
+                                  q.FieldValueAt(2),
+                                  q.FieldValueAt(3),
+                                  q.FieldValueAt(4),
+                                  q.FieldValueAt(5),
+                                  q.FieldValueAt(6),
+                                  q.FieldValueAt(7)});
         }
         q.Close();
+    }
+    if (!readFailed) {
+        std::map<QString, int> order;
+        for (int i = 0; i < n; ++i)
+            order[list[i].section(u'=', 0, 0)] = i;
+        auto isNull = [](const QVariant& v) { return !v.isValid() || v.isNull(); };
+        for (const TField& f : fields) {
+            Existing& e = existing[f.Code];
+            ++e.Rows;
+            const auto at = order.find(f.Code);
+            const bool same = at != order.end() && isNull(f.Type) && isNull(f.DefValue) &&
+                              isNull(f.NotNull) &&
+                              f.Name.toString() == list[at->second].section(u'=', 1) &&
+                              int(f.System.toString().toDouble()) == 1 && isNull(f.Comments) &&
+                              int(f.NumOrd.toString().toDouble()) == at->second + 1;
+            e.Current = e.Current && same;
+        }
     }
     QStringList quotedCodes;
     // Runs of fields written by the same statement, in the order of the list.
@@ -430,25 +539,35 @@ quint8 SetMentionEditableValues(TMaj& self, const QString& subTypeCode) {
         written += run.Values.size();
     }
     if (n > 0) {
-        // The field codes are fixed names of the lists, never outside input.
-        TRequete q(self.RunConnexion());
-        q.SetSql(QStringLiteral("SELECT cdef.ID_COLUMN FROM EC_MENT_CDEF cdef WHERE "
-                                "cdef.ID_TMENTION = :pIdTMention AND cdef.CD_COLUMN not in (") +
-                 quotedCodes.join(u',') + u')');
-        q.ShowErrors = false;
-        q.SetParam(QStringLiteral("pIdTMention"), kind);
-        StatementGuard guard(self.RunConnexion());
-        const bool ok = q.Execute();
-        guard.Done(ok);
         QStringList keys;
-        if (!ok) {
-            result = ReportError(row, QStringLiteral("Erreur lors de la récupération des "
-                                                     "identifiants dans EC_MENT_CDEF."));
+        if (known) {
+            // The writes touch only listed fields: the others are those read before.
+            std::set<QString> listed;
+            for (const QString& e : list)
+                listed.insert(e.section(u'=', 0, 0));
+            for (const TField& f : fields)
+                if (!listed.count(f.Stored))
+                    keys << f.Id;
         } else {
-            for (; !q.Eof(); q.Next())
-                keys << QString::number(qlonglong(q.FieldValueAt(0).toString().toDouble()));
+            // The field codes are fixed names of the lists, never outside input.
+            TRequete q(self.RunConnexion());
+            q.SetSql(QStringLiteral("SELECT cdef.ID_COLUMN FROM EC_MENT_CDEF cdef WHERE "
+                                    "cdef.ID_TMENTION = :pIdTMention AND cdef.CD_COLUMN not in (") +
+                     quotedCodes.join(u',') + u')');
+            q.ShowErrors = false;
+            q.SetParam(QStringLiteral("pIdTMention"), kind);
+            StatementGuard guard(self.RunConnexion());
+            const bool ok = q.Execute();
+            guard.Done(ok);
+            if (!ok) {
+                result = ReportError(row, QStringLiteral("Erreur lors de la récupération des "
+                                                         "identifiants dans EC_MENT_CDEF."));
+            } else {
+                for (; !q.Eof(); q.Next())
+                    keys << QString::number(qlonglong(q.FieldValueAt(0).toString().toDouble()));
+            }
+            q.Close();
         }
-        q.Close();
         if (!keys.isEmpty()) {
             const QString in = keys.join(u',');
             if (!self.ExecuteSql(QStringLiteral("DELETE FROM EC_MENT_CDATA WHERE ID_COLUMN IN (") +
@@ -467,6 +586,8 @@ quint8 SetMentionEditableValues(TMaj& self, const QString& subTypeCode) {
     TMaj::SetRowResult(row, result);
     return result;
 }
+
+} // namespace
 
 quint8 SetAllMentionsEditableValues(TMaj& self) {
     return rebuildAll(self,

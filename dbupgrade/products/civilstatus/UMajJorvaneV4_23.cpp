@@ -179,26 +179,26 @@ quint8 TMajJorvaneV4::UpdateToVersion23() {
         TMajMainMenu desk(*Application);
         Combine(result, desk.CreateDeskTables());
         SetProgress(45);
+        std::vector<TMajMainMenu::TItem> items;
         for (const DeskItem& item : deskItems())
-            Combine(result, desk.AddOrUpdateItem(item.Id, QString::fromUtf8(item.Caption),
-                                                 QString::fromLatin1(item.Resource)));
+            items.push_back(
+                {item.Id, QString::fromUtf8(item.Caption), QString::fromLatin1(item.Resource)});
+        Combine(result, desk.AddOrUpdateItems(items));
         SetProgress(50);
         const QString civil =
             QStringLiteral("Actes de l'Etat civil=1,1001,1002,1005,1003,1004,1006,1007,1008");
         const QString letters = QStringLiteral("Courriers=4,4001,4002,2002,2001");
         const QString owner = QStringLiteral("QUORVEL");
-        Combine(result, desk.AddOrUpdateProfile(
-                            1, QStringLiteral("Administrateur"), owner, 1,
-                            profile({civil, letters,
-                                     QStringLiteral("Dématérialisation=503,508,501,504,507,505"),
-                                     QStringLiteral("Données=27,22,29,25,506,28,26"),
-                                     QStringLiteral("Administration=16,20,24,23,18")})));
-        Combine(result, desk.AddOrUpdateProfile(2, QStringLiteral("Agent"), owner, 1,
-                                                profile({civil, letters})));
-        Combine(result,
-                desk.AddOrUpdateProfile(3, QStringLiteral("Accueil"), owner, 1,
-                                        profile({QStringLiteral("Actes de l'Etat civil=1,1007"),
-                                                 QStringLiteral("Courriers=4001,4002,2002")})));
+        Combine(result, desk.AddOrUpdateProfiles(
+                            {{1, QStringLiteral("Administrateur"), owner, 1,
+                              profile({civil, letters,
+                                       QStringLiteral("Dématérialisation=503,508,501,504,507,505"),
+                                       QStringLiteral("Données=27,22,29,25,506,28,26"),
+                                       QStringLiteral("Administration=16,20,24,23,18")})},
+                             {2, QStringLiteral("Agent"), owner, 1, profile({civil, letters})},
+                             {3, QStringLiteral("Accueil"), owner, 1,
+                              profile({QStringLiteral("Actes de l'Etat civil=1,1007"),
+                                       QStringLiteral("Courriers=4001,4002,2002")})}}));
     }
     SetProgress(55);
     return EndStep(heading, result, 23);

@@ -5,6 +5,7 @@
 
 #include "UDbServices.h"
 #include "UMajJorvaneV4Rights.h"
+#include "UMajMainMenu.h"
 #include "UTableList.h"
 
 #include <QSet>
@@ -915,6 +916,120 @@ TEST_P(EcRoutines, TemplatesTogetherAsTheCallsOneAfterTheOther) {
         EXPECT_TRUE(alone.contains("N6_N|Second|")) << alone.join("\n").toStdString();
         if (postgres()) {
             EXPECT_EQ(reads, 1);
+        }
+    }
+}
+
+// The editable values of every kind, read together on PostgreSQL: the rows, result and fields of
+// the kinds rebuilt one after the other, with a field already there twice, one no list holds,
+// one stored with a trailing blank and a field the engine refuses (or every update refused).
+TEST_P(EcRoutines, MentionKindsTogetherAsTheKindsOneAfterTheOther) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    exec("INSERT INTO EC_MENT_CDEF (ID_COLUMN, ID_TMENTION, CD_COLUMN, NAME) VALUES (10, 20, "
+         "'ENF_SEXE', 'a');"
+         "INSERT INTO EC_MENT_CDEF (ID_COLUMN, ID_TMENTION, CD_COLUMN, NAME) VALUES (11, 20, "
+         "'ENF_SEXE', 'b');"
+         "INSERT INTO EC_MENT_CDEF (ID_COLUMN, ID_TMENTION, CD_COLUMN) VALUES (500, 37, 'X');"
+         "INSERT INTO EC_MENT_CDEF (ID_COLUMN, ID_TMENTION, CD_COLUMN) VALUES (502, 20, "
+         "'ENF_SEXE ')");
+    const QStringList codes = rows("SELECT DISTINCT CODE FROM EC_SSTYPE WHERE ID_STYPE IN (SELECT "
+                                   "ID_TMENTION FROM EC_MENT_CDEF) ORDER BY CODE");
+    ASSERT_EQ(codes, QStringList({"MD_RCTF", "MN_MARIAGE"}));
+    const TRefusal refusal{"INSERT", "EC_MENT_CDEF", "NAME", "Père adoptif - Nom"};
+    for (const TRefusalCase& c : refusalCases("UPDATE (public\\.)?EC_MENT_CDEF")) {
+        SCOPED_TRACE(std::string(c.Failing) + (c.Refused ? "refused" : ""));
+        int reads = 0;
+        const auto outcome = [&](bool together) {
+            auto maj = updater();
+            return outcomeOf(
+                c.Refused ? &refusal : nullptr, c.Failing, reads,
+                [&] {
+                    if (together)
+                        return SetAllMentionsEditableValues(*maj);
+                    const int row = TMaj::AddStatusRow(
+                        " Ajout ou modification des valeurs modifiables pour toutes les mentions "
+                        "concernées");
+                    quint8 r = 0;
+                    for (const QString& code : codes)
+                        if ((r = SetMentionEditableValues(*maj, code)) == 2)
+                            break;
+                    TMaj::SetRowResult(row, r);
+                    return r;
+                },
+                "SELECT ID_COLUMN, ID_TMENTION, CD_COLUMN, NAME, NUM_ORD FROM EC_MENT_CDEF ORDER "
+                "BY ID_COLUMN");
+        };
+        const QStringList alone = outcome(false);
+        EXPECT_EQ(outcome(true), alone);
+        EXPECT_FALSE(alone.filter("|37|X|").size() + alone.filter("|20|ENF_SEXE |").size())
+            << alone.join("\n").toStdString();
+        if (c.Refused || *c.Failing) {
+            EXPECT_EQ(alone.first(), "2");
+            continue;
+        }
+        EXPECT_EQ(alone.first(), "0");
+        EXPECT_EQ(alone.filter("|20|ENF_SEXE|Enfant - Code sexe|3").size(), 2);
+        if (postgres()) {
+            // The codes, their kinds and the kinds' fields.
+            EXPECT_EQ(reads, 3);
+        }
+    }
+}
+
+// Desk items given as a list: the rows, result and items of the calls one after the other, with
+// an item already there, one given twice and an item the engine refuses (or every insert
+// refused).
+TEST_P(EcRoutines, DeskItemsTogetherAsTheCallsOneAfterTheOther) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    exec("CREATE TABLE MENU_ITEMS (ID NUMERIC(6) NOT NULL PRIMARY KEY, CAPTION VARCHAR(50), "
+         "RESOURCENAME VARCHAR(50));"
+         "INSERT INTO MENU_ITEMS (ID, CAPTION, RESOURCENAME) VALUES (7, 'Ancien', 'OLD')");
+    using TItems = std::vector<TMajMainMenu::TItem>;
+    const TItems distinct = {{1, "Rechercher un acte", "REGISTERS"},
+                             {7, "Courriers", "LETTERS"},
+                             {9, QString::fromUtf8("Refusé"), "X"},
+                             {12, "Statistiques", "STATS"}};
+    TItems repeated = distinct;
+    repeated.push_back({1, "Rechercher encore", "REGISTERS"});
+    const TRefusal refusal{"INSERT", "MENU_ITEMS", "CAPTION", "Refusé"};
+    for (const TItems* items : std::initializer_list<const TItems*>{&distinct, &repeated}) {
+        for (const TRefusalCase& c : refusalCases("INTO (public\\.)?MENU_ITEMS")) {
+            SCOPED_TRACE(std::string(c.Failing) + (c.Refused ? "refused" : "") +
+                         (items == &repeated ? " repeated" : ""));
+            int reads = 0;
+            const auto outcome = [&](bool together) {
+                auto maj = updater();
+                TMajMainMenu desk(*maj->Application); // its own read of the product not counted
+                return outcomeOf(
+                    c.Refused ? &refusal : nullptr, c.Failing, reads,
+                    [&] {
+                        if (together)
+                            return desk.AddOrUpdateItems(*items);
+                        quint8 r = 0;
+                        for (const TMajMainMenu::TItem& i : *items)
+                            r = TMaj::CombineResults(
+                                r, desk.AddOrUpdateItem(i.Id, i.Caption, i.ResourceName));
+                        return r;
+                    },
+                    "SELECT ID, CAPTION, RESOURCENAME FROM MENU_ITEMS ORDER BY ID");
+            };
+            const QStringList alone = outcome(false);
+            EXPECT_EQ(outcome(true), alone);
+            if (c.Refused || *c.Failing) {
+                EXPECT_EQ(alone.first(), "2");
+                EXPECT_TRUE(alone.contains("7|Courriers|LETTERS"))
+                    << alone.join("\n").toStdString();
+                continue;
+            }
+            EXPECT_EQ(alone.first(), "0");
+            EXPECT_TRUE(alone.contains(items == &repeated ? "1|Rechercher encore|REGISTERS"
+                                                          : "1|Rechercher un acte|REGISTERS"))
+                << alone.join("\n").toStdString();
+            if (postgres() && items == &distinct) {
+                EXPECT_EQ(reads, 1);
+            }
         }
     }
 }
