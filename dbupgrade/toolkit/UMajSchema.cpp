@@ -218,8 +218,29 @@ bool hasCatalogue(TTypeBase kind) {
     return kind == tbOracle || kind == tbSQLite || kind == tbPostGre || kind == tbMySql;
 }
 
+// A session setting of the rebuild written to the step's script (and to the definitions' part
+// in script-only mode) without running it: the live run sets it on the connection itself.
+void writeSetting(TMaj& m, const QString& setting) {
+    if (m.ScriptFile.isEmpty() || !m.RunConnexion().Data)
+        return;
+    TRequete q(m.RunConnexion());
+    q.SetSqlRaw(setting);
+    q.Kind = 5;
+    q.ScriptFile = m.ScriptFile;
+    q.StatementNumber = m.StatementNumber;
+    // A script that cannot be written must not leave the rebuild's savepoint open.
+    try {
+        Services().AppendScriptLine(q.ScriptFile, setting);
+        if (q.IsScriptOnly())
+            q.CaptureStatement();
+    } catch (const std::exception& e) {
+        Services().LogError(QString::fromUtf8(e.what()), q.ScriptFile);
+    }
+}
+
 // The rebuild of a SQLite table under one savepoint. The change edits the plan and may refuse
-// (it then adds its own detail and gives false).
+// (it then adds its own detail and gives false). Its script renames under the setting of the
+// live run: without it a view reading the table stops the rename of the copy.
 quint8 rebuild(TMaj& m, int row, const QString& table,
                const std::function<bool(TRebuildPlan&)>& change, bool checkForeignKeys = false) {
     Connection* c = live(m.RunConnexion());
@@ -237,9 +258,13 @@ quint8 rebuild(TMaj& m, int row, const QString& table,
     if (!change(changed))
         return 2;
     const QStringList statements = RebuildStatements(original, changed);
+    const QString legacyOn = QStringLiteral("PRAGMA legacy_alter_table = ON");
+    const QString legacyOff = QStringLiteral("PRAGMA legacy_alter_table = OFF");
     if (m.IsScriptOnly()) {
+        writeSetting(m, legacyOn);
         for (const QString& s : statements)
             m.ExecuteSql(s);
+        writeSetting(m, legacyOff);
         return 0;
     }
     bool foreignKeysOn = false;
@@ -262,12 +287,13 @@ quint8 rebuild(TMaj& m, int row, const QString& table,
         if (foreignKeysOn)
             c->execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
         c->execute(QStringLiteral("SAVEPOINT maj_rebuild"));
-        c->execute(QStringLiteral("PRAGMA legacy_alter_table = ON"));
+        c->execute(legacyOn);
     } catch (const ado::Error& e) {
         Services().LogError(e.message(), table);
         TMaj::AddErrorDetails(row);
         return 2;
     }
+    writeSetting(m, legacyOn);
     for (const QString& s : statements)
         if (!m.ExecuteSql(s)) {
             ok = false;
@@ -294,13 +320,14 @@ quint8 rebuild(TMaj& m, int row, const QString& table,
         if (!ok)
             c->execute(QStringLiteral("ROLLBACK TO SAVEPOINT maj_rebuild"));
         c->execute(QStringLiteral("RELEASE SAVEPOINT maj_rebuild"));
-        c->execute(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+        c->execute(legacyOff);
         if (foreignKeysOn)
             c->execute(QStringLiteral("PRAGMA foreign_keys = ON"));
     } catch (const ado::Error& e) {
         Services().LogError(e.message(), table);
         ok = false;
     }
+    writeSetting(m, legacyOff);
     if (!ok) {
         TMaj::AddErrorDetails(row);
         return 2;

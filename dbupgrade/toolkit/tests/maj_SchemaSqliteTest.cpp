@@ -90,6 +90,55 @@ TEST_F(MajFixture, RebuildKeepsRowsOrderIndexesTriggersAndViews) {
     EXPECT_EQ(count("sqlite_master WHERE name LIKE 'maj_rebuild%'"), 0);
 }
 
+// A rebuilt table read by a view, itself read by a view: the step's script, run or only
+// written, replayed on the table as it was gives the schema and rows of the live run.
+TEST_F(MajFixture, RebuildScriptReplaysUnderTheViewsOfTheTable) {
+    const QString setup = QString(people) + ";CREATE VIEW V_P2 AS SELECT NOM FROM V_P";
+    const auto state = [this] {
+        QStringList out;
+        for (const char* sql : {"SELECT type || ' ' || name || ' ' || ifnull(sql, '') FROM "
+                                "sqlite_master ORDER BY name",
+                                "SELECT ID || NOM || ifnull(AGE, '') || VILLE FROM P ORDER BY ID",
+                                "SELECT NOM FROM V_P2 ORDER BY NOM"}) {
+            ado::Query q(data->ADOCnx);
+            q.setSql(sql);
+            q.open();
+            for (; !q.eof(); q.next())
+                out << q.field(0).asString();
+        }
+        return out;
+    };
+    QStringList live;
+    for (const bool only : {false, true}) {
+        SCOPED_TRACE(only ? "script only" : "run");
+        openSqlite(setup);
+        scriptOnly = only;
+        maj->CreateScriptFile("P_2.sql");
+        EXPECT_EQ(maj->ModifyColumnType("P", "NOM", "VARCHAR(50)"), 0);
+        const QStringList lines = stepScript();
+        const QString ddl = CurrentDdlScript;
+        maj->CloseScriptFile();
+        scriptOnly = false;
+        if (!only) {
+            live = state();
+            ASSERT_TRUE(live.join('\n').contains("NOM VARCHAR(50)"));
+            openSqlite(setup);
+        } else {
+            // The definitions' part renames under the same setting.
+            const QStringList parts = scripts[ddl];
+            const qsizetype rename = parts.indexOf(QRegularExpression(".* RENAME TO .*"));
+            const qsizetype on = parts.indexOf("PRAGMA legacy_alter_table = ON");
+            EXPECT_GE(on, 0);
+            EXPECT_GT(rename, on);
+            EXPECT_GT(parts.indexOf("PRAGMA legacy_alter_table = OFF"), rename);
+        }
+        for (const QString& st : lines)
+            if (st.compare("commit", Qt::CaseInsensitive) != 0)
+                EXPECT_NO_THROW(data->ADOCnx.execute(st)) << st.toStdString();
+        EXPECT_EQ(state(), live);
+    }
+}
+
 TEST_F(MajFixture, RebuildFailureLeavesTheTableAsItWas) {
     openSqlite(people);
     // Bo has no age: the NOT NULL copy fails and the savepoint restores everything.
