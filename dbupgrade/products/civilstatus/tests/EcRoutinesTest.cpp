@@ -1035,8 +1035,7 @@ TEST_P(EcRoutines, DeskItemsTogetherAsTheCallsOneAfterTheOther) {
 }
 
 // A column read by a view, and by a view of that view, changes type: both views are made again
-// and read the wider column; on PostgreSQL the script the change writes does the same on the
-// site as it was.
+// and read the wider column; the script the change writes does the same on the site as it was.
 TEST_P(EcRoutines, ColumnTypeChangedUnderItsViews) {
     OPEN_SITE();
     ASSERT_TRUE(openSite());
@@ -1053,8 +1052,6 @@ TEST_P(EcRoutines, ColumnTypeChangedUnderItsViews) {
     QString written;
     for (const bool replay : {false, true}) {
         SCOPED_TRACE(replay ? "replayed" : "run");
-        if (replay && !postgres())
-            break;
         data->ADOCnx.beginTrans();
         if (replay) {
             for (const QString& st : scriptStatements(written))
