@@ -261,9 +261,15 @@ quint8 rebuild(TMaj& m, int row, const QString& table,
     const QString legacyOn = QStringLiteral("PRAGMA legacy_alter_table = ON");
     const QString legacyOff = QStringLiteral("PRAGMA legacy_alter_table = OFF");
     if (m.IsScriptOnly()) {
-        writeSetting(m, legacyOn);
-        for (const QString& s : statements)
-            m.ExecuteSql(s);
+        // Each part runs its definitions before its data: the drop opens a new part, so that
+        // the copy's rows are written before it, and that part renames under the setting.
+        for (qsizetype i = 0; i < statements.size(); ++i) {
+            if (i == 2) {
+                m.NextStatement();
+                writeSetting(m, legacyOn);
+            }
+            m.ExecuteSql(statements.at(i));
+        }
         writeSetting(m, legacyOff);
         return 0;
     }

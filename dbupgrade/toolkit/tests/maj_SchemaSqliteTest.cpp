@@ -4,6 +4,8 @@
 #include "UTableRebuild.h"
 #include "maj_Fixture.h"
 
+#include <optional>
+
 using namespace dbupgrade;
 
 namespace {
@@ -16,6 +18,11 @@ const char* people =
     "CREATE TRIGGER TR_P AFTER INSERT ON P BEGIN INSERT INTO AUDIT_P VALUES (new.ID); END;"
     "INSERT INTO P VALUES (1, 'Ana', 30, 'Lyon');INSERT INTO P VALUES (2, 'Bo', NULL, 'Metz');"
     "CREATE VIEW V_P AS SELECT NOM, VILLE FROM P";
+
+// The file of a script-only run's part n (from 1), beside the step's script.
+QString partName(const char* kind, int n) {
+    return QString::fromLatin1(kind) + (n == 1 ? QString() : "_" + QString::number(n)) + ".sql";
+}
 
 QStringList columnsOf(MajFixture& f, const QString& table) {
     ado::Query q(f.data->ADOCnx);
@@ -91,7 +98,8 @@ TEST_F(MajFixture, RebuildKeepsRowsOrderIndexesTriggersAndViews) {
 }
 
 // A rebuilt table read by a view, itself read by a view: the step's script, run or only
-// written, replayed on the table as it was gives the schema and rows of the live run.
+// written, replayed on the table as it was gives the schema and rows of the live run; so do the
+// parts of a script-only run, each part's definitions then its data, in order.
 TEST_F(MajFixture, RebuildScriptReplaysUnderTheViewsOfTheTable) {
     const QString setup = QString(people) + ";CREATE VIEW V_P2 AS SELECT NOM FROM V_P";
     const auto state = [this] {
@@ -112,17 +120,18 @@ TEST_F(MajFixture, RebuildScriptReplaysUnderTheViewsOfTheTable) {
     for (const bool only : {false, true}) {
         SCOPED_TRACE(only ? "script only" : "run");
         openSqlite(setup);
+        scripts.clear();
         scriptOnly = only;
         maj->CreateScriptFile("P_2.sql");
         EXPECT_EQ(maj->ModifyColumnType("P", "NOM", "VARCHAR(50)"), 0);
-        const QStringList lines = stepScript();
+        std::vector<QStringList> replays{stepScript()};
         const QString ddl = CurrentDdlScript;
+        const QString base = maj->ScriptFile.chopped(4);
         maj->CloseScriptFile();
         scriptOnly = false;
         if (!only) {
             live = state();
             ASSERT_TRUE(live.join('\n').contains("NOM VARCHAR(50)"));
-            openSqlite(setup);
         } else {
             // The definitions' part renames under the same setting.
             const QStringList parts = scripts[ddl];
@@ -131,11 +140,24 @@ TEST_F(MajFixture, RebuildScriptReplaysUnderTheViewsOfTheTable) {
             EXPECT_GE(on, 0);
             EXPECT_GT(rename, on);
             EXPECT_GT(parts.indexOf("PRAGMA legacy_alter_table = OFF"), rename);
+            QStringList byPart;
+            const auto part = [&](const char* kind, int n) {
+                const auto it = scripts.find(base + partName(kind, n));
+                return it == scripts.end() ? std::optional<QStringList>() : it->second;
+            };
+            for (int n = 1; part("_DDL", n) || part("_DML", n); ++n)
+                byPart << part("_DDL", n).value_or(QStringList())
+                       << part("_DML", n).value_or(QStringList());
+            replays.push_back(byPart);
         }
-        for (const QString& st : lines)
-            if (st.compare("commit", Qt::CaseInsensitive) != 0)
-                EXPECT_NO_THROW(data->ADOCnx.execute(st)) << st.toStdString();
-        EXPECT_EQ(state(), live);
+        for (const QStringList& lines : replays) {
+            openSqlite(setup);
+            for (const QString& st : lines)
+                if (st.compare("commit", Qt::CaseInsensitive) != 0) {
+                    EXPECT_NO_THROW(data->ADOCnx.execute(st)) << st.toStdString();
+                }
+            EXPECT_EQ(state(), live);
+        }
     }
 }
 
