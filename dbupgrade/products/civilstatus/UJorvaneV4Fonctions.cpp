@@ -1717,17 +1717,23 @@ quint8 AddActSubType(TMaj& self, const QString& actTypeCode, const QString& code
     const int row = TMaj::AddStatusRow(
         QStringLiteral(" Ajout du sous-type d'acte/document/mention : ") + s.Label.toString());
     quint8 result = 0;
-    const int n =
-        self.CountRows(QStringLiteral("SELECT * FROM EC_SSTYPE WHERE CODE = :pParam0"), {code});
-    if (n < 0) {
+    // The code's presence and the act type's key in one read: one round trip less per add.
+    Rows found;
+    const bool read =
+        readRows(self.RunConnexion(),
+                 QStringLiteral("SELECT (SELECT COUNT(*) FROM EC_SSTYPE WHERE CODE = :pCODE), "
+                                "T.ID_TACTE FROM (SELECT 1 AS ONE) D LEFT JOIN EC_TYPE_ACTE T ON "
+                                "T.CODE = :pTYPE"),
+                 {{QStringLiteral("pCODE"), code}, {QStringLiteral("pTYPE"), actTypeCode}},
+                 found) &&
+        !found.empty() && found.front().size() == 2;
+    if (!read) {
         result = ReportError(row, QStringLiteral("Erreur lors de la vérification d'un sous-type "
                                                  "d'acte/document/mention."));
-    } else if (n > 0) {
+    } else if (toInt(found.front().front()) > 0) {
         TMaj::AddRowDetail(row, QStringLiteral("Sous-type d'acte/document/mention déjà existant"));
     } else {
-        const int actType =
-            lookupKey(self.RunConnexion(), QStringLiteral("EC_TYPE_ACTE"),
-                      QStringLiteral("ID_TACTE"), QStringLiteral("CODE"), actTypeCode);
+        const int actType = toInt(found.front().back());
         const QString failed = QStringLiteral("Erreur lors de la création du sous-type "
                                               "d'acte/document/mention.");
         // A script cannot see the act type that an earlier statement adds: it looks it up.
