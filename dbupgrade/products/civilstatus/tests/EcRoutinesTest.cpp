@@ -921,7 +921,7 @@ TEST_P(EcRoutines, TemplatesTogetherAsTheCallsOneAfterTheOther) {
 }
 
 // Sub-types added one after the other: an add already there, one given twice, two under the
-// same act type (the orders shift twice) and a label the server refuses (or every insert
+// same act type (the orders shift twice), one that moves nothing and a label the server refuses (or every insert
 // refused); one read for each add.
 TEST_P(EcRoutines, SubTypesAddedShiftOrdersWithOneReadEach) {
     OPEN_SITE();
@@ -939,6 +939,7 @@ TEST_P(EcRoutines, SubTypesAddedShiftOrdersWithOneReadEach) {
                                    {"MN_8", "A3", "Déjà là", 1},
                                    {"MN_8", "A_NEW2", "Second", 2},
                                    {"MN_8", "A_NEW", "Deux fois", 1},
+                                   {"MN_8", "A_END", "Dernier", 50},
                                    {"MN_1", "B_REF", "Refusé", 1}};
     const TRefusal refusal{"INSERT", "EC_SSTYPE", "SSTYPE", "Refusé"};
     for (const TRefusalCase& c : refusalCases("INTO (public\\.)?EC_SSTYPE")) {
@@ -975,9 +976,10 @@ TEST_P(EcRoutines, SubTypesAddedShiftOrdersWithOneReadEach) {
                              QString("%1|A_NEW|3").arg(top + 1),
                              "91|A2|4",
                              "92|A3|5",
+                             QString("%1|A_END|50").arg(top + 3),
                              "93|A99|99"};
         if (!c.Refused)
-            expected.insert(1, QString("%1|B_REF|1").arg(top + 3));
+            expected.insert(1, QString("%1|B_REF|1").arg(top + 4));
         EXPECT_EQ(table, expected) << out.join("\n").toStdString();
     }
 }
