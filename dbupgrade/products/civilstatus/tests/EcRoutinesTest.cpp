@@ -921,26 +921,25 @@ TEST_P(EcRoutines, TemplatesTogetherAsTheCallsOneAfterTheOther) {
 }
 
 // Sub-types added one after the other: an add already there, one given twice, two under the
-// same act type (the orders shift twice), one that moves nothing and a label the server refuses (or every insert
-// refused); one read for each add.
+// same act type (the orders shift twice), one that moves nothing and a label the server
+// refuses (or every insert refused); one read for each add.
 TEST_P(EcRoutines, SubTypesAddedShiftOrdersWithOneReadEach) {
     OPEN_SITE();
     ASSERT_TRUE(openAt21Columns());
-    exec("INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (90, 37, 'A1', 1);"
-         "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (91, 37, 'A2', 2);"
-         "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (92, 37, 'A3', 3);"
-         "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (93, 37, 'A99', 99)");
+    exec(
+        "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (90, 37, 'A1', 1);"
+        "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (91, 37, 'A2', 2);"
+        "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (92, 37, 'A3', 3);"
+        "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (93, 37, 'A99', 99)");
     const int top = int(number("SELECT MAX(ID_STYPE) FROM EC_SSTYPE"));
     struct Add {
         const char *Type, *Code, *Label;
         int Order;
     };
-    const std::vector<Add> adds = {{"MN_8", "A_NEW", "Nouveau", 2},
-                                   {"MN_8", "A3", "Déjà là", 1},
-                                   {"MN_8", "A_NEW2", "Second", 2},
-                                   {"MN_8", "A_NEW", "Deux fois", 1},
-                                   {"MN_8", "A_END", "Dernier", 50},
-                                   {"MN_1", "B_REF", "Refusé", 1}};
+    const std::vector<Add> adds = {
+        {"MN_8", "A_NEW", "Nouveau", 2},  {"MN_8", "A3", "Déjà là", 1},
+        {"MN_8", "A_NEW2", "Second", 2},  {"MN_8", "A_NEW", "Deux fois", 1},
+        {"MN_8", "A_END", "Dernier", 50}, {"MN_1", "B_REF", "Refusé", 1}};
     const TRefusal refusal{"INSERT", "EC_SSTYPE", "SSTYPE", "Refusé"};
     for (const TRefusalCase& c : refusalCases("INTO (public\\.)?EC_SSTYPE")) {
         SCOPED_TRACE(std::string(c.Failing) + (c.Refused ? "refused" : ""));
