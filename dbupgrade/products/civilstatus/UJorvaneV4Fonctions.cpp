@@ -1717,17 +1717,29 @@ quint8 AddActSubType(TMaj& self, const QString& actTypeCode, const QString& code
     const int row = TMaj::AddStatusRow(
         QStringLiteral(" Ajout du sous-type d'acte/document/mention : ") + s.Label.toString());
     quint8 result = 0;
-    const int n =
-        self.CountRows(QStringLiteral("SELECT * FROM EC_SSTYPE WHERE CODE = :pParam0"), {code});
-    if (n < 0) {
+    // The code's presence, the act type's key and the sub-types to move down in one read.
+    Rows found;
+    const bool read =
+        readRows(self.RunConnexion(),
+                 QStringLiteral("SELECT (SELECT COUNT(*) FROM EC_SSTYPE WHERE CODE = :pCODE), "
+                                "T.ID_TACTE, (SELECT COUNT(*) FROM EC_SSTYPE S WHERE "
+                                "S.ID_TYPE_ACTE = COALESCE(T.ID_TACTE, 0) AND S.NUM_ORD >= "
+                                ":pORDER AND S.NUM_ORD <> 99) FROM (SELECT 1 AS ONE) D LEFT JOIN "
+                                "EC_TYPE_ACTE T ON T.CODE = :pTYPE"),
+                 {{QStringLiteral("pCODE"), code},
+                  {QStringLiteral("pORDER"), s.Order},
+                  {QStringLiteral("pTYPE"), actTypeCode}},
+                 found) &&
+        !found.empty() && found.front().size() == 3;
+    if (!read) {
         result = ReportError(row, QStringLiteral("Erreur lors de la vérification d'un sous-type "
                                                  "d'acte/document/mention."));
-    } else if (n > 0) {
+    } else if (toInt(found.front().front()) > 0) {
         TMaj::AddRowDetail(row, QStringLiteral("Sous-type d'acte/document/mention déjà existant"));
     } else {
-        const int actType =
-            lookupKey(self.RunConnexion(), QStringLiteral("EC_TYPE_ACTE"),
-                      QStringLiteral("ID_TACTE"), QStringLiteral("CODE"), actTypeCode);
+        const int actType = toInt(found.front().at(1));
+        // A live run skips a shift that moves nothing; a script cannot tell, so it keeps it.
+        const bool shift = self.IsScriptOnly() || toInt(found.front().at(2)) > 0;
         const QString failed = QStringLiteral("Erreur lors de la création du sous-type "
                                               "d'acte/document/mention.");
         // A script cannot see the act type that an earlier statement adds: it looks it up.
@@ -1737,7 +1749,8 @@ quint8 AddActSubType(TMaj& self, const QString& actTypeCode, const QString& code
                 ? QStringLiteral("(SELECT MAX(ID_TACTE) FROM EC_TYPE_ACTE WHERE CODE = :pParam0)")
                 : QStringLiteral(":pParam0");
         const QVariant parentValue = byCode ? QVariant(actTypeCode) : QVariant(actType);
-        if (!self.Execute(QStringLiteral("UPDATE EC_SSTYPE SET NUM_ORD = NUM_ORD+1 WHERE "
+        if (shift &&
+            !self.Execute(QStringLiteral("UPDATE EC_SSTYPE SET NUM_ORD = NUM_ORD+1 WHERE "
                                          "ID_TYPE_ACTE = ") +
                               parent + QStringLiteral(" AND NUM_ORD >= :pParam1 AND NUM_ORD <> 99"),
                           {parentValue, s.Order})) {

@@ -920,6 +920,69 @@ TEST_P(EcRoutines, TemplatesTogetherAsTheCallsOneAfterTheOther) {
     }
 }
 
+// Sub-types added one after the other: an add already there, one given twice, two under the
+// same act type (the orders shift twice), one that moves nothing and a label the server
+// refuses (or every insert refused); one read for each add.
+TEST_P(EcRoutines, SubTypesAddedShiftOrdersWithOneReadEach) {
+    OPEN_SITE();
+    ASSERT_TRUE(openAt21Columns());
+    exec(
+        "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (90, 37, 'A1', 1);"
+        "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (91, 37, 'A2', 2);"
+        "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (92, 37, 'A3', 3);"
+        "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (93, 37, 'A99', 99)");
+    const int top = int(number("SELECT MAX(ID_STYPE) FROM EC_SSTYPE"));
+    struct Add {
+        const char *Type, *Code, *Label;
+        int Order;
+    };
+    const std::vector<Add> adds = {
+        {"MN_8", "A_NEW", "Nouveau", 2},  {"MN_8", "A3", "Déjà là", 1},
+        {"MN_8", "A_NEW2", "Second", 2},  {"MN_8", "A_NEW", "Deux fois", 1},
+        {"MN_8", "A_END", "Dernier", 50}, {"MN_1", "B_REF", "Refusé", 1}};
+    const TRefusal refusal{"INSERT", "EC_SSTYPE", "SSTYPE", "Refusé"};
+    for (const TRefusalCase& c : refusalCases("INTO (public\\.)?EC_SSTYPE")) {
+        SCOPED_TRACE(std::string(c.Failing) + (c.Refused ? "refused" : ""));
+        int reads = 0;
+        auto maj = updater();
+        const QStringList out = outcomeOf(
+            c.Refused ? &refusal : nullptr, c.Failing, reads,
+            [&] {
+                quint8 r = 0;
+                for (const Add& a : adds) {
+                    TSubType s;
+                    s.Label = QString::fromUtf8(a.Label);
+                    s.Order = a.Order;
+                    r = TMaj::CombineResults(r, AddActSubType(*maj, a.Type, a.Code, s));
+                }
+                return r;
+            },
+            "SELECT ID_STYPE, CODE, NUM_ORD FROM EC_SSTYPE WHERE ID_TYPE_ACTE = 37 OR CODE = "
+            "'B_REF' ORDER BY NUM_ORD, CODE");
+        EXPECT_EQ(reads, int(adds.size()));
+        EXPECT_EQ(out.filter("Sous-type d'acte/document/mention déjà existant").size(),
+                  *c.Failing ? 1 : 2)
+            << out.join("\n").toStdString();
+        const QStringList table = out.filter(QRegularExpression("^\\d+\\|"));
+        if (*c.Failing) {
+            EXPECT_EQ(out.first(), "2");
+            EXPECT_TRUE(table.filter("A_NEW").isEmpty()) << table.join("\n").toStdString();
+            continue;
+        }
+        EXPECT_EQ(out.first(), c.Refused ? "2" : "0");
+        QStringList expected{"90|A1|1",
+                             QString("%1|A_NEW2|2").arg(top + 2),
+                             QString("%1|A_NEW|3").arg(top + 1),
+                             "91|A2|4",
+                             "92|A3|5",
+                             QString("%1|A_END|50").arg(top + 3),
+                             "93|A99|99"};
+        if (!c.Refused)
+            expected.insert(1, QString("%1|B_REF|1").arg(top + 4));
+        EXPECT_EQ(table, expected) << out.join("\n").toStdString();
+    }
+}
+
 // The editable values of every kind, read together on PostgreSQL: the rows, result and fields of
 // the kinds rebuilt one after the other, with a field already there twice, one no list holds,
 // one stored with a trailing blank and a field the engine refuses (or every update refused).
