@@ -1,6 +1,7 @@
 #include "UKeyTable.h"
 
 #include "UDbType.h"
+#include "UFonctionsSql.h"
 #include "UMaj.h"
 #include "UMajInternal_p.h"
 #include "URequete.h"
@@ -10,6 +11,8 @@
 
 #include <QRegularExpression>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace dbupgrade {
 
@@ -27,6 +30,47 @@ bool runScripted(TMaj& updater, TRequete& q) {
     const bool ok = q.ExecuteScript(false, updater.ScriptFile, updater.StatementNumber);
     guard.Done(ok);
     return ok;
+}
+
+const QString fixNulls = QStringLiteral("Update VQ_PK_TABLE set LAST_ID = 0 where LAST_ID is Null");
+
+QString insertCounter(const QString& name, const QString& table, const QString& key) {
+    return QStringLiteral("Insert into VQ_PK_TABLE (TABLENAME, LAST_ID)") +
+           QStringLiteral(" Select ") + name + QStringLiteral(", max(") + key +
+           QStringLiteral(") From ") + table + QStringLiteral(" where ") + key +
+           QStringLiteral(" < ") + QString::number(keyBound);
+}
+
+// On PostgreSQL the statements of the row-by-row refresh, the same texts as its script lines,
+// go in one round trip, each under its own savepoint: those before a failure stay done and none
+// after it runs, as row by row. None when they cannot go so (nothing sent); else the result.
+std::optional<quint8> refreshInOneTrip(TMaj& updater, int valid, bool invalidFollows) {
+    if (updater.Kind() != ado::tbPostGre || updater.IsScriptOnly() || valid == 0)
+        return std::nullopt;
+    std::vector<std::unique_ptr<TRequete>> owned;
+    auto add = [&](const QString& sql) {
+        owned.push_back(std::make_unique<TRequete>(updater.RunConnexion()));
+        owned.back()->SetSql(sql);
+        owned.back()->ShowErrors = false;
+        owned.back()->ScriptFile = updater.ScriptFile;
+        owned.back()->StatementNumber = updater.StatementNumber;
+    };
+    for (int i = 0; i < valid; ++i) {
+        const QString& table = registrations->tables.at(i);
+        // A name of letters, digits and _$# only: its literal is the bound value's script text.
+        const QString name = cFonctionsSql::QuotedSqlFor(ado::tbPostGre, table);
+        add(QStringLiteral("Delete from VQ_PK_TABLE Where TABLENAME = ") + name);
+        add(insertCounter(name, table, registrations->keys.at(i)));
+    }
+    if (!invalidFollows)
+        add(fixNulls);
+    std::vector<database::TRequete*> group;
+    for (const auto& q : owned)
+        group.push_back(q.get());
+    qsizetype failed = -1;
+    if (TRequete::ExecuteGroup(group, QStringLiteral("maj_statement"), &failed) == 0)
+        return std::nullopt;
+    return quint8(failed >= 0 || invalidFollows ? 2 : 0);
 }
 } // namespace
 
@@ -60,7 +104,7 @@ int KeyTableRegistrationCount() {
     return registrations ? int(registrations->tables.size()) : 0;
 }
 
-quint8 RefreshKeyTables(TMaj& updater) {
+quint8 RefreshKeyTables(TMaj& updater, bool grouped) {
     const int row = TMaj::AddStatusRow(QStringLiteral("Mise à jour de la table des clés :"));
     if (TMajRow* r = TMaj::GetRow(row))
         r->Running = true;
@@ -69,39 +113,45 @@ quint8 RefreshKeyTables(TMaj& updater) {
     // Table and key names become identifiers: only plain names are accepted.
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*$"));
     const int count = KeyTableRegistrationCount();
-    for (int i = 0; i < count; ++i) {
-        updater.SetRowProgress(row, i * 100 / count);
-        if (result == 2)
-            continue;
-        const QString table = registrations->tables.at(i);
-        const QString key = registrations->keys.at(i);
-        if (!identifier.match(table).hasMatch() || !identifier.match(key).hasMatch()) {
-            result = 2;
-            continue;
+    int valid = 0;
+    while (valid < count && identifier.match(registrations->tables.at(valid)).hasMatch() &&
+           identifier.match(registrations->keys.at(valid)).hasMatch())
+        ++valid;
+    if (const std::optional<quint8> together =
+            grouped ? refreshInOneTrip(updater, valid, valid < count) : std::nullopt) {
+        result = *together;
+    } else {
+        for (int i = 0; i < count; ++i) {
+            updater.SetRowProgress(row, i * 100 / count);
+            if (result == 2)
+                continue;
+            if (i >= valid) {
+                result = 2;
+                continue;
+            }
+            const QString table = registrations->tables.at(i);
+            const QString key = registrations->keys.at(i);
+            TRequete del(updater.RunConnexion());
+            del.SetSql(QStringLiteral("Delete from VQ_PK_TABLE Where TABLENAME = :pTableName"));
+            del.SetParam(QStringLiteral("pTableName"), table, false);
+            if (!runScripted(updater, del)) {
+                result = 2;
+                continue;
+            }
+            TRequete ins(updater.RunConnexion());
+            ins.SetSql(insertCounter(QStringLiteral(":pTableName"), table, key));
+            ins.SetParam(QStringLiteral("pTableName"), table, false);
+            if (!runScripted(updater, ins))
+                result = 2;
+            del.Close();
+            ins.Close();
         }
-        TRequete del(updater.RunConnexion());
-        del.SetSql(QStringLiteral("Delete from VQ_PK_TABLE Where TABLENAME = :pTableName"));
-        del.SetParam(QStringLiteral("pTableName"), table, false);
-        if (!runScripted(updater, del)) {
-            result = 2;
-            continue;
+        if (result != 2) {
+            TRequete fix(updater.RunConnexion());
+            fix.SetSql(fixNulls);
+            if (!runScripted(updater, fix))
+                result = 2;
         }
-        TRequete ins(updater.RunConnexion());
-        ins.SetSql(QStringLiteral("Insert into VQ_PK_TABLE (TABLENAME, LAST_ID)") +
-                   QStringLiteral(" Select :pTableName, max(") + key + QStringLiteral(") From ") +
-                   table + QStringLiteral(" where ") + key + QStringLiteral(" < ") +
-                   QString::number(keyBound));
-        ins.SetParam(QStringLiteral("pTableName"), table, false);
-        if (!runScripted(updater, ins))
-            result = 2;
-        del.Close();
-        ins.Close();
-    }
-    if (result != 2) {
-        TRequete fix(updater.RunConnexion());
-        fix.SetSql(QStringLiteral("Update VQ_PK_TABLE set LAST_ID = 0 where LAST_ID is Null"));
-        if (!runScripted(updater, fix))
-            result = 2;
     }
     updater.SetRowProgress(row, 100);
     if (TMajRow* r = TMaj::GetRow(row))

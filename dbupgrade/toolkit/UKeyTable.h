@@ -11,7 +11,8 @@ class TMaj;
 
 quint8 CreateKeyTable(TMaj& updater);
 void RegisterKeyTable(const QString& table, const QString& keyColumn);
-quint8 RefreshKeyTables(TMaj& updater);
+// On PostgreSQL the statements go in one round trip unless `grouped` is false.
+quint8 RefreshKeyTables(TMaj& updater, bool grouped = true);
 void ClearKeyTableRegistrations();
 int KeyTableRegistrationCount();
 

@@ -26,6 +26,14 @@ protected:
         if (withOnlineStatus)
             exec("CREATE TABLE QNT_STATUT (ID_QNTST NUMERIC(10) NOT NULL)");
     }
+    // The site with every later table and the key table, and its updater.
+    std::unique_ptr<TMajJorvaneV4> keyTableSite() {
+        EXPECT_TRUE(openSite());
+        laterTables(true);
+        auto maj = updater();
+        EXPECT_EQ(CreateKeyTable(*maj), 0);
+        return maj;
+    }
     QString lastId(const QString& table) {
         return text("SELECT LAST_ID FROM VQ_PK_TABLE WHERE TABLENAME = '" + table + "'");
     }
@@ -58,10 +66,7 @@ TEST_P(EcKeyTable, RefreshKeepsTheLargestKeyBelowOneHundredMillion) {
 // them: the refresh table by table then reports it.
 TEST_P(EcKeyTable, RefreshOfTablesTheCatalogueKnowsGoesTogether) {
     OPEN_SITE();
-    ASSERT_TRUE(openSite());
-    laterTables(true);
-    auto maj = updater();
-    ASSERT_EQ(CreateKeyTable(*maj), 0);
+    auto maj = keyTableSite();
     exec("INSERT INTO EC_RUE (ID_U, CL_U) VALUES (7, 'R');"
          "INSERT INTO EC_RUE (ID_U, CL_U) VALUES (100000005, 'X')");
     cnx->RefreshTables();
@@ -86,6 +91,68 @@ TEST_P(EcKeyTable, RefreshOfTablesTheCatalogueKnowsGoesTogether) {
     // The tables before the missing one are refreshed, as table by table.
     EXPECT_EQ(lastId("EC_RUE"), "7");
     EXPECT_EQ(KeyTableRegistrationCount(), 0);
+}
+
+// The refresh in one round trip ends as the refresh table by table: the result, the counters,
+// the log rows, the errors and the script lines, for a table already counted, one listed twice,
+// an empty one, one that does not exist and a counter the engine refuses.
+TEST_P(EcKeyTable, RefreshInOneTripEndsAsTableByTable) {
+    OPEN_SITE();
+    auto maj = keyTableSite();
+    exec("INSERT INTO EC_RUE (ID_U, CL_U) VALUES (7, 'R');"
+         "INSERT INTO VQ_PK_TABLE (TABLENAME, LAST_ID) VALUES ('EC_RUE', 99);"
+         "INSERT INTO VQ_PK_TABLE (TABLENAME, LAST_ID) VALUES ('VQ_SITE', 55);"
+         "INSERT INTO VQ_PK_TABLE (TABLENAME) VALUES ('AUTRE')");
+    cnx->RefreshTables();
+    const QStringList all = {"EC_RUE", "EC_ACTE", "EC_ACTE", "QNT_STATUT", "VQ_SITE"};
+    struct Case {
+        const char* Name;
+        QStringList Tables;
+        const char* Refused; // the counter row the engine refuses
+    };
+    const std::vector<Case> cases = {
+        {"all there", all, nullptr},
+        {"missing table", {"EC_RUE", "EC_ACTE", "ABSENT_T", "VQ_SITE"}, nullptr},
+        {"refused counter", all, "EC_ACTE"},
+        {"one table", {"QNT_STATUT"}, nullptr}};
+    const QString script = dir.path() + "/keys.sql";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QStringList outcome[2];
+        for (const bool grouped : {false, true}) {
+            QFile::remove(script);
+            maj->ScriptFile = script;
+            errors.clear();
+            const TRefusal refusal{"INSERT", "VQ_PK_TABLE", "TABLENAME", c.Refused};
+            int reads = 0;
+            outcome[grouped] = outcomeOf(
+                c.Refused ? &refusal : nullptr, "", reads,
+                [&] {
+                    for (const QString& t : c.Tables)
+                        RegisterKeyTable(t, t == "EC_RUE"       ? "ID_U"
+                                            : t == "EC_ACTE"    ? "ID_ACTE"
+                                            : t == "QNT_STATUT" ? "ID_QNTST"
+                                            : t == "VQ_SITE"    ? "ID_SITE"
+                                                                : "ID");
+                    return RefreshKeyTables(*maj, grouped);
+                },
+                "SELECT TABLENAME, LAST_ID FROM VQ_PK_TABLE ORDER BY 1");
+            QFile f(script);
+            outcome[grouped] << (f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll())
+                                                             : QString("(pas de script)"));
+            // The engine's words, less its quote of the text it was sent (a place or a value).
+            for (const QString& e : errors)
+                outcome[grouped] << e.section('\n', 0, 0) + "|" + e.section('|', -1);
+        }
+        EXPECT_EQ(outcome[1], outcome[0]);
+        EXPECT_TRUE(outcome[0].join("\n").contains("TABLENAME = '" + c.Tables.front() + "'"))
+            << outcome[0].join("\n").toStdString();
+        if (c.Tables == all && !c.Refused)
+            for (const char* row :
+                 {"AUTRE|0", "EC_ACTE|3", "EC_RUE|7", "QNT_STATUT|0", "VQ_SITE|3"})
+                EXPECT_TRUE(outcome[0].contains(row)) << row;
+        EXPECT_EQ(KeyTableRegistrationCount(), 0);
+    }
 }
 
 TEST_P(EcKeyTable, VersionThirtyOneRepairs) {
