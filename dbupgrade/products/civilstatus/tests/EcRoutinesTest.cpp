@@ -546,48 +546,39 @@ TEST_P(EcRoutines, RightNamesTogetherAsTheCallsOneAfterTheOther) {
                                                              {"0912", "Refusé"},
                                                              {"0911", "Premier bis"},
                                                              {"0913", "Troisième"}};
-    for (const bool refused : {false, true})
-        for (const char* failing : {"", "UPDATE (public\\.)?VQ_ELEMENTS"}) {
-            if (refused && *failing)
-                continue;
-            SCOPED_TRACE(std::string(failing) + (refused ? "refused" : ""));
-            int reads = 0;
-            const auto outcome = [&](bool together) {
-                auto maj = updater();
-                countReads(reads);
-                data->ADOCnx.beginTrans();
-                if (refused)
-                    refuse("UPDATE", "VQ_ELEMENTS", "NOM", "Refusé");
-                failOn(failing);
-                const int from = log.Count();
-                quint8 r = 0;
-                if (together) {
-                    r = maj->RenameRightsOfStep(rights);
-                } else {
+    const TRefusal refusal{"UPDATE", "VQ_ELEMENTS", "NOM", "Refusé"};
+    for (const TRefusalCase& c : refusalCases("UPDATE (public\\.)?VQ_ELEMENTS")) {
+        const bool refused = c.Refused;
+        const char* failing = c.Failing;
+        SCOPED_TRACE(std::string(failing) + (refused ? "refused" : ""));
+        int reads = 0;
+        const auto outcome = [&](bool together) {
+            auto maj = updater();
+            return outcomeOf(
+                refused ? &refusal : nullptr, failing, reads,
+                [&] {
+                    if (together)
+                        return maj->RenameRightsOfStep(rights);
+                    quint8 r = 0;
                     for (const auto& [code, name] : rights)
                         r = TMaj::CombineResults(r, maj->RenameRightOfStep(code, name));
-                }
-                failOn({});
-                traceOff();
-                QStringList out = outcomeLines(r, from);
-                out << rows("SELECT CODE, NOM FROM VQ_ELEMENTS WHERE CODE LIKE '09%' ORDER BY "
-                            "CODE");
-                data->ADOCnx.rollbackTrans();
-                return out;
-            };
-            const QStringList alone = outcome(false);
-            EXPECT_EQ(outcome(true), alone);
-            if (!refused && !*failing) {
-                EXPECT_EQ(alone.first(), "1"); // the missing right
-                EXPECT_TRUE(alone.contains("0911|Premier bis"));
-                EXPECT_TRUE(alone.contains(QString::fromUtf8("0912|Refusé")));
-                if (postgres()) {
-                    EXPECT_EQ(reads, 1);
-                }
-            } else {
-                EXPECT_EQ(alone.first(), "2");
+                    return r;
+                },
+                "SELECT CODE, NOM FROM VQ_ELEMENTS WHERE CODE LIKE '09%' ORDER BY CODE");
+        };
+        const QStringList alone = outcome(false);
+        EXPECT_EQ(outcome(true), alone);
+        if (!refused && !*failing) {
+            EXPECT_EQ(alone.first(), "1"); // the missing right
+            EXPECT_TRUE(alone.contains("0911|Premier bis"));
+            EXPECT_TRUE(alone.contains(QString::fromUtf8("0912|Refusé")));
+            if (postgres()) {
+                EXPECT_EQ(reads, 1);
             }
+        } else {
+            EXPECT_EQ(alone.first(), "2");
         }
+    }
 }
 
 // Labels given as a list: the rows, result and keys of the calls one after the other, with a
