@@ -256,10 +256,11 @@ quint8 TMajJorvaneV4::AddStreetTypeLabels(const QStringList& list) {
         Combine(result, DeleteLabelFamily(*this, QStringLiteral("VOIE")));
     Combine(result,
             AddLabelFamily(*this, QStringLiteral("VOIE"), QStringLiteral("Voie"), 0, true, false));
+    std::vector<TLabel> labels;
     for (int i = 0; i < list.size(); ++i)
-        Combine(result,
-                AddLabel(*this, QStringLiteral("VOIE"), list[i].section(u'=', 0, 0),
-                         list[i].section(u'=', 1), QVariant(), i + 1, QVariant(), 0, 0, false, 0));
+        labels.push_back({QStringLiteral("VOIE"), list[i].section(u'=', 0, 0),
+                          list[i].section(u'=', 1), QVariant(), i + 1, QVariant(), 0, 0, false, 0});
+    Combine(result, AddLabels(*this, labels));
     return result;
 }
 
