@@ -47,21 +47,20 @@ quint8 TMajJorvaneV4::UpdateToVersion20() {
                                    QStringLiteral("Motif de mise en attente d'une demande"), 0,
                                    true, false));
     Combine(result,
-            AddLabel(*this, QStringLiteral("MOTIF_ATTENTE"), QStringLiteral("INFO_MANQUANTE"),
-                     QStringLiteral("Il manque l'information suivante : "), none, 1, none, 0, 0,
-                     false, 0));
-    Combine(result,
-            AddLabel(*this, QStringLiteral("MOTIF_ATTENTE"), QStringLiteral("INFOS_MANQUANTES"),
-                     QStringLiteral("Il manque les informations suivantes : "), none, 2, none, 0, 0,
-                     false, 0));
+            AddLabels(*this, {{QStringLiteral("MOTIF_ATTENTE"), QStringLiteral("INFO_MANQUANTE"),
+                               QStringLiteral("Il manque l'information suivante : "), none, 1, none,
+                               0, 0, false, 0},
+                              {QStringLiteral("MOTIF_ATTENTE"), QStringLiteral("INFOS_MANQUANTES"),
+                               QStringLiteral("Il manque les informations suivantes : "), none, 2,
+                               none, 0, 0, false, 0}}));
     Combine(result, AddLabelFamily(*this, QStringLiteral("MOTIF_REJET"),
                                    QStringLiteral("Motif de rejet d'une demande"), 0, true, false));
-    Combine(result, AddLabel(*this, QStringLiteral("MOTIF_REJET"), QStringLiteral("NO_ACTE"),
-                             QStringLiteral("Acte non détenu par la commune"), none, 1, none, 0, 0,
-                             false, 0));
-    Combine(result, AddLabel(*this, QStringLiteral("MOTIF_REJET"), QStringLiteral("DMD_ERRONEE"),
-                             QStringLiteral("Demande erronée par rapport à l'acte"), none, 2, none,
-                             0, 0, false, 0));
+    Combine(result, AddLabels(*this, {{QStringLiteral("MOTIF_REJET"), QStringLiteral("NO_ACTE"),
+                                       QStringLiteral("Acte non détenu par la commune"), none, 1,
+                                       none, 0, 0, false, 0},
+                                      {QStringLiteral("MOTIF_REJET"), QStringLiteral("DMD_ERRONEE"),
+                                       QStringLiteral("Demande erronée par rapport à l'acte"), none,
+                                       2, none, 0, 0, false, 0}}));
     return EndStep(heading, result, 20);
 }
 

@@ -338,12 +338,14 @@ quint8 TMajJorvaneV4::UpdateToVersion25() {
                                    true, false));
     const QVariant empty = QString();
     int order = 0;
+    std::vector<TLabel> reasons;
     for (const auto& [code, label] : std::vector<std::pair<const char*, const char*>>{
              {"DUPL_DIV", "Duplication du livret suite à un divorce"},
              {"PERTE", "Perte du livret de famille"},
              {"VOL", "Vol du livret de famille"}})
-        Combine(result, AddLabel(*this, QStringLiteral("MOTIF_LFM"), QString::fromLatin1(code),
-                                 QString::fromUtf8(label), empty, ++order, empty, 0, 0, false, 0));
+        reasons.push_back({QStringLiteral("MOTIF_LFM"), QString::fromLatin1(code),
+                           QString::fromUtf8(label), empty, ++order, empty, 0, 0, false, 0});
+    Combine(result, AddLabels(*this, reasons));
     AddProgress(20);
     TSubType partial;
     partial.Label = QStringLiteral("Changement de nom");

@@ -2,7 +2,10 @@
 // (addresses, streets, sites, mention values) with their label family, the sites view, the
 // nationality transmitter, specific editions, separations, first names before the automatic
 // comma, the query package and the access-rights product's version.
+#include "../UStatementMessages.h"
+
 #include "UConnexion.h"
+#include "UData.h"
 #include "UDbServices.h"
 #include "UDbType.h"
 #include "UJorvaneV4Fonctions.h"
@@ -172,16 +175,29 @@ quint8 TMajJorvaneV4::ConvertStreetTypeColumn(const QStringList& list, const QSt
         return 2;
     const int row =
         AddStatusRow(QStringLiteral(" Conversion des types de voie de la table ") + table);
-    for (int i = 0; i < list.size(); ++i) {
-        const QString label = list[i].section(u'=', 1);
-        if (!Execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + newColumn +
-                         QStringLiteral(" = :pParam0 where ") + oldColumn + QStringLiteral(" = ") +
-                         QString::number(i + 1),
-                     {label})) {
-            AddErrorDetails(row);
-            SetRowResult(row, 2);
-            return 2;
-        }
+    const QString update = QStringLiteral("update ") + table + QStringLiteral(" set ") + newColumn +
+                           QStringLiteral(" = :pParam0 where ") + oldColumn +
+                           QStringLiteral(" = :pParam1");
+    std::vector<QVariantList> types;
+    // The code as a number: the script writes it bare, as it stood in the statement.
+    for (int i = 0; i < list.size(); ++i)
+        types.push_back({list[i].section(u'=', 1), double(i + 1)});
+    // Together under the step's transaction; a refused batch, undone, goes again type by type so
+    // that the refused one reports its own error.
+    const int together = RunConnexion().Data && RunConnexion().Data->ADOCnx.inTransaction()
+                             ? ExecuteRowsCounted(update, types)
+                             : -1;
+    if (together == -2) {
+        TStatementMessages::Take();
+        TakeLastStatementError();
+    }
+    if (together < 0) {
+        for (const QVariantList& t : types)
+            if (!Execute(update, t)) {
+                AddErrorDetails(row);
+                SetRowResult(row, 2);
+                return 2;
+            }
     }
     SetRowResult(row, 0);
     return added;
@@ -256,10 +272,11 @@ quint8 TMajJorvaneV4::AddStreetTypeLabels(const QStringList& list) {
         Combine(result, DeleteLabelFamily(*this, QStringLiteral("VOIE")));
     Combine(result,
             AddLabelFamily(*this, QStringLiteral("VOIE"), QStringLiteral("Voie"), 0, true, false));
+    std::vector<TLabel> labels;
     for (int i = 0; i < list.size(); ++i)
-        Combine(result,
-                AddLabel(*this, QStringLiteral("VOIE"), list[i].section(u'=', 0, 0),
-                         list[i].section(u'=', 1), QVariant(), i + 1, QVariant(), 0, 0, false, 0));
+        labels.push_back({QStringLiteral("VOIE"), list[i].section(u'=', 0, 0),
+                          list[i].section(u'=', 1), QVariant(), i + 1, QVariant(), 0, 0, false, 0});
+    Combine(result, AddLabels(*this, labels));
     return result;
 }
 

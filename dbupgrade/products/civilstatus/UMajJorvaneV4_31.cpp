@@ -343,12 +343,11 @@ quint8 TMajJorvaneV4::UpdateToVersion31() {
         r.Add(jorvane::AddLabelFamily(*this, QStringLiteral("MOTIF_REJET_ECD"),
                                       QStringLiteral("Motif de rejet d'une demande ECD"), 0, true,
                                       false));
-        r.Add(jorvane::AddLabel(*this, QStringLiteral("MOTIF_REJET_ECD"), QStringLiteral("HD"),
-                                QStringLiteral("Hors délai"), QString(), 1, QString(), 0, 0, false,
-                                0));
-        r.Add(jorvane::AddLabel(*this, QStringLiteral("MOTIF_REJET_ECD"), QStringLiteral("CP"),
-                                QStringLiteral("Réponse via courrier postal"), QString(), 2,
-                                QString(), 0, 0, false, 0));
+        r.Add(jorvane::AddLabels(
+            *this, {{QStringLiteral("MOTIF_REJET_ECD"), QStringLiteral("HD"),
+                     QStringLiteral("Hors délai"), QString(), 1, QString()},
+                    {QStringLiteral("MOTIF_REJET_ECD"), QStringLiteral("CP"),
+                     QStringLiteral("Réponse via courrier postal"), QString(), 2, QString()}}));
         r.Add(jorvane::AddLabelFamily(*this, kFamily,
                                       QStringLiteral("Libellés pour les éditions"), 0, true, false));
         r.Add(MoveDocumentLabels());

@@ -198,20 +198,32 @@ quint8 TMajJorvaneV4::AddComedecRequestReasons() {
     quint8 result = 0;
     const auto label = [&](const char* family, const char* code, const char* text, int order,
                            int system) {
-        Combine(result,
-                jorvane::AddLabel(*this, QString::fromLatin1(family), QString::fromLatin1(code),
-                                  L(text), QString(), order, QString(), 0, system, false, 0));
+        return jorvane::TLabel{QString::fromLatin1(family),
+                               QString::fromLatin1(code),
+                               L(text),
+                               QString(),
+                               order,
+                               QString(),
+                               0,
+                               system,
+                               false,
+                               0};
     };
     Combine(result,
             jorvane::AddLabelFamily(*this, QStringLiteral("MOTIF_DMD_COMEDEC"),
                                     QStringLiteral("Motif de demande COMEDEC"), 0, true, false));
-    label("MOTIF_DMD_COMEDEC", "DMDECD_PM", "Projet de mariage", 1, 1);
-    label("MOTIF_DMD_COMEDEC", "DMDECD_PN", "Projet de changement d'état civil", 2, 1);
-    label("MOTIF_DMD_COMEDEC", "DMDECD_PP", "Projet de PACS", 3, 1);
+    Combine(result, jorvane::AddLabels(
+                        *this, {label("MOTIF_DMD_COMEDEC", "DMDECD_PM", "Projet de mariage", 1, 1),
+                                label("MOTIF_DMD_COMEDEC", "DMDECD_PN",
+                                      "Projet de changement d'état civil", 2, 1),
+                                label("MOTIF_DMD_COMEDEC", "DMDECD_PP", "Projet de PACS", 3, 1)}));
     Combine(result, jorvane::AddLabelFamily(*this, QStringLiteral("CLOTURE_DDPACS"),
                                             L("Motif d'une clôture de DDPACS"), 0, true, false));
-    label("CLOTURE_DDPACS", "INFO_MANQUANTE", "Il manque l'information suivante : ", 1, 0);
-    label("CLOTURE_DDPACS", "INFOS_MANQUANTES", "Il manque les informations suivantes : ", 2, 0);
+    Combine(result,
+            jorvane::AddLabels(*this, {label("CLOTURE_DDPACS", "INFO_MANQUANTE",
+                                             "Il manque l'information suivante : ", 1, 0),
+                                       label("CLOTURE_DDPACS", "INFOS_MANQUANTES",
+                                             "Il manque les informations suivantes : ", 2, 0)}));
     return result;
 }
 

@@ -147,6 +147,7 @@ quint8 AddNameChoiceDocuments(TMaj& m) {
     quint8 r = jorvane::AddLabelFamily(
         m, family, u("Types de pièces justificatives (choix nom filiation)"), 0, true, false);
     int order = 0;
+    std::vector<jorvane::TLabel> documents;
     for (const auto& [code, label] : std::vector<std::pair<const char*, const char*>>{
              {"CNI", "C.N.I."},
              {"ACT_NAIS_ETR", "Copie intégrale de l'acte de naissance étranger"},
@@ -162,10 +163,9 @@ quint8 AddNameChoiceDocuments(TMaj& m) {
              {"PR_RPST_LEG", "Preuve de la qualité de représentant légal"},
              {"DEC_JUG_TUT_MIN", "Dispositif de la décision du juge des tutelles des mineurs"},
              {"AUTRE", "Autre"}})
-        r = TMaj::CombineResults(r, jorvane::AddLabel(m, family, QString::fromLatin1(code),
-                                                      u(label), QString(QLatin1String("")), ++order,
-                                                      QString(QLatin1String("")), 0, 0, false, 0));
-    return r;
+        documents.push_back({family, QString::fromLatin1(code), u(label),
+                             QString(QLatin1String("")), ++order, QString(QLatin1String(""))});
+    return TMaj::CombineResults(r, jorvane::AddLabels(m, documents));
 }
 
 quint8 Version39Body(TMajJorvaneV4& m) {

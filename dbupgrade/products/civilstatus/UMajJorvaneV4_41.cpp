@@ -9,10 +9,15 @@
 #include "UMajMainMenu.h"
 #include "URequete.h"
 #include "URunConnexion.h"
+#include "UStatementGuard.h"
 #include "UTable.h"
 #include "UWorkIndexes.h"
 
+#include "../UStatementMessages.h"
+
 #include <array>
+#include <optional>
+#include <set>
 
 namespace dbupgrade::jorvanev4 {
 
@@ -62,6 +67,87 @@ bool sites(const TRunConnexion& run, std::vector<Site>& out, const char* order) 
     return true;
 }
 
+// The rows of a bound read that stands for a loop of reads of one row each: a live run on an
+// engine whose "=" compares texts as they are. None when it cannot go so or fails (its error
+// dropped): the loop then reads row by row.
+std::optional<std::vector<QVariantList>> readTogether(TMaj& m, const QString& sql,
+                                                      const QVariantList& values) {
+    if (m.IsScriptOnly() || !m.RunConnexion().Data ||
+        (m.Kind() != ado::tbPostGre && m.Kind() != ado::tbSQLite))
+        return std::nullopt;
+    TRequete q(m.RunConnexion());
+    q.ShowErrors = false;
+    q.SetSql(sql);
+    for (int i = 0; i < values.size(); ++i)
+        q.SetParam(QStringLiteral("pParam") + QString::number(i), values[i]);
+    StatementGuard guard(q);
+    const bool ok = q.Execute();
+    guard.Done(ok);
+    if (!ok) {
+        TStatementMessages::Take();
+        TakeLastStatementError();
+        return std::nullopt;
+    }
+    std::vector<QVariantList> rows;
+    for (; !q.Eof(); q.Next())
+        rows.push_back({q.FieldValueAt(0), q.FieldValueAt(1)});
+    q.Close();
+    return rows;
+}
+
+// ":pParam<from>, …" for count values.
+QString places(int from, int count) {
+    QStringList p;
+    for (int i = 0; i < count; ++i)
+        p << QStringLiteral(":pParam") + QString::number(from + i);
+    return p.join(QStringLiteral(", "));
+}
+
+qlonglong number(const QVariant& v) {
+    return qlonglong(v.toString().toDouble());
+}
+
+// The pairs of number keys of a read together, nulls left out.
+std::optional<std::set<std::pair<qlonglong, qlonglong>>>
+numberPairs(const std::optional<std::vector<QVariantList>>& rows) {
+    if (!rows)
+        return std::nullopt;
+    std::set<std::pair<qlonglong, qlonglong>> out;
+    for (const QVariantList& r : *rows)
+        if (!r.value(0).isNull() && !r.value(1).isNull())
+            out.insert({number(r.value(0)), number(r.value(1))});
+    return out;
+}
+
+// The ECD options the sites have, as (site, key).
+using TOptions = std::set<std::pair<QString, QString>>;
+
+quint8 setInfoParameter(TMaj& m, const QString& site, const QString& type, const QString& key,
+                        int value, TOptions* known) {
+    const QString where = QStringLiteral(
+        " site_para = :pParam1 AND fam_para = 'PARAM' AND type_para = :pParam2 AND cle_para = "
+        ":pParam3");
+    const int n = known ? int(known->count({site, key}))
+                        : countOf(m,
+                                  QStringLiteral("SELECT nbre_para FROM EC_INFOGENE WHERE "
+                                                 "site_para = :pParam0 AND fam_para = 'PARAM' AND "
+                                                 "type_para = :pParam1 AND cle_para = :pParam2"),
+                                  {site, type, key});
+    if (n < 0)
+        return 2;
+    const bool ok =
+        n == 0
+            ? m.Execute(QStringLiteral("INSERT INTO EC_INFOGENE (site_para, fam_para, "
+                                       "type_para, cle_para, nbre_para) VALUES (:pParam0, "
+                                       "'PARAM', :pParam1, :pParam2, :pParam3)"),
+                        {site, type, key, value})
+            : m.Execute(QStringLiteral("UPDATE EC_INFOGENE SET nbre_para = :pParam0 WHERE") + where,
+                        {value, site, type, key});
+    if (ok && n == 0 && known)
+        known->insert({site, key});
+    return ok ? 0 : 2;
+}
+
 void addColumns(TMaj& m, quint8& r, const char* table,
                 const std::vector<std::pair<const char*, QString>>& columns) {
     for (const auto& [column, type] : columns)
@@ -96,42 +182,48 @@ QString AdministratorProfile41() {
 
 quint8 SetInfoParameter(TMaj& m, const QString& site, const QString& type, const QString& key,
                         int value) {
-    const QString where = QStringLiteral(
-        " site_para = :pParam1 AND fam_para = 'PARAM' AND type_para = :pParam2 AND cle_para = "
-        ":pParam3");
-    const int n = countOf(m,
-                          QStringLiteral("SELECT nbre_para FROM EC_INFOGENE WHERE site_para = "
-                                         ":pParam0 AND fam_para = 'PARAM' AND type_para = :pParam1 "
-                                         "AND cle_para = :pParam2"),
-                          {site, type, key});
-    if (n < 0)
-        return 2;
-    const bool ok =
-        n == 0
-            ? m.Execute(QStringLiteral("INSERT INTO EC_INFOGENE (site_para, fam_para, "
-                                       "type_para, cle_para, nbre_para) VALUES (:pParam0, "
-                                       "'PARAM', :pParam1, :pParam2, :pParam3)"),
-                        {site, type, key, value})
-            : m.Execute(QStringLiteral("UPDATE EC_INFOGENE SET nbre_para = :pParam0 WHERE") + where,
-                        {value, site, type, key});
-    return ok ? 0 : 2;
+    return setInfoParameter(m, site, type, key, value, nullptr);
 }
 
 quint8 CreateSiteOptions(TMaj& m) {
     const int row = TMaj::AddStatusRow(QStringLiteral("Création des options pour chaque site "));
     std::vector<Site> list;
     quint8 result = 0;
+    static const std::vector<std::pair<const char*, int>> plain = {
+        {"WEBSERVICE_V2_ACTIVE", 1},
+        {"WEBSERVICE_V3_4_ACTIVE", 1},
+        {"ECHANGE_MENTION_ACTIVE", 0},
+        {"ECHANGE_INTRA_MAIRIE_AUTORISE", 0}};
+    static const QString linkV3 = QStringLiteral("COMEDECLINK_V3"),
+                         activated = QStringLiteral("DMDR_ACTIVATED");
     if (sites(m.RunConnexion(), list, "code")) {
+        // What the sites have, in one read; a site's own insert is seen by a later site of the
+        // same code, as when read site by site.
+        QVariantList keys;
+        for (const auto& [key, value] : plain)
+            keys << QString::fromLatin1(key);
+        keys << linkV3 << activated;
+        std::optional<TOptions> known;
+        if (const auto read = readTogether(
+                m,
+                QStringLiteral("SELECT SITE_PARA, CLE_PARA FROM EC_INFOGENE WHERE FAM_PARA = "
+                               "'PARAM' AND TYPE_PARA = 'ECD' AND CLE_PARA IN (") +
+                    places(0, int(keys.size())) + u')',
+                keys)) {
+            known.emplace();
+            for (const QVariantList& r : *read)
+                if (!r.value(0).isNull() && !r.value(1).isNull())
+                    known->insert({r.value(0).toString(), r.value(1).toString()});
+        }
+        TOptions* options = known ? &*known : nullptr;
         for (const Site& s : list) {
             bool ok = true;
             // The plain options: written once, a value a site has set is kept.
-            for (const auto& [key, value] :
-                 std::vector<std::pair<const char*, int>>{{"WEBSERVICE_V2_ACTIVE", 1},
-                                                          {"WEBSERVICE_V3_4_ACTIVE", 1},
-                                                          {"ECHANGE_MENTION_ACTIVE", 0},
-                                                          {"ECHANGE_INTRA_MAIRIE_AUTORISE", 0}}) {
+            for (const auto& [key, value] : plain) {
                 const QString k = QString::fromLatin1(key);
-                const int n = countOf(m,
+                const int n =
+                    options ? int(options->count({s.Code, k}))
+                            : countOf(m,
                                       QStringLiteral("SELECT * FROM EC_INFOGENE WHERE SITE_PARA = "
                                                      ":pParam0 AND FAM_PARA = 'PARAM' AND "
                                                      "TYPE_PARA = 'ECD' AND CLE_PARA = :pParam1"),
@@ -143,13 +235,14 @@ quint8 CreateSiteOptions(TMaj& m) {
                                                "IMG_PARA) VALUES (:pParam0,null,'PARAM','ECD',"
                                                ":pParam1,null,:pParam2,null)"),
                                 {s.Code, k, value}));
+                if (ok && n == 0 && options)
+                    options->insert({s.Code, k});
                 if (!ok)
                     break;
             }
-            ok = ok && SetInfoParameter(m, s.Code, QStringLiteral("ECD"),
-                                        QStringLiteral("COMEDECLINK_V3"), 1) == 0;
-            ok = ok && SetInfoParameter(m, s.Code, QStringLiteral("ECD"),
-                                        QStringLiteral("DMDR_ACTIVATED"), 1) == 0;
+            ok = ok && setInfoParameter(m, s.Code, QStringLiteral("ECD"), linkV3, 1, options) == 0;
+            ok = ok &&
+                 setInfoParameter(m, s.Code, QStringLiteral("ECD"), activated, 1, options) == 0;
             if (!ok) {
                 TMaj::AddErrorDetails(row);
                 result = 2;
@@ -166,13 +259,28 @@ quint8 AddCourtLabel(TMaj& m, const QString& label, const QString& code, int new
     std::vector<Site> list;
     quint8 result = 0;
     if (sites(m.RunConnexion(), list, "ID_SITE")) {
+        // The sites that have it, in one read.
+        std::optional<std::set<qlonglong>> having;
+        if (const auto read = readTogether(
+                m,
+                QStringLiteral("SELECT L.ID_SITE, L.ID_LIB FROM EC_LIB L, EC_FAM_LIB F WHERE "
+                               "L.ID_FAMILLE = F.ID_FAM AND F.CODE = 'TRIBUNAL' AND L.CODE = "
+                               ":pParam0"),
+                {code})) {
+            having.emplace();
+            for (const QVariantList& r : *read)
+                if (!r.value(0).isNull())
+                    having->insert(number(r.value(0)));
+        }
         for (const Site& s : list) {
-            const int n = countOf(m,
-                                  QStringLiteral("SELECT L.ID_LIB FROM EC_LIB L, EC_FAM_LIB F "
-                                                 "WHERE L.ID_FAMILLE = F.ID_FAM AND F.CODE = "
-                                                 "'TRIBUNAL' AND L.CODE = :pParam0 AND "
-                                                 "L.ID_SITE = :pParam1"),
-                                  {code, s.Id});
+            const int n =
+                having ? int(having->count(s.Id))
+                       : countOf(m,
+                                 QStringLiteral("SELECT L.ID_LIB FROM EC_LIB L, EC_FAM_LIB F "
+                                                "WHERE L.ID_FAMILLE = F.ID_FAM AND F.CODE = "
+                                                "'TRIBUNAL' AND L.CODE = :pParam0 AND "
+                                                "L.ID_SITE = :pParam1"),
+                                 {code, s.Id});
             if (n > 0)
                 continue;
             if (n < 0 ||
@@ -254,6 +362,19 @@ quint8 CreatePosthumousMarriageEditions(TMaj& m) {
     // or sub-type the site does not have is left out with a warning.
     static const std::vector<std::pair<int, int>> pairs = {{7, 64},   {7, 65},   {7, 66},  {7, 67},
                                                            {53, 130}, {38, 140}, {38, 141}};
+    // The pairs the site has, in one read: nothing here adds sub-types.
+    std::optional<std::set<std::pair<qlonglong, qlonglong>>> subTypes;
+    if (result != 2) {
+        QVariantList ids;
+        for (const auto& [type, sub] : pairs)
+            ids << sub;
+        subTypes = numberPairs(readTogether(
+            m,
+            QStringLiteral("SELECT S.ID_STYPE, S.ID_TYPE_ACTE FROM EC_SSTYPE S WHERE S.ID_STYPE "
+                           "IN (") +
+                places(0, int(ids.size())) + u')',
+            ids));
+    }
     if (result != 2)
         for (size_t i = 0; i < keys.size(); ++i) {
             const int key = keys[i];
@@ -274,11 +395,13 @@ quint8 CreatePosthumousMarriageEditions(TMaj& m) {
                             {code, QStringLiteral("03 - Dossier:Mariage posthume (O/N)")})))
                 result = 2;
             for (const auto& [type, sub] : pairs) {
-                const int exists = countOf(m,
-                                           QStringLiteral("SELECT S.ID_STYPE FROM EC_SSTYPE S "
-                                                          "WHERE S.ID_STYPE = :pParam0 AND "
-                                                          "S.ID_TYPE_ACTE = :pParam1"),
-                                           {sub, type});
+                const int exists =
+                    subTypes ? int(subTypes->count({sub, type}))
+                             : countOf(m,
+                                       QStringLiteral("SELECT S.ID_STYPE FROM EC_SSTYPE S "
+                                                      "WHERE S.ID_STYPE = :pParam0 AND "
+                                                      "S.ID_TYPE_ACTE = :pParam1"),
+                                       {sub, type});
                 if (exists == 0) {
                     if (i == 0)
                         TMaj::AddRowDetail(row,
@@ -306,21 +429,35 @@ quint8 CreatePosthumousMarriageEditions(TMaj& m) {
         std::vector<Site> list;
         if (!sites(m.RunConnexion(), list, "id_site"))
             result = 2;
+        // The editions' site links, in one read.
+        std::optional<std::set<std::pair<qlonglong, qlonglong>>> linked;
+        if (result != 2)
+            linked = numberPairs(readTogether(
+                m,
+                QStringLiteral("SELECT ID_EDITION, ID_COMMUNE FROM EC_COM_EDT WHERE ID_EDITION "
+                               "IN (") +
+                    places(0, int(keys.size())) + u')',
+                QVariantList(keys.begin(), keys.end())));
         for (const Site& s : list) {
             for (size_t i = 0; i < keys.size(); ++i) {
-                const int n = countOf(m,
-                                      QStringLiteral("SELECT * FROM EC_COM_EDT WHERE ID_EDITION = "
-                                                     ":pParam0 AND ID_COMMUNE = :pParam1"),
-                                      {keys[i], s.Id});
-                if (n < 0 || (n == 0 && !m.Execute(QStringLiteral("INSERT INTO ec_com_edt( "
-                                                                  "ID_EDITION , ID_COMMUNE ) "
-                                                                  "VALUES ( ") +
-                                                       byCode + QStringLiteral(" , :pParam1 )"),
-                                                   {codes[i], s.Id}))) {
+                const int n =
+                    linked ? int(linked->count({keys[i], s.Id}))
+                           : countOf(m,
+                                     QStringLiteral("SELECT * FROM EC_COM_EDT WHERE ID_EDITION = "
+                                                    ":pParam0 AND ID_COMMUNE = :pParam1"),
+                                     {keys[i], s.Id});
+                const bool added =
+                    n == 0 && m.Execute(QStringLiteral("INSERT INTO ec_com_edt( ID_EDITION , "
+                                                       "ID_COMMUNE ) VALUES ( ") +
+                                            byCode + QStringLiteral(" , :pParam1 )"),
+                                        {codes[i], s.Id});
+                if (n < 0 || (n == 0 && !added)) {
                     TMaj::AddErrorDetails(row);
                     result = 2;
                     break;
                 }
+                if (added && linked)
+                    linked->insert({keys[i], s.Id});
             }
             if (result == 2)
                 break;

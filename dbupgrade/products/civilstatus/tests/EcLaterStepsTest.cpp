@@ -159,6 +159,71 @@ TEST_P(EcLater, FailedStreetTypesKeepTheOldCodesAndTheRerunConverts) {
               18);
 }
 
+// A column's street types converted together: every code to its label, and with a label the
+// server refuses (or every update refused) the types before it converted, the refused one's error
+// reported and each script line written once, as type by type.
+TEST_P(EcLater, StreetTypesTogetherAsTypeByType) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    auto maj = at25();
+    step(*maj, 26, &TMajJorvaneV4::UpdateToVersion26);
+    QStringList streets;
+    TMajJorvaneV4::FillStreetTypes(streets);
+    for (int i = 1; i <= 18; ++i)
+        exec(QString("INSERT INTO EC_ADRESSE (ID_ADR, NM_RUE, ID_TYPE_RUE) VALUES (%1, 'x', %2)")
+                 .arg(9100 + i)
+                 .arg(i));
+    const TRefusal refusal{"UPDATE", "EC_ADRESSE", "TYPE_RUE", "quai"};
+    for (const TRefusalCase& c : refusalCases("UPDATE (public\\.)?EC_ADRESSE")) {
+        SCOPED_TRACE(std::string(c.Failing) + (c.Refused ? "refused" : ""));
+        data->ADOCnx.beginTrans();
+        if (c.Refused)
+            refuse(refusal.When, refusal.Table, refusal.Column, refusal.Value);
+        failOn(c.Failing);
+        maj->CreateScriptFile("Streets.sql");
+        const int from = log.Count();
+        const quint8 r =
+            maj->ConvertStreetTypeColumn(streets, "EC_ADRESSE", "TYPE_RUE", "ID_TYPE_RUE");
+        failOn({});
+        maj->CloseScriptFile();
+        const QStringList converted =
+            rows("SELECT ID_ADR, TYPE_RUE FROM EC_ADRESSE ORDER BY ID_ADR");
+        data->ADOCnx.rollbackTrans();
+        cnx->RefreshTables();
+        // Type by type, the update of the refused type and those after it change nothing.
+        const int done = c.Refused ? 8 : *c.Failing ? 0 : 18;
+        QStringList expected{done >= 3 ? "9001|avenue" : "9001|", "9002|", "9003|"};
+        QStringList lines;
+        for (int i = 1; i <= 18; ++i) {
+            const QString label = streets[i - 1].section(u'=', 1);
+            expected << QString("%1|%2").arg(9100 + i).arg(i <= done ? label : QString());
+            lines << QString("TYPE_RUE = '%1' where ID_TYPE_RUE = %2").arg(label).arg(i);
+        }
+        EXPECT_EQ(converted, expected);
+        QStringList written;
+        for (const QString& st : scriptStatements(script("Streets.sql")))
+            if (st.startsWith("update", Qt::CaseInsensitive))
+                written << st.section(" set ", 1, -1, QString::SectionCaseInsensitiveSeps);
+        const int row = log.Count() - 1;
+        ASSERT_GT(log.Count(), from);
+        const auto& status = log.Rows[size_t(row)];
+        EXPECT_EQ(status.Text, " Conversion des types de voie de la table EC_ADRESSE");
+        if (done == 18) {
+            EXPECT_EQ(r, 0);
+            EXPECT_EQ(written, lines);
+        } else {
+            EXPECT_EQ(r, 2);
+            if (c.Refused) {
+                EXPECT_TRUE(status.Details.join(" / ").contains("refus"))
+                    << status.Details.join(" / ").toStdString();
+            }
+            // The lines of the types that went, each once.
+            EXPECT_EQ(written.mid(0, done), lines.mid(0, done));
+            EXPECT_LE(written.size(), done + 1);
+        }
+    }
+}
+
 TEST_P(EcLater, SecondRunAddsNothing) {
     OPEN_SITE();
     ASSERT_TRUE(openSite());

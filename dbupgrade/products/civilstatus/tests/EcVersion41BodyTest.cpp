@@ -7,6 +7,7 @@
 #include "UMajJorvaneV4Steps.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 using namespace dbupgrade::jorvanev4;
 
@@ -135,6 +136,73 @@ TEST_P(Ec41Body, AFailureInThePosthumousNoticesThenTheRerun) {
     EXPECT_EQ(count("VQ_PK_TABLE", "TABLENAME = 'ID_UNIQUE_COMEDEC'"), 1);
     EXPECT_EQ(count("EC_INFOGENE", "CLE_PARA = 'WEBSERVICE_V2_ACTIVE'"), count("VQ_SITE"));
     EXPECT_EQ(count("EC_LIB", "CODE = '_TRIBPROX'"), count("VQ_SITE"));
+}
+
+// The sites' options, court labels and notices' links found in one read each, against the reads
+// row by row (the reads together made to fail): two sites of one code, an option, a label and a
+// link already there, a sub-type under another act type, and an option or link the server
+// refuses (or every link refused).
+TEST_P(Ec41Body, ReadsTogetherAsRowByRow) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    auto maj = at40();
+    exec("UPDATE VQ_SITE SET CODE = 'SITE1' WHERE ID_SITE = 2");
+    if (!hasColumn("EC_LIB", "NOUVELLE_MENTION")) // the step's body adds it before the labels
+        exec("ALTER TABLE EC_LIB ADD NOUVELLE_MENTION NUMERIC(1)");
+    exec("INSERT INTO EC_INFOGENE (SITE_PARA, FAM_PARA, TYPE_PARA, CLE_PARA, NBRE_PARA) VALUES "
+         "('SITE1', 'PARAM', 'ECD', 'WEBSERVICE_V2_ACTIVE', 5)");
+    exec("INSERT INTO EC_INFOGENE (SITE_PARA, FAM_PARA, TYPE_PARA, CLE_PARA, NBRE_PARA) VALUES "
+         "('SITE3', 'PARAM', 'ECD', 'DMDR_ACTIVATED', 0)");
+    exec("INSERT INTO EC_LIB (ID_LIB, ID_FAMILLE, CODE, LIBELLE, ID_SITE) SELECT 9500, ID_FAM, "
+         "'_ESSAI', 'Essai', 2 FROM EC_FAM_LIB WHERE CODE = 'TRIBUNAL'");
+    exec("INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, SSTYPE) VALUES (64, 7, 'ESSAI_A', "
+         "'Essai')");
+    exec("INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, SSTYPE) VALUES (65, 8, 'ESSAI_B', "
+         "'Essai')");
+    exec("INSERT INTO EC_EDITIONS (ID_EDT, CODE, NOM) VALUES (9500, 'M_AVIS_POST_EPX', 'Avis')");
+    exec("INSERT INTO EC_COM_EDT (ID_COMMUNE, ID_EDITION) VALUES (2, 9500)");
+    const QString apart = "SELECT SITE_PARA, CLE_PARA|SELECT L.ID_SITE, L.ID_LIB|SELECT "
+                          "S.ID_STYPE, S.ID_TYPE_ACTE|SELECT ID_EDITION, ID_COMMUNE";
+    const TRefusal refusal{"INSERT", "EC_INFOGENE", "CLE_PARA", "COMEDECLINK_V3"};
+    for (const TRefusalCase& c : refusalCases("INTO (public\\.)?ec_com_edt")) {
+        SCOPED_TRACE(std::string(c.Failing) + (c.Refused ? "refused" : ""));
+        int reads[2] = {0, 0};
+        const auto outcome = [&](bool together) {
+            QString failing = together ? QString() : apart;
+            if (*c.Failing)
+                failing += (failing.isEmpty() ? "" : "|") + QString(c.Failing);
+            return outcomeOf(
+                c.Refused ? &refusal : nullptr, failing.toUtf8().constData(), reads[together],
+                [&] {
+                    quint8 r = CreateSiteOptions(*maj);
+                    r = TMaj::CombineResults(r, AddCourtLabel(*maj, "Essai", "_ESSAI", 1));
+                    return TMaj::CombineResults(r, CreatePosthumousMarriageEditions(*maj));
+                },
+                "SELECT 'O', SITE_PARA, CLE_PARA, NBRE_PARA FROM EC_INFOGENE WHERE TYPE_PARA = "
+                "'ECD' UNION ALL SELECT 'L', CAST(ID_SITE AS VARCHAR(10)), CODE, ID_LIB FROM "
+                "EC_LIB WHERE CODE = '_ESSAI' UNION ALL SELECT 'E', E.CODE, CAST(T.ID_TYPE_ACTE "
+                "AS VARCHAR(10)), T.ID_SSTYPE_ACTE FROM EC_EDT_TACTE_SSTYPE T, EC_EDITIONS E "
+                "WHERE E.ID_EDT = T.ID_EDITION AND E.CODE LIKE 'M_AVIS_POST_%' UNION ALL SELECT "
+                "'S', E.CODE, '', C.ID_COMMUNE FROM EC_COM_EDT C, EC_EDITIONS E WHERE E.ID_EDT = "
+                "C.ID_EDITION AND E.CODE LIKE 'M_AVIS_POST_%' ORDER BY 1, 2, 3, 4");
+        };
+        const QStringList alone = outcome(false);
+        EXPECT_EQ(outcome(true), alone);
+        if (!c.Refused && !*c.Failing) {
+            // The first site of the code added the options the second one then found.
+            EXPECT_EQ(alone.filter(QRegularExpression("^O\\|SITE1\\|WEBSERVICE_V2_ACTIVE\\|")),
+                      QStringList({"O|SITE1|WEBSERVICE_V2_ACTIVE|5"}));
+            EXPECT_TRUE(alone.contains("O|SITE3|DMDR_ACTIVATED|1"));
+            EXPECT_EQ(alone.filter(QRegularExpression("^L\\|")).size(), count("VQ_SITE"));
+            EXPECT_TRUE(alone.contains("E|M_AVIS_POST_EPX|7|64"));
+            EXPECT_FALSE(alone.contains("E|M_AVIS_POST_EPX|7|65"));
+            EXPECT_EQ(alone.filter(QRegularExpression("^S\\|M_AVIS_POST_EPX\\|")).size(),
+                      count("VQ_SITE"));
+            EXPECT_LT(reads[true], reads[false] - 20);
+        } else {
+            EXPECT_EQ(alone.first(), "2");
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Ec41Body, KALMORA_ENGINES);
