@@ -219,9 +219,15 @@ public:
     quint8 FillSiteReports();
     quint8 FillSiteDocuments();
     quint8 FillSiteSubdivisions();
-    quint8 FillSiteLocationParts();
+    // The insert, its places :pParam0… taking the values made of each row the select reads
+    // (none: the row passed over), as Exec row after row. Grouped: the rows read first, then
+    // sent together (one batch on PostgreSQL, as ExecuteEachRow sends them).
+    quint8 InsertRowsRead(const QString& select, const QString& insert,
+                          const std::function<QVariantList(TRequete&)>& values,
+                          bool grouped = true);
+    quint8 FillSiteLocationParts(bool grouped = true);
     quint8 FillSiteKioskProfiles();
-    quint8 FillUserSites();
+    quint8 FillUserSites(bool grouped = true);
     quint8 LinkLocationsToSubdivisions();
     quint8 CopySubdivisionsToMapLocations();
     quint8 CreateKioskItineraries();
