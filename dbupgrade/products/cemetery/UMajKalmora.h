@@ -179,8 +179,9 @@ public:
         std::vector<std::pair<QString, QVariant>> Params;
     };
     // Each row inserted unless a row with its key is there (a run interrupted after the inserts
-    // reruns), the later of two rows of one key left out. Grouped: the keys there read at once,
-    // the inserts without places sent together; else a lookup and an insert a row.
+    // reruns), the later of two rows of one key left out unless the first was refused. Grouped:
+    // the keys there read at once, the inserts without places sent together; else a lookup and
+    // an insert a row.
     quint8 InsertReferenceRows(const QString& table, const QString& keyColumn,
                                const std::vector<ReferenceRow>& rows, bool grouped = true);
     // The insert made of each row the select reads, run unless empty. Grouped: the rows read

@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -656,22 +657,33 @@ quint8 TMajKalmora::InsertReferenceRows(const QString& table, const QString& key
         for (; !q.Eof(); q.Next())
             there.insert(cim::ToInt(q.FieldValue(keyColumn)));
     }
-    // The inserts in order, those without places sent together.
+    // The inserts in order, those without places sent together; a refused key is not there.
     QStringList pending;
+    std::vector<int> pendingKeys;
     auto send = [&] {
-        ExecuteEachCounted(pending, [&](size_t) { r = 2; });
+        ExecuteEachCounted(pending, [&](size_t i) {
+            r = 2;
+            there.erase(pendingKeys[i]);
+        });
         pending.clear();
+        pendingKeys.clear();
     };
     for (const ReferenceRow& row : rows) {
+        // A key given again waits for its first insert: refused, the later row is tried.
+        if (std::find(pendingKeys.begin(), pendingKeys.end(), row.Key) != pendingKeys.end())
+            send();
         if (!there.insert(row.Key).second)
             continue;
         if (row.Params.empty()) {
             pending << row.Insert;
+            pendingKeys.push_back(row.Key);
             continue;
         }
         send();
-        if (!cim::Exec(RunConnexion(), row.Insert, row.Params, this))
+        if (!cim::Exec(RunConnexion(), row.Insert, row.Params, this)) {
             r = 2;
+            there.erase(row.Key);
+        }
     }
     send();
     return r;

@@ -377,11 +377,20 @@ protected:
         return byRow;
     }
     // A row already there kept, a key given twice written once, a refused row failing the call
-    // while the others are written, and a row with a place among them.
+    // while the others are written, a key whose first row is refused written by its second (or
+    // refused twice), and a row with a place among them.
     void referenceRows(bool postgres) {
         std::vector<TMajKalmora::ReferenceRow> rows;
         for (const auto& [key, label] : std::vector<std::pair<int, const char*>>{
-                 {1, "un"}, {2, "deux"}, {3, "refusé"}, {1, "encore un"}, {5, "cinq"}})
+                 {1, "un"},
+                 {2, "deux"},
+                 {3, "refusé"},
+                 {1, "encore un"},
+                 {5, "cinq"},
+                 {6, "refusé"},
+                 {7, "refusé"},
+                 {6, "six"},
+                 {7, "refusé"}})
             rows.push_back(
                 {key,
                  QString("insert into KM_REF (CD, LIB) values (%1, '%2')").arg(key).arg(label),
@@ -395,9 +404,9 @@ protected:
             "'refusé'));\nINSERT INTO KM_REF VALUES (2, 'déjà là')",
             [&](bool grouped) { return maj->InsertReferenceRows("KM_REF", "CD", rows, grouped); },
             "SELECT CD, LIB FROM KM_REF ORDER BY CD");
-        EXPECT_EQ(out.mid(0, 5),
-                  (QStringList{"2", "1|un", "2|déjà là", "4|l'apostrophe", "5|cinq"}));
-        EXPECT_EQ(errors.size(), 1) << errors.join("\n").toStdString();
+        EXPECT_EQ(out.mid(0, 6),
+                  (QStringList{"2", "1|un", "2|déjà là", "4|l'apostrophe", "5|cinq", "6|six"}));
+        EXPECT_EQ(errors.size(), 4) << errors.join("\n").toStdString();
     }
     // A pair already there and a pair given twice refused by the key, the others written.
     void articleTypes(bool postgres) {
