@@ -1037,20 +1037,25 @@ void TBuildingManager::runUpdates(const QString& buildingId, const QStringList& 
     const QString head = QStringLiteral("UPDATE ") + bddSchema + QStringLiteral("KM_CARTO_EMPL SET ID_BATI = ");
     for (qsizetype at = 0; at < ids.size(); at += kIdsPerStatement) {
         const QStringList slice = ids.mid(at, kIdsPerStatement);
-        QStringList places, shown;
-        QVariantList values{buildingId};
-        for (const QString& id : slice) {
-            places << QStringLiteral("?");
-            shown << quoted(id);
-            values << id;
+        // The log's text and the statement's places made only for what takes them.
+        if (cWriteToLog && !cLogFileName.isEmpty()) {
+            QStringList shown;
+            for (const QString& id : slice)
+                shown << quoted(id);
+            const int no = slice.size() == kIdsPerStatement ? fullNo : lastNo;
+            WriteToLog(QStringLiteral("<updateDataBase> theRequest %1=").arg(no) + head + quoted(buildingId) +
+                       QStringLiteral(" WHERE ID_CARTO_EMPL IN (") + shown.join(QLatin1Char(',')) + QLatin1Char(')'));
         }
-        const int no = slice.size() == kIdsPerStatement ? fullNo : lastNo;
-        WriteToLog(QStringLiteral("<updateDataBase> theRequest %1=").arg(no) + head + quoted(buildingId) +
-                   QStringLiteral(" WHERE ID_CARTO_EMPL IN (") + shown.join(QLatin1Char(',')) + QLatin1Char(')'));
         if (links) {
             for (const QString& id : slice)
                 links->emplace_back(id, buildingId);
             continue;
+        }
+        QStringList places;
+        QVariantList values{buildingId};
+        for (const QString& id : slice) {
+            places << QStringLiteral("?");
+            values << id;
         }
         connectionADO->executePrepared(head + QStringLiteral("? WHERE ID_CARTO_EMPL IN (") +
                                            places.join(QLatin1Char(',')) + QLatin1Char(')'),
