@@ -1043,8 +1043,9 @@ void TBuildingManager::runUpdates(const QString& buildingId, const QStringList& 
             for (const QString& id : slice)
                 shown << quoted(id);
             const int no = slice.size() == kIdsPerStatement ? fullNo : lastNo;
-            WriteToLog(QStringLiteral("<updateDataBase> theRequest %1=").arg(no) + head + quoted(buildingId) +
-                       QStringLiteral(" WHERE ID_CARTO_EMPL IN (") + shown.join(QLatin1Char(',')) + QLatin1Char(')'));
+            WriteToLog(QStringLiteral("<updateDataBase> theRequest %1=").arg(no) + head +
+                       quoted(buildingId) + QStringLiteral(" WHERE ID_CARTO_EMPL IN (") +
+                       shown.join(QLatin1Char(',')) + QLatin1Char(')'));
         }
         if (links) {
             for (const QString& id : slice)

@@ -381,16 +381,10 @@ protected:
     // refused twice), and a row with a place among them.
     void referenceRows(bool postgres) {
         std::vector<TMajKalmora::ReferenceRow> rows;
-        for (const auto& [key, label] : std::vector<std::pair<int, const char*>>{
-                 {1, "un"},
-                 {2, "deux"},
-                 {3, "refusé"},
-                 {1, "encore un"},
-                 {5, "cinq"},
-                 {6, "refusé"},
-                 {7, "refusé"},
-                 {6, "six"},
-                 {7, "refusé"}})
+        const std::vector<std::pair<int, const char*>> labels = {
+            {1, "un"},     {2, "deux"},   {3, "refusé"}, {1, "encore un"}, {5, "cinq"},
+            {6, "refusé"}, {7, "refusé"}, {6, "six"},    {7, "refusé"}};
+        for (const auto& [key, label] : labels)
             rows.push_back(
                 {key,
                  QString("insert into KM_REF (CD, LIB) values (%1, '%2')").arg(key).arg(label),
