@@ -1037,20 +1037,26 @@ void TBuildingManager::runUpdates(const QString& buildingId, const QStringList& 
     const QString head = QStringLiteral("UPDATE ") + bddSchema + QStringLiteral("KM_CARTO_EMPL SET ID_BATI = ");
     for (qsizetype at = 0; at < ids.size(); at += kIdsPerStatement) {
         const QStringList slice = ids.mid(at, kIdsPerStatement);
-        QStringList places, shown;
-        QVariantList values{buildingId};
-        for (const QString& id : slice) {
-            places << QStringLiteral("?");
-            shown << quoted(id);
-            values << id;
+        // The log's text and the statement's places made only for what takes them.
+        if (cWriteToLog && !cLogFileName.isEmpty()) {
+            QStringList shown;
+            for (const QString& id : slice)
+                shown << quoted(id);
+            const int no = slice.size() == kIdsPerStatement ? fullNo : lastNo;
+            WriteToLog(QStringLiteral("<updateDataBase> theRequest %1=").arg(no) + head +
+                       quoted(buildingId) + QStringLiteral(" WHERE ID_CARTO_EMPL IN (") +
+                       shown.join(QLatin1Char(',')) + QLatin1Char(')'));
         }
-        const int no = slice.size() == kIdsPerStatement ? fullNo : lastNo;
-        WriteToLog(QStringLiteral("<updateDataBase> theRequest %1=").arg(no) + head + quoted(buildingId) +
-                   QStringLiteral(" WHERE ID_CARTO_EMPL IN (") + shown.join(QLatin1Char(',')) + QLatin1Char(')'));
         if (links) {
             for (const QString& id : slice)
                 links->emplace_back(id, buildingId);
             continue;
+        }
+        QStringList places;
+        QVariantList values{buildingId};
+        for (const QString& id : slice) {
+            places << QStringLiteral("?");
+            values << id;
         }
         connectionADO->executePrepared(head + QStringLiteral("? WHERE ID_CARTO_EMPL IN (") +
                                            places.join(QLatin1Char(',')) + QLatin1Char(')'),
@@ -1079,11 +1085,8 @@ void TBuildingManager::writeLinks(const std::vector<std::pair<QString, QString>>
     if (!rows.empty())
         connectionADO->executeBatch(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (ID, B) VALUES (?, ?)"),
                                     rows);
-    // The key built once the rows are in, by one sort, where each row loaded would search it; its
-    // build also gives the planner the table's size, and its uniqueness keeps every join by id to
-    // one probe.
-    connectionADO->execute(QStringLiteral("CREATE UNIQUE INDEX ON ") + table +
-                           QStringLiteral(" (ID)"));
+    // No index on the ids: each is there once, the joins below hash the table whole, and the
+    // planner takes its size from its pages; a sort of every id would cost more than the joins.
     // The resets first: the rows they look at are those still linked, none on a first pass. The two
     // statements touch different rows, so their order changes nothing else.
     const QString unlinked = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ") + table +
@@ -1109,7 +1112,7 @@ void TBuildingManager::writeLinks(const std::vector<std::pair<QString, QString>>
         QStringLiteral("UPDATE ") + target + QStringLiteral(" SET ID_BATI = l.B FROM ") + table +
             QStringLiteral(" l WHERE ID_CARTO_EMPL = l.ID AND ID_BATI IS DISTINCT FROM l.B"),
         {});
-    connectionADO->execute(QStringLiteral("DROP TABLE ") + table);
+    // The commit that follows drops the table.
 }
 
 bool TBuildingManager::updateDataBase() {

@@ -179,8 +179,9 @@ public:
         std::vector<std::pair<QString, QVariant>> Params;
     };
     // Each row inserted unless a row with its key is there (a run interrupted after the inserts
-    // reruns), the later of two rows of one key left out. Grouped: the keys there read at once,
-    // the inserts without places sent together; else a lookup and an insert a row.
+    // reruns), the later of two rows of one key left out unless the first was refused. Grouped:
+    // the keys there read at once, the inserts without places sent together; else a lookup and
+    // an insert a row.
     quint8 InsertReferenceRows(const QString& table, const QString& keyColumn,
                                const std::vector<ReferenceRow>& rows, bool grouped = true);
     // The insert made of each row the select reads, run unless empty. Grouped: the rows read
@@ -219,9 +220,15 @@ public:
     quint8 FillSiteReports();
     quint8 FillSiteDocuments();
     quint8 FillSiteSubdivisions();
-    quint8 FillSiteLocationParts();
+    // The insert, its places :pParam0… taking the values made of each row the select reads
+    // (none: the row passed over), as Exec row after row. Grouped: the rows read first, then
+    // sent together (one batch on PostgreSQL, as ExecuteEachRow sends them).
+    quint8 InsertRowsRead(const QString& select, const QString& insert,
+                          const std::function<QVariantList(TRequete&)>& values,
+                          bool grouped = true);
+    quint8 FillSiteLocationParts(bool grouped = true);
     quint8 FillSiteKioskProfiles();
-    quint8 FillUserSites();
+    quint8 FillUserSites(bool grouped = true);
     quint8 LinkLocationsToSubdivisions();
     quint8 CopySubdivisionsToMapLocations();
     quint8 CreateKioskItineraries();

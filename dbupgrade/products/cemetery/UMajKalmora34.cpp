@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -656,22 +657,33 @@ quint8 TMajKalmora::InsertReferenceRows(const QString& table, const QString& key
         for (; !q.Eof(); q.Next())
             there.insert(cim::ToInt(q.FieldValue(keyColumn)));
     }
-    // The inserts in order, those without places sent together.
+    // The inserts in order, those without places sent together; a refused key is not there.
     QStringList pending;
+    std::vector<int> pendingKeys;
     auto send = [&] {
-        ExecuteEachCounted(pending, [&](size_t) { r = 2; });
+        ExecuteEachCounted(pending, [&](size_t i) {
+            r = 2;
+            there.erase(pendingKeys[i]);
+        });
         pending.clear();
+        pendingKeys.clear();
     };
     for (const ReferenceRow& row : rows) {
+        // A key given again waits for its first insert: refused, the later row is tried.
+        if (std::find(pendingKeys.begin(), pendingKeys.end(), row.Key) != pendingKeys.end())
+            send();
         if (!there.insert(row.Key).second)
             continue;
         if (row.Params.empty()) {
             pending << row.Insert;
+            pendingKeys.push_back(row.Key);
             continue;
         }
         send();
-        if (!cim::Exec(RunConnexion(), row.Insert, row.Params, this))
+        if (!cim::Exec(RunConnexion(), row.Insert, row.Params, this)) {
             r = 2;
+            there.erase(row.Key);
+        }
     }
     send();
     return r;
@@ -1452,20 +1464,45 @@ quint8 TMajKalmora::FillSiteSubdivisions() {
         });
 }
 
-quint8 TMajKalmora::FillSiteLocationParts() {
+quint8 TMajKalmora::InsertRowsRead(const QString& sql, const QString& insert,
+                                   const std::function<QVariantList(TRequete&)>& values,
+                                   bool grouped) {
     TRequete q(RunConnexion());
-    if (!select(q, QStringLiteral("select CLE_EMPL, TYPE_SURFACE_EMPL from KM_EMPL where "
-                                  "TYPE_SURFACE_EMPL <> 'EMPLACEMENT' order by CLE_EMPL")))
+    if (!select(q, sql))
         return 2;
     quint8 r = 0;
-    for (; !q.Eof(); q.Next())
-        if (!cim::Exec(RunConnexion(),
-                       QStringLiteral("insert into KM_EMPLPART_SITE (CLE_EMPL,TYPE_EMPL,ID_SITE) "
-                                      "values (") +
-                           n(integer(q, "CLE_EMPL")) + QStringLiteral(", :pType, 1)"),
-                       {{"pType", text(q, "TYPE_SURFACE_EMPL")}}, this))
+    std::vector<QVariantList> rows;
+    for (; !q.Eof(); q.Next()) {
+        QVariantList row = values(q);
+        if (row.isEmpty())
+            continue;
+        if (grouped && !IsScriptOnly()) {
+            rows.push_back(std::move(row));
+            continue;
+        }
+        std::vector<std::pair<QString, QVariant>> params;
+        for (qsizetype i = 0; i < row.size(); ++i)
+            params.push_back({QStringLiteral("pParam") + QString::number(i), row.at(i)});
+        if (!cim::Exec(RunConnexion(), insert, params, this))
             r = 2;
+    }
+    q.Close();
+    ExecuteEachRow(insert, rows, [&](size_t) { r = 2; });
+    for (size_t i = 0; i < rows.size(); ++i)
+        NextStatement();
     return r;
+}
+
+quint8 TMajKalmora::FillSiteLocationParts(bool grouped) {
+    return InsertRowsRead(
+        QStringLiteral("select CLE_EMPL, TYPE_SURFACE_EMPL from KM_EMPL where "
+                       "TYPE_SURFACE_EMPL <> 'EMPLACEMENT' order by CLE_EMPL"),
+        QStringLiteral("insert into KM_EMPLPART_SITE (CLE_EMPL,TYPE_EMPL,ID_SITE) values "
+                       "(:pParam0, :pParam1, 1)"),
+        [](TRequete& q) {
+            return QVariantList{integer(q, "CLE_EMPL"), text(q, "TYPE_SURFACE_EMPL")};
+        },
+        grouped);
 }
 
 quint8 TMajKalmora::FillSiteKioskProfiles() {
@@ -1476,21 +1513,15 @@ quint8 TMajKalmora::FillSiteKioskProfiles() {
         });
 }
 
-quint8 TMajKalmora::FillUserSites() {
-    TRequete q(RunConnexion());
-    if (!select(q, QStringLiteral("select N_UT from UTILIS order by N_UT")))
-        return 2;
-    quint8 r = 0;
-    for (; !q.Eof(); q.Next()) {
-        const QString user = text(q, "N_UT");
-        if (user.trimmed().isEmpty())
-            continue;
-        if (!cim::Exec(RunConnexion(),
-                       QStringLiteral("insert into UTILIS_SITE (N_UT, ID_SITE) values (:pUser, 1)"),
-                       {{"pUser", user}}, this))
-            r = 2;
-    }
-    return r;
+quint8 TMajKalmora::FillUserSites(bool grouped) {
+    return InsertRowsRead(
+        QStringLiteral("select N_UT from UTILIS order by N_UT"),
+        QStringLiteral("insert into UTILIS_SITE (N_UT, ID_SITE) values (:pParam0, 1)"),
+        [](TRequete& q) {
+            const QString user = text(q, "N_UT");
+            return user.trimmed().isEmpty() ? QVariantList() : QVariantList{user};
+        },
+        grouped);
 }
 
 quint8 TMajKalmora::LinkLocationsToSubdivisions() {

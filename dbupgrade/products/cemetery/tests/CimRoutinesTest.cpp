@@ -4,6 +4,8 @@
 #include "UMajKmBorne.h"
 #include "UMajKmImportBase.h"
 
+#include <QFile>
+
 using namespace dbupgrade;
 
 TEST(CimRoutines, DateTexts) {
@@ -343,9 +345,13 @@ protected:
         exec(setup);
         log.Clear();
         errors.clear();
+        const QString script = dir.path() + "/grouped.sql";
+        QFile::remove(script);
+        maj->ScriptFile = script;
         data->ADOCnx.beginTrans();
         const quint8 r = call(grouped);
         data->ADOCnx.commitTrans();
+        maj->ScriptFile.clear();
         QStringList out{QString::number(r)};
         ado::Query q(data->ADOCnx);
         q.setSql(select);
@@ -358,6 +364,9 @@ protected:
         }
         for (const auto& row : log.Rows)
             out << row.Text + "|" + row.Details.join("/");
+        QFile lines(script);
+        if (lines.open(QIODevice::ReadOnly))
+            out << QString::fromUtf8(lines.readAll()).split('\n');
         return out << errors;
     }
     // The outcome row by row, once the grouped one is seen to be the same.
@@ -368,11 +377,14 @@ protected:
         return byRow;
     }
     // A row already there kept, a key given twice written once, a refused row failing the call
-    // while the others are written, and a row with a place among them.
+    // while the others are written, a key whose first row is refused written by its second (or
+    // refused twice), and a row with a place among them.
     void referenceRows(bool postgres) {
         std::vector<TMajKalmora::ReferenceRow> rows;
-        for (const auto& [key, label] : std::vector<std::pair<int, const char*>>{
-                 {1, "un"}, {2, "deux"}, {3, "refusé"}, {1, "encore un"}, {5, "cinq"}})
+        const std::vector<std::pair<int, const char*>> labels = {
+            {1, "un"},     {2, "deux"},   {3, "refusé"}, {1, "encore un"}, {5, "cinq"},
+            {6, "refusé"}, {7, "refusé"}, {6, "six"},    {7, "refusé"}};
+        for (const auto& [key, label] : labels)
             rows.push_back(
                 {key,
                  QString("insert into KM_REF (CD, LIB) values (%1, '%2')").arg(key).arg(label),
@@ -386,9 +398,9 @@ protected:
             "'refusé'));\nINSERT INTO KM_REF VALUES (2, 'déjà là')",
             [&](bool grouped) { return maj->InsertReferenceRows("KM_REF", "CD", rows, grouped); },
             "SELECT CD, LIB FROM KM_REF ORDER BY CD");
-        EXPECT_EQ(out.mid(0, 5),
-                  (QStringList{"2", "1|un", "2|déjà là", "4|l'apostrophe", "5|cinq"}));
-        EXPECT_EQ(errors.size(), 1) << errors.join("\n").toStdString();
+        EXPECT_EQ(out.mid(0, 6),
+                  (QStringList{"2", "1|un", "2|déjà là", "4|l'apostrophe", "5|cinq", "6|six"}));
+        EXPECT_EQ(errors.size(), 4) << errors.join("\n").toStdString();
     }
     // A pair already there and a pair given twice refused by the key, the others written.
     void articleTypes(bool postgres) {
@@ -430,7 +442,66 @@ protected:
         EXPECT_EQ(out.mid(0, 4), (QStringList{"2", "1", "2", "3"}));
         EXPECT_EQ(errors.size(), 3) << errors.join("\n").toStdString();
     }
+    // Rows read then inserted with their values bound: none, one, several, and several with a
+    // link already there, a refused one and a row passed over.
+    void rowsRead(bool postgres) {
+        const QString table =
+            "DROP TABLE KM_EMPL;\nDROP TABLE UTILIS;\n"
+            "CREATE TABLE KM_EMPL (CLE_EMPL INTEGER, TYPE_SURFACE_EMPL VARCHAR(20));\n"
+            "CREATE TABLE KM_EMPLPART_SITE (CLE_EMPL INTEGER NOT NULL, TYPE_EMPL VARCHAR(10) "
+            "CHECK (TYPE_EMPL <> 'REFUS'), ID_SITE INTEGER NOT NULL, PRIMARY KEY (CLE_EMPL, "
+            "ID_SITE));\n"
+            "CREATE TABLE UTILIS (N_UT VARCHAR(50));\n"
+            "CREATE TABLE UTILIS_SITE (N_UT VARCHAR(50) NOT NULL CHECK (N_UT <> 'refusé'), "
+            "ID_SITE INTEGER NOT NULL, PRIMARY KEY (N_UT, ID_SITE))";
+        const struct {
+            QString rows;
+            QStringList parts, users;
+            int errors;
+        } cases[] = {
+            {"", {"0"}, {"0"}, 0},
+            {"INSERT INTO KM_EMPL VALUES (7, 'CAVURNE');\nINSERT INTO UTILIS VALUES ('l''agent')",
+             {"0", "7|CAVURNE|1"},
+             {"0", "l'agent|1"},
+             0},
+            {"INSERT INTO KM_EMPL VALUES (3, 'CAVURNE');\nINSERT INTO KM_EMPL VALUES (1, "
+             "'EMPLACEMENT');\nINSERT INTO KM_EMPL VALUES (2, 'REFUS');\nINSERT INTO KM_EMPL "
+             "VALUES (4, 'OSSUAIRE');\nINSERT INTO KM_EMPL VALUES (5, 'CAVURNE');\n"
+             "INSERT INTO KM_EMPLPART_SITE VALUES (4, 'OSSUAIRE', 1);\n"
+             "INSERT INTO UTILIS VALUES ('b');\nINSERT INTO UTILIS VALUES ('refusé');\n"
+             "INSERT INTO UTILIS VALUES ('  ');\nINSERT INTO UTILIS VALUES ('a');\n"
+             "INSERT INTO UTILIS VALUES ('c')",
+             {"2", "3|CAVURNE|1", "4|OSSUAIRE|1", "5|CAVURNE|1"},
+             {"2", "a|1", "b|1", "c|1"},
+             3},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.rows.toStdString());
+            const QStringList parts = alike(
+                postgres, table + ";\n" + c.rows,
+                [&](bool grouped) { return maj->FillSiteLocationParts(grouped); },
+                "SELECT CLE_EMPL, TYPE_EMPL, ID_SITE FROM KM_EMPLPART_SITE ORDER BY 1");
+            const int refusedParts = int(errors.size());
+            EXPECT_EQ(parts.mid(0, c.parts.size()), c.parts);
+            const QStringList users = alike(
+                postgres, table + ";\n" + c.rows,
+                [&](bool grouped) { return maj->FillUserSites(grouped); },
+                "SELECT N_UT, ID_SITE FROM UTILIS_SITE ORDER BY 1");
+            EXPECT_EQ(users.mid(0, c.users.size()), c.users);
+            EXPECT_EQ(refusedParts + errors.size(), c.errors) << errors.join("\n").toStdString();
+        }
+    }
 };
+
+TEST_F(CimGroupedWrites, SqliteRowsRead) {
+    rowsRead(false);
+}
+
+TEST_F(CimGroupedWrites, PostgresRowsRead) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    (void)pg;
+    rowsRead(true);
+}
 
 TEST_F(CimGroupedWrites, SqliteReferenceRows) {
     referenceRows(false);
