@@ -314,6 +314,10 @@ public:
                                int applicationId);
     quint8 AddRightToGroups(const QString& groupCode, const QString& rightCode,
                             const QString& productCode);
+    // AddRightToGroups for each right in order, with the same rows, rows written and combined
+    // result; the groups, rights and grants already there read once for all.
+    quint8 AddRightsToGroups(const QString& groupCode, const QStringList& rightCodes,
+                             const QString& productCode);
     quint8 AddRightToOwnGroups(const QString& groupCode, const QString& rightCode);
     // AddRightToOwnGroups for each right in order, with the same rows, rows written and
     // combined result; the groups, rights and grants already there read once for all.
