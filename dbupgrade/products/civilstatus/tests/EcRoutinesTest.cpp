@@ -461,7 +461,8 @@ TEST_P(EcRoutines, FieldsTheEngineRefusesAreReportedAndTheStepUndone) {
 // A step's rights added and granted together: the rows, result, rights and grants of the calls
 // one after the other, with a right already there and granted to a group, a group whose code
 // starts with another's (both grants reach it), a grant of a right nobody adds, and additions
-// the engine refuses; the key counter left as the calls leave it.
+// the engine refuses (all of them, or the first new one alone: the next takes its key); the key
+// counter left as the calls leave it.
 TEST_P(EcRoutines, RightsTogetherAsTheCallsOneAfterTheOther) {
     OPEN_SITE();
     ASSERT_TRUE(openSite());
@@ -486,8 +487,10 @@ TEST_P(EcRoutines, RightsTogetherAsTheCallsOneAfterTheOther) {
                                       : m.AddRightForApplication(w.Code, w.Type, w.Label, "EC"));
         return r;
     };
-    for (const char* failing : {"", "INTO (public\\.)?VQ_ELEMENTS"}) {
-        SCOPED_TRACE(failing);
+    const TRefusal refusal{"INSERT", "VQ_ELEMENTS", "NOM", "Nouveau"};
+    for (const TRefusalCase& c : refusalCases("INTO (public\\.)?VQ_ELEMENTS")) {
+        const char* failing = c.Failing;
+        SCOPED_TRACE(std::string(failing) + (c.Refused ? "refused" : ""));
         int sent = 0;
         const auto outcome = [&](bool together) {
             auto maj = updater();
@@ -496,6 +499,8 @@ TEST_P(EcRoutines, RightsTogetherAsTheCallsOneAfterTheOther) {
             Services().WriteSqlTrace = [&](const QString&, const QString&) { ++sent; };
             MajServices().Fonctions->KeyCounters.clear();
             data->ADOCnx.beginTrans();
+            if (c.Refused)
+                refuse(refusal.When, refusal.Table, refusal.Column, refusal.Value);
             failOn(failing);
             const int from = log.Count();
             const quint8 r =
@@ -519,7 +524,10 @@ TEST_P(EcRoutines, RightsTogetherAsTheCallsOneAfterTheOther) {
         const QStringList alone = outcome(false);
         const int sentAlone = sent;
         EXPECT_EQ(outcome(true), alone);
-        if (*failing == 0) {
+        if (c.Refused) {
+            EXPECT_EQ(alone.filter(QRegularExpression("^090[23]\\|")).size(), 1)
+                << alone.join("\n").toStdString();
+        } else if (*failing == 0) {
             EXPECT_LT(sent, sentAlone / 2);
             // The two new rights reach the three groups, the right there the two it lacked.
             EXPECT_EQ(alone.filter(QRegularExpression("^\\d+\\|\\d+$")).size(), 9);
