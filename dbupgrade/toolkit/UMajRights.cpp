@@ -434,9 +434,6 @@ quint8 TMaj::AddRightsForApplication(const std::vector<TNewRight>& rights,
             result = CombineResults(result, AddRightForApplicationId(r.Code, r.Type, r.Label, id));
         return result;
     }
-    const QString insert = QStringLiteral("INSERT INTO VQ_ELEMENTS  (ID_ELEMENT, ID_APPLI, NOM, "
-                                          "TYPE, CODE, FONCTION)  VALUES (:pParam0, :pParam1, "
-                                          ":pParam2, :pParam3, :pParam4, :pParam5)");
     std::vector<QVariantList> values;
     std::vector<size_t> writer;
     for (size_t k = 0; k < rights.size(); ++k)
@@ -445,16 +442,13 @@ quint8 TMaj::AddRightsForApplication(const std::vector<TNewRight>& rights,
             writer.push_back(k);
         }
     // The keys follow the highest one, as each insert's own reading of it would find.
-    int next = values.empty() ? 0
-                              : fonctions().NextId(QStringLiteral("VQ_ELEMENTS"),
-                                                   QStringLiteral("ID_ELEMENT"));
+    const int next = values.empty() ? 0
+                                    : fonctions().NextId(QStringLiteral("VQ_ELEMENTS"),
+                                                         QStringLiteral("ID_ELEMENT"));
     for (size_t w = 0; w < values.size(); ++w)
         values[w][0] = next + int(w);
-    // On PostgreSQL under the step's transaction all go at once; when one is refused they are
-    // undone and go one by one, each naming its own refusal.
-    const int sent = ExecuteRowsCounted(insert, values);
+    const int sent = InsertRightsAtOnce(values);
     if (sent == -2) {
-        TakeLastStatementError();
         for (const TNewRight& r : rights)
             result = CombineResults(result, AddRightForApplicationId(r.Code, r.Type, r.Label, id));
         return result;
@@ -464,26 +458,48 @@ quint8 TMaj::AddRightsForApplication(const std::vector<TNewRight>& rights,
         rows.push_back(AddStatusRow(QStringLiteral(" Ajout du droit : ") + r.Label +
                                     QStringLiteral(" ( ") + r.Code + QStringLiteral(" )")));
     std::vector<quint8> outcome(rights.size(), 0);
-    if (sent < 0) {
-        // One after the other: a refused key is the next one's, as its own reading finds.
-        for (size_t w = 0; w < values.size(); ++w) {
-            values[w][0] = next;
-            if (Execute(insert, values[w])) {
-                ++next;
-            } else {
-                AddErrorDetails(rows[writer[w]]);
-                outcome[writer[w]] = 2;
-            }
-        }
-    }
-    // The key counter as the last insert's own reading leaves it.
-    if (!values.empty())
-        fonctions().SetKeyCounter(QStringLiteral("VQ_ELEMENTS"), values.back()[0].toInt() - 1);
+    InsertRightsInTurn(values, sent, [&](size_t w) {
+        AddErrorDetails(rows[writer[w]]);
+        outcome[writer[w]] = 2;
+    });
     for (size_t k = 0; k < rights.size(); ++k) {
         SetRowResult(rows[k], outcome[k]);
         result = CombineResults(result, outcome[k]);
     }
     return result;
+}
+
+namespace {
+const QString& rightInsert() {
+    static const QString sql = QStringLiteral(
+        "INSERT INTO VQ_ELEMENTS  (ID_ELEMENT, ID_APPLI, NOM, TYPE, CODE, FONCTION)  VALUES "
+        "(:pParam0, :pParam1, :pParam2, :pParam3, :pParam4, :pParam5)");
+    return sql;
+}
+} // namespace
+
+int TMaj::InsertRightsAtOnce(const std::vector<QVariantList>& rights) {
+    const int sent = ExecuteRowsCounted(rightInsert(), rights);
+    if (sent == -2)
+        TakeLastStatementError();
+    return sent;
+}
+
+void TMaj::InsertRightsInTurn(std::vector<QVariantList>& rights, int sent,
+                              const std::function<void(size_t)>& refused) {
+    if (rights.empty())
+        return;
+    if (sent < 0) {
+        int key = rights.front()[0].toInt();
+        for (size_t i = 0; i < rights.size(); ++i) {
+            rights[i][0] = key;
+            if (Execute(rightInsert(), rights[i]))
+                ++key;
+            else
+                refused(i);
+        }
+    }
+    fonctions().SetKeyCounter(QStringLiteral("VQ_ELEMENTS"), rights.back()[0].toInt() - 1);
 }
 
 quint8 TMaj::AddRightForApplicationId(const QString& code, const QString& type,

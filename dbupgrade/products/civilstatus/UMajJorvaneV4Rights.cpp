@@ -133,9 +133,6 @@ quint8 AddAndGrantRights(TMaj& m, const std::vector<TRightWork>& work) {
     }
     // The new rights written first: on PostgreSQL under the step's transaction all at once, and
     // when one is refused, undone and the calls made one by one, each naming its own refusal.
-    const QString insert = QStringLiteral("INSERT INTO VQ_ELEMENTS  (ID_ELEMENT, ID_APPLI, NOM, "
-                                          "TYPE, CODE, FONCTION)  VALUES (:pParam0, :pParam1, "
-                                          ":pParam2, :pParam3, :pParam4, :pParam5)");
     std::vector<QVariantList> inserts;
     std::vector<size_t> inserter;
     for (size_t w = 0; w < work.size(); ++w)
@@ -144,10 +141,9 @@ quint8 AddAndGrantRights(TMaj& m, const std::vector<TRightWork>& work) {
             inserts.push_back({element[r.Code], id, r.Label, r.Type, r.Code, QString()});
             inserter.push_back(w);
         }
-    const int sent = m.ExecuteRowsCounted(insert, inserts);
+    const int sent = m.InsertRightsAtOnce(inserts);
     if (sent == -2) {
         TStatementMessages::Take();
-        TakeLastStatementError();
         return oneByOne(m, work);
     }
     // The rows in the order of the calls; the grants written after.
@@ -176,27 +172,13 @@ quint8 AddAndGrantRights(TMaj& m, const std::vector<TRightWork>& work) {
                                  r.Code, &groupsOf[size_t(c)], w});
     }
     std::set<QString> missing;
-    if (sent < 0 && !inserts.empty()) {
-        // One after the other: a refused key is the next one's, as its own reading finds.
-        qlonglong key = element[work[inserter.front()].Code];
-        for (size_t i = 0; i < inserts.size(); ++i) {
-            const QString& code = work[inserter[i]].Code;
-            inserts[i][0] = key;
-            element[code] = key;
-            if (m.Execute(insert, inserts[i])) {
-                ++key;
-                continue;
-            }
-            TMaj::AddErrorDetails(rows[inserter[i]]);
-            outcome[inserter[i]] = 2;
-            missing.insert(code);
-        }
-    }
-    // The key counter as the last insert's own reading leaves it: a later script-only run
-    // hands out the keys after it.
-    if (!inserts.empty())
-        MajServices().Fonctions->SetKeyCounter(QStringLiteral("VQ_ELEMENTS"),
-                                               int(inserts.back()[0].toLongLong() - 1));
+    m.InsertRightsInTurn(inserts, sent, [&](size_t i) {
+        TMaj::AddErrorDetails(rows[inserter[i]]);
+        outcome[inserter[i]] = 2;
+        missing.insert(work[inserter[i]].Code);
+    });
+    for (size_t i = 0; i < inserts.size(); ++i)
+        element[work[inserter[i]].Code] = inserts[i][0].toLongLong();
     std::vector<quint8> grantOutcome(grantRows.size(), 0);
     std::vector<TMaj::TGrantTarget> targets;
     for (size_t k = 0; k < grantRows.size(); ++k) {
