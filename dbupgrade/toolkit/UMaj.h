@@ -282,6 +282,15 @@ public:
     // the new ones written together.
     quint8 AddRightsForApplication(const std::vector<TNewRight>& rights,
                                    const QString& productCode);
+    // New rights' rows (key, product, name, type, code, function), the keys following one
+    // another: at once on PostgreSQL under the step's transaction, answering as
+    // ExecuteRowsCounted (-2: one refused, all undone, the error taken for the calls one by one).
+    int InsertRightsAtOnce(const std::vector<QVariantList>& rights);
+    // Then, when they did not go at once (sent below 0), each in turn, a refused right's key
+    // going to the next as its own reading finds (refused told its place); the key counter left
+    // as the last insert's own reading leaves it.
+    void InsertRightsInTurn(std::vector<QVariantList>& rights, int sent,
+                            const std::function<void(size_t)>& refused);
     quint8 AddRightForApplicationId(const QString& code, const QString& type, const QString& label,
                                     int applicationId);
     quint8 AddRightWithId(const QString& code, const QString& type, const QString& label,
@@ -314,6 +323,10 @@ public:
                                int applicationId);
     quint8 AddRightToGroups(const QString& groupCode, const QString& rightCode,
                             const QString& productCode);
+    // AddRightToGroups for each right in order, with the same rows, rows written and combined
+    // result; the groups, rights and grants already there read once for all.
+    quint8 AddRightsToGroups(const QString& groupCode, const QStringList& rightCodes,
+                             const QString& productCode);
     quint8 AddRightToOwnGroups(const QString& groupCode, const QString& rightCode);
     // AddRightToOwnGroups for each right in order, with the same rows, rows written and
     // combined result; the groups, rights and grants already there read once for all.

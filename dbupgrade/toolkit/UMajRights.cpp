@@ -13,6 +13,7 @@
 #include "UStatementGuard.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <map>
 #include <set>
 
@@ -146,14 +147,50 @@ QString TMaj::CaseSensitiveLikeText(TTypeBase kind, const QString& column, const
 
 // ---- application rows ----
 
+namespace {
+// The products' keys found while a step runs: its rights look the same product up again and
+// again. Forgotten when a step begins or ends, when part of one is undone and when a statement
+// other than a read names the products' table.
+struct TApplicationIds {
+    std::map<QString, int> Ids;
+    quint64 Serial = 0;
+    const void* Connection = nullptr;
+    TApplicationIds() {
+        database::WatchWrites([this](const QString& sql) {
+            if (sql.contains(QLatin1String("VQ_APPLI"), Qt::CaseInsensitive))
+                Ids.clear();
+        });
+    }
+};
+TApplicationIds& applicationIds() {
+    static TApplicationIds ids;
+    return ids;
+}
+} // namespace
+
 int TMaj::GetApplicationId(const TRunConnexion& run, const QString& code) {
     if (!run.Connexion || !run.Connexion->TableExists(QStringLiteral("VQ_APPLI")))
         return -1;
+    const bool live = database::StepsRunning > 0 && run.Data;
+    TApplicationIds& known = applicationIds();
+    if (live) {
+        if (known.Serial != StateSerial || known.Connection != &run.Data->ADOCnx) {
+            known.Ids.clear();
+            known.Serial = StateSerial;
+            known.Connection = &run.Data->ADOCnx;
+        }
+        if (const auto it = known.Ids.find(code); it != known.Ids.end())
+            return it->second;
+    }
     const QVariant v = fonctions().LookupValue(
         QStringLiteral("VQ_APPLI"), QStringLiteral("ID_APPLI"), QStringLiteral("CODE"), code);
     bool ok = false;
     const int id = v.toInt(&ok);
-    return ok && id != 0 ? id : -1;
+    if (!ok || id == 0)
+        return -1;
+    if (live)
+        known.Ids[code] = id;
+    return id;
 }
 
 void TMaj::RefreshApplicationId(const QString& code) {
@@ -381,9 +418,13 @@ quint8 TMaj::AddRightsForApplication(const std::vector<TNewRight>& rights,
     if (id == -1)
         return rights.empty() ? 0 : 2;
     std::vector<QVariantList> keys;
-    for (const TNewRight& r : rights)
+    QSet<QString> codes;
+    for (const TNewRight& r : rights) {
         keys.push_back({id, r.Code});
-    const auto found = rights.size() > 1
+        codes.insert(r.Code);
+    }
+    // A right given twice is added by its first call only: the calls one by one tell.
+    const auto found = rights.size() > 1 && codes.size() == qsizetype(rights.size())
                            ? MatchKeys(QStringLiteral("VQ_ELEMENTS"),
                                        {QStringLiteral("ID_APPLI"), QStringLiteral("CODE")}, keys)
                            : std::nullopt;
@@ -393,28 +434,31 @@ quint8 TMaj::AddRightsForApplication(const std::vector<TNewRight>& rights,
             result = CombineResults(result, AddRightForApplicationId(r.Code, r.Type, r.Label, id));
         return result;
     }
-    std::vector<int> rows;
-    std::vector<TWrite> writes;
+    std::vector<QVariantList> values;
     std::vector<size_t> writer;
-    int next = -1;
-    for (size_t k = 0; k < rights.size(); ++k) {
-        const TNewRight& r = rights[k];
+    for (size_t k = 0; k < rights.size(); ++k)
+        if ((*found)[k].Rows == 0) {
+            values.push_back({0, id, rights[k].Label, rights[k].Type, rights[k].Code, QString()});
+            writer.push_back(k);
+        }
+    // The keys follow the highest one, as each insert's own reading of it would find.
+    const int next = values.empty() ? 0
+                                    : fonctions().NextId(QStringLiteral("VQ_ELEMENTS"),
+                                                         QStringLiteral("ID_ELEMENT"));
+    for (size_t w = 0; w < values.size(); ++w)
+        values[w][0] = next + int(w);
+    const int sent = InsertRightsAtOnce(values);
+    if (sent == -2) {
+        for (const TNewRight& r : rights)
+            result = CombineResults(result, AddRightForApplicationId(r.Code, r.Type, r.Label, id));
+        return result;
+    }
+    std::vector<int> rows;
+    for (const TNewRight& r : rights)
         rows.push_back(AddStatusRow(QStringLiteral(" Ajout du droit : ") + r.Label +
                                     QStringLiteral(" ( ") + r.Code + QStringLiteral(" )")));
-        if ((*found)[k].Rows > 0)
-            continue;
-        // The keys follow the highest one, as each insert's own reading of it would find.
-        next = next < 0
-                   ? fonctions().NextId(QStringLiteral("VQ_ELEMENTS"), QStringLiteral("ID_ELEMENT"))
-                   : next + 1;
-        writes.push_back({QStringLiteral("INSERT INTO VQ_ELEMENTS  (ID_ELEMENT, ID_APPLI, NOM, "
-                                         "TYPE, CODE, FONCTION)  VALUES (:pParam0, :pParam1, "
-                                         ":pParam2, :pParam3, :pParam4, :pParam5)"),
-                          {next, id, r.Label, r.Type, r.Code, QString()}});
-        writer.push_back(k);
-    }
     std::vector<quint8> outcome(rights.size(), 0);
-    ExecuteWrites(writes, [&](size_t w) {
+    InsertRightsInTurn(values, sent, [&](size_t w) {
         AddErrorDetails(rows[writer[w]]);
         outcome[writer[w]] = 2;
     });
@@ -423,6 +467,39 @@ quint8 TMaj::AddRightsForApplication(const std::vector<TNewRight>& rights,
         result = CombineResults(result, outcome[k]);
     }
     return result;
+}
+
+namespace {
+const QString& rightInsert() {
+    static const QString sql = QStringLiteral(
+        "INSERT INTO VQ_ELEMENTS  (ID_ELEMENT, ID_APPLI, NOM, TYPE, CODE, FONCTION)  VALUES "
+        "(:pParam0, :pParam1, :pParam2, :pParam3, :pParam4, :pParam5)");
+    return sql;
+}
+} // namespace
+
+int TMaj::InsertRightsAtOnce(const std::vector<QVariantList>& rights) {
+    const int sent = ExecuteRowsCounted(rightInsert(), rights);
+    if (sent == -2)
+        TakeLastStatementError();
+    return sent;
+}
+
+void TMaj::InsertRightsInTurn(std::vector<QVariantList>& rights, int sent,
+                              const std::function<void(size_t)>& refused) {
+    if (rights.empty())
+        return;
+    if (sent < 0) {
+        int key = rights.front()[0].toInt();
+        for (size_t i = 0; i < rights.size(); ++i) {
+            rights[i][0] = key;
+            if (Execute(rightInsert(), rights[i]))
+                ++key;
+            else
+                refused(i);
+        }
+    }
+    fonctions().SetKeyCounter(QStringLiteral("VQ_ELEMENTS"), rights.back()[0].toInt() - 1);
 }
 
 quint8 TMaj::AddRightForApplicationId(const QString& code, const QString& type,
@@ -1021,7 +1098,12 @@ void TMaj::WriteGrants(const std::vector<TGrantTarget>& targets,
 }
 
 quint8 TMaj::AddRightsToOwnGroups(const QString& groupCode, const QStringList& rightCodes) {
-    const int id = GetApplicationId(productCode(*this));
+    return AddRightsToGroups(groupCode, rightCodes, productCode(*this));
+}
+
+quint8 TMaj::AddRightsToGroups(const QString& groupCode, const QStringList& rightCodes,
+                               const QString& product) {
+    const int id = GetApplicationId(product);
     std::vector<std::pair<QString, QString>> grants;
     for (const QString& r : rightCodes)
         grants.push_back({groupCode, r});

@@ -1,5 +1,6 @@
 #include "UMajJorvaneV4Rights.h"
 
+#include "../UStatementMessages.h"
 #include "UApplications.h"
 #include "UConnexion.h"
 #include "UDbServices.h"
@@ -130,7 +131,22 @@ quint8 AddAndGrantRights(TMaj& m, const std::vector<TRightWork>& work) {
             return oneByOne(m, work);
         there = *existing;
     }
-    // The rows in the order of the calls; the new rights written, then the grants.
+    // The new rights written first: on PostgreSQL under the step's transaction all at once, and
+    // when one is refused, undone and the calls made one by one, each naming its own refusal.
+    std::vector<QVariantList> inserts;
+    std::vector<size_t> inserter;
+    for (size_t w = 0; w < work.size(); ++w)
+        if (!work[w].Grant && fresh.count(work[w].Code)) {
+            const TRightWork& r = work[w];
+            inserts.push_back({element[r.Code], id, r.Label, r.Type, r.Code, QString()});
+            inserter.push_back(w);
+        }
+    const int sent = m.InsertRightsAtOnce(inserts);
+    if (sent == -2) {
+        TStatementMessages::Take();
+        return oneByOne(m, work);
+    }
+    // The rows in the order of the calls; the grants written after.
     struct TGrantRow {
         int Row;
         QString Code;
@@ -140,21 +156,11 @@ quint8 AddAndGrantRights(TMaj& m, const std::vector<TRightWork>& work) {
     std::vector<int> rows(work.size());
     std::vector<quint8> outcome(work.size(), 0);
     std::vector<TGrantRow> grantRows;
-    std::vector<TMaj::TWrite> inserts;
-    std::vector<size_t> inserter;
     for (size_t w = 0; w < work.size(); ++w) {
         const TRightWork& r = work[w];
         if (!r.Grant) {
             rows[w] = TMaj::AddStatusRow(QStringLiteral(" Ajout du droit : ") + r.Label +
                                          QStringLiteral(" ( ") + r.Code + QStringLiteral(" )"));
-            if (fresh.count(r.Code)) {
-                inserts.push_back({QStringLiteral("INSERT INTO VQ_ELEMENTS  (ID_ELEMENT, ID_APPLI, "
-                                                  "NOM, TYPE, CODE, FONCTION)  VALUES (:pParam0, "
-                                                  ":pParam1, :pParam2, :pParam3, :pParam4, "
-                                                  ":pParam5)"),
-                                   {element[r.Code], id, r.Label, r.Type, r.Code, QString()}});
-                inserter.push_back(w);
-            }
             continue;
         }
         rows[w] = TMaj::AddStatusRow(QStringLiteral(" Ajout du droit : ") + r.Code +
@@ -166,31 +172,13 @@ quint8 AddAndGrantRights(TMaj& m, const std::vector<TRightWork>& work) {
                                  r.Code, &groupsOf[size_t(c)], w});
     }
     std::set<QString> missing;
-    m.ExecuteWrites(inserts, [&](size_t i) {
+    m.InsertRightsInTurn(inserts, sent, [&](size_t i) {
         TMaj::AddErrorDetails(rows[inserter[i]]);
         outcome[inserter[i]] = 2;
         missing.insert(work[inserter[i]].Code);
     });
-    if (next > 0 && !missing.empty()) {
-        // The key counter read again, as a refused last key's own reading leaves it.
-        MajServices().Fonctions->NextId(QStringLiteral("VQ_ELEMENTS"),
-                                        QStringLiteral("ID_ELEMENT"));
-    } else if (next > 0) {
-        // The key counter as the last key's own reading leaves it: a later script-only run
-        // hands out the keys after it.
-        QStringList& counters = MajServices().Fonctions->KeyCounters;
-        qsizetype at = -1;
-        for (qsizetype i = 0; i < counters.size(); ++i)
-            if (counters[i]
-                    .section(u'=', 0, 0)
-                    .compare(QStringLiteral("VQ_ELEMENTS"), Qt::CaseInsensitive) == 0)
-                at = i;
-        const QString line = QStringLiteral("VQ_ELEMENTS=") + QString::number(next - 1);
-        if (at >= 0)
-            counters[at] = line;
-        else
-            counters << line;
-    }
+    for (size_t i = 0; i < inserts.size(); ++i)
+        element[work[inserter[i]].Code] = inserts[i][0].toLongLong();
     std::vector<quint8> grantOutcome(grantRows.size(), 0);
     std::vector<TMaj::TGrantTarget> targets;
     for (size_t k = 0; k < grantRows.size(); ++k) {

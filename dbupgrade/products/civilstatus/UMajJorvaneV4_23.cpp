@@ -163,12 +163,14 @@ quint8 TMajJorvaneV4::UpdateToVersion23() {
         {"1632", "Menu Principal - Ajouter catégorie"},
         {"1664", "Menu Principal - Administrateur"}};
     const QString ec = jorvanev4::ApplicationCode;
-    for (const auto& [code, label] : deskRights)
-        Combine(result, AddRightForApplication(QString::fromLatin1(code), QStringLiteral("1"),
-                                               QString::fromUtf8(label), ec));
-    for (const auto& right : deskRights)
-        Combine(result,
-                AddRightToGroups(QStringLiteral("EC_ADM"), QString::fromLatin1(right.first), ec));
+    std::vector<TNewRight> added;
+    QStringList deskCodes;
+    for (const auto& [code, label] : deskRights) {
+        added.push_back({QString::fromLatin1(code), QStringLiteral("1"), QString::fromUtf8(label)});
+        deskCodes << QString::fromLatin1(code);
+    }
+    Combine(result, AddRightsForApplication(added, ec));
+    Combine(result, AddRightsToGroups(QStringLiteral("EC_ADM"), deskCodes, ec));
     Combine(result, AddRightForApplication(QStringLiteral("0232"), QStringLiteral("1"),
                                            QStringLiteral("ACTE - Traitements - Renumérotation - "
                                                           "Changement de registre"),

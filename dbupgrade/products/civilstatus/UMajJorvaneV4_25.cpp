@@ -247,16 +247,14 @@ quint8 TMajJorvaneV4::UpdateToVersion25() {
                                 QStringLiteral("ID_SUIVI_ACTE")));
     AddProgress(10);
     const QString ec = jorvanev4::ApplicationCode;
-    Combine(result, AddRightForApplication(QStringLiteral("1640"), QStringLiteral("1"),
-                                           QStringLiteral("Menu principal - Créer des icônes "
-                                                          "personnalisées"),
-                                           ec));
-    Combine(result, AddRightForApplication(QStringLiteral("1648"), QStringLiteral("1"),
-                                           QStringLiteral("Menu principal - Administration des "
-                                                          "profils"),
-                                           ec));
-    AddRightToGroups(QStringLiteral("EC_ADM"), QStringLiteral("1640"), ec);
-    AddRightToGroups(QStringLiteral("EC_ADM"), QStringLiteral("1648"), ec);
+    Combine(result, AddRightsForApplication(
+                        {{QStringLiteral("1640"), QStringLiteral("1"),
+                          QStringLiteral("Menu principal - Créer des icônes personnalisées")},
+                         {QStringLiteral("1648"), QStringLiteral("1"),
+                          QStringLiteral("Menu principal - Administration des profils")}},
+                        ec));
+    AddRightsToGroups(QStringLiteral("EC_ADM"), {QStringLiteral("1640"), QStringLiteral("1648")},
+                      ec);
     AddProgress(5);
     Combine(result, DeleteEdition(*this, QStringLiteral("N_AVIS_P"),
                                   QStringLiteral("Avis de naissance - domicile père ou domicile "

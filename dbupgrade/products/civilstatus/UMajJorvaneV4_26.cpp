@@ -429,18 +429,17 @@ quint8 TMajJorvaneV4::UpdateToVersion26() {
     Combine(result, CreateView(EcdView26(Kind())));
     advance(1);
     const QString ec = jorvanev4::ApplicationCode;
-    Combine(result, AddRightForApplication(QStringLiteral("0519"), QStringLiteral("1"),
-                                           QStringLiteral("COURRIER - Copie & Extrait - "
-                                                          "Déverrouiller un dossier en cours de "
-                                                          "traitement"),
-                                           ec));
-    Combine(result, AddRightForApplication(QStringLiteral("0538"), QStringLiteral("1"),
-                                           QStringLiteral("COURRIER - Plateforme ECD - "
-                                                          "Déverrouiller un dossier en cours de "
-                                                          "traitement"),
-                                           ec));
-    AddRightToGroups(QStringLiteral("EC_ADM"), QStringLiteral("0519"), ec);
-    AddRightToGroups(QStringLiteral("EC_ADM"), QStringLiteral("0538"), ec);
+    Combine(result, AddRightsForApplication({{QStringLiteral("0519"), QStringLiteral("1"),
+                                              QStringLiteral("COURRIER - Copie & Extrait - "
+                                                             "Déverrouiller un dossier en cours "
+                                                             "de traitement")},
+                                             {QStringLiteral("0538"), QStringLiteral("1"),
+                                              QStringLiteral("COURRIER - Plateforme ECD - "
+                                                             "Déverrouiller un dossier en cours "
+                                                             "de traitement")}},
+                                            ec));
+    AddRightsToGroups(QStringLiteral("EC_ADM"), {QStringLiteral("0519"), QStringLiteral("0538")},
+                      ec);
     AddProgress(5);
     return EndStep(heading, result, 26);
 }

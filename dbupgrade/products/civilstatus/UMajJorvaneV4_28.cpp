@@ -152,12 +152,15 @@ quint8 TMajJorvaneV4::UpdateToVersion28() {
             {"0536", "COURRIER - Plateforme ECD - Oter du parapheur"},
             {"0537", "COURRIER - Plateforme ECD - Signer et envoyer"}};
         const QString ec = jorvanev4::ApplicationCode;
-        for (const auto& [code, label] : rights)
-            Combine(result, AddRightForApplication(QString::fromLatin1(code), QStringLiteral("1"),
-                                                   QString::fromUtf8(label), ec));
-        for (const auto& right : rights)
-            Combine(result, AddRightToGroups(QStringLiteral("EC_ADM"),
-                                             QString::fromLatin1(right.first), ec));
+        std::vector<TNewRight> added;
+        QStringList codes;
+        for (const auto& [code, label] : rights) {
+            added.push_back(
+                {QString::fromLatin1(code), QStringLiteral("1"), QString::fromUtf8(label)});
+            codes << QString::fromLatin1(code);
+        }
+        Combine(result, AddRightsForApplication(added, ec));
+        Combine(result, AddRightsToGroups(QStringLiteral("EC_ADM"), codes, ec));
     }
     AddProgress(5);
     {
@@ -165,14 +168,12 @@ quint8 TMajJorvaneV4::UpdateToVersion28() {
         TMajMainMenu desk(*Application);
         Combine(result, desk.CreateDeskTables());
         AddProgress(5);
-        Combine(result, desk.AddOrUpdateItem(24, QStringLiteral("Ressources géographiques"),
-                                             QStringLiteral("GEOLAYERS")));
-        Combine(result, desk.AddOrUpdateItem(27, QStringLiteral("Production de documents"),
-                                             QStringLiteral("REPORT")));
-        Combine(result, desk.AddOrUpdateItem(508, QStringLiteral("Plateforme ECD"),
-                                             QStringLiteral("SECUREIMPORT")));
-        Combine(result, desk.AddOrUpdateItem(1008, QStringLiteral("Réservations d'actes"),
-                                             QStringLiteral("REGISTER")));
+        Combine(result,
+                desk.AddOrUpdateItems(
+                    {{24, QStringLiteral("Ressources géographiques"), QStringLiteral("GEOLAYERS")},
+                     {27, QStringLiteral("Production de documents"), QStringLiteral("REPORT")},
+                     {508, QStringLiteral("Plateforme ECD"), QStringLiteral("SECUREIMPORT")},
+                     {1008, QStringLiteral("Réservations d'actes"), QStringLiteral("REGISTER")}}));
         AddProgress(5);
     }
     AddProgress(5);

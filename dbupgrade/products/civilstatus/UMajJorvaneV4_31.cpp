@@ -330,12 +330,15 @@ quint8 TMajJorvaneV4::UpdateToVersion31() {
             {"0543", "COURRIER - Plateforme ECD - Acte non informatisé"},
             {"0544", "COURRIER - Plateforme ECD - Modifications ponctuelles"},
             {"0545", "COURRIER - Plateforme ECD - Modifications ponctuelles (actes images/repris)"}};
+        std::vector<TNewRight> added;
         for (const auto& [code, name] : rights)
-            r.Add(AddRightForApplication(QString::fromLatin1(code), QStringLiteral("1"),
-                                         QString::fromUtf8(name), jorvanev4::ApplicationCode));
-        for (const char* code : {"0542", "0543", "0544"})
-            r.Add(AddRightToGroups(QStringLiteral("EC_ADM"), QString::fromLatin1(code),
-                                   jorvanev4::ApplicationCode));
+            added.push_back(
+                {QString::fromLatin1(code), QStringLiteral("1"), QString::fromUtf8(name)});
+        r.Add(AddRightsForApplication(added, jorvanev4::ApplicationCode));
+        r.Add(AddRightsToGroups(
+            QStringLiteral("EC_ADM"),
+            {QStringLiteral("0542"), QStringLiteral("0543"), QStringLiteral("0544")},
+            jorvanev4::ApplicationCode));
         r.Add(RenameEcdCheckRight());
     });
     AddProgress(10);

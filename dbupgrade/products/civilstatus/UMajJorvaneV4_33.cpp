@@ -1269,10 +1269,9 @@ quint8 TMajJorvaneV4::UpdateToVersion33() {
         TMajMainMenu desk(*Application);
         r.Add(desk.CreateDeskTables());
         AddProgress(5);
-        r.Add(desk.AddOrUpdateItem(509, QStringLiteral("Import Ombreval"),
-                                   QStringLiteral("IMPORTDEFUNCT")));
-        r.Add(desk.AddOrUpdateItem(1009, QStringLiteral("Projet changmt état civil"),
-                                   QStringLiteral("BIRTHFOLDER")));
+        r.Add(desk.AddOrUpdateItems(
+            {{509, QStringLiteral("Import Ombreval"), QStringLiteral("IMPORTDEFUNCT")},
+             {1009, QStringLiteral("Projet changmt état civil"), QStringLiteral("BIRTHFOLDER")}}));
         r.Add(desk.AddOrUpdateProfile(1, QStringLiteral("Administrateur"), QStringLiteral("QUORVEL"),
                                       1, DeskProfile33()));
         AddProgress(10);

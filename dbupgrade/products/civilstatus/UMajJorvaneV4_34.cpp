@@ -1699,17 +1699,21 @@ quint8 TMajJorvaneV4::UpdateToVersion34() {
         TMajMainMenu desk(*Application);
         r.Add(desk.CreateDeskTables());
         AddProgress(5);
+        std::vector<TMajMainMenu::TItem> items;
         for (const auto& [id, caption, resource] :
              std::vector<std::tuple<int, const char*, const char*>>{
                  {510, "Import Depot Dossier PACS", "PACSIMPORT"},
                  {6, "Rechercher un PACS", "PACSSEARCH"},
                  {6001, "PACS", "PACS"},
                  {6002, "Projet de PACS", "PACSPROJECT"}})
-            r.Add(desk.AddOrUpdateItem(id, L(caption), QString::fromLatin1(resource)));
+            items.push_back({id, L(caption), QString::fromLatin1(resource)});
+        r.Add(desk.AddOrUpdateItems(items));
+        std::vector<TMajMainMenu::TProfile> profiles;
         for (const auto& [id, caption] : std::vector<std::pair<int, const char*>>{
                  {1, "Administrateur"}, {2, "Agent"}, {3, "Accueil"}})
-            r.Add(desk.AddOrUpdateProfile(id, QString::fromLatin1(caption),
-                                          QStringLiteral("QUORVEL"), 1, DeskProfile34(id)));
+            profiles.push_back({id, QString::fromLatin1(caption), QStringLiteral("QUORVEL"), 1,
+                                DeskProfile34(id)});
+        r.Add(desk.AddOrUpdateProfiles(profiles));
         AddProgress(10);
         for (const auto& [caption, resource] : std::vector<std::pair<const char*, const char*>>{
                  {"COMEDEC", "SECUREIMPORT"}, {"Import service-public.fr", "ACTSIMPORT"}}) {

@@ -399,6 +399,7 @@ quint8 TMajJorvaneV4::UpdateToVersion35() {
         TMajMainMenu desk(*Application);
         r.Add(desk.CreateDeskTables());
         AddProgress(5);
+        std::vector<TMajMainMenu::TItem> items;
         for (const auto& [id, caption, resource] :
              std::vector<std::tuple<int, const char*, const char*>>{
                  {503, "Copies et extraits AEC", "ACTSIMPORT"},
@@ -407,11 +408,14 @@ quint8 TMajJorvaneV4::UpdateToVersion35() {
                  {510, "Dépôt Dossier PACS", "PACSIMPORT"},
                  {511, "COMEDEC Demandeur", "SECUREEXPORT"},
                  {512, "Annuaire COMEDEC", "ADDRESSREPOSITORY"}})
-            r.Add(desk.AddOrUpdateItem(id, L(caption), QString::fromLatin1(resource)));
+            items.push_back({id, L(caption), QString::fromLatin1(resource)});
+        r.Add(desk.AddOrUpdateItems(items));
+        std::vector<TMajMainMenu::TProfile> profiles;
         for (const auto& [id, caption] :
              std::vector<std::pair<int, const char*>>{{1, "Administrateur"}, {2, "Agent"}})
-            r.Add(desk.AddOrUpdateProfile(id, QString::fromLatin1(caption),
-                                          QStringLiteral("QUORVEL"), 1, DeskProfile35(id)));
+            profiles.push_back({id, QString::fromLatin1(caption), QStringLiteral("QUORVEL"), 1,
+                                DeskProfile35(id)});
+        r.Add(desk.AddOrUpdateProfiles(profiles));
         AddProgress(10);
     });
     // 10.

@@ -516,10 +516,9 @@ quint8 TMajJorvaneV4::UpdateToVersion36() {
         TMajMainMenu desk(*Application);
         r.Add(desk.CreateDeskTables());
         AddProgress(5);
-        r.Add(desk.AddOrUpdateItem(513, QStringLiteral("Export OpenData"),
-                                   QStringLiteral("CITYPARAMS")));
-        r.Add(desk.AddOrUpdateItem(1009, QStringLiteral("Projet d'Etat civil"),
-                                   QStringLiteral("BIRTHFOLDER")));
+        r.Add(desk.AddOrUpdateItems(
+            {{513, QStringLiteral("Export OpenData"), QStringLiteral("CITYPARAMS")},
+             {1009, QStringLiteral("Projet d'Etat civil"), QStringLiteral("BIRTHFOLDER")}}));
         r.Add(desk.AddOrUpdateProfile(1, QStringLiteral("Administrateur"),
                                       QStringLiteral("QUORVEL"), 1, DeskProfile36()));
         AddProgress(10);

@@ -449,21 +449,21 @@ quint8 Version37Body(TMajJorvaneV4& m) {
             TMajMainMenu desk(*m.Application);
             r.Add(desk.CreateDeskTables());
             m.AddProgress(5);
-            if (recognition) {
-                r.Add(desk.AddOrUpdateItem(1011, QStringLiteral("Projet de reconnaissance"),
-                                           QStringLiteral("FAMILYFOLDER")));
-                r.Add(desk.AddOrUpdateItem(7, QStringLiteral("Rechercher un projet"),
-                                           QStringLiteral("FOLDERSEARCH")));
-            } else {
-                r.Add(desk.AddOrUpdateItem(1010, u("Projet de décès"),
-                                           QStringLiteral("COFFINFOLDER")));
-                r.Add(desk.AddOrUpdateItem(1004, u("Décès"), QStringLiteral("INVERTEDCOFFIN")));
-            }
+            if (recognition)
+                r.Add(desk.AddOrUpdateItems(
+                    {{1011, QStringLiteral("Projet de reconnaissance"),
+                      QStringLiteral("FAMILYFOLDER")},
+                     {7, QStringLiteral("Rechercher un projet"), QStringLiteral("FOLDERSEARCH")}}));
+            else
+                r.Add(desk.AddOrUpdateItems(
+                    {{1010, u("Projet de décès"), QStringLiteral("COFFINFOLDER")},
+                     {1004, u("Décès"), QStringLiteral("INVERTEDCOFFIN")}}));
+            std::vector<TMajMainMenu::TProfile> profiles;
             for (const auto& [id, caption] : std::vector<std::pair<int, const char*>>{
                      {1, "Administrateur"}, {2, "Agent"}, {3, "Accueil"}})
-                r.Add(desk.AddOrUpdateProfile(id, QString::fromLatin1(caption),
-                                              QStringLiteral("QUORVEL"), 1,
-                                              DeskProfile37(id, recognition)));
+                profiles.push_back({id, QString::fromLatin1(caption), QStringLiteral("QUORVEL"), 1,
+                                    DeskProfile37(id, recognition)});
+            r.Add(desk.AddOrUpdateProfiles(profiles));
             m.AddProgress(10);
         });
     };

@@ -674,10 +674,10 @@ quint8 Version41Body(TMajJorvaneV4& m) {
     m.AddProgress(2);
     {
         TMajMainMenu desk(*m.Application);
-        add(desk.AddOrUpdateItem(514, QStringLiteral("COMEDEC Demandeur Avis mention"),
-                                 QStringLiteral("SECUREEXPORT")));
-        add(desk.AddOrUpdateItem(515, u("COMEDEC Répondeur Avis mention"),
-                                 QStringLiteral("SECUREIMPORT")));
+        add(desk.AddOrUpdateItems(
+            {{514, QStringLiteral("COMEDEC Demandeur Avis mention"),
+              QStringLiteral("SECUREEXPORT")},
+             {515, u("COMEDEC Répondeur Avis mention"), QStringLiteral("SECUREIMPORT")}}));
     }
     {
         const int row = TMaj::AddStatusRow(u(" Mise à jour du profil Administrateur du bureau"));

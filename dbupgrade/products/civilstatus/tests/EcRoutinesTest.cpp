@@ -461,7 +461,8 @@ TEST_P(EcRoutines, FieldsTheEngineRefusesAreReportedAndTheStepUndone) {
 // A step's rights added and granted together: the rows, result, rights and grants of the calls
 // one after the other, with a right already there and granted to a group, a group whose code
 // starts with another's (both grants reach it), a grant of a right nobody adds, and additions
-// the engine refuses; the key counter left as the calls leave it.
+// the engine refuses (all of them, or the first new one alone: the next takes its key); the key
+// counter left as the calls leave it.
 TEST_P(EcRoutines, RightsTogetherAsTheCallsOneAfterTheOther) {
     OPEN_SITE();
     ASSERT_TRUE(openSite());
@@ -486,8 +487,10 @@ TEST_P(EcRoutines, RightsTogetherAsTheCallsOneAfterTheOther) {
                                       : m.AddRightForApplication(w.Code, w.Type, w.Label, "EC"));
         return r;
     };
-    for (const char* failing : {"", "INTO (public\\.)?VQ_ELEMENTS"}) {
-        SCOPED_TRACE(failing);
+    const TRefusal refusal{"INSERT", "VQ_ELEMENTS", "NOM", "Nouveau"};
+    for (const TRefusalCase& c : refusalCases("INTO (public\\.)?VQ_ELEMENTS")) {
+        const char* failing = c.Failing;
+        SCOPED_TRACE(std::string(failing) + (c.Refused ? "refused" : ""));
         int sent = 0;
         const auto outcome = [&](bool together) {
             auto maj = updater();
@@ -496,6 +499,8 @@ TEST_P(EcRoutines, RightsTogetherAsTheCallsOneAfterTheOther) {
             Services().WriteSqlTrace = [&](const QString&, const QString&) { ++sent; };
             MajServices().Fonctions->KeyCounters.clear();
             data->ADOCnx.beginTrans();
+            if (c.Refused)
+                refuse(refusal.When, refusal.Table, refusal.Column, refusal.Value);
             failOn(failing);
             const int from = log.Count();
             const quint8 r =
@@ -519,7 +524,10 @@ TEST_P(EcRoutines, RightsTogetherAsTheCallsOneAfterTheOther) {
         const QStringList alone = outcome(false);
         const int sentAlone = sent;
         EXPECT_EQ(outcome(true), alone);
-        if (*failing == 0) {
+        if (c.Refused) {
+            EXPECT_EQ(alone.filter(QRegularExpression("^090[23]\\|")).size(), 1)
+                << alone.join("\n").toStdString();
+        } else if (*failing == 0) {
             EXPECT_LT(sent, sentAlone / 2);
             // The two new rights reach the three groups, the right there the two it lacked.
             EXPECT_EQ(alone.filter(QRegularExpression("^\\d+\\|\\d+$")).size(), 9);
@@ -1086,6 +1094,122 @@ TEST_P(EcRoutines, DeskItemsTogetherAsTheCallsOneAfterTheOther) {
             }
         }
     }
+}
+
+// A product's rights added then granted to a group as lists: the rows, result, rights and
+// grants of the calls one after the other, with a right already there and granted, a right
+// given twice, a group whose code starts with the group's (both reached), a grant of a right
+// nobody adds, and an addition the engine refuses (or every addition refused).
+TEST_P(EcRoutines, ProductRightsAndGroupGrantsTogetherAsTheCallsOneAfterTheOther) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    exec("INSERT INTO VQ_GROUPES (ID_GROUP, NOM, CODE) VALUES (3, 'Administrateurs bis', "
+         "'EC_ADMIN2')");
+    exec(QString("INSERT INTO VQ_ELEMENTS (ID_ELEMENT, ID_APPLI, NOM, TYPE, CODE) VALUES (9001, "
+                 "%1, 'Déjà là', '1', '0901')")
+             .arg(ecApplication()));
+    exec("INSERT INTO VQ_DRT_GROUPES (ID_ELEMENT, ID_GROUP) VALUES (9001, 1)");
+    using TRights = std::vector<TMaj::TNewRight>;
+    const TRights distinct = {{"0901", "1", QString::fromUtf8("Déjà là")},
+                              {"0902", "1", "Nouveau"},
+                              {"0903", "1", QString::fromUtf8("Refusé")},
+                              {"0905", "1", "Nouveau bis"}};
+    TRights repeated = distinct;
+    repeated.push_back({"0902", "1", "Nouveau encore"});
+    const QStringList granted = {"0901", "0902", "0903", "0904", "0905"};
+    const TRefusal refusal{"INSERT", "VQ_ELEMENTS", "NOM", "Refusé"};
+    for (const TRights* rights : std::initializer_list<const TRights*>{&distinct, &repeated}) {
+        for (const TRefusalCase& c : refusalCases("INTO (public\\.)?VQ_ELEMENTS")) {
+            SCOPED_TRACE(std::string(c.Failing) + (c.Refused ? "refused" : "") +
+                         (rights == &repeated ? " repeated" : ""));
+            int reads = 0;
+            const auto outcome = [&](bool together) {
+                auto maj = updater();
+                return outcomeOf(
+                    c.Refused ? &refusal : nullptr, c.Failing, reads,
+                    [&] {
+                        if (together) {
+                            const quint8 added = maj->AddRightsForApplication(*rights, "EC");
+                            return TMaj::CombineResults(
+                                added, maj->AddRightsToGroups("EC_ADM", granted, "EC"));
+                        }
+                        quint8 r = 0;
+                        for (const TMaj::TNewRight& n : *rights)
+                            r = TMaj::CombineResults(
+                                r, maj->AddRightForApplication(n.Code, n.Type, n.Label, "EC"));
+                        for (const QString& g : granted)
+                            r = TMaj::CombineResults(r, maj->AddRightToGroups("EC_ADM", g, "EC"));
+                        return r;
+                    },
+                    "SELECT E.CODE, E.NOM, E.ID_ELEMENT, G.ID_GROUP FROM VQ_ELEMENTS E LEFT JOIN "
+                    "VQ_DRT_GROUPES G ON G.ID_ELEMENT = E.ID_ELEMENT WHERE E.CODE LIKE '09%' "
+                    "ORDER BY E.CODE, E.ID_ELEMENT, G.ID_GROUP");
+            };
+            const QStringList alone = outcome(false);
+            const int readsAlone = reads;
+            EXPECT_EQ(outcome(true), alone);
+            if (c.Refused || *c.Failing) {
+                EXPECT_NE(alone.first(), "0");
+                EXPECT_TRUE(alone.contains("0901|Déjà là|9001|1"))
+                    << alone.join("\n").toStdString();
+                continue;
+            }
+            // The grant of the right nobody adds warns.
+            EXPECT_EQ(alone.first(), "1");
+            EXPECT_EQ(alone.filter(QRegularExpression("^0902\\|")).size(), 2)
+                << alone.join("\n").toStdString();
+            if (rights == &distinct)
+                EXPECT_LT(reads, readsAlone / 2);
+        }
+    }
+}
+
+// The product's key is read once while a step runs, and again once a statement writes the
+// products' table or part of the step is undone.
+TEST_P(EcRoutines, ProductKeyReadOnceInAStepUntilItsTableIsWritten) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    auto maj = updater();
+    const int ec = ecApplication();
+    int reads = 0;
+    const auto key = [&](const char* code) {
+        const int id = maj->GetApplicationId(code);
+        traceOff();
+        return id;
+    };
+    const auto readsOf = [&](const char* code) {
+        countReads(reads);
+        key(code);
+        return reads;
+    };
+    EXPECT_EQ(maj->RunStep([&] {
+        EXPECT_EQ(key("EC"), ec);
+        EXPECT_EQ(readsOf("EC"), 0);
+        EXPECT_EQ(key("ZZ"), -1);
+        EXPECT_TRUE(maj->Execute("INSERT INTO VQ_APPLI (ID_APPLI, CODE, NOM, VERSION_PRG, "
+                                 "VERSION_BD) VALUES (:pParam0, 'ZZ', 'Essai', '1', '1')",
+                                 {ec + 200}));
+        EXPECT_EQ(key("ZZ"), ec + 200);
+        EXPECT_EQ(readsOf("ZZ"), 0);
+        EXPECT_TRUE(
+            maj->Execute("UPDATE VQ_APPLI SET ID_APPLI = :pParam0 WHERE CODE = 'ZZ'", {ec + 300}));
+        EXPECT_EQ(key("ZZ"), ec + 300);
+        {
+            jorvanev4::TTransaction part(maj->RunConnexion());
+            // A write the watch does not see, then undone.
+            data->ADOCnx.execute("DELETE FROM VQ_APPLI WHERE CODE = 'ZZ'");
+            EXPECT_EQ(key("ZZ"), ec + 300);
+            part.Rollback();
+        }
+        data->ADOCnx.execute("DELETE FROM VQ_APPLI WHERE CODE = 'ZZ'");
+        EXPECT_EQ(key("ZZ"), -1);
+        EXPECT_GT(readsOf("ZZ"), 0);
+        return quint8(2);
+    }),
+              2);
+    // Out of a step every lookup reads.
+    EXPECT_EQ(key("EC"), ec);
+    EXPECT_GT(readsOf("EC"), 0);
 }
 
 // A column read by a view, and by a view of that view, changes type: both views are made again
