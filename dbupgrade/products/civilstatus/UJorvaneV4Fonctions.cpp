@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -1532,8 +1533,44 @@ quint8 AttachScenarioToAllSites(TMaj& self, const QString& scenario) {
                                  0));
 }
 
+namespace {
+
+int deleteRow(const QString& name) {
+    return TMaj::AddStatusRow(QStringLiteral(" Suppression d'une édition : ") + name);
+}
+
+// A found edition's deletes, in order, each with what its failure says: the last one (the
+// edition itself) only informs.
+std::vector<std::pair<QString, QString>> editionDeletes(int key) {
+    const QString k = QString::number(key);
+    return {{QStringLiteral("DELETE FROM EC_EDT_SCN WHERE ID_EDITION = ") + k,
+             QStringLiteral("Erreur lors de la suppression du rattachement au scénario.")},
+            {QStringLiteral("DELETE FROM EC_EDT_CONDITION WHERE ID_EDITION = ") + k,
+             QStringLiteral("Erreur lors de la suppression des conditions de l'édition.")},
+            {QStringLiteral("DELETE FROM EC_COM_EDT WHERE ID_EDITION = ") + k,
+             QStringLiteral("Erreur lors de la suppression du rattachement au(x) site(s).")},
+            {QStringLiteral("DELETE FROM EC_EDT_TACTE_SSTYPE WHERE ID_EDITION = ") + k,
+             QStringLiteral("Erreur lors de la suppression des domaines de l'édition.")},
+            {QStringLiteral("DELETE FROM EC_EDITIONS WHERE ID_EDT = ") + k,
+             QStringLiteral("Erreur lors de la suppression de l'édition.")}};
+}
+
+quint8 editionDeleteFailed(int row, size_t place, const QString& message) {
+    return place + 1 < editionDeletes(0).size() ? ReportWarning(row, message)
+                                                : ReportInfo(row, message);
+}
+
+quint8 editionKeyResult(int row, int key) {
+    if (key < 0)
+        return ReportError(row, QStringLiteral("Erreur lors de la vérification de l'existence de "
+                                               "l'édition."));
+    return ReportWarning(row, QStringLiteral("L'édition n'a pas été retrouvée."));
+}
+
+} // namespace
+
 quint8 DeleteEdition(TMaj& self, const QString& code, const QString& name) {
-    const int row = TMaj::AddStatusRow(QStringLiteral(" Suppression d'une édition : ") + name);
+    const int row = deleteRow(name);
     if (self.IsScriptOnly()) {
         // The edition may come from an earlier script: its links and itself found by its code
         // when the script runs.
@@ -1554,32 +1591,71 @@ quint8 DeleteEdition(TMaj& self, const QString& code, const QString& name) {
         return finish(row, result);
     }
     const int key = editionKey(self.RunConnexion(), code);
-    if (key < 0)
-        return finish(row, ReportError(row, QStringLiteral("Erreur lors de la vérification de "
-                                                           "l'existence de l'édition.")));
-    if (key == 0)
-        return finish(row, ReportWarning(row, QStringLiteral("L'édition n'a pas été retrouvée.")));
-    const QString k = QString::number(key);
-    const std::vector<std::pair<QString, QString>> deletes = {
-        {QStringLiteral("DELETE FROM EC_EDT_SCN WHERE ID_EDITION = ") + k,
-         QStringLiteral("Erreur lors de la suppression du rattachement au scénario.")},
-        {QStringLiteral("DELETE FROM EC_EDT_CONDITION WHERE ID_EDITION = ") + k,
-         QStringLiteral("Erreur lors de la suppression des conditions de l'édition.")},
-        {QStringLiteral("DELETE FROM EC_COM_EDT WHERE ID_EDITION = ") + k,
-         QStringLiteral("Erreur lors de la suppression du rattachement au(x) site(s).")},
-        {QStringLiteral("DELETE FROM EC_EDT_TACTE_SSTYPE WHERE ID_EDITION = ") + k,
-         QStringLiteral("Erreur lors de la suppression des domaines de l'édition.")}};
-    quint8 result = 0;
-    for (const auto& [sql, message] : deletes) {
-        if (result != 0)
-            break;
-        if (!self.ExecuteSql(sql))
-            result = ReportWarning(row, message);
+    if (key <= 0)
+        return finish(row, editionKeyResult(row, key));
+    const auto deletes = editionDeletes(key);
+    for (size_t i = 0; i < deletes.size(); ++i)
+        if (!self.ExecuteSql(deletes[i].first))
+            return finish(row, editionDeleteFailed(row, i, deletes[i].second));
+    return finish(row, 0);
+}
+
+quint8 DeleteEditions(TMaj& self, const std::vector<TEditionDelete>& editions) {
+    const auto oneByOne = [&](size_t from) {
+        quint8 result = 0;
+        for (size_t i = from; i < editions.size(); ++i)
+            result = TMaj::CombineResults(result,
+                                          DeleteEdition(self, editions[i].Code, editions[i].Name));
+        return result;
+    };
+    std::set<QString> codes;
+    for (const TEditionDelete& e : editions)
+        codes.insert(e.Code);
+    // A code given twice is found again only after the first delete: one by one.
+    if (editions.size() < 2 || codes.size() != editions.size() || self.IsScriptOnly() ||
+        self.Kind() != ado::tbPostGre || !self.RunConnexion().Data ||
+        !self.RunConnexion().Data->ADOCnx.inTransaction())
+        return oneByOne(0);
+    // The keys read once (the codes differ: a delete moves no other's), then every delete of
+    // the found editions in the order one by one sends them, in one round trip.
+    std::vector<int> keys;
+    std::vector<std::unique_ptr<TRequete>> owned;
+    std::vector<database::TRequete*> group;
+    std::vector<std::pair<size_t, size_t>> places; // edition, its delete
+    for (size_t i = 0; i < editions.size(); ++i) {
+        keys.push_back(editionKey(self.RunConnexion(), editions[i].Code));
+        if (keys.back() <= 0)
+            continue;
+        const auto deletes = editionDeletes(keys.back());
+        for (size_t d = 0; d < deletes.size(); ++d) {
+            owned.push_back(std::make_unique<TRequete>(self.RunConnexion()));
+            owned.back()->SetSql(deletes[d].first);
+            owned.back()->ShowErrors = false;
+            owned.back()->ScriptFile = self.ScriptFile;
+            owned.back()->StatementNumber = self.StatementNumber;
+            group.push_back(owned.back().get());
+            places.push_back({i, d});
+        }
     }
-    if (result == 0 &&
-        !self.ExecuteSql(QStringLiteral("DELETE FROM EC_EDITIONS WHERE ID_EDT = ") + k))
-        result = ReportInfo(row, QStringLiteral("Erreur lors de la suppression de l'édition."));
-    return finish(row, result);
+    qsizetype failing = -1;
+    const size_t done = TRequete::ExecuteGroup(group, QStringLiteral("maj_statement"), &failing);
+    if (done == 0)
+        return oneByOne(0); // nothing sent
+    // Up to the failing delete all went as one by one; the editions after it go so.
+    const size_t stop = failing >= 0 ? places[size_t(failing)].first : editions.size();
+    quint8 result = 0;
+    for (size_t i = 0; i < std::min(stop + 1, editions.size()); ++i) {
+        const int row = deleteRow(editions[i].Name);
+        quint8 r = 0;
+        if (keys[i] <= 0)
+            r = editionKeyResult(row, keys[i]);
+        else if (i == stop) {
+            const size_t d = places[size_t(failing)].second;
+            r = editionDeleteFailed(row, d, editionDeletes(keys[i])[d].second);
+        }
+        result = TMaj::CombineResults(result, finish(row, r));
+    }
+    return stop < editions.size() ? TMaj::CombineResults(result, oneByOne(stop + 1)) : result;
 }
 
 // ---- act types, sub-types, officers, registers ----

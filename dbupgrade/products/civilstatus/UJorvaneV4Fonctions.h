@@ -124,6 +124,12 @@ struct TScenarioLink {
 quint8 AttachEditionsToScenarios(TMaj& self, const std::vector<TScenarioLink>& links);
 quint8 AttachScenarioToAllSites(TMaj& self, const QString& scenarioName);
 quint8 DeleteEdition(TMaj& self, const QString& editionCode, const QString& editionName);
+// DeleteEdition for each edition in order, with the same rows and reports; on PostgreSQL under
+// the step's transaction the editions read once and their deletes sent in one round trip.
+struct TEditionDelete {
+    QString Code, Name;
+};
+quint8 DeleteEditions(TMaj& self, const std::vector<TEditionDelete>& editions);
 
 // ---- act types, sub-types, officers, registers ----
 quint8 AttachActTypesToOfficers(TMaj& self, const QString& existingRegisterType,

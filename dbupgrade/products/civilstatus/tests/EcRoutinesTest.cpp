@@ -861,6 +861,129 @@ TEST_P(EcRoutines, ActTypeLinksTogetherAsTheCallsOneAfterTheOther) {
     }
 }
 
+// Editions deleted as a list: the rows, result and rows left of the calls one after the other,
+// with an edition missing, one given twice, a link the engine refuses to delete and every
+// delete of the conditions failing; the script the list writes replays to the same rows.
+TEST_P(EcRoutines, EditionDeletesTogetherAsTheCallsOneAfterTheOther) {
+    OPEN_SITE();
+    ASSERT_TRUE(openAt21Columns());
+    {
+        auto maj = updater();
+        for (const char* code : {"E1", "E2", "E3"}) {
+            ASSERT_EQ(AddEditionToAllSites(*maj, letter(code)), 0);
+            ASSERT_EQ(AttachEditionToActTypes(*maj, code, "L", "M", "M1", ""), 0);
+            ASSERT_EQ(AddEditionCondition(*maj, code, "L", "A", "B", 2, 1, 0, 2, 0), 0);
+            ASSERT_EQ(AttachEditionToScenario(*maj, code, "L", "Scénario d'éditions - Naissance",
+                                              QVariant(), QVariant(), 1, 1),
+                      0);
+        }
+    }
+    const QByteArray e2 = QByteArray::number(number("SELECT ID_EDT FROM EC_EDITIONS WHERE CODE = "
+                                                    "'E2'"));
+    const QString keys =
+        rows("SELECT ID_EDT FROM EC_EDITIONS WHERE CODE IN ('E1', 'E2', 'E3')").join(",");
+    const auto left = [&] {
+        QStringList out = rows("SELECT CODE FROM EC_EDITIONS WHERE ID_EDT IN (" + keys + ")");
+        for (const char* table :
+             {"EC_EDT_SCN", "EC_EDT_CONDITION", "EC_COM_EDT", "EC_EDT_TACTE_SSTYPE"})
+            out << QString(table) + ":" +
+                       rows(QString("SELECT DISTINCT ID_EDITION FROM %1 WHERE ID_EDITION IN (%2)")
+                                .arg(table, keys))
+                           .join(",");
+        return out;
+    };
+    const std::vector<TEditionDelete> distinct = {
+        {"E1", "Un"}, {"E9", "Absente"}, {"E2", "Deux"}, {"E3", "Trois"}};
+    std::vector<TEditionDelete> repeated = distinct;
+    repeated.push_back({"E1", "Un encore"});
+    struct Case {
+        const char* Name;
+        const std::vector<TEditionDelete>* Editions;
+        const char* Failing;
+        bool Refused;
+    };
+    for (const Case& c : {Case{"distinct", &distinct, "", false},
+                          Case{"repeated", &repeated, "", false},
+                          Case{"refused", &distinct, "", true},
+                          Case{"failing", &distinct, "FROM (public\\.)?EC_EDT_CONDITION", false}}) {
+        SCOPED_TRACE(c.Name);
+        int reads = 0;
+        QString written;
+        QStringList after;
+        const auto outcome = [&](bool together) {
+            auto maj = updater();
+            data->ADOCnx.beginTrans();
+            ++StepsRunning; // the keys kept as in a step
+            if (c.Refused && postgres()) {
+                data->ADOCnx.execute(
+                    QString("CREATE FUNCTION refuse_essai() RETURNS trigger AS $$ BEGIN IF "
+                            "OLD.ID_EDITION = %1 THEN RAISE EXCEPTION 'refus'; END IF; RETURN "
+                            "OLD; END $$ LANGUAGE plpgsql")
+                        .arg(e2.constData()));
+                exec("CREATE TRIGGER T_REFUS BEFORE DELETE ON EC_COM_EDT FOR EACH ROW EXECUTE "
+                     "FUNCTION refuse_essai()");
+            } else if (c.Refused) {
+                data->ADOCnx.execute(
+                    QString("CREATE TRIGGER T_REFUS BEFORE DELETE ON EC_COM_EDT WHEN "
+                            "OLD.ID_EDITION = %1 BEGIN SELECT RAISE(ABORT, 'refus'); END")
+                        .arg(e2.constData()));
+            }
+            countReads(reads);
+            failOn(c.Failing);
+            const QString scriptName = together ? "Deletes_together.sql" : "Deletes_alone.sql";
+            maj->CreateScriptFile(scriptName);
+            const int from = log.Count();
+            quint8 r = 0;
+            if (together) {
+                r = DeleteEditions(*maj, *c.Editions);
+            } else {
+                for (const TEditionDelete& e : *c.Editions)
+                    r = TMaj::CombineResults(r, DeleteEdition(*maj, e.Code, e.Name));
+            }
+            failOn({});
+            traceOff();
+            maj->CloseScriptFile();
+            --StepsRunning;
+            written = script(scriptName);
+            after = left();
+            data->ADOCnx.rollbackTrans();
+            ++TMaj::StateSerial; // what was read before the rollback is read again
+            return outcomeLines(r, from) << after;
+        };
+        const QStringList alone = outcome(false);
+        EXPECT_EQ(outcome(true), alone);
+        EXPECT_EQ(alone.first(), "1") << alone.join("\n").toStdString();
+        EXPECT_EQ(alone.filter("L'édition n'a pas été retrouvée.").size(),
+                  c.Editions == &repeated ? 2 : 1);
+        if (*c.Failing) {
+            EXPECT_TRUE(after.contains("E1") && after.contains("E3"))
+                << after.join("\n").toStdString();
+            continue;
+        }
+        if (c.Refused) {
+            // The refused edition keeps its row and the links after the refused one.
+            EXPECT_EQ(after, QStringList({"E2", "EC_EDT_SCN:", "EC_EDT_CONDITION:",
+                                          "EC_COM_EDT:" + e2, "EC_EDT_TACTE_SSTYPE:" + e2}));
+            EXPECT_EQ(alone.filter("Erreur lors de la suppression du rattachement au(x) site(s).")
+                          .size(),
+                      1);
+            continue;
+        }
+        EXPECT_EQ(after, QStringList({"EC_EDT_SCN:", "EC_EDT_CONDITION:", "EC_COM_EDT:",
+                                      "EC_EDT_TACTE_SSTYPE:"}));
+        if (postgres() && c.Editions == &distinct) {
+            // The editions' keys and the missing one.
+            EXPECT_EQ(reads, 2);
+        }
+        // The list's script on the site as it was: the same rows.
+        data->ADOCnx.beginTrans();
+        for (const QString& st : scriptStatements(written))
+            replayStatement(st);
+        EXPECT_EQ(left(), after);
+        data->ADOCnx.rollbackTrans();
+    }
+}
+
 // Sub-type templates given as a list: the rows, result and templates of the calls one after the
 // other, with a sub-type given twice, one missing, one under a missing act type, and a template
 // the engine refuses (or every update refused).
