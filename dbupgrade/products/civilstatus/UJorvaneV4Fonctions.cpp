@@ -535,6 +535,38 @@ int togetherAtOnce(TMaj& self, const QString& sql, const std::vector<QVariantLis
     return std::max(n, -1);
 }
 
+// Statements with their values (":pParam<i>"), in order, in one round trip on PostgreSQL under
+// the step's transaction, each as the literal text its script line holds and under its own
+// statement savepoint: how many were dealt with (all, or up to and with the one that failed,
+// *failing then its place and its error noted as a statement's alone); 0 when they cannot go
+// so, nothing sent.
+size_t inOneRoundTrip(TMaj& self, const std::vector<std::pair<QString, QVariantList>>& writes,
+                      qsizetype* failing) {
+    *failing = -1;
+    if (writes.size() < 2 || self.IsScriptOnly() || self.Kind() != ado::tbPostGre ||
+        !self.RunConnexion().Data || !self.RunConnexion().Data->ADOCnx.inTransaction())
+        return 0;
+    std::vector<std::unique_ptr<TRequete>> owned;
+    std::vector<database::TRequete*> group;
+    for (const auto& [sql, values] : writes) {
+        TRequete bound(self.RunConnexion());
+        bound.SetSql(sql);
+        // One value a place, in the order of the places, as the positional engine takes them.
+        static const QRegularExpression places(QStringLiteral(":(pParam(\\d+))\\b"));
+        for (auto it = places.globalMatch(sql); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            bound.SetParam(m.captured(1), values.value(m.captured(2).toInt()), false);
+        }
+        owned.push_back(std::make_unique<TRequete>(self.RunConnexion()));
+        owned.back()->SetSqlRaw(bound.GetTraceText());
+        owned.back()->ShowErrors = false;
+        owned.back()->ScriptFile = self.ScriptFile;
+        owned.back()->StatementNumber = self.StatementNumber;
+        group.push_back(owned.back().get());
+    }
+    return TRequete::ExecuteGroup(group, QStringLiteral("maj_statement"), failing);
+}
+
 // The value a stream of TMaj::VariantToStream binds, for a batch that takes values only: none
 // when the stream is empty.
 QVariant streamValue(const QVariant& v) {
@@ -1613,14 +1645,12 @@ quint8 DeleteEditions(TMaj& self, const std::vector<TEditionDelete>& editions) {
         codes.insert(e.Code);
     // A code given twice is found again only after the first delete: one by one.
     if (editions.size() < 2 || codes.size() != editions.size() || self.IsScriptOnly() ||
-        self.Kind() != ado::tbPostGre || !self.RunConnexion().Data ||
-        !self.RunConnexion().Data->ADOCnx.inTransaction())
+        self.Kind() != ado::tbPostGre)
         return oneByOne(0);
     // The keys read once (the codes differ: a delete moves no other's), then every delete of
-    // the found editions in the order one by one sends them, in one round trip.
+    // the found editions in the order one by one sends them.
     std::vector<int> keys;
-    std::vector<std::unique_ptr<TRequete>> owned;
-    std::vector<database::TRequete*> group;
+    std::vector<std::pair<QString, QVariantList>> writes;
     std::vector<std::pair<size_t, size_t>> places; // edition, its delete
     for (size_t i = 0; i < editions.size(); ++i) {
         keys.push_back(editionKey(self.RunConnexion(), editions[i].Code));
@@ -1628,18 +1658,12 @@ quint8 DeleteEditions(TMaj& self, const std::vector<TEditionDelete>& editions) {
             continue;
         const auto deletes = editionDeletes(keys.back());
         for (size_t d = 0; d < deletes.size(); ++d) {
-            owned.push_back(std::make_unique<TRequete>(self.RunConnexion()));
-            owned.back()->SetSql(deletes[d].first);
-            owned.back()->ShowErrors = false;
-            owned.back()->ScriptFile = self.ScriptFile;
-            owned.back()->StatementNumber = self.StatementNumber;
-            group.push_back(owned.back().get());
+            writes.push_back({deletes[d].first, {}});
             places.push_back({i, d});
         }
     }
     qsizetype failing = -1;
-    const size_t done = TRequete::ExecuteGroup(group, QStringLiteral("maj_statement"), &failing);
-    if (done == 0)
+    if (inOneRoundTrip(self, writes, &failing) == 0)
         return oneByOne(0); // nothing sent
     // Up to the failing delete all went as one by one; the editions after it go so.
     const size_t stop = failing >= 0 ? places[size_t(failing)].first : editions.size();
@@ -1788,10 +1812,48 @@ quint8 AddActType(TMaj& self, const QString& code, const QVariant& type, const Q
     return finish(row, result);
 }
 
+namespace {
+
+int subTypeRow(const TSubType& s) {
+    return TMaj::AddStatusRow(QStringLiteral(" Ajout du sous-type d'acte/document/mention : ") +
+                              s.Label.toString());
+}
+
+const QString& subTypeThere() {
+    static const QString text = QStringLiteral("Sous-type d'acte/document/mention déjà existant");
+    return text;
+}
+
+const QString& subTypeFailed() {
+    static const QString text = QStringLiteral("Erreur lors de la création du sous-type "
+                                               "d'acte/document/mention.");
+    return text;
+}
+
+// The sub-types under the parent from the order on move down one (the last place, 99, stays).
+QString subTypeShift(const QString& parent) {
+    return QStringLiteral("UPDATE EC_SSTYPE SET NUM_ORD = NUM_ORD+1 WHERE ID_TYPE_ACTE = ") +
+           parent + QStringLiteral(" AND NUM_ORD >= :pParam1 AND NUM_ORD <> 99");
+}
+
+// The new sub-type under the parent, its template in the place given.
+QString subTypeInsert(ado::TTypeBase kind, const QString& parent, const QString& template_) {
+    return QStringLiteral("INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, SSTYPE, "
+                          "TRAME_TXT, NUM_ORD, AUTO, CD_IGEC, CD_INSEE, CD_PFECD) SELECT ") +
+           NextKeyExpression(kind, QStringLiteral("ID_STYPE")) + QStringLiteral(", ") + parent +
+           QStringLiteral(", :pParam1, :pParam2, ") + template_ +
+           QStringLiteral(", :pParam3, :pParam4, :pParam5, :pParam6, :pParam7 FROM EC_SSTYPE ");
+}
+
+QVariantList subTypeValues(const QVariant& parent, const QString& code, const TSubType& s) {
+    return {parent, code, s.Label, s.Order, s.Auto, s.Igec, s.Insee, s.Pfecd};
+}
+
+} // namespace
+
 quint8 AddActSubType(TMaj& self, const QString& actTypeCode, const QString& code,
                      const TSubType& s) {
-    const int row = TMaj::AddStatusRow(
-        QStringLiteral(" Ajout du sous-type d'acte/document/mention : ") + s.Label.toString());
+    const int row = subTypeRow(s);
     quint8 result = 0;
     // The code's presence, the act type's key and the sub-types to move down in one read.
     Rows found;
@@ -1811,13 +1873,11 @@ quint8 AddActSubType(TMaj& self, const QString& actTypeCode, const QString& code
         result = ReportError(row, QStringLiteral("Erreur lors de la vérification d'un sous-type "
                                                  "d'acte/document/mention."));
     } else if (toInt(found.front().front()) > 0) {
-        TMaj::AddRowDetail(row, QStringLiteral("Sous-type d'acte/document/mention déjà existant"));
+        TMaj::AddRowDetail(row, subTypeThere());
     } else {
         const int actType = toInt(found.front().at(1));
         // A live run skips a shift that moves nothing; a script cannot tell, so it keeps it.
         const bool shift = self.IsScriptOnly() || toInt(found.front().at(2)) > 0;
-        const QString failed = QStringLiteral("Erreur lors de la création du sous-type "
-                                              "d'acte/document/mention.");
         // A script cannot see the act type that an earlier statement adds: it looks it up.
         const bool byCode = actType == 0 && self.IsScriptOnly();
         const QString parent =
@@ -1825,32 +1885,145 @@ quint8 AddActSubType(TMaj& self, const QString& actTypeCode, const QString& code
                 ? QStringLiteral("(SELECT MAX(ID_TACTE) FROM EC_TYPE_ACTE WHERE CODE = :pParam0)")
                 : QStringLiteral(":pParam0");
         const QVariant parentValue = byCode ? QVariant(actTypeCode) : QVariant(actType);
-        if (shift &&
-            !self.Execute(QStringLiteral("UPDATE EC_SSTYPE SET NUM_ORD = NUM_ORD+1 WHERE "
-                                         "ID_TYPE_ACTE = ") +
-                              parent + QStringLiteral(" AND NUM_ORD >= :pParam1 AND NUM_ORD <> 99"),
-                          {parentValue, s.Order})) {
-            result = ReportError(row, failed);
+        if (shift && !self.Execute(subTypeShift(parent), {parentValue, s.Order})) {
+            result = ReportError(row, subTypeFailed());
         } else {
             TMaj::TStreams streams;
             streams.push_back(TMaj::VariantToStream(s.Template));
             if (!self.ExecuteParams(
-                    QStringLiteral("INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, SSTYPE, "
-                                   "TRAME_TXT, NUM_ORD, AUTO, CD_IGEC, CD_INSEE, CD_PFECD) "
-                                   "SELECT ") +
-                        NextKeyExpression(self.Kind(), QStringLiteral("ID_STYPE")) +
-                        QStringLiteral(", ") + parent +
-                        QStringLiteral(", :pParam1, :pParam2, :pStreamParam0, "
-                                       ":pParam3, :pParam4, :pParam5, :pParam6, :pParam7 FROM "
-                                       "EC_SSTYPE "),
-                    {parentValue, code, s.Label, s.Order, s.Auto, s.Igec, s.Insee, s.Pfecd},
-                    std::move(streams)))
-                result = ReportError(row, failed);
+                    subTypeInsert(self.Kind(), parent, QStringLiteral(":pStreamParam0")),
+                    subTypeValues(parentValue, code, s), std::move(streams)))
+                result = ReportError(row, subTypeFailed());
         }
     }
     TMaj::SetRowResult(row, result);
     if (s.RebuildEditableValues)
         result = TMaj::CombineResults(result, SetMentionEditableValues(self, code));
+    return result;
+}
+
+namespace {
+
+// AddActSubTypes for adds of which only the last may rebuild editable values (a rebuild between
+// two adds would report before a later add's failure could).
+quint8 addSubTypesTogether(TMaj& self, const std::vector<TSubTypeAdd>& adds) {
+    const auto oneByOne = [&](size_t from) {
+        quint8 result = 0;
+        for (size_t i = from; i < adds.size(); ++i)
+            result = TMaj::CombineResults(
+                result, AddActSubType(self, adds[i].ActTypeCode, adds[i].Code, adds[i].Values));
+        return result;
+    };
+    if (adds.size() < 2 || self.IsScriptOnly() || self.Kind() != ado::tbPostGre)
+        return oneByOne(0);
+    // Each code's presence and each act type's key, then the orders under those act types (and
+    // under none, where a missing one's sub-types go), in one read.
+    QStringList reads, types;
+    Params params;
+    const auto place = [&](const QVariant& v) {
+        params.push_back({QStringLiteral("pParam") + QString::number(params.size()), v});
+        return QStringLiteral(":") + params.back().first;
+    };
+    for (const TSubTypeAdd& a : adds) {
+        QString read = QStringLiteral("SELECT ") + QString::number(reads.size());
+        read += QStringLiteral(", (SELECT COUNT(*) FROM EC_SSTYPE WHERE CODE = ") + place(a.Code);
+        read += QStringLiteral("), (SELECT COUNT(*) FROM EC_TYPE_ACTE WHERE CODE = ") +
+                place(a.ActTypeCode);
+        read += QStringLiteral("), (SELECT MIN(ID_TACTE) FROM EC_TYPE_ACTE WHERE CODE = ") +
+                place(a.ActTypeCode) + QStringLiteral(")");
+        reads << read;
+    }
+    // The places in the order of the text, as the reads bind them.
+    for (const TSubTypeAdd& a : adds)
+        types << place(a.ActTypeCode);
+    reads << QStringLiteral("SELECT -1, 0, ID_TYPE_ACTE, NUM_ORD FROM EC_SSTYPE WHERE "
+                            "NUM_ORD IS NOT NULL AND (ID_TYPE_ACTE = 0 OR ID_TYPE_ACTE IN "
+                            "(SELECT ID_TACTE FROM EC_TYPE_ACTE WHERE CODE IN (") +
+                 types.join(QStringLiteral(", ")) + QStringLiteral(")))");
+    Rows found;
+    if (!readRows(self.RunConnexion(),
+                  reads.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1"), params,
+                  found) ||
+        found.size() < adds.size()) {
+        TStatementMessages::Take();
+        TakeLastStatementError();
+        return oneByOne(0);
+    }
+    const size_t first = found.size() - adds.size(); // the orders come first
+    std::map<int, std::vector<double>> orders;
+    for (size_t r = 0; r < first; ++r)
+        orders[toInt(found[r].value(2))].push_back(found[r].value(3).toString().toDouble());
+    // Each new one's shift when it moves something, as the engine would count it then (the
+    // adds before it moved and added orders), and its insert, in order.
+    std::set<QString> there;
+    std::vector<std::pair<QString, QVariantList>> writes;
+    std::vector<size_t> owners; // the add of each write
+    for (size_t i = 0; i < adds.size(); ++i) {
+        const TSubTypeAdd& a = adds[i];
+        const QVariantList& f = found[first + i];
+        // An act type's code on two rows: the first row the join reads decides, one by one.
+        if (toInt(f.value(2)) > 1)
+            return oneByOne(0);
+        if (toInt(f.value(1)) > 0 || there.count(a.Code))
+            continue;
+        there.insert(a.Code);
+        const int parent = toInt(f.value(3));
+        std::vector<double>& under = orders[parent];
+        const QVariant& o = a.Values.Order;
+        bool number = o.isValid() && !o.isNull();
+        const double order = number ? o.toString().toDouble(&number) : 0;
+        if (!number && o.isValid() && !o.isNull())
+            return oneByOne(0); // an order the engine alone compares
+        bool moves = false;
+        for (double& x : under)
+            if (number && x >= order && x != 99) {
+                x += 1;
+                moves = true;
+            }
+        if (moves) {
+            writes.push_back({subTypeShift(QStringLiteral(":pParam0")), {parent, o}});
+            owners.push_back(i);
+        }
+        if (number)
+            under.push_back(order);
+        writes.push_back(
+            {subTypeInsert(self.Kind(), QStringLiteral(":pParam0"), QStringLiteral(":pParam8")),
+             subTypeValues(parent, a.Code, a.Values) << streamValue(a.Values.Template)});
+        owners.push_back(i);
+    }
+    qsizetype failing = -1;
+    if (writes.size() < 2 || inOneRoundTrip(self, writes, &failing) == 0)
+        return oneByOne(0); // nothing sent
+    // Up to the failing write all went as one by one; the adds after it go so.
+    const size_t stop = failing >= 0 ? owners[size_t(failing)] : adds.size();
+    quint8 result = 0;
+    std::set<QString> seen;
+    for (size_t i = 0; i < std::min(stop + 1, adds.size()); ++i) {
+        const int row = subTypeRow(adds[i].Values);
+        quint8 r = 0;
+        if (toInt(found[first + i].value(1)) > 0 || !seen.insert(adds[i].Code).second)
+            TMaj::AddRowDetail(row, subTypeThere());
+        else if (i == stop)
+            r = ReportError(row, subTypeFailed());
+        result = TMaj::CombineResults(result, finish(row, r));
+        if (adds[i].Values.RebuildEditableValues)
+            result = TMaj::CombineResults(result, SetMentionEditableValues(self, adds[i].Code));
+    }
+    return stop < adds.size() ? TMaj::CombineResults(result, oneByOne(stop + 1)) : result;
+}
+
+} // namespace
+
+quint8 AddActSubTypes(TMaj& self, const std::vector<TSubTypeAdd>& adds) {
+    quint8 result = 0;
+    for (auto from = adds.begin(); from != adds.end();) {
+        auto to = std::find_if(from, adds.end(), [](const TSubTypeAdd& a) {
+            return a.Values.RebuildEditableValues;
+        });
+        to = to == adds.end() ? to : to + 1;
+        result = TMaj::CombineResults(result, addSubTypesTogether(self, {from, to}));
+        from = to;
+    }
     return result;
 }
 

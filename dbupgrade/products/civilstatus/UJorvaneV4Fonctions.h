@@ -145,6 +145,14 @@ struct TSubType {
 };
 quint8 AddActSubType(TMaj& self, const QString& actTypeCode, const QString& code,
                      const TSubType& s);
+// AddActSubType for each add in order, with the same rows, keys, orders and reports; on
+// PostgreSQL under the step's transaction the codes, act types and orders read once and the
+// shifts and inserts sent in one round trip.
+struct TSubTypeAdd {
+    QString ActTypeCode, Code;
+    TSubType Values;
+};
+quint8 AddActSubTypes(TMaj& self, const std::vector<TSubTypeAdd>& adds);
 quint8 UpdateActSubType(TMaj& self, const QString& code, int actTypeId, const TSubType& s);
 quint8 UpdateActSubTypeByCode(TMaj& self, const QString& code, const QString& actTypeCode,
                               const TSubType& s);

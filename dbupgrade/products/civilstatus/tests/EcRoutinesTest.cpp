@@ -1097,6 +1097,113 @@ TEST_P(EcRoutines, SubTypesAddedShiftOrdersWithOneReadEach) {
     }
 }
 
+// Sub-types added as a list: the rows, result, keys and orders of the calls one after the other,
+// with an add already there, one given twice, shifts under the same act type moving the orders
+// the next add reads, one that moves nothing, one under a missing act type, one whose editable
+// values are rebuilt, a template with a quote, a colon and a backslash, and a label the engine
+// refuses (or every insert refused); the
+// script the list writes replays to the same rows.
+TEST_P(EcRoutines, SubTypeAddsTogetherAsTheCallsOneAfterTheOther) {
+    OPEN_SITE();
+    ASSERT_TRUE(openAt21Columns());
+    exec(
+        "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (90, 37, 'A1', 1);"
+        "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (91, 37, 'A2', 2);"
+        "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (92, 37, 'A3', 3);"
+        "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (93, 37, 'A98', 98);"
+        "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (94, 37, 'A99', 99)");
+    struct Add {
+        const char *Type, *Code, *Label;
+        int Order;
+    };
+    std::vector<TSubTypeAdd> adds;
+    for (const Add& a : std::vector<Add>{{"MN_8", "A_NEW", "Nouveau", 2},
+                                         {"MN_8", "A3", "Déjà là", 1},
+                                         {"MN_8", "A_NEW2", "Second", 2},
+                                         {"MN_8", "A_NEW", "Deux fois", 1},
+                                         {"MN_8", "A_END", "Dernier", 50},
+                                         {"MN_8", "A_TOP", "Haut", 4},
+                                         {"MN_ABSENT", "C_ORPHAN", "Sans type", 1},
+                                         {"MN_1", "B_REF", "Refusé", 1},
+                                         {"MN_1", "B_AFTER", "Après", 1}}) {
+        TSubTypeAdd add{a.Type, a.Code, {}};
+        add.Values.Label = QString::fromUtf8(a.Label);
+        add.Values.Order = a.Order;
+        add.Values.Auto = 1;
+        add.Values.Template = QString::fromUtf8("{\\rtf1 Note : l'acte \\'e9}");
+        adds.push_back(add);
+    }
+    adds[5].Values.RebuildEditableValues = true; // its rows between two runs of adds
+    const auto table = [&] {
+        return rows("SELECT S.ID_STYPE, S.ID_TYPE_ACTE, S.CODE, S.SSTYPE, S.NUM_ORD, S.AUTO, "
+                    "S.TRAME_TXT FROM EC_SSTYPE S WHERE S.ID_TYPE_ACTE IN (0, 37) OR S.CODE LIKE "
+                    "'B\\_%' ESCAPE '\\' ORDER BY S.ID_TYPE_ACTE, S.NUM_ORD, S.CODE");
+    };
+    const TRefusal refusal{"INSERT", "EC_SSTYPE", "SSTYPE", "Refusé"};
+    for (const TRefusalCase& c : refusalCases("INTO (public\\.)?EC_SSTYPE")) {
+        SCOPED_TRACE(std::string(c.Failing) + (c.Refused ? "refused" : ""));
+        int reads = 0;
+        QString written;
+        QStringList after;
+        const auto outcome = [&](bool together) {
+            auto maj = updater();
+            data->ADOCnx.beginTrans();
+            if (c.Refused)
+                refuse(refusal.When, refusal.Table, refusal.Column, refusal.Value);
+            countReads(reads);
+            failOn(c.Failing);
+            const QString scriptName = together ? "Subtypes_together.sql" : "Subtypes_alone.sql";
+            maj->CreateScriptFile(scriptName);
+            const int from = log.Count();
+            quint8 r = 0;
+            if (together) {
+                r = AddActSubTypes(*maj, adds);
+            } else {
+                for (const TSubTypeAdd& a : adds)
+                    r = TMaj::CombineResults(r, AddActSubType(*maj, a.ActTypeCode, a.Code,
+                                                              a.Values));
+            }
+            failOn({});
+            traceOff();
+            maj->CloseScriptFile();
+            written = script(scriptName);
+            after = table();
+            data->ADOCnx.rollbackTrans();
+            return outcomeLines(r, from) << after;
+        };
+        const QStringList alone = outcome(false);
+        EXPECT_EQ(outcome(true), alone);
+        EXPECT_EQ(alone.filter("Sous-type d'acte/document/mention déjà existant").size(),
+                  *c.Failing ? 1 : 2)
+            << alone.join("\n").toStdString();
+        if (*c.Failing) {
+            EXPECT_EQ(alone.first(), "2");
+            continue;
+        }
+        EXPECT_EQ(alone.first(), c.Refused ? "2" : "0");
+        EXPECT_EQ(after.filter("|37|").join(",").count("|37|"), 9);
+        if (c.Refused)
+            continue;
+        if (postgres()) {
+            // One read for each run of adds, besides the rebuild's own.
+            const int rebuild = reads;
+            auto maj = updater();
+            countReads(reads);
+            data->ADOCnx.beginTrans();
+            SetMentionEditableValues(*maj, "A_TOP");
+            data->ADOCnx.rollbackTrans();
+            traceOff();
+            EXPECT_EQ(rebuild, 2 + reads);
+        }
+        // The list's script on the site as it was: the same rows.
+        data->ADOCnx.beginTrans();
+        for (const QString& st : scriptStatements(written))
+            replayStatement(st);
+        EXPECT_EQ(table(), after);
+        data->ADOCnx.rollbackTrans();
+    }
+}
+
 // The editable values of every kind, read together on PostgreSQL: the rows, result and fields of
 // the kinds rebuilt one after the other, with a field already there twice, one no list holds,
 // one stored with a trailing blank and a field the engine refuses (or every update refused).
