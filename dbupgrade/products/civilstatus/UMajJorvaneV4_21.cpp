@@ -211,9 +211,10 @@ quint8 TMajJorvaneV4::AddVersion21MentionSubTypes() {
         {"MM_2", "MM_LMAT_CHGMT_NOT",
          sub("Changement de régime matrimonial devant notaire", t("MM_LMAT_CHGMT_NOT"), 4, 1, none,
              none, none, false)}};
+    std::vector<TSubTypeAdd> adds;
     for (const New& n : added)
-        Combine(result, AddActSubType(*this, QString::fromLatin1(n.Type),
-                                      QString::fromLatin1(n.Code), n.Values));
+        adds.push_back({QString::fromLatin1(n.Type), QString::fromLatin1(n.Code), n.Values});
+    Combine(result, AddActSubTypes(*this, adds));
     for (const char* type : {"MN_1", "MN_2", "MN_3", "MN_4", "MN_5", "MN_6", "MN_7", "MN_9", "MR_1",
                              "MM_1", "MM_2", "MM_3", "MM_4", "MD_1", "MD_2", "MD_4"}) {
         const QString code = QString::fromLatin1(type);
