@@ -362,8 +362,8 @@ namespace {
 
 // The keys of a table by one column, kept while a step runs: its operations look the same few
 // hundred editions and scenarios up again and again. The table is read whole once; a value
-// found on several rows, or on none, is looked up alone each time, as a lookup of it would, and
-// one found alone is kept. Nothing is kept outside a step, nor over a part of it undone.
+// found on several rows, or on none where the engine may match it otherwise, is looked up alone
+// each time, as a lookup of it would, and one found alone is kept. Nothing is kept outside a step, nor over a part of it undone.
 class TKeyCache {
 public:
     TKeyCache(const char* table, const char* field, const char* column)
@@ -384,9 +384,14 @@ public:
         const bool live = StepsRunning > 0 && run.Data;
         if (live && (serial_ != TMaj::StateSerial || connection_ != &run.Data->ADOCnx))
             load(run);
-        if (live)
+        if (live) {
             if (const auto it = keys_.find(value); it != keys_.end())
                 return it->second;
+            // Where the engine compares the values as written, one the table read lacks is not
+            // there: no lookup alone tells more.
+            if (loaded_ && exact_ && !shared_.count(value))
+                return 0;
+        }
         bool failed = false;
         const int key = lookupKey(run, table_, field_, column_, value, &failed);
         if (failed)
@@ -463,6 +468,9 @@ private:
                       {}, rows))
             return; // each value looked up alone
         loaded_ = true;
+        // PostgreSQL's text columns compare byte for byte; padded ones (a blank at the end) do
+        // not, nor do other engines' collations.
+        exact_ = TMaj::Kind(run) == ado::tbPostGre;
         std::map<QString, int> seen;
         for (const QVariantList& r : rows) {
             if (!r.value(1).isNull()) {
@@ -472,6 +480,7 @@ private:
             if (r.value(0).isNull())
                 continue;
             const QString v = r.value(0).toString();
+            exact_ = exact_ && !v.endsWith(u' ');
             if (!seen.emplace(v, toInt(r.value(1))).second)
                 shared_.insert(v);
         }
@@ -487,6 +496,7 @@ private:
     std::map<QString, int> keys_;
     std::set<QString> shared_;
     bool loaded_ = false;
+    bool exact_ = false;
     bool pending_ = false;
     std::optional<qlonglong> highest_;
 };

@@ -849,8 +849,8 @@ TEST_P(EcRoutines, ActTypeLinksTogetherAsTheCallsOneAfterTheOther) {
         EXPECT_EQ(alone.filter("Les types et sous-types d'acte n'ont pas été récupérés.").size(),
                   1);
         if (postgres() && c.Links == &distinct) {
-            // The keys, the missing edition and the domains: one read each.
-            EXPECT_EQ(reads, 3);
+            // The keys (the missing edition among them) and the domains: one read each.
+            EXPECT_EQ(reads, 2);
         }
         // The list's script on the site as it was: the same links.
         data->ADOCnx.beginTrans();
@@ -972,8 +972,8 @@ TEST_P(EcRoutines, EditionDeletesTogetherAsTheCallsOneAfterTheOther) {
         EXPECT_EQ(after, QStringList({"EC_EDT_SCN:", "EC_EDT_CONDITION:", "EC_COM_EDT:",
                                       "EC_EDT_TACTE_SSTYPE:"}));
         if (postgres() && c.Editions == &distinct) {
-            // The editions' keys and the missing one.
-            EXPECT_EQ(reads, 2);
+            // The editions' keys, the missing one's absence with them.
+            EXPECT_EQ(reads, 1);
         }
         // The list's script on the site as it was: the same rows.
         data->ADOCnx.beginTrans();
