@@ -363,7 +363,8 @@ namespace {
 // The keys of a table by one column, kept while a step runs: its operations look the same few
 // hundred editions and scenarios up again and again. The table is read whole once; a value
 // found on several rows, or on none where the engine may match it otherwise, is looked up alone
-// each time, as a lookup of it would, and one found alone is kept. Nothing is kept outside a step, nor over a part of it undone.
+// each time, as a lookup of it would, and one found alone is kept. Nothing is kept outside a step,
+// nor over a part of it undone.
 class TKeyCache {
 public:
     TKeyCache(const char* table, const char* field, const char* column)
@@ -2027,9 +2028,8 @@ quint8 addSubTypesTogether(TMaj& self, const std::vector<TSubTypeAdd>& adds) {
 quint8 AddActSubTypes(TMaj& self, const std::vector<TSubTypeAdd>& adds) {
     quint8 result = 0;
     for (auto from = adds.begin(); from != adds.end();) {
-        auto to = std::find_if(from, adds.end(), [](const TSubTypeAdd& a) {
-            return a.Values.RebuildEditableValues;
-        });
+        auto to = std::find_if(from, adds.end(),
+                               [](const TSubTypeAdd& a) { return a.Values.RebuildEditableValues; });
         to = to == adds.end() ? to : to + 1;
         result = TMaj::CombineResults(result, addSubTypesTogether(self, {from, to}));
         from = to;

@@ -444,26 +444,26 @@ quint8 TMajJorvaneV4::AddFirstNameChangeActTypes() {
     Combine(result, jorvane::RenameActSubType(*this, QStringLiteral("MN_NP_PRN"),
                                               QStringLiteral("MN_5"),
                                               QStringLiteral("Changement de prénom (tribunal)")));
-    Combine(result, jorvane::AddActSubTypes(
-                        *this, {mention("MN_5", "MN_NP_DEC_PRN", "Changement de prénom", 5, "406", 1),
-                                mention("MN_5", "MN_NP_PRN_PAR", "Changement de prénom d'un parent",
-                                        6, nullptr, 2),
-                                mention("MN_5", "MN_NP_PRN_CONJPART",
-                                        "Changement de prénom du conjoint ou partenaire", 7,
-                                        nullptr, 3),
-                                mention("MM_3", "MM_NP_PRN", "Changement de prénom", 2, "406", 4)}));
+    Combine(result,
+            jorvane::AddActSubTypes(
+                *this, {mention("MN_5", "MN_NP_DEC_PRN", "Changement de prénom", 5, "406", 1),
+                        mention("MN_5", "MN_NP_PRN_PAR", "Changement de prénom d'un parent", 6,
+                                nullptr, 2),
+                        mention("MN_5", "MN_NP_PRN_CONJPART",
+                                "Changement de prénom du conjoint ou partenaire", 7, nullptr, 3),
+                        mention("MM_3", "MM_NP_PRN", "Changement de prénom", 2, "406", 4)}));
     Combine(result, jorvane::RenameActSubType(*this, QStringLiteral("MN_MATR_DVC"),
                                               QStringLiteral("MN_1"),
                                               QStringLiteral("Divorce (tribunal)")));
     Combine(result, jorvane::RenameActSubType(*this, QStringLiteral("MM_RMAT_DVC"),
                                               QStringLiteral("MM_1"),
                                               QStringLiteral("Divorce (tribunal)")));
-    Combine(result,
-            jorvane::AddActSubTypes(
-                *this, {mention("MN_1", "MN_MATR_DVC_CM", "Divorce par consentement mutuel", 3,
-                                "105", 5),
-                        mention("MM_1", "MM_RMAT_DVC_CM", "Divorce par consentement mutuel", 2,
-                                "105", 6)}));
+    Combine(
+        result,
+        jorvane::AddActSubTypes(
+            *this,
+            {mention("MN_1", "MN_MATR_DVC_CM", "Divorce par consentement mutuel", 3, "105", 5),
+             mention("MM_1", "MM_RMAT_DVC_CM", "Divorce par consentement mutuel", 2, "105", 6)}));
     trace(QStringLiteral("Types d'actes pour le changement de prénom - Mise à jour terminée"));
     SetRowProgress(row, 100);
     SetRowResult(row, result);

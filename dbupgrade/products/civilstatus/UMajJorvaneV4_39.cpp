@@ -110,17 +110,17 @@ quint8 AddNameChoiceActTypes(TMaj& m) {
         add(jorvane::AddEditionToAllSites(m, e));
     };
     const char* officer = "Changement de nom par l'officier de l'état civil";
-    mentions({{"MN_NP_NM_FIL", "MN_5", officer, "14-2", "406", 10, 1},
-              {"MN_NP_NM_FIL_PAR_MAJ", "MN_5",
-               "Changement de nom par l'officier de l'état civil d'un parent", "14-2", nullptr, 11,
-               2},
-              {"MN_NP_NM_FIL_PAR_MIN", "MN_5",
-               "Changement de nom par l'officier de l'état civil du parent et de l'enfant", "14-2",
-               nullptr, 12, 3},
-              {"MN_NP_NM_FIL_CONJPART", "MN_5",
-               "Changement de nom par l'officier de l'état civil du conjoint ou partenaire", "14-2",
-               nullptr, 13, 4},
-              {"MM_NP_NM_FIL", "MM_3", officer, "44-2", "406", 4, 5}});
+    mentions(
+        {{"MN_NP_NM_FIL", "MN_5", officer, "14-2", "406", 10, 1},
+         {"MN_NP_NM_FIL_PAR_MAJ", "MN_5",
+          "Changement de nom par l'officier de l'état civil d'un parent", "14-2", nullptr, 11, 2},
+         {"MN_NP_NM_FIL_PAR_MIN", "MN_5",
+          "Changement de nom par l'officier de l'état civil du parent et de l'enfant", "14-2",
+          nullptr, 12, 3},
+         {"MN_NP_NM_FIL_CONJPART", "MN_5",
+          "Changement de nom par l'officier de l'état civil du conjoint ou partenaire", "14-2",
+          nullptr, 13, 4},
+         {"MM_NP_NM_FIL", "MM_3", officer, "44-2", "406", 4, 5}});
     const char* birth = "Mention de naissance - Changement de nom par l'officier de l'état civil "
                         "- Création";
     document("MN_NP_NM_FIL",

@@ -24,6 +24,47 @@ protected:
              "ALTER TABLE EC_REGISTRE ADD IDENTIFIANT_INSEE VARCHAR(2)");
         return true;
     }
+    // One side of a list against its calls one by one, as in a step, in a transaction rolled
+    // back after: prepare first (a refusal), then call with the reads counted, the statements
+    // matching failing made to fail and a script file of its own. The result and log rows, then
+    // the rows read after the call; the side keeps those rows, its reads and its script.
+    struct TSide {
+        int Reads = 0;
+        QString Written;
+        QStringList After;
+    };
+    QStringList sideOf(bool together, const char* failing, TSide& side,
+                       const std::function<void()>& prepare,
+                       const std::function<quint8(TMaj&, bool)>& call,
+                       const std::function<QStringList()>& read) {
+        auto maj = updater();
+        data->ADOCnx.beginTrans();
+        ++StepsRunning; // the keys kept as in a step
+        prepare();
+        countReads(side.Reads);
+        failOn(failing);
+        const QString name = together ? "List_together.sql" : "List_alone.sql";
+        maj->CreateScriptFile(name);
+        const int from = log.Count();
+        const quint8 r = call(*maj, together);
+        failOn({});
+        traceOff();
+        maj->CloseScriptFile();
+        --StepsRunning;
+        side.Written = script(name);
+        side.After = read();
+        data->ADOCnx.rollbackTrans();
+        ++TMaj::StateSerial; // what was read before the rollback is read again
+        return outcomeLines(r, from) << side.After;
+    }
+    // A side's script on the site as it was leaves the rows the side left.
+    void expectReplayed(const TSide& side, const std::function<QStringList()>& read) {
+        data->ADOCnx.beginTrans();
+        for (const QString& st : scriptStatements(side.Written))
+            replayStatement(st);
+        EXPECT_EQ(read(), side.After);
+        data->ADOCnx.rollbackTrans();
+    }
 };
 
 namespace {
@@ -902,53 +943,40 @@ TEST_P(EcRoutines, EditionDeletesTogetherAsTheCallsOneAfterTheOther) {
         const char* Failing;
         bool Refused;
     };
-    for (const Case& c : {Case{"distinct", &distinct, "", false},
-                          Case{"repeated", &repeated, "", false},
-                          Case{"refused", &distinct, "", true},
-                          Case{"failing", &distinct, "FROM (public\\.)?EC_EDT_CONDITION", false}}) {
+    for (const Case& c :
+         {Case{"distinct", &distinct, "", false}, Case{"repeated", &repeated, "", false},
+          Case{"refused", &distinct, "", true},
+          Case{"failing", &distinct, "FROM (public\\.)?EC_EDT_CONDITION", false}}) {
         SCOPED_TRACE(c.Name);
-        int reads = 0;
-        QString written;
-        QStringList after;
+        TSide side;
         const auto outcome = [&](bool together) {
-            auto maj = updater();
-            data->ADOCnx.beginTrans();
-            ++StepsRunning; // the keys kept as in a step
-            if (c.Refused && postgres()) {
-                data->ADOCnx.execute(
-                    QString("CREATE FUNCTION refuse_essai() RETURNS trigger AS $$ BEGIN IF "
-                            "OLD.ID_EDITION = %1 THEN RAISE EXCEPTION 'refus'; END IF; RETURN "
-                            "OLD; END $$ LANGUAGE plpgsql")
-                        .arg(e2.constData()));
-                exec("CREATE TRIGGER T_REFUS BEFORE DELETE ON EC_COM_EDT FOR EACH ROW EXECUTE "
-                     "FUNCTION refuse_essai()");
-            } else if (c.Refused) {
-                data->ADOCnx.execute(
-                    QString("CREATE TRIGGER T_REFUS BEFORE DELETE ON EC_COM_EDT WHEN "
-                            "OLD.ID_EDITION = %1 BEGIN SELECT RAISE(ABORT, 'refus'); END")
-                        .arg(e2.constData()));
-            }
-            countReads(reads);
-            failOn(c.Failing);
-            const QString scriptName = together ? "Deletes_together.sql" : "Deletes_alone.sql";
-            maj->CreateScriptFile(scriptName);
-            const int from = log.Count();
-            quint8 r = 0;
-            if (together) {
-                r = DeleteEditions(*maj, *c.Editions);
-            } else {
-                for (const TEditionDelete& e : *c.Editions)
-                    r = TMaj::CombineResults(r, DeleteEdition(*maj, e.Code, e.Name));
-            }
-            failOn({});
-            traceOff();
-            maj->CloseScriptFile();
-            --StepsRunning;
-            written = script(scriptName);
-            after = left();
-            data->ADOCnx.rollbackTrans();
-            ++TMaj::StateSerial; // what was read before the rollback is read again
-            return outcomeLines(r, from) << after;
+            return sideOf(
+                together, c.Failing, side,
+                [&] {
+                    if (c.Refused && postgres()) {
+                        data->ADOCnx.execute(
+                            QString("CREATE FUNCTION refuse_essai() RETURNS trigger AS $$ BEGIN "
+                                    "IF OLD.ID_EDITION = %1 THEN RAISE EXCEPTION 'refus'; END IF; "
+                                    "RETURN OLD; END $$ LANGUAGE plpgsql")
+                                .arg(e2.constData()));
+                        exec("CREATE TRIGGER T_REFUS BEFORE DELETE ON EC_COM_EDT FOR EACH ROW "
+                             "EXECUTE FUNCTION refuse_essai()");
+                    } else if (c.Refused) {
+                        data->ADOCnx.execute(
+                            QString("CREATE TRIGGER T_REFUS BEFORE DELETE ON EC_COM_EDT WHEN "
+                                    "OLD.ID_EDITION = %1 BEGIN SELECT RAISE(ABORT, 'refus'); END")
+                                .arg(e2.constData()));
+                    }
+                },
+                [&](TMaj& maj, bool list) {
+                    if (list)
+                        return DeleteEditions(maj, *c.Editions);
+                    quint8 r = 0;
+                    for (const TEditionDelete& e : *c.Editions)
+                        r = TMaj::CombineResults(r, DeleteEdition(maj, e.Code, e.Name));
+                    return r;
+                },
+                left);
         };
         const QStringList alone = outcome(false);
         EXPECT_EQ(outcome(true), alone);
@@ -956,31 +984,26 @@ TEST_P(EcRoutines, EditionDeletesTogetherAsTheCallsOneAfterTheOther) {
         EXPECT_EQ(alone.filter("L'édition n'a pas été retrouvée.").size(),
                   c.Editions == &repeated ? 2 : 1);
         if (*c.Failing) {
-            EXPECT_TRUE(after.contains("E1") && after.contains("E3"))
-                << after.join("\n").toStdString();
+            EXPECT_TRUE(side.After.contains("E1") && side.After.contains("E3"))
+                << side.After.join("\n").toStdString();
             continue;
         }
         if (c.Refused) {
             // The refused edition keeps its row and the links after the refused one.
-            EXPECT_EQ(after, QStringList({"E2", "EC_EDT_SCN:", "EC_EDT_CONDITION:",
-                                          "EC_COM_EDT:" + e2, "EC_EDT_TACTE_SSTYPE:" + e2}));
-            EXPECT_EQ(alone.filter("Erreur lors de la suppression du rattachement au(x) site(s).")
-                          .size(),
-                      1);
+            EXPECT_EQ(side.After, QStringList({"E2", "EC_EDT_SCN:", "EC_EDT_CONDITION:",
+                                               "EC_COM_EDT:" + e2, "EC_EDT_TACTE_SSTYPE:" + e2}));
+            EXPECT_EQ(
+                alone.filter("Erreur lors de la suppression du rattachement au(x) site(s).").size(),
+                1);
             continue;
         }
-        EXPECT_EQ(after, QStringList({"EC_EDT_SCN:", "EC_EDT_CONDITION:", "EC_COM_EDT:",
-                                      "EC_EDT_TACTE_SSTYPE:"}));
+        EXPECT_EQ(side.After, QStringList({"EC_EDT_SCN:", "EC_EDT_CONDITION:", "EC_COM_EDT:",
+                                           "EC_EDT_TACTE_SSTYPE:"}));
         if (postgres() && c.Editions == &distinct) {
             // The editions' keys, the missing one's absence with them.
-            EXPECT_EQ(reads, 1);
+            EXPECT_EQ(side.Reads, 1);
         }
-        // The list's script on the site as it was: the same rows.
-        data->ADOCnx.beginTrans();
-        for (const QString& st : scriptStatements(written))
-            replayStatement(st);
-        EXPECT_EQ(left(), after);
-        data->ADOCnx.rollbackTrans();
+        expectReplayed(side, left);
     }
 }
 
@@ -1142,34 +1165,24 @@ TEST_P(EcRoutines, SubTypeAddsTogetherAsTheCallsOneAfterTheOther) {
     const TRefusal refusal{"INSERT", "EC_SSTYPE", "SSTYPE", "Refusé"};
     for (const TRefusalCase& c : refusalCases("INTO (public\\.)?EC_SSTYPE")) {
         SCOPED_TRACE(std::string(c.Failing) + (c.Refused ? "refused" : ""));
-        int reads = 0;
-        QString written;
-        QStringList after;
+        TSide side;
         const auto outcome = [&](bool together) {
-            auto maj = updater();
-            data->ADOCnx.beginTrans();
-            if (c.Refused)
-                refuse(refusal.When, refusal.Table, refusal.Column, refusal.Value);
-            countReads(reads);
-            failOn(c.Failing);
-            const QString scriptName = together ? "Subtypes_together.sql" : "Subtypes_alone.sql";
-            maj->CreateScriptFile(scriptName);
-            const int from = log.Count();
-            quint8 r = 0;
-            if (together) {
-                r = AddActSubTypes(*maj, adds);
-            } else {
-                for (const TSubTypeAdd& a : adds)
-                    r = TMaj::CombineResults(r, AddActSubType(*maj, a.ActTypeCode, a.Code,
-                                                              a.Values));
-            }
-            failOn({});
-            traceOff();
-            maj->CloseScriptFile();
-            written = script(scriptName);
-            after = table();
-            data->ADOCnx.rollbackTrans();
-            return outcomeLines(r, from) << after;
+            return sideOf(
+                together, c.Failing, side,
+                [&] {
+                    if (c.Refused)
+                        refuse(refusal.When, refusal.Table, refusal.Column, refusal.Value);
+                },
+                [&](TMaj& maj, bool list) {
+                    if (list)
+                        return AddActSubTypes(maj, adds);
+                    quint8 r = 0;
+                    for (const TSubTypeAdd& a : adds)
+                        r = TMaj::CombineResults(
+                            r, AddActSubType(maj, a.ActTypeCode, a.Code, a.Values));
+                    return r;
+                },
+                table);
         };
         const QStringList alone = outcome(false);
         EXPECT_EQ(outcome(true), alone);
@@ -1181,26 +1194,21 @@ TEST_P(EcRoutines, SubTypeAddsTogetherAsTheCallsOneAfterTheOther) {
             continue;
         }
         EXPECT_EQ(alone.first(), c.Refused ? "2" : "0");
-        EXPECT_EQ(after.filter("|37|").join(",").count("|37|"), 9);
+        EXPECT_EQ(side.After.filter("|37|").join(",").count("|37|"), 9);
         if (c.Refused)
             continue;
         if (postgres()) {
             // One read for each run of adds, besides the rebuild's own.
-            const int rebuild = reads;
+            int rebuild = 0;
             auto maj = updater();
-            countReads(reads);
+            countReads(rebuild);
             data->ADOCnx.beginTrans();
             SetMentionEditableValues(*maj, "A_TOP");
             data->ADOCnx.rollbackTrans();
             traceOff();
-            EXPECT_EQ(rebuild, 2 + reads);
+            EXPECT_EQ(side.Reads, 2 + rebuild);
         }
-        // The list's script on the site as it was: the same rows.
-        data->ADOCnx.beginTrans();
-        for (const QString& st : scriptStatements(written))
-            replayStatement(st);
-        EXPECT_EQ(table(), after);
-        data->ADOCnx.rollbackTrans();
+        expectReplayed(side, table);
     }
 }
 
