@@ -2037,10 +2037,31 @@ quint8 AddActSubTypes(TMaj& self, const std::vector<TSubTypeAdd>& adds) {
     return result;
 }
 
+namespace {
+
+int updateRow(const TSubType& s) {
+    return TMaj::AddStatusRow(
+        QStringLiteral(" Modification du sous-type d'acte/document/mention : ") +
+        s.Label.toString());
+}
+
+// The update of a sub-type found, its template in the place given.
+QString subTypeUpdate(const QString& template_) {
+    return QStringLiteral("UPDATE EC_SSTYPE SET ID_TYPE_ACTE = :pParam0, SSTYPE = :pParam1, "
+                          "TRAME_TXT = ") +
+           template_ +
+           QStringLiteral(", NUM_ORD = :pParam2, AUTO = :pParam3, CD_IGEC = :pParam4, CD_INSEE = "
+                          ":pParam5, CD_PFECD = :pParam6 WHERE ID_STYPE = :pParam7 ");
+}
+
+QVariantList subTypeUpdateValues(int actTypeId, const TSubType& s, int key) {
+    return {actTypeId, s.Label, s.Order, s.Auto, s.Igec, s.Insee, s.Pfecd, key};
+}
+
+} // namespace
+
 quint8 UpdateActSubType(TMaj& self, const QString& code, int actTypeId, const TSubType& s) {
-    const int row =
-        TMaj::AddStatusRow(QStringLiteral(" Modification du sous-type d'acte/document/mention : ") +
-                           s.Label.toString());
+    const int row = updateRow(s);
     quint8 result = 0;
     const int key = lookupKey(self.RunConnexion(), QStringLiteral("EC_SSTYPE"),
                               QStringLiteral("ID_STYPE"), QStringLiteral("CODE"), code);
@@ -2049,14 +2070,8 @@ quint8 UpdateActSubType(TMaj& self, const QString& code, int actTypeId, const TS
     } else {
         TMaj::TStreams streams;
         streams.push_back(TMaj::VariantToStream(s.Template));
-        if (!self.ExecuteParams(
-                QStringLiteral("UPDATE EC_SSTYPE SET ID_TYPE_ACTE = :pParam0, "
-                               "SSTYPE = :pParam1, TRAME_TXT = :pStreamParam0, "
-                               "NUM_ORD = :pParam2, AUTO = :pParam3, CD_IGEC = "
-                               ":pParam4, CD_INSEE = :pParam5, CD_PFECD = "
-                               ":pParam6 WHERE ID_STYPE = :pParam7 "),
-                {actTypeId, s.Label, s.Order, s.Auto, s.Igec, s.Insee, s.Pfecd, key},
-                std::move(streams)))
+        if (!self.ExecuteParams(subTypeUpdate(QStringLiteral(":pStreamParam0")),
+                                subTypeUpdateValues(actTypeId, s, key), std::move(streams)))
             result = ReportError(row, QStringLiteral("Erreur lors de la mise à jour du sous-type "
                                                      "d'acte/document/mention."));
     }
@@ -2071,6 +2086,75 @@ quint8 UpdateActSubTypeByCode(TMaj& self, const QString& code, const QString& ac
     const int actType = lookupKey(self.RunConnexion(), QStringLiteral("EC_TYPE_ACTE"),
                                   QStringLiteral("ID_TACTE"), QStringLiteral("CODE"), actTypeCode);
     return UpdateActSubType(self, code, actType, s);
+}
+
+quint8 UpdateActSubTypesByCode(TMaj& self, const std::vector<TSubTypeUpdate>& updates) {
+    const auto oneByOne = [&] {
+        quint8 result = 0;
+        for (const TSubTypeUpdate& u : updates)
+            result = TMaj::CombineResults(
+                result, UpdateActSubTypeByCode(self, u.Code, u.ActTypeCode, u.Values));
+        return result;
+    };
+    const bool rebuilds = std::any_of(updates.begin(), updates.end(), [](const TSubTypeUpdate& u) {
+        return u.Values.RebuildEditableValues;
+    });
+    // A failed batch is undone only under the step's transaction: elsewhere one by one.
+    if (updates.size() < 2 || rebuilds || self.IsScriptOnly() || self.Kind() != ado::tbPostGre ||
+        !self.RunConnexion().Data || !self.RunConnexion().Data->ADOCnx.inTransaction())
+        return oneByOne();
+    // Each act type's key and each sub-type's, with how many rows hold their codes, in one read
+    // (an update changes neither code); a code on two rows leaves the first row read to decide.
+    QStringList reads;
+    Params params;
+    const auto place = [&](const QVariant& v) {
+        params.push_back({QStringLiteral("pParam") + QString::number(params.size()), v});
+        return QStringLiteral(":") + params.back().first;
+    };
+    for (const TSubTypeUpdate& u : updates) {
+        QString read = QStringLiteral("SELECT ") + QString::number(reads.size());
+        for (const auto& [table, key, value] :
+             {std::tuple{"EC_TYPE_ACTE", "ID_TACTE", u.ActTypeCode},
+              std::tuple{"EC_SSTYPE", "ID_STYPE", u.Code}}) {
+            const QString from = QStringLiteral(" FROM ") + QString::fromLatin1(table) +
+                                 QStringLiteral(" WHERE CODE = ");
+            read += QStringLiteral(", (SELECT COUNT(*)") + from + place(value) +
+                    QStringLiteral("), (SELECT MIN(") + QString::fromLatin1(key) +
+                    QStringLiteral(")") + from + place(value) + QStringLiteral(")");
+        }
+        reads << read;
+    }
+    Rows found;
+    if (!readRows(self.RunConnexion(),
+                  reads.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1"), params,
+                  found) ||
+        found.size() != updates.size()) {
+        TStatementMessages::Take();
+        TakeLastStatementError();
+        return oneByOne();
+    }
+    std::vector<int> keys;
+    std::vector<QVariantList> rows;
+    for (size_t i = 0; i < updates.size(); ++i) {
+        const QVariantList& f = found[i];
+        if (toInt(f.value(1)) > 1 || toInt(f.value(3)) > 1)
+            return oneByOne();
+        keys.push_back(toInt(f.value(4)));
+        if (keys.back() != 0)
+            rows.push_back(subTypeUpdateValues(toInt(f.value(2)), updates[i].Values, keys.back())
+                           << streamValue(updates[i].Values.Template));
+    }
+    // The templates as text, in order, in one batch: the text the stream of one alone holds.
+    if (togetherAtOnce(self, subTypeUpdate(QStringLiteral(":pParam8")), rows) < 0)
+        return oneByOne(); // undone, or fewer than two: each as alone
+    quint8 result = 0;
+    for (size_t i = 0; i < updates.size(); ++i) {
+        const int row = updateRow(updates[i].Values);
+        if (keys[i] == 0)
+            TMaj::AddRowDetail(row, QStringLiteral("Sous-type d'acte/document/mention non trouvé"));
+        result = TMaj::CombineResults(result, finish(row, 0));
+    }
+    return result;
 }
 
 namespace {

@@ -156,6 +156,14 @@ quint8 AddActSubTypes(TMaj& self, const std::vector<TSubTypeAdd>& adds);
 quint8 UpdateActSubType(TMaj& self, const QString& code, int actTypeId, const TSubType& s);
 quint8 UpdateActSubTypeByCode(TMaj& self, const QString& code, const QString& actTypeCode,
                               const TSubType& s);
+// UpdateActSubTypeByCode for each update in order, with the same rows and reports; on
+// PostgreSQL under the step's transaction the act types and sub-types read once and the
+// updates sent in one batch.
+struct TSubTypeUpdate {
+    QString Code, ActTypeCode;
+    TSubType Values;
+};
+quint8 UpdateActSubTypesByCode(TMaj& self, const std::vector<TSubTypeUpdate>& updates);
 quint8 RenameActSubType(TMaj& self, const QString& code, const QString& actTypeCode,
                         const QString& label);
 quint8 SetActSubTypeTemplate(TMaj& self, const QString& code, const QString& actTypeCode,

@@ -231,9 +231,10 @@ quint8 TMajJorvaneV4::AddVersion21MentionSubTypes() {
         {"MM_2", "MM_LMAT_DJ",
          sub("Changement ou modification de régime matrimonial par jugement", t("MM_LMAT_DJ"), 1, 1,
              QStringLiteral("252"), none, none, false)}};
+    std::vector<TSubTypeUpdate> updates;
     for (const New& n : rewritten)
-        Combine(result, UpdateActSubTypeByCode(*this, QString::fromLatin1(n.Code),
-                                               QString::fromLatin1(n.Type), n.Values));
+        updates.push_back({QString::fromLatin1(n.Code), QString::fromLatin1(n.Type), n.Values});
+    Combine(result, UpdateActSubTypesByCode(*this, updates));
     Combine(result, SetAllMentionsEditableValues(*this));
     for (const char* code : {"MM_LMAT_CRM", "MM_NP_NMF", "MM_RCTF_CEC"})
         Combine(result, SetMentionEditableValues(*this, QString::fromLatin1(code)));

@@ -1212,6 +1212,64 @@ TEST_P(EcRoutines, SubTypeAddsTogetherAsTheCallsOneAfterTheOther) {
     }
 }
 
+// Sub-types updated as a list: the rows, result and sub-types of the calls one after the other,
+// with a sub-type given twice, one missing, one under a missing act type, and a label the engine
+// refuses (or every update refused).
+TEST_P(EcRoutines, SubTypeUpdatesTogetherAsTheCallsOneAfterTheOther) {
+    OPEN_SITE();
+    ASSERT_TRUE(openAt21Columns());
+    std::vector<TSubTypeUpdate> updates;
+    for (const auto& [code, type, label, order] :
+         std::vector<std::tuple<const char*, const char*, const char*, int>>{
+             {"N1_LEG", "N1", "Légitimé", 4},
+             {"N6_N", "N6", "Premier", 1},
+             {"N6_ABSENT", "N6", "Absent", 2},
+             {"N6_JDN", "NX", "Sans type", 3},
+             {"N6_N", "N6", "Second", 2},
+             {"N6_JDN", "N6", "Refusé", 5}}) {
+        TSubTypeUpdate u{code, type, {}};
+        u.Values.Label = QString::fromUtf8(label);
+        u.Values.Order = order;
+        u.Values.Template = QString::fromUtf8("{\\rtf1 Note : l'acte}");
+        u.Values.Pfecd = QStringLiteral("406");
+        updates.push_back(u);
+    }
+    const TRefusal refusal{"UPDATE", "EC_SSTYPE", "SSTYPE", "Refusé"};
+    for (const TRefusalCase& c : refusalCases("UPDATE (public\\.)?EC_SSTYPE")) {
+        SCOPED_TRACE(std::string(c.Failing) + (c.Refused ? "refused" : ""));
+        int reads = 0;
+        const auto outcome = [&](bool together) {
+            auto maj = updater();
+            return outcomeOf(
+                c.Refused ? &refusal : nullptr, c.Failing, reads,
+                [&] {
+                    if (together)
+                        return UpdateActSubTypesByCode(*maj, updates);
+                    quint8 r = 0;
+                    for (const TSubTypeUpdate& u : updates)
+                        r = TMaj::CombineResults(
+                            r, UpdateActSubTypeByCode(*maj, u.Code, u.ActTypeCode, u.Values));
+                    return r;
+                },
+                "SELECT CODE, ID_TYPE_ACTE, SSTYPE, NUM_ORD, TRAME_TXT, CD_PFECD FROM EC_SSTYPE "
+                "WHERE CODE IN ('N1_LEG', 'N6_N', 'N6_JDN') ORDER BY CODE");
+        };
+        const QStringList alone = outcome(false);
+        EXPECT_EQ(outcome(true), alone);
+        EXPECT_EQ(alone.filter("Sous-type d'acte/document/mention non trouvé").size(), 1);
+        if (c.Refused || *c.Failing) {
+            EXPECT_EQ(alone.first(), "2");
+            continue;
+        }
+        EXPECT_EQ(alone.first(), "0");
+        EXPECT_EQ(alone.filter(QRegularExpression("^N6_N\\|\\d+\\|Second\\|2\\|")).size(), 1)
+            << alone.join("\n").toStdString();
+        if (postgres()) {
+            EXPECT_EQ(reads, 1);
+        }
+    }
+}
+
 // The editable values of every kind, read together on PostgreSQL: the rows, result and fields of
 // the kinds rebuilt one after the other, with a field already there twice, one no list holds,
 // one stored with a trailing blank and a field the engine refuses (or every update refused).
