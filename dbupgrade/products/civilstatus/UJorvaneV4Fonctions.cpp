@@ -68,6 +68,19 @@ QVariant readValue(const TRunConnexion& run, const QString& sql, const Params& p
     return rows.front().front();
 }
 
+// One read of rows each numbered first, in their order; false when it fails (its messages
+// dropped: the calls one by one then say their own) or gives fewer rows than asked.
+bool readNumbered(const TRunConnexion& run, const QStringList& reads, const Params& params,
+                  size_t count, Rows& rows) {
+    if (readRows(run, reads.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1"),
+                 params, rows) &&
+        rows.size() >= count)
+        return true;
+    TStatementMessages::Take();
+    TakeLastStatementError();
+    return false;
+}
+
 int toInt(const QVariant& v) {
     if (!v.isValid() || v.isNull())
         return 0;
@@ -1952,14 +1965,8 @@ quint8 addSubTypesTogether(TMaj& self, const std::vector<TSubTypeAdd>& adds) {
                             "(SELECT ID_TACTE FROM EC_TYPE_ACTE WHERE CODE IN (") +
                  types.join(QStringLiteral(", ")) + QStringLiteral(")))");
     Rows found;
-    if (!readRows(self.RunConnexion(),
-                  reads.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1"), params,
-                  found) ||
-        found.size() < adds.size()) {
-        TStatementMessages::Take();
-        TakeLastStatementError();
+    if (!readNumbered(self.RunConnexion(), reads, params, adds.size(), found))
         return oneByOne(0);
-    }
     const size_t first = found.size() - adds.size(); // the orders come first
     std::map<int, std::vector<double>> orders;
     for (size_t r = 0; r < first; ++r)
@@ -2125,14 +2132,8 @@ quint8 UpdateActSubTypesByCode(TMaj& self, const std::vector<TSubTypeUpdate>& up
         reads << read;
     }
     Rows found;
-    if (!readRows(self.RunConnexion(),
-                  reads.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1"), params,
-                  found) ||
-        found.size() != updates.size()) {
-        TStatementMessages::Take();
-        TakeLastStatementError();
+    if (!readNumbered(self.RunConnexion(), reads, params, updates.size(), found))
         return oneByOne();
-    }
     std::vector<int> keys;
     std::vector<QVariantList> rows;
     for (size_t i = 0; i < updates.size(); ++i) {
