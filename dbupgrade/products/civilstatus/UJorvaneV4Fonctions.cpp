@@ -68,6 +68,12 @@ QVariant readValue(const TRunConnexion& run, const QString& sql, const Params& p
     return rows.front().front();
 }
 
+// The place of the next value of a read's parameters, given in the order of its text.
+QString placeOf(Params& params, const QVariant& v) {
+    params.push_back({QStringLiteral("pParam") + QString::number(params.size()), v});
+    return QStringLiteral(":") + params.back().first;
+}
+
 // One read of rows each numbered first, in their order; false when it fails (its messages
 // dropped: the calls one by one then say their own) or gives fewer rows than asked.
 bool readNumbered(const TRunConnexion& run, const QStringList& reads, const Params& params,
@@ -1944,10 +1950,7 @@ quint8 addSubTypesTogether(TMaj& self, const std::vector<TSubTypeAdd>& adds) {
     // under none, where a missing one's sub-types go), in one read.
     QStringList reads, types;
     Params params;
-    const auto place = [&](const QVariant& v) {
-        params.push_back({QStringLiteral("pParam") + QString::number(params.size()), v});
-        return QStringLiteral(":") + params.back().first;
-    };
+    const auto place = [&](const QVariant& v) { return placeOf(params, v); };
     for (const TSubTypeAdd& a : adds) {
         QString read = QStringLiteral("SELECT ") + QString::number(reads.size());
         read += QStringLiteral(", (SELECT COUNT(*) FROM EC_SSTYPE WHERE CODE = ") + place(a.Code);
@@ -2114,10 +2117,7 @@ quint8 UpdateActSubTypesByCode(TMaj& self, const std::vector<TSubTypeUpdate>& up
     // (an update changes neither code); a code on two rows leaves the first row read to decide.
     QStringList reads;
     Params params;
-    const auto place = [&](const QVariant& v) {
-        params.push_back({QStringLiteral("pParam") + QString::number(params.size()), v});
-        return QStringLiteral(":") + params.back().first;
-    };
+    const auto place = [&](const QVariant& v) { return placeOf(params, v); };
     for (const TSubTypeUpdate& u : updates) {
         QString read = QStringLiteral("SELECT ") + QString::number(reads.size());
         for (const auto& [table, key, value] :
