@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -65,6 +66,25 @@ QVariant readValue(const TRunConnexion& run, const QString& sql, const Params& p
     if (!ok || rows.empty() || rows.front().isEmpty())
         return {};
     return rows.front().front();
+}
+
+// The place of the next value of a read's parameters, given in the order of its text.
+QString placeOf(Params& params, const QVariant& v) {
+    params.push_back({QStringLiteral("pParam") + QString::number(params.size()), v});
+    return QStringLiteral(":") + params.back().first;
+}
+
+// One read of rows each numbered first, in their order; false when it fails (its messages
+// dropped: the calls one by one then say their own) or gives fewer rows than asked.
+bool readNumbered(const TRunConnexion& run, const QStringList& reads, const Params& params,
+                  size_t count, Rows& rows) {
+    if (readRows(run, reads.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1"),
+                 params, rows) &&
+        rows.size() >= count)
+        return true;
+    TStatementMessages::Take();
+    TakeLastStatementError();
+    return false;
 }
 
 int toInt(const QVariant& v) {
@@ -361,8 +381,9 @@ namespace {
 
 // The keys of a table by one column, kept while a step runs: its operations look the same few
 // hundred editions and scenarios up again and again. The table is read whole once; a value
-// found on several rows, or on none, is looked up alone each time, as a lookup of it would, and
-// one found alone is kept. Nothing is kept outside a step, nor over a part of it undone.
+// found on several rows, or on none where the engine may match it otherwise, is looked up alone
+// each time, as a lookup of it would, and one found alone is kept. Nothing is kept outside a step,
+// nor over a part of it undone.
 class TKeyCache {
 public:
     TKeyCache(const char* table, const char* field, const char* column)
@@ -383,9 +404,14 @@ public:
         const bool live = StepsRunning > 0 && run.Data;
         if (live && (serial_ != TMaj::StateSerial || connection_ != &run.Data->ADOCnx))
             load(run);
-        if (live)
+        if (live) {
             if (const auto it = keys_.find(value); it != keys_.end())
                 return it->second;
+            // Where the engine compares the values as written, one the table read lacks is not
+            // there: no lookup alone tells more.
+            if (loaded_ && exact_ && !shared_.count(value))
+                return 0;
+        }
         bool failed = false;
         const int key = lookupKey(run, table_, field_, column_, value, &failed);
         if (failed)
@@ -462,6 +488,9 @@ private:
                       {}, rows))
             return; // each value looked up alone
         loaded_ = true;
+        // PostgreSQL's text columns compare byte for byte; padded ones (a blank at the end) do
+        // not, nor do other engines' collations.
+        exact_ = TMaj::Kind(run) == ado::tbPostGre;
         std::map<QString, int> seen;
         for (const QVariantList& r : rows) {
             if (!r.value(1).isNull()) {
@@ -471,6 +500,7 @@ private:
             if (r.value(0).isNull())
                 continue;
             const QString v = r.value(0).toString();
+            exact_ = exact_ && !v.endsWith(u' ');
             if (!seen.emplace(v, toInt(r.value(1))).second)
                 shared_.insert(v);
         }
@@ -486,6 +516,7 @@ private:
     std::map<QString, int> keys_;
     std::set<QString> shared_;
     bool loaded_ = false;
+    bool exact_ = false;
     bool pending_ = false;
     std::optional<qlonglong> highest_;
 };
@@ -532,6 +563,38 @@ int togetherAtOnce(TMaj& self, const QString& sql, const std::vector<QVariantLis
         TakeLastStatementError();
     }
     return std::max(n, -1);
+}
+
+// Statements with their values (":pParam<i>"), in order, in one round trip on PostgreSQL under
+// the step's transaction, each as the literal text its script line holds and under its own
+// statement savepoint: how many were dealt with (all, or up to and with the one that failed,
+// *failing then its place and its error noted as a statement's alone); 0 when they cannot go
+// so, nothing sent.
+size_t inOneRoundTrip(TMaj& self, const std::vector<std::pair<QString, QVariantList>>& writes,
+                      qsizetype* failing) {
+    *failing = -1;
+    if (writes.size() < 2 || self.IsScriptOnly() || self.Kind() != ado::tbPostGre ||
+        !self.RunConnexion().Data || !self.RunConnexion().Data->ADOCnx.inTransaction())
+        return 0;
+    std::vector<std::unique_ptr<TRequete>> owned;
+    std::vector<database::TRequete*> group;
+    for (const auto& [sql, values] : writes) {
+        TRequete bound(self.RunConnexion());
+        bound.SetSql(sql);
+        // One value a place, in the order of the places, as the positional engine takes them.
+        static const QRegularExpression places(QStringLiteral(":(pParam(\\d+))\\b"));
+        for (auto it = places.globalMatch(sql); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            bound.SetParam(m.captured(1), values.value(m.captured(2).toInt()), false);
+        }
+        owned.push_back(std::make_unique<TRequete>(self.RunConnexion()));
+        owned.back()->SetSqlRaw(bound.GetTraceText());
+        owned.back()->ShowErrors = false;
+        owned.back()->ScriptFile = self.ScriptFile;
+        owned.back()->StatementNumber = self.StatementNumber;
+        group.push_back(owned.back().get());
+    }
+    return TRequete::ExecuteGroup(group, QStringLiteral("maj_statement"), failing);
 }
 
 // The value a stream of TMaj::VariantToStream binds, for a batch that takes values only: none
@@ -1532,8 +1595,44 @@ quint8 AttachScenarioToAllSites(TMaj& self, const QString& scenario) {
                                  0));
 }
 
+namespace {
+
+int deleteRow(const QString& name) {
+    return TMaj::AddStatusRow(QStringLiteral(" Suppression d'une édition : ") + name);
+}
+
+// A found edition's deletes, in order, each with what its failure says: the last one (the
+// edition itself) only informs.
+std::vector<std::pair<QString, QString>> editionDeletes(int key) {
+    const QString k = QString::number(key);
+    return {{QStringLiteral("DELETE FROM EC_EDT_SCN WHERE ID_EDITION = ") + k,
+             QStringLiteral("Erreur lors de la suppression du rattachement au scénario.")},
+            {QStringLiteral("DELETE FROM EC_EDT_CONDITION WHERE ID_EDITION = ") + k,
+             QStringLiteral("Erreur lors de la suppression des conditions de l'édition.")},
+            {QStringLiteral("DELETE FROM EC_COM_EDT WHERE ID_EDITION = ") + k,
+             QStringLiteral("Erreur lors de la suppression du rattachement au(x) site(s).")},
+            {QStringLiteral("DELETE FROM EC_EDT_TACTE_SSTYPE WHERE ID_EDITION = ") + k,
+             QStringLiteral("Erreur lors de la suppression des domaines de l'édition.")},
+            {QStringLiteral("DELETE FROM EC_EDITIONS WHERE ID_EDT = ") + k,
+             QStringLiteral("Erreur lors de la suppression de l'édition.")}};
+}
+
+quint8 editionDeleteFailed(int row, size_t place, const QString& message) {
+    return place + 1 < editionDeletes(0).size() ? ReportWarning(row, message)
+                                                : ReportInfo(row, message);
+}
+
+quint8 editionKeyResult(int row, int key) {
+    if (key < 0)
+        return ReportError(row, QStringLiteral("Erreur lors de la vérification de l'existence de "
+                                               "l'édition."));
+    return ReportWarning(row, QStringLiteral("L'édition n'a pas été retrouvée."));
+}
+
+} // namespace
+
 quint8 DeleteEdition(TMaj& self, const QString& code, const QString& name) {
-    const int row = TMaj::AddStatusRow(QStringLiteral(" Suppression d'une édition : ") + name);
+    const int row = deleteRow(name);
     if (self.IsScriptOnly()) {
         // The edition may come from an earlier script: its links and itself found by its code
         // when the script runs.
@@ -1554,32 +1653,63 @@ quint8 DeleteEdition(TMaj& self, const QString& code, const QString& name) {
         return finish(row, result);
     }
     const int key = editionKey(self.RunConnexion(), code);
-    if (key < 0)
-        return finish(row, ReportError(row, QStringLiteral("Erreur lors de la vérification de "
-                                                           "l'existence de l'édition.")));
-    if (key == 0)
-        return finish(row, ReportWarning(row, QStringLiteral("L'édition n'a pas été retrouvée.")));
-    const QString k = QString::number(key);
-    const std::vector<std::pair<QString, QString>> deletes = {
-        {QStringLiteral("DELETE FROM EC_EDT_SCN WHERE ID_EDITION = ") + k,
-         QStringLiteral("Erreur lors de la suppression du rattachement au scénario.")},
-        {QStringLiteral("DELETE FROM EC_EDT_CONDITION WHERE ID_EDITION = ") + k,
-         QStringLiteral("Erreur lors de la suppression des conditions de l'édition.")},
-        {QStringLiteral("DELETE FROM EC_COM_EDT WHERE ID_EDITION = ") + k,
-         QStringLiteral("Erreur lors de la suppression du rattachement au(x) site(s).")},
-        {QStringLiteral("DELETE FROM EC_EDT_TACTE_SSTYPE WHERE ID_EDITION = ") + k,
-         QStringLiteral("Erreur lors de la suppression des domaines de l'édition.")}};
-    quint8 result = 0;
-    for (const auto& [sql, message] : deletes) {
-        if (result != 0)
-            break;
-        if (!self.ExecuteSql(sql))
-            result = ReportWarning(row, message);
+    if (key <= 0)
+        return finish(row, editionKeyResult(row, key));
+    const auto deletes = editionDeletes(key);
+    for (size_t i = 0; i < deletes.size(); ++i)
+        if (!self.ExecuteSql(deletes[i].first))
+            return finish(row, editionDeleteFailed(row, i, deletes[i].second));
+    return finish(row, 0);
+}
+
+quint8 DeleteEditions(TMaj& self, const std::vector<TEditionDelete>& editions) {
+    const auto oneByOne = [&](size_t from) {
+        quint8 result = 0;
+        for (size_t i = from; i < editions.size(); ++i)
+            result = TMaj::CombineResults(result,
+                                          DeleteEdition(self, editions[i].Code, editions[i].Name));
+        return result;
+    };
+    std::set<QString> codes;
+    for (const TEditionDelete& e : editions)
+        codes.insert(e.Code);
+    // A code given twice is found again only after the first delete: one by one.
+    if (editions.size() < 2 || codes.size() != editions.size() || self.IsScriptOnly() ||
+        self.Kind() != ado::tbPostGre)
+        return oneByOne(0);
+    // The keys read once (the codes differ: a delete moves no other's), then every delete of
+    // the found editions in the order one by one sends them.
+    std::vector<int> keys;
+    std::vector<std::pair<QString, QVariantList>> writes;
+    std::vector<std::pair<size_t, size_t>> places; // edition, its delete
+    for (size_t i = 0; i < editions.size(); ++i) {
+        keys.push_back(editionKey(self.RunConnexion(), editions[i].Code));
+        if (keys.back() <= 0)
+            continue;
+        const auto deletes = editionDeletes(keys.back());
+        for (size_t d = 0; d < deletes.size(); ++d) {
+            writes.push_back({deletes[d].first, {}});
+            places.push_back({i, d});
+        }
     }
-    if (result == 0 &&
-        !self.ExecuteSql(QStringLiteral("DELETE FROM EC_EDITIONS WHERE ID_EDT = ") + k))
-        result = ReportInfo(row, QStringLiteral("Erreur lors de la suppression de l'édition."));
-    return finish(row, result);
+    qsizetype failing = -1;
+    if (inOneRoundTrip(self, writes, &failing) == 0)
+        return oneByOne(0); // nothing sent
+    // Up to the failing delete all went as one by one; the editions after it go so.
+    const size_t stop = failing >= 0 ? places[size_t(failing)].first : editions.size();
+    quint8 result = 0;
+    for (size_t i = 0; i < std::min(stop + 1, editions.size()); ++i) {
+        const int row = deleteRow(editions[i].Name);
+        quint8 r = 0;
+        if (keys[i] <= 0)
+            r = editionKeyResult(row, keys[i]);
+        else if (i == stop) {
+            const size_t d = places[size_t(failing)].second;
+            r = editionDeleteFailed(row, d, editionDeletes(keys[i])[d].second);
+        }
+        result = TMaj::CombineResults(result, finish(row, r));
+    }
+    return stop < editions.size() ? TMaj::CombineResults(result, oneByOne(stop + 1)) : result;
 }
 
 // ---- act types, sub-types, officers, registers ----
@@ -1712,10 +1842,48 @@ quint8 AddActType(TMaj& self, const QString& code, const QVariant& type, const Q
     return finish(row, result);
 }
 
+namespace {
+
+int subTypeRow(const TSubType& s) {
+    return TMaj::AddStatusRow(QStringLiteral(" Ajout du sous-type d'acte/document/mention : ") +
+                              s.Label.toString());
+}
+
+const QString& subTypeThere() {
+    static const QString text = QStringLiteral("Sous-type d'acte/document/mention déjà existant");
+    return text;
+}
+
+const QString& subTypeFailed() {
+    static const QString text = QStringLiteral("Erreur lors de la création du sous-type "
+                                               "d'acte/document/mention.");
+    return text;
+}
+
+// The sub-types under the parent from the order on move down one (the last place, 99, stays).
+QString subTypeShift(const QString& parent) {
+    return QStringLiteral("UPDATE EC_SSTYPE SET NUM_ORD = NUM_ORD+1 WHERE ID_TYPE_ACTE = ") +
+           parent + QStringLiteral(" AND NUM_ORD >= :pParam1 AND NUM_ORD <> 99");
+}
+
+// The new sub-type under the parent, its template in the place given.
+QString subTypeInsert(ado::TTypeBase kind, const QString& parent, const QString& template_) {
+    return QStringLiteral("INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, SSTYPE, "
+                          "TRAME_TXT, NUM_ORD, AUTO, CD_IGEC, CD_INSEE, CD_PFECD) SELECT ") +
+           NextKeyExpression(kind, QStringLiteral("ID_STYPE")) + QStringLiteral(", ") + parent +
+           QStringLiteral(", :pParam1, :pParam2, ") + template_ +
+           QStringLiteral(", :pParam3, :pParam4, :pParam5, :pParam6, :pParam7 FROM EC_SSTYPE ");
+}
+
+QVariantList subTypeValues(const QVariant& parent, const QString& code, const TSubType& s) {
+    return {parent, code, s.Label, s.Order, s.Auto, s.Igec, s.Insee, s.Pfecd};
+}
+
+} // namespace
+
 quint8 AddActSubType(TMaj& self, const QString& actTypeCode, const QString& code,
                      const TSubType& s) {
-    const int row = TMaj::AddStatusRow(
-        QStringLiteral(" Ajout du sous-type d'acte/document/mention : ") + s.Label.toString());
+    const int row = subTypeRow(s);
     quint8 result = 0;
     // The code's presence, the act type's key and the sub-types to move down in one read.
     Rows found;
@@ -1735,13 +1903,11 @@ quint8 AddActSubType(TMaj& self, const QString& actTypeCode, const QString& code
         result = ReportError(row, QStringLiteral("Erreur lors de la vérification d'un sous-type "
                                                  "d'acte/document/mention."));
     } else if (toInt(found.front().front()) > 0) {
-        TMaj::AddRowDetail(row, QStringLiteral("Sous-type d'acte/document/mention déjà existant"));
+        TMaj::AddRowDetail(row, subTypeThere());
     } else {
         const int actType = toInt(found.front().at(1));
         // A live run skips a shift that moves nothing; a script cannot tell, so it keeps it.
         const bool shift = self.IsScriptOnly() || toInt(found.front().at(2)) > 0;
-        const QString failed = QStringLiteral("Erreur lors de la création du sous-type "
-                                              "d'acte/document/mention.");
         // A script cannot see the act type that an earlier statement adds: it looks it up.
         const bool byCode = actType == 0 && self.IsScriptOnly();
         const QString parent =
@@ -1749,27 +1915,15 @@ quint8 AddActSubType(TMaj& self, const QString& actTypeCode, const QString& code
                 ? QStringLiteral("(SELECT MAX(ID_TACTE) FROM EC_TYPE_ACTE WHERE CODE = :pParam0)")
                 : QStringLiteral(":pParam0");
         const QVariant parentValue = byCode ? QVariant(actTypeCode) : QVariant(actType);
-        if (shift &&
-            !self.Execute(QStringLiteral("UPDATE EC_SSTYPE SET NUM_ORD = NUM_ORD+1 WHERE "
-                                         "ID_TYPE_ACTE = ") +
-                              parent + QStringLiteral(" AND NUM_ORD >= :pParam1 AND NUM_ORD <> 99"),
-                          {parentValue, s.Order})) {
-            result = ReportError(row, failed);
+        if (shift && !self.Execute(subTypeShift(parent), {parentValue, s.Order})) {
+            result = ReportError(row, subTypeFailed());
         } else {
             TMaj::TStreams streams;
             streams.push_back(TMaj::VariantToStream(s.Template));
             if (!self.ExecuteParams(
-                    QStringLiteral("INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, SSTYPE, "
-                                   "TRAME_TXT, NUM_ORD, AUTO, CD_IGEC, CD_INSEE, CD_PFECD) "
-                                   "SELECT ") +
-                        NextKeyExpression(self.Kind(), QStringLiteral("ID_STYPE")) +
-                        QStringLiteral(", ") + parent +
-                        QStringLiteral(", :pParam1, :pParam2, :pStreamParam0, "
-                                       ":pParam3, :pParam4, :pParam5, :pParam6, :pParam7 FROM "
-                                       "EC_SSTYPE "),
-                    {parentValue, code, s.Label, s.Order, s.Auto, s.Igec, s.Insee, s.Pfecd},
-                    std::move(streams)))
-                result = ReportError(row, failed);
+                    subTypeInsert(self.Kind(), parent, QStringLiteral(":pStreamParam0")),
+                    subTypeValues(parentValue, code, s), std::move(streams)))
+                result = ReportError(row, subTypeFailed());
         }
     }
     TMaj::SetRowResult(row, result);
@@ -1778,10 +1932,146 @@ quint8 AddActSubType(TMaj& self, const QString& actTypeCode, const QString& code
     return result;
 }
 
+namespace {
+
+// AddActSubTypes for adds of which only the last may rebuild editable values (a rebuild between
+// two adds would report before a later add's failure could).
+quint8 addSubTypesTogether(TMaj& self, const std::vector<TSubTypeAdd>& adds) {
+    const auto oneByOne = [&](size_t from) {
+        quint8 result = 0;
+        for (size_t i = from; i < adds.size(); ++i)
+            result = TMaj::CombineResults(
+                result, AddActSubType(self, adds[i].ActTypeCode, adds[i].Code, adds[i].Values));
+        return result;
+    };
+    if (adds.size() < 2 || self.IsScriptOnly() || self.Kind() != ado::tbPostGre)
+        return oneByOne(0);
+    // Each code's presence and each act type's key, then the orders under those act types (and
+    // under none, where a missing one's sub-types go), in one read.
+    QStringList reads, types;
+    Params params;
+    const auto place = [&](const QVariant& v) { return placeOf(params, v); };
+    for (const TSubTypeAdd& a : adds) {
+        QString read = QStringLiteral("SELECT ") + QString::number(reads.size());
+        read += QStringLiteral(", (SELECT COUNT(*) FROM EC_SSTYPE WHERE CODE = ") + place(a.Code);
+        read += QStringLiteral("), (SELECT COUNT(*) FROM EC_TYPE_ACTE WHERE CODE = ") +
+                place(a.ActTypeCode);
+        read += QStringLiteral("), (SELECT MIN(ID_TACTE) FROM EC_TYPE_ACTE WHERE CODE = ") +
+                place(a.ActTypeCode) + QStringLiteral(")");
+        reads << read;
+    }
+    // The places in the order of the text, as the reads bind them.
+    for (const TSubTypeAdd& a : adds)
+        types << place(a.ActTypeCode);
+    reads << QStringLiteral("SELECT -1, 0, ID_TYPE_ACTE, NUM_ORD FROM EC_SSTYPE WHERE "
+                            "NUM_ORD IS NOT NULL AND (ID_TYPE_ACTE = 0 OR ID_TYPE_ACTE IN "
+                            "(SELECT ID_TACTE FROM EC_TYPE_ACTE WHERE CODE IN (") +
+                 types.join(QStringLiteral(", ")) + QStringLiteral(")))");
+    Rows found;
+    if (!readNumbered(self.RunConnexion(), reads, params, adds.size(), found))
+        return oneByOne(0);
+    const size_t first = found.size() - adds.size(); // the orders come first
+    std::map<int, std::vector<double>> orders;
+    for (size_t r = 0; r < first; ++r)
+        orders[toInt(found[r].value(2))].push_back(found[r].value(3).toString().toDouble());
+    // Each new one's shift when it moves something, as the engine would count it then (the
+    // adds before it moved and added orders), and its insert, in order.
+    std::set<QString> there;
+    std::vector<std::pair<QString, QVariantList>> writes;
+    std::vector<size_t> owners; // the add of each write
+    for (size_t i = 0; i < adds.size(); ++i) {
+        const TSubTypeAdd& a = adds[i];
+        const QVariantList& f = found[first + i];
+        // An act type's code on two rows: the first row the join reads decides, one by one.
+        if (toInt(f.value(2)) > 1)
+            return oneByOne(0);
+        if (toInt(f.value(1)) > 0 || there.count(a.Code))
+            continue;
+        there.insert(a.Code);
+        const int parent = toInt(f.value(3));
+        std::vector<double>& under = orders[parent];
+        const QVariant& o = a.Values.Order;
+        bool number = o.isValid() && !o.isNull();
+        const double order = number ? o.toString().toDouble(&number) : 0;
+        if (!number && o.isValid() && !o.isNull())
+            return oneByOne(0); // an order the engine alone compares
+        bool moves = false;
+        for (double& x : under)
+            if (number && x >= order && x != 99) {
+                x += 1;
+                moves = true;
+            }
+        if (moves) {
+            writes.push_back({subTypeShift(QStringLiteral(":pParam0")), {parent, o}});
+            owners.push_back(i);
+        }
+        if (number)
+            under.push_back(order);
+        writes.push_back(
+            {subTypeInsert(self.Kind(), QStringLiteral(":pParam0"), QStringLiteral(":pParam8")),
+             subTypeValues(parent, a.Code, a.Values) << streamValue(a.Values.Template)});
+        owners.push_back(i);
+    }
+    qsizetype failing = -1;
+    if (writes.size() < 2 || inOneRoundTrip(self, writes, &failing) == 0)
+        return oneByOne(0); // nothing sent
+    // Up to the failing write all went as one by one; the adds after it go so.
+    const size_t stop = failing >= 0 ? owners[size_t(failing)] : adds.size();
+    quint8 result = 0;
+    std::set<QString> seen;
+    for (size_t i = 0; i < std::min(stop + 1, adds.size()); ++i) {
+        const int row = subTypeRow(adds[i].Values);
+        quint8 r = 0;
+        if (toInt(found[first + i].value(1)) > 0 || !seen.insert(adds[i].Code).second)
+            TMaj::AddRowDetail(row, subTypeThere());
+        else if (i == stop)
+            r = ReportError(row, subTypeFailed());
+        result = TMaj::CombineResults(result, finish(row, r));
+        if (adds[i].Values.RebuildEditableValues)
+            result = TMaj::CombineResults(result, SetMentionEditableValues(self, adds[i].Code));
+    }
+    return stop < adds.size() ? TMaj::CombineResults(result, oneByOne(stop + 1)) : result;
+}
+
+} // namespace
+
+quint8 AddActSubTypes(TMaj& self, const std::vector<TSubTypeAdd>& adds) {
+    quint8 result = 0;
+    for (auto from = adds.begin(); from != adds.end();) {
+        auto to = std::find_if(from, adds.end(),
+                               [](const TSubTypeAdd& a) { return a.Values.RebuildEditableValues; });
+        to = to == adds.end() ? to : to + 1;
+        result = TMaj::CombineResults(result, addSubTypesTogether(self, {from, to}));
+        from = to;
+    }
+    return result;
+}
+
+namespace {
+
+int updateRow(const TSubType& s) {
+    return TMaj::AddStatusRow(
+        QStringLiteral(" Modification du sous-type d'acte/document/mention : ") +
+        s.Label.toString());
+}
+
+// The update of a sub-type found, its template in the place given.
+QString subTypeUpdate(const QString& template_) {
+    return QStringLiteral("UPDATE EC_SSTYPE SET ID_TYPE_ACTE = :pParam0, SSTYPE = :pParam1, "
+                          "TRAME_TXT = ") +
+           template_ +
+           QStringLiteral(", NUM_ORD = :pParam2, AUTO = :pParam3, CD_IGEC = :pParam4, CD_INSEE = "
+                          ":pParam5, CD_PFECD = :pParam6 WHERE ID_STYPE = :pParam7 ");
+}
+
+QVariantList subTypeUpdateValues(int actTypeId, const TSubType& s, int key) {
+    return {actTypeId, s.Label, s.Order, s.Auto, s.Igec, s.Insee, s.Pfecd, key};
+}
+
+} // namespace
+
 quint8 UpdateActSubType(TMaj& self, const QString& code, int actTypeId, const TSubType& s) {
-    const int row =
-        TMaj::AddStatusRow(QStringLiteral(" Modification du sous-type d'acte/document/mention : ") +
-                           s.Label.toString());
+    const int row = updateRow(s);
     quint8 result = 0;
     const int key = lookupKey(self.RunConnexion(), QStringLiteral("EC_SSTYPE"),
                               QStringLiteral("ID_STYPE"), QStringLiteral("CODE"), code);
@@ -1790,14 +2080,8 @@ quint8 UpdateActSubType(TMaj& self, const QString& code, int actTypeId, const TS
     } else {
         TMaj::TStreams streams;
         streams.push_back(TMaj::VariantToStream(s.Template));
-        if (!self.ExecuteParams(
-                QStringLiteral("UPDATE EC_SSTYPE SET ID_TYPE_ACTE = :pParam0, "
-                               "SSTYPE = :pParam1, TRAME_TXT = :pStreamParam0, "
-                               "NUM_ORD = :pParam2, AUTO = :pParam3, CD_IGEC = "
-                               ":pParam4, CD_INSEE = :pParam5, CD_PFECD = "
-                               ":pParam6 WHERE ID_STYPE = :pParam7 "),
-                {actTypeId, s.Label, s.Order, s.Auto, s.Igec, s.Insee, s.Pfecd, key},
-                std::move(streams)))
+        if (!self.ExecuteParams(subTypeUpdate(QStringLiteral(":pStreamParam0")),
+                                subTypeUpdateValues(actTypeId, s, key), std::move(streams)))
             result = ReportError(row, QStringLiteral("Erreur lors de la mise à jour du sous-type "
                                                      "d'acte/document/mention."));
     }
@@ -1812,6 +2096,66 @@ quint8 UpdateActSubTypeByCode(TMaj& self, const QString& code, const QString& ac
     const int actType = lookupKey(self.RunConnexion(), QStringLiteral("EC_TYPE_ACTE"),
                                   QStringLiteral("ID_TACTE"), QStringLiteral("CODE"), actTypeCode);
     return UpdateActSubType(self, code, actType, s);
+}
+
+quint8 UpdateActSubTypesByCode(TMaj& self, const std::vector<TSubTypeUpdate>& updates) {
+    const auto oneByOne = [&] {
+        quint8 result = 0;
+        for (const TSubTypeUpdate& u : updates)
+            result = TMaj::CombineResults(
+                result, UpdateActSubTypeByCode(self, u.Code, u.ActTypeCode, u.Values));
+        return result;
+    };
+    const bool rebuilds = std::any_of(updates.begin(), updates.end(), [](const TSubTypeUpdate& u) {
+        return u.Values.RebuildEditableValues;
+    });
+    // A failed batch is undone only under the step's transaction: elsewhere one by one.
+    if (updates.size() < 2 || rebuilds || self.IsScriptOnly() || self.Kind() != ado::tbPostGre ||
+        !self.RunConnexion().Data || !self.RunConnexion().Data->ADOCnx.inTransaction())
+        return oneByOne();
+    // Each act type's key and each sub-type's, with how many rows hold their codes, in one read
+    // (an update changes neither code); a code on two rows leaves the first row read to decide.
+    QStringList reads;
+    Params params;
+    const auto place = [&](const QVariant& v) { return placeOf(params, v); };
+    for (const TSubTypeUpdate& u : updates) {
+        QString read = QStringLiteral("SELECT ") + QString::number(reads.size());
+        for (const auto& [table, key, value] :
+             {std::tuple{"EC_TYPE_ACTE", "ID_TACTE", u.ActTypeCode},
+              std::tuple{"EC_SSTYPE", "ID_STYPE", u.Code}}) {
+            const QString from = QStringLiteral(" FROM ") + QString::fromLatin1(table) +
+                                 QStringLiteral(" WHERE CODE = ");
+            read += QStringLiteral(", (SELECT COUNT(*)") + from + place(value) +
+                    QStringLiteral("), (SELECT MIN(") + QString::fromLatin1(key) +
+                    QStringLiteral(")") + from + place(value) + QStringLiteral(")");
+        }
+        reads << read;
+    }
+    Rows found;
+    if (!readNumbered(self.RunConnexion(), reads, params, updates.size(), found))
+        return oneByOne();
+    std::vector<int> keys;
+    std::vector<QVariantList> rows;
+    for (size_t i = 0; i < updates.size(); ++i) {
+        const QVariantList& f = found[i];
+        if (toInt(f.value(1)) > 1 || toInt(f.value(3)) > 1)
+            return oneByOne();
+        keys.push_back(toInt(f.value(4)));
+        if (keys.back() != 0)
+            rows.push_back(subTypeUpdateValues(toInt(f.value(2)), updates[i].Values, keys.back())
+                           << streamValue(updates[i].Values.Template));
+    }
+    // The templates as text, in order, in one batch: the text the stream of one alone holds.
+    if (togetherAtOnce(self, subTypeUpdate(QStringLiteral(":pParam8")), rows) < 0)
+        return oneByOne(); // undone, or fewer than two: each as alone
+    quint8 result = 0;
+    for (size_t i = 0; i < updates.size(); ++i) {
+        const int row = updateRow(updates[i].Values);
+        if (keys[i] == 0)
+            TMaj::AddRowDetail(row, QStringLiteral("Sous-type d'acte/document/mention non trouvé"));
+        result = TMaj::CombineResults(result, finish(row, 0));
+    }
+    return result;
 }
 
 namespace {

@@ -124,6 +124,12 @@ struct TScenarioLink {
 quint8 AttachEditionsToScenarios(TMaj& self, const std::vector<TScenarioLink>& links);
 quint8 AttachScenarioToAllSites(TMaj& self, const QString& scenarioName);
 quint8 DeleteEdition(TMaj& self, const QString& editionCode, const QString& editionName);
+// DeleteEdition for each edition in order, with the same rows and reports; on PostgreSQL under
+// the step's transaction the editions read once and their deletes sent in one round trip.
+struct TEditionDelete {
+    QString Code, Name;
+};
+quint8 DeleteEditions(TMaj& self, const std::vector<TEditionDelete>& editions);
 
 // ---- act types, sub-types, officers, registers ----
 quint8 AttachActTypesToOfficers(TMaj& self, const QString& existingRegisterType,
@@ -139,9 +145,25 @@ struct TSubType {
 };
 quint8 AddActSubType(TMaj& self, const QString& actTypeCode, const QString& code,
                      const TSubType& s);
+// AddActSubType for each add in order, with the same rows, keys, orders and reports; on
+// PostgreSQL under the step's transaction the codes, act types and orders read once and the
+// shifts and inserts sent in one round trip.
+struct TSubTypeAdd {
+    QString ActTypeCode, Code;
+    TSubType Values;
+};
+quint8 AddActSubTypes(TMaj& self, const std::vector<TSubTypeAdd>& adds);
 quint8 UpdateActSubType(TMaj& self, const QString& code, int actTypeId, const TSubType& s);
 quint8 UpdateActSubTypeByCode(TMaj& self, const QString& code, const QString& actTypeCode,
                               const TSubType& s);
+// UpdateActSubTypeByCode for each update in order, with the same rows and reports; on
+// PostgreSQL under the step's transaction the act types and sub-types read once and the
+// updates sent in one batch.
+struct TSubTypeUpdate {
+    QString Code, ActTypeCode;
+    TSubType Values;
+};
+quint8 UpdateActSubTypesByCode(TMaj& self, const std::vector<TSubTypeUpdate>& updates);
 quint8 RenameActSubType(TMaj& self, const QString& code, const QString& actTypeCode,
                         const QString& label);
 quint8 SetActSubTypeTemplate(TMaj& self, const QString& code, const QString& actTypeCode,

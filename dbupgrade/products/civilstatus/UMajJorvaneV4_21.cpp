@@ -211,9 +211,10 @@ quint8 TMajJorvaneV4::AddVersion21MentionSubTypes() {
         {"MM_2", "MM_LMAT_CHGMT_NOT",
          sub("Changement de régime matrimonial devant notaire", t("MM_LMAT_CHGMT_NOT"), 4, 1, none,
              none, none, false)}};
+    std::vector<TSubTypeAdd> adds;
     for (const New& n : added)
-        Combine(result, AddActSubType(*this, QString::fromLatin1(n.Type),
-                                      QString::fromLatin1(n.Code), n.Values));
+        adds.push_back({QString::fromLatin1(n.Type), QString::fromLatin1(n.Code), n.Values});
+    Combine(result, AddActSubTypes(*this, adds));
     for (const char* type : {"MN_1", "MN_2", "MN_3", "MN_4", "MN_5", "MN_6", "MN_7", "MN_9", "MR_1",
                              "MM_1", "MM_2", "MM_3", "MM_4", "MD_1", "MD_2", "MD_4"}) {
         const QString code = QString::fromLatin1(type);
@@ -230,9 +231,10 @@ quint8 TMajJorvaneV4::AddVersion21MentionSubTypes() {
         {"MM_2", "MM_LMAT_DJ",
          sub("Changement ou modification de régime matrimonial par jugement", t("MM_LMAT_DJ"), 1, 1,
              QStringLiteral("252"), none, none, false)}};
+    std::vector<TSubTypeUpdate> updates;
     for (const New& n : rewritten)
-        Combine(result, UpdateActSubTypeByCode(*this, QString::fromLatin1(n.Code),
-                                               QString::fromLatin1(n.Type), n.Values));
+        updates.push_back({QString::fromLatin1(n.Code), QString::fromLatin1(n.Type), n.Values});
+    Combine(result, UpdateActSubTypesByCode(*this, updates));
     Combine(result, SetAllMentionsEditableValues(*this));
     for (const char* code : {"MM_LMAT_CRM", "MM_NP_NMF", "MM_RCTF_CEC"})
         Combine(result, SetMentionEditableValues(*this, QString::fromLatin1(code)));

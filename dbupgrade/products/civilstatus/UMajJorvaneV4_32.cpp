@@ -198,6 +198,7 @@ quint8 TMajJorvaneV4::UpdateToVersion32() {
             {"D6", "D6_JD", "Jugement déclaratif", 3},
             {"D6", "D6_TR", "Transcriptions de décès", 4}};
         QByteArray type;
+        std::vector<jorvane::TSubTypeUpdate> updates;
         for (const Row& row : rows) {
             if (!type.isEmpty() && type != row.Type)
                 AddProgress(10);
@@ -206,9 +207,9 @@ quint8 TMajJorvaneV4::UpdateToVersion32() {
             s.Label = QString::fromUtf8(row.Label);
             s.Template = QString();
             s.Order = row.Order;
-            r.Add(jorvane::UpdateActSubTypeByCode(*this, QString::fromLatin1(row.Code),
-                                                  QString::fromLatin1(row.Type), s));
+            updates.push_back({QString::fromLatin1(row.Code), QString::fromLatin1(row.Type), s});
         }
+        return jorvane::UpdateActSubTypesByCode(*this, updates);
     });
     AddProgress(10);
     r.Guarded([&] { return AddMissingLabelCodes(); });

@@ -416,6 +416,7 @@ quint8 TMajJorvaneV4::AddFirstNameChangeActTypes() {
         Combine(result, jorvane::AddActType(*this, QString::fromLatin1(code),
                                             QString::fromUtf8(label), QString::fromLatin1(treg),
                                             QVariant(), order, QVariant(), QVariant()));
+    std::vector<jorvane::TSubTypeAdd> ages;
     for (const char* type : {"PN1", "PN2", "N9"})
         for (const auto& [suffix, label] : std::vector<std::pair<const char*, const char*>>{
                  {"_MAJ", "Majeur"},
@@ -424,11 +425,10 @@ quint8 TMajJorvaneV4::AddFirstNameChangeActTypes() {
                  {"_MIN_PLUS_TR", "Mineur plus de treize ans"}}) {
             jorvane::TSubType s;
             s.Label = QString::fromUtf8(label);
-            Combine(result, jorvane::AddActSubType(*this, QString::fromLatin1(type),
-                                                   QString::fromLatin1(type) +
-                                                       QString::fromLatin1(suffix),
-                                                   s));
+            ages.push_back({QString::fromLatin1(type),
+                            QString::fromLatin1(type) + QString::fromLatin1(suffix), s});
         }
+    Combine(result, jorvane::AddActSubTypes(*this, ages));
     const auto mention = [&](const char* type, const char* code, const char* label, int order,
                              const char* pfecd, int t) {
         jorvane::TSubType s;
@@ -439,25 +439,31 @@ quint8 TMajJorvaneV4::AddFirstNameChangeActTypes() {
         s.Igec = QStringLiteral("");
         s.Insee = 0;
         s.Pfecd = pfecd ? QVariant(QString::fromLatin1(pfecd)) : QVariant();
-        Combine(result, jorvane::AddActSubType(*this, QString::fromLatin1(type),
-                                               QString::fromLatin1(code), s));
+        return jorvane::TSubTypeAdd{QString::fromLatin1(type), QString::fromLatin1(code), s};
     };
     Combine(result, jorvane::RenameActSubType(*this, QStringLiteral("MN_NP_PRN"),
                                               QStringLiteral("MN_5"),
                                               QStringLiteral("Changement de prénom (tribunal)")));
-    mention("MN_5", "MN_NP_DEC_PRN", "Changement de prénom", 5, "406", 1);
-    mention("MN_5", "MN_NP_PRN_PAR", "Changement de prénom d'un parent", 6, nullptr, 2);
-    mention("MN_5", "MN_NP_PRN_CONJPART", "Changement de prénom du conjoint ou partenaire", 7,
-            nullptr, 3);
-    mention("MM_3", "MM_NP_PRN", "Changement de prénom", 2, "406", 4);
+    Combine(result,
+            jorvane::AddActSubTypes(
+                *this, {mention("MN_5", "MN_NP_DEC_PRN", "Changement de prénom", 5, "406", 1),
+                        mention("MN_5", "MN_NP_PRN_PAR", "Changement de prénom d'un parent", 6,
+                                nullptr, 2),
+                        mention("MN_5", "MN_NP_PRN_CONJPART",
+                                "Changement de prénom du conjoint ou partenaire", 7, nullptr, 3),
+                        mention("MM_3", "MM_NP_PRN", "Changement de prénom", 2, "406", 4)}));
     Combine(result, jorvane::RenameActSubType(*this, QStringLiteral("MN_MATR_DVC"),
                                               QStringLiteral("MN_1"),
                                               QStringLiteral("Divorce (tribunal)")));
     Combine(result, jorvane::RenameActSubType(*this, QStringLiteral("MM_RMAT_DVC"),
                                               QStringLiteral("MM_1"),
                                               QStringLiteral("Divorce (tribunal)")));
-    mention("MN_1", "MN_MATR_DVC_CM", "Divorce par consentement mutuel", 3, "105", 5);
-    mention("MM_1", "MM_RMAT_DVC_CM", "Divorce par consentement mutuel", 2, "105", 6);
+    Combine(
+        result,
+        jorvane::AddActSubTypes(
+            *this,
+            {mention("MN_1", "MN_MATR_DVC_CM", "Divorce par consentement mutuel", 3, "105", 5),
+             mention("MM_1", "MM_RMAT_DVC_CM", "Divorce par consentement mutuel", 2, "105", 6)}));
     trace(QStringLiteral("Types d'actes pour le changement de prénom - Mise à jour terminée"));
     SetRowProgress(row, 100);
     SetRowResult(row, result);

@@ -587,6 +587,7 @@ quint8 TMajJorvaneV4::AddPacsActTypes() {
     actType("MP_1", "Modification/Dissolution d'un PACS", "MP", 1, QVariant());
     actType("PACS_PV_VOL", "PACS - PV volonté partenaire durablement empêché", "DF", dfOrder,
             QStringLiteral("[default_directory]PACSPVVolonte.xml"));
+    std::vector<jorvane::TSubTypeAdd> pacs;
     for (const auto& [type, code, label, order] :
          std::vector<std::tuple<const char*, const char*, const char*, int>>{
              {"P1", "P1_ACTIF", "PACS actif", 1},
@@ -600,9 +601,9 @@ quint8 TMajJorvaneV4::AddPacsActTypes() {
         jorvane::TSubType s;
         s.Label = L(label);
         s.Order = order;
-        Combine(result, jorvane::AddActSubType(*this, QString::fromLatin1(type),
-                                               QString::fromLatin1(code), s));
+        pacs.push_back({QString::fromLatin1(type), QString::fromLatin1(code), s});
     }
+    Combine(result, jorvane::AddActSubTypes(*this, pacs));
     actType("PP2", "Projet de PACS non pris en charge", "PP", 2, QVariant());
     trace(QStringLiteral("Types d'actes pour le PACS - Mise à jour terminée"));
     SetRowProgress(row, 100);
@@ -802,6 +803,7 @@ quint8 TMajJorvaneV4::AddNameConcordanceMentions() {
                                         L("Mise en concordance du nom étranger (art. 61-3-1)"),
                                         QStringLiteral("N"), QVariant(), 7, QVariant(),
                                         QVariant()));
+    std::vector<jorvane::TSubTypeAdd> ages;
     for (const char* type : {"PN3", "N10"})
         for (const auto& [suffix, label] : std::vector<std::pair<const char*, const char*>>{
                  {"_MAJ", "Majeur"},
@@ -810,11 +812,10 @@ quint8 TMajJorvaneV4::AddNameConcordanceMentions() {
                  {"_MIN_PLUS_TR", "Mineur plus de treize ans"}}) {
             jorvane::TSubType s;
             s.Label = L(label);
-            Combine(result, jorvane::AddActSubType(*this, QString::fromLatin1(type),
-                                                   QString::fromLatin1(type) +
-                                                       QString::fromLatin1(suffix),
-                                                   s));
+            ages.push_back({QString::fromLatin1(type),
+                            QString::fromLatin1(type) + QString::fromLatin1(suffix), s});
         }
+    Combine(result, jorvane::AddActSubTypes(*this, ages));
     Combine(result, jorvane::SetActTypeOrder(*this, QStringLiteral("N8"), QStringLiteral("N"), 8));
     Combine(result, jorvane::SetActTypeOrder(*this, QStringLiteral("N7"), QStringLiteral("N"), 9));
     const auto mention = [&](const char* type, const char* code, const char* label, int order) {
@@ -829,7 +830,10 @@ quint8 TMajJorvaneV4::AddNameConcordanceMentions() {
         s.Pfecd = c == QStringLiteral("MN_NP_NM") || c == QStringLiteral("MM_NP_NM")
                       ? QVariant(QStringLiteral("406"))
                       : QVariant();
-        Combine(result, jorvane::AddActSubType(*this, QString::fromLatin1(type), c, s));
+        return jorvane::TSubTypeAdd{QString::fromLatin1(type), c, s};
+    };
+    const auto mentions = [&](const std::vector<jorvane::TSubTypeAdd>& adds) {
+        Combine(result, jorvane::AddActSubTypes(*this, adds));
     };
     const auto doc = [&](const char* code, const char* name, const char* file) {
         Combine(result, jorvane::AddEditionToAllSites(
@@ -841,28 +845,28 @@ quint8 TMajJorvaneV4::AddNameConcordanceMentions() {
     const char* recognition = "Mention de reconnaissance - Changement de nom (concordance nom "
                               "étranger) - Création";
     const char* renamed = "Changement de nom (concordance nom étranger)";
-    mention("MN_5", "MN_NP_NM", renamed, 10);
-    mention("MN_5", "MN_NP_NM_PAR_MAJ", "Changement de nom (concordance nom étranger) d'un parent",
-            11);
-    mention("MN_5", "MN_NP_NM_PAR_MIN",
-            "Changement de nom (concordance nom étranger) du parent et de l'enfant", 12);
-    mention("MN_5", "MN_NP_NM_CONJPART",
-            "Changement de nom (concordance nom étranger) du conjoint ou partenaire", 13);
-    mention("MM_3", "MM_NP_NM", renamed, 4);
+    mentions({mention("MN_5", "MN_NP_NM", renamed, 10),
+              mention("MN_5", "MN_NP_NM_PAR_MAJ",
+                      "Changement de nom (concordance nom étranger) d'un parent", 11),
+              mention("MN_5", "MN_NP_NM_PAR_MIN",
+                      "Changement de nom (concordance nom étranger) du parent et de l'enfant", 12),
+              mention("MN_5", "MN_NP_NM_CONJPART",
+                      "Changement de nom (concordance nom étranger) du conjoint ou partenaire", 13),
+              mention("MM_3", "MM_NP_NM", renamed, 4)});
     Combine(result, jorvane::AddActType(*this, QStringLiteral("MR_3"), L("Nom et prénoms"),
                                         QStringLiteral("MR"), QVariant(), 3, QVariant(),
                                         QVariant()));
-    mention("MR_3", "MR_NP_PRN", "Changement de prénom", 1);
+    mentions({mention("MR_3", "MR_NP_PRN", "Changement de prénom", 1)});
     doc("MR_NP_PRN_CREATE", "Mention de reconnaissance - Changement de prénoms - Création",
         "MR_NP_PRN_CREATE");
-    mention("MR_3", "MR_NP_PRN_PAR", "Changement de prénom d'un parent", 2);
+    mentions({mention("MR_3", "MR_NP_PRN_PAR", "Changement de prénom d'un parent", 2)});
     doc("MR_NP_PRN_PAR_CREATE", "Mention de reconnaissance - Changement de prénoms - Création",
         "MR_NP_PRN_PAR_CREATE");
-    mention("MR_3", "MR_NP_NM", renamed, 3);
-    mention("MR_3", "MR_NP_NM_PAR_MIN",
-            "Changement de nom (concordance nom étranger) du parent et de l'enfant", 4);
-    mention("MR_3", "MR_NP_NM_PAR_MAJ", "Changement de nom (concordance nom étranger) d'un parent",
-            5);
+    mentions({mention("MR_3", "MR_NP_NM", renamed, 3),
+              mention("MR_3", "MR_NP_NM_PAR_MIN",
+                      "Changement de nom (concordance nom étranger) du parent et de l'enfant", 4),
+              mention("MR_3", "MR_NP_NM_PAR_MAJ",
+                      "Changement de nom (concordance nom étranger) d'un parent", 5)});
     doc("MN_NP_DEC_NM", birth, "MN_NP_DEC_NM_CREATE");
     doc("MN_NP_NM_PAR_MAJ", birth, "MN_NP_NM_PAR_MAJ_CREATE");
     doc("MN_NP_NM_PAR_MIN", birth, "MN_NP_NM_PAR_MIN_CREATE");

@@ -215,24 +215,24 @@ quint8 TMajJorvaneV4::AddRecognitionProjectActTypes() {
                                             QString::fromLatin1(treg), QVariant(), order,
                                             QVariant(), QVariant()));
     };
-    const auto plain = [&](const char* type) {
-        for (const auto& [suffix, label] : std::vector<std::pair<const char*, const char*>>{
-                 {"_CNJ", "Père et mère"}, {"_MS", "Mère seule"}, {"_PS", "Père seul"}}) {
-            jorvane::TSubType s;
-            s.Label = L(label);
-            Combine(result, jorvane::AddActSubType(
-                                *this, QString::fromLatin1(type),
-                                QString::fromLatin1(type) + QString::fromLatin1(suffix), s));
-        }
+    const auto plain = [&](std::initializer_list<const char*> types) {
+        std::vector<jorvane::TSubTypeAdd> adds;
+        for (const char* type : types)
+            for (const auto& [suffix, label] : std::vector<std::pair<const char*, const char*>>{
+                     {"_CNJ", "Père et mère"}, {"_MS", "Mère seule"}, {"_PS", "Père seul"}}) {
+                jorvane::TSubType s;
+                s.Label = L(label);
+                adds.push_back({QString::fromLatin1(type),
+                                QString::fromLatin1(type) + QString::fromLatin1(suffix), s});
+            }
+        Combine(result, jorvane::AddActSubTypes(*this, adds));
     };
     type("PN4", "Audition à reconnaissance avant naissance", "PN", 4);
     type("PN5", "Audition à reconnaissance après naissance", "PN", 5);
-    plain("PN4");
-    plain("PN5");
+    plain({"PN4", "PN5"});
     type("N11", "Opposition à reconnaissance avant naissance", "N", 10);
     type("N12", "Opposition à reconnaissance après naissance", "N", 11);
-    plain("N11");
-    plain("N12");
+    plain({"N11", "N12"});
     jorvane::TSubType lift;
     lift.Label = L("Mainlevée d'opposition à la reconnaissance");
     lift.Igec = QStringLiteral("Article 316");

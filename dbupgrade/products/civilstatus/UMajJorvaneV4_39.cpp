@@ -61,6 +61,7 @@ quint8 AddNameChoiceActTypes(TMaj& m) {
     add(jorvane::AddActType(m, QStringLiteral("N13"),
                             u("Décision d'autorisation de choix de nom issu de la filiation"),
                             QStringLiteral("N"), QVariant(), 8, QVariant(), QVariant()));
+    std::vector<jorvane::TSubTypeAdd> ages;
     for (const char* type : {"PN5", "N13"})
         for (const auto& [suffix, label] : std::vector<std::pair<const char*, const char*>>{
                  {"_MAJ", "Majeur"},
@@ -68,9 +69,10 @@ quint8 AddNameChoiceActTypes(TMaj& m) {
                  {"_MIN_PLUS_TR", "Mineur plus de treize ans"}}) {
             jorvane::TSubType s;
             s.Label = u(label);
-            add(jorvane::AddActSubType(m, QString::fromLatin1(type),
-                                       QString::fromLatin1(type) + QString::fromLatin1(suffix), s));
+            ages.push_back({QString::fromLatin1(type),
+                            QString::fromLatin1(type) + QString::fromLatin1(suffix), s});
         }
+    add(jorvane::AddActSubTypes(m, ages));
     for (const auto& [code, order] :
          std::vector<std::pair<const char*, int>>{{"N8", 11}, {"N7", 12}, {"N11", 9}, {"N12", 10}})
         add(jorvane::SetActTypeOrder(m, QString::fromLatin1(code), QStringLiteral("N"), order));
@@ -91,7 +93,13 @@ quint8 AddNameChoiceActTypes(TMaj& m) {
         s.Igec = QString::fromLatin1(x.Igec);
         s.Insee = 0;
         s.Pfecd = x.Pfecd ? QVariant(QString::fromLatin1(x.Pfecd)) : QVariant();
-        add(jorvane::AddActSubType(m, QString::fromLatin1(x.Type), QString::fromLatin1(x.Code), s));
+        return jorvane::TSubTypeAdd{QString::fromLatin1(x.Type), QString::fromLatin1(x.Code), s};
+    };
+    auto mentions = [&](const std::vector<Mention>& list) {
+        std::vector<jorvane::TSubTypeAdd> adds;
+        for (const Mention& x : list)
+            adds.push_back(mention(x));
+        add(jorvane::AddActSubTypes(m, adds));
     };
     auto document = [&](const char* code, const char* name, const char* file) {
         jorvane::TEdition e =
@@ -102,17 +110,17 @@ quint8 AddNameChoiceActTypes(TMaj& m) {
         add(jorvane::AddEditionToAllSites(m, e));
     };
     const char* officer = "Changement de nom par l'officier de l'état civil";
-    mention({"MN_NP_NM_FIL", "MN_5", officer, "14-2", "406", 10, 1});
-    mention({"MN_NP_NM_FIL_PAR_MAJ", "MN_5",
-             "Changement de nom par l'officier de l'état civil d'un parent", "14-2", nullptr, 11,
-             2});
-    mention({"MN_NP_NM_FIL_PAR_MIN", "MN_5",
-             "Changement de nom par l'officier de l'état civil du parent et de l'enfant", "14-2",
-             nullptr, 12, 3});
-    mention({"MN_NP_NM_FIL_CONJPART", "MN_5",
-             "Changement de nom par l'officier de l'état civil du conjoint ou partenaire", "14-2",
-             nullptr, 13, 4});
-    mention({"MM_NP_NM_FIL", "MM_3", officer, "44-2", "406", 4, 5});
+    mentions(
+        {{"MN_NP_NM_FIL", "MN_5", officer, "14-2", "406", 10, 1},
+         {"MN_NP_NM_FIL_PAR_MAJ", "MN_5",
+          "Changement de nom par l'officier de l'état civil d'un parent", "14-2", nullptr, 11, 2},
+         {"MN_NP_NM_FIL_PAR_MIN", "MN_5",
+          "Changement de nom par l'officier de l'état civil du parent et de l'enfant", "14-2",
+          nullptr, 12, 3},
+         {"MN_NP_NM_FIL_CONJPART", "MN_5",
+          "Changement de nom par l'officier de l'état civil du conjoint ou partenaire", "14-2",
+          nullptr, 13, 4},
+         {"MM_NP_NM_FIL", "MM_3", officer, "44-2", "406", 4, 5}});
     const char* birth = "Mention de naissance - Changement de nom par l'officier de l'état civil "
                         "- Création";
     document("MN_NP_NM_FIL",
@@ -125,15 +133,15 @@ quint8 AddNameChoiceActTypes(TMaj& m) {
     document("MM_NP_NM_FIL",
              "Mention de mariage - Changement de nom par l'officier de l'état civil - Création",
              "MM_NP_NM_FIL_CREATE");
-    mention({"MR_NP_NM_FIL", "MR_3", officer, "", nullptr, 3, 1});
-    mention({"MR_NP_NM_FIL_PAR_MIN", "MR_3",
-             "Changement de nom par l'officier de l'état civil du parent et de l'enfant", "",
-             nullptr, 4, 3});
-    mention({"MR_NP_NM_FIL_PAR_MAJ", "MR_3",
-             "Changement de nom par l'officier de l'état civil d'un parent", "", nullptr, 5, 2});
+    mentions({{"MR_NP_NM_FIL", "MR_3", officer, "", nullptr, 3, 1},
+              {"MR_NP_NM_FIL_PAR_MIN", "MR_3",
+               "Changement de nom par l'officier de l'état civil du parent et de l'enfant", "",
+               nullptr, 4, 3},
+              {"MR_NP_NM_FIL_PAR_MAJ", "MR_3",
+               "Changement de nom par l'officier de l'état civil d'un parent", "", nullptr, 5, 2}});
     add(jorvane::AddActType(m, QStringLiteral("MD_5"), u("Nom et prénoms"), QStringLiteral("MD"),
                             QVariant(), 5, QVariant(), QVariant()));
-    mention({"MD_NP_NM_PRN", "MD_5", "Complétude par prénom(s) et/ou NOM", "", nullptr, 1, 6});
+    mentions({{"MD_NP_NM_PRN", "MD_5", "Complétude par prénom(s) et/ou NOM", "", nullptr, 1, 6}});
     document("MD_NP_NM_PRN_CREATE",
              "Mention de décès - Complétude par prénom(s) et/ou NOM - Création",
              "MD_NP_NM_PRN_CREATE");

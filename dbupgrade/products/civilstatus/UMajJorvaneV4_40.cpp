@@ -143,12 +143,14 @@ quint8 Version40Body(TMajJorvaneV4& m) {
     // 6. Confirmation date; the consents of the minors go.
     add(m.AddColumn(QStringLiteral("EC_CHGT_PNM_ACTE"), QStringLiteral("DT_CONFIRMATION"),
                     m.VarCharType(8)));
+    std::vector<jorvane::TEditionDelete> consents;
     for (int k = 1; k <= 20; ++k)
-        add(jorvane::DeleteEdition(
-            m, QStringLiteral("N_CONSENT_CGT_NM_FIL_ENF") + QString::number(k),
-            u("Consentement de changement de nom par l'officier de l'état civil - %1 mineur plus "
-              "de 13 ans")
-                .arg(k == 1 ? QStringLiteral("1er") : QString::number(k) + u("ème"))));
+        consents.push_back(
+            {QStringLiteral("N_CONSENT_CGT_NM_FIL_ENF") + QString::number(k),
+             u("Consentement de changement de nom par l'officier de l'état civil - %1 mineur plus "
+               "de 13 ans")
+                 .arg(k == 1 ? QStringLiteral("1er") : QString::number(k) + u("ème"))});
+    add(jorvane::DeleteEditions(m, consents));
     m.AddProgress(10);
     // 7. Transcribed acts; two types.
     add(m.AddColumn(QStringLiteral("EC_MENTIONS"), QStringLiteral("ACTE_TRANSCRIT"),

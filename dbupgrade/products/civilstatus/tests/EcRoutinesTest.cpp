@@ -24,6 +24,47 @@ protected:
              "ALTER TABLE EC_REGISTRE ADD IDENTIFIANT_INSEE VARCHAR(2)");
         return true;
     }
+    // One side of a list against its calls one by one, as in a step, in a transaction rolled
+    // back after: prepare first (a refusal), then call with the reads counted, the statements
+    // matching failing made to fail and a script file of its own. The result and log rows, then
+    // the rows read after the call; the side keeps those rows, its reads and its script.
+    struct TSide {
+        int Reads = 0;
+        QString Written;
+        QStringList After;
+    };
+    QStringList sideOf(bool together, const char* failing, TSide& side,
+                       const std::function<void()>& prepare,
+                       const std::function<quint8(TMaj&, bool)>& call,
+                       const std::function<QStringList()>& read) {
+        auto maj = updater();
+        data->ADOCnx.beginTrans();
+        ++StepsRunning; // the keys kept as in a step
+        prepare();
+        countReads(side.Reads);
+        failOn(failing);
+        const QString name = together ? "List_together.sql" : "List_alone.sql";
+        maj->CreateScriptFile(name);
+        const int from = log.Count();
+        const quint8 r = call(*maj, together);
+        failOn({});
+        traceOff();
+        maj->CloseScriptFile();
+        --StepsRunning;
+        side.Written = script(name);
+        side.After = read();
+        data->ADOCnx.rollbackTrans();
+        ++TMaj::StateSerial; // what was read before the rollback is read again
+        return outcomeLines(r, from) << side.After;
+    }
+    // A side's script on the site as it was leaves the rows the side left.
+    void expectReplayed(const TSide& side, const std::function<QStringList()>& read) {
+        data->ADOCnx.beginTrans();
+        for (const QString& st : scriptStatements(side.Written))
+            replayStatement(st);
+        EXPECT_EQ(read(), side.After);
+        data->ADOCnx.rollbackTrans();
+    }
 };
 
 namespace {
@@ -857,8 +898,8 @@ TEST_P(EcRoutines, ActTypeLinksTogetherAsTheCallsOneAfterTheOther) {
         EXPECT_EQ(alone.filter("Les types et sous-types d'acte n'ont pas été récupérés.").size(),
                   1);
         if (postgres() && c.Links == &distinct) {
-            // The keys, the missing edition and the domains: one read each.
-            EXPECT_EQ(reads, 3);
+            // The keys (the missing edition among them) and the domains: one read each.
+            EXPECT_EQ(reads, 2);
         }
         // The list's script on the site as it was: the same links.
         data->ADOCnx.beginTrans();
@@ -866,6 +907,111 @@ TEST_P(EcRoutines, ActTypeLinksTogetherAsTheCallsOneAfterTheOther) {
             replayStatement(st);
         EXPECT_EQ(links(), linked);
         data->ADOCnx.rollbackTrans();
+    }
+}
+
+// Editions deleted as a list: the rows, result and rows left of the calls one after the other,
+// with an edition missing, one given twice, a link the engine refuses to delete and every
+// delete of the conditions failing; the script the list writes replays to the same rows.
+TEST_P(EcRoutines, EditionDeletesTogetherAsTheCallsOneAfterTheOther) {
+    OPEN_SITE();
+    ASSERT_TRUE(openAt21Columns());
+    {
+        auto maj = updater();
+        for (const char* code : {"E1", "E2", "E3"}) {
+            ASSERT_EQ(AddEditionToAllSites(*maj, letter(code)), 0);
+            ASSERT_EQ(AttachEditionToActTypes(*maj, code, "L", "M", "M1", ""), 0);
+            ASSERT_EQ(AddEditionCondition(*maj, code, "L", "A", "B", 2, 1, 0, 2, 0), 0);
+            ASSERT_EQ(AttachEditionToScenario(*maj, code, "L", "Scénario d'éditions - Naissance",
+                                              QVariant(), QVariant(), 1, 1),
+                      0);
+        }
+    }
+    const QByteArray e2 = QByteArray::number(number("SELECT ID_EDT FROM EC_EDITIONS WHERE CODE = "
+                                                    "'E2'"));
+    const QString keys =
+        rows("SELECT ID_EDT FROM EC_EDITIONS WHERE CODE IN ('E1', 'E2', 'E3')").join(",");
+    const auto left = [&] {
+        QStringList out = rows("SELECT CODE FROM EC_EDITIONS WHERE ID_EDT IN (" + keys + ")");
+        for (const char* table :
+             {"EC_EDT_SCN", "EC_EDT_CONDITION", "EC_COM_EDT", "EC_EDT_TACTE_SSTYPE"})
+            out << QString(table) + ":" +
+                       rows(QString("SELECT DISTINCT ID_EDITION FROM %1 WHERE ID_EDITION IN (%2)")
+                                .arg(table, keys))
+                           .join(",");
+        return out;
+    };
+    const std::vector<TEditionDelete> distinct = {
+        {"E1", "Un"}, {"E9", "Absente"}, {"E2", "Deux"}, {"E3", "Trois"}};
+    std::vector<TEditionDelete> repeated = distinct;
+    repeated.push_back({"E1", "Un encore"});
+    struct Case {
+        const char* Name;
+        const std::vector<TEditionDelete>* Editions;
+        const char* Failing;
+        bool Refused;
+    };
+    for (const Case& c :
+         {Case{"distinct", &distinct, "", false}, Case{"repeated", &repeated, "", false},
+          Case{"refused", &distinct, "", true},
+          Case{"failing", &distinct, "FROM (public\\.)?EC_EDT_CONDITION", false}}) {
+        SCOPED_TRACE(c.Name);
+        TSide side;
+        const auto outcome = [&](bool together) {
+            return sideOf(
+                together, c.Failing, side,
+                [&] {
+                    if (c.Refused && postgres()) {
+                        data->ADOCnx.execute(
+                            QString("CREATE FUNCTION refuse_essai() RETURNS trigger AS $$ BEGIN "
+                                    "IF OLD.ID_EDITION = %1 THEN RAISE EXCEPTION 'refus'; END IF; "
+                                    "RETURN OLD; END $$ LANGUAGE plpgsql")
+                                .arg(e2.constData()));
+                        exec("CREATE TRIGGER T_REFUS BEFORE DELETE ON EC_COM_EDT FOR EACH ROW "
+                             "EXECUTE FUNCTION refuse_essai()");
+                    } else if (c.Refused) {
+                        data->ADOCnx.execute(
+                            QString("CREATE TRIGGER T_REFUS BEFORE DELETE ON EC_COM_EDT WHEN "
+                                    "OLD.ID_EDITION = %1 BEGIN SELECT RAISE(ABORT, 'refus'); END")
+                                .arg(e2.constData()));
+                    }
+                },
+                [&](TMaj& maj, bool list) {
+                    if (list)
+                        return DeleteEditions(maj, *c.Editions);
+                    quint8 r = 0;
+                    for (const TEditionDelete& e : *c.Editions)
+                        r = TMaj::CombineResults(r, DeleteEdition(maj, e.Code, e.Name));
+                    return r;
+                },
+                left);
+        };
+        const QStringList alone = outcome(false);
+        EXPECT_EQ(outcome(true), alone);
+        EXPECT_EQ(alone.first(), "1") << alone.join("\n").toStdString();
+        EXPECT_EQ(alone.filter("L'édition n'a pas été retrouvée.").size(),
+                  c.Editions == &repeated ? 2 : 1);
+        if (*c.Failing) {
+            EXPECT_TRUE(side.After.contains("E1") && side.After.contains("E3"))
+                << side.After.join("\n").toStdString();
+            continue;
+        }
+        if (c.Refused) {
+            // The refused edition keeps its row and the links after the refused one.
+            EXPECT_EQ(side.After, QStringList({"E2", "EC_EDT_SCN:", "EC_EDT_CONDITION:",
+                                               "EC_COM_EDT:" + e2, "EC_EDT_TACTE_SSTYPE:" + e2}));
+            EXPECT_EQ(
+                alone.filter("Erreur lors de la suppression du rattachement au(x) site(s).").size(),
+                1);
+            continue;
+        }
+        EXPECT_EQ(side.After, QStringList({"EC_EDT_SCN:", "EC_EDT_CONDITION:", "EC_COM_EDT:",
+                                           "EC_EDT_TACTE_SSTYPE:"}));
+        if (postgres() && c.Editions == &distinct) {
+            // The editions' keys, the missing one's absence with them.
+            EXPECT_EQ(side.Reads, 1);
+        }
+        expectReplayed(side, left);
     }
 }
 
@@ -979,6 +1125,156 @@ TEST_P(EcRoutines, SubTypesAddedShiftOrdersWithOneReadEach) {
         if (!c.Refused)
             expected.insert(1, QString("%1|B_REF|1").arg(top + 4));
         EXPECT_EQ(table, expected) << out.join("\n").toStdString();
+    }
+}
+
+// Sub-types added as a list: the rows, result, keys and orders of the calls one after the other,
+// with an add already there, one given twice, shifts under the same act type moving the orders
+// the next add reads, one that moves nothing, one under a missing act type, one whose editable
+// values are rebuilt, a template with a quote, a colon and a backslash, and a label the engine
+// refuses (or every insert refused); the
+// script the list writes replays to the same rows.
+TEST_P(EcRoutines, SubTypeAddsTogetherAsTheCallsOneAfterTheOther) {
+    OPEN_SITE();
+    ASSERT_TRUE(openAt21Columns());
+    exec(
+        "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (90, 37, 'A1', 1);"
+        "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (91, 37, 'A2', 2);"
+        "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (92, 37, 'A3', 3);"
+        "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (93, 37, 'A98', 98);"
+        "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (94, 37, 'A99', 99)");
+    struct Add {
+        const char *Type, *Code, *Label;
+        int Order;
+    };
+    std::vector<TSubTypeAdd> adds;
+    for (const Add& a : std::vector<Add>{{"MN_8", "A_NEW", "Nouveau", 2},
+                                         {"MN_8", "A3", "Déjà là", 1},
+                                         {"MN_8", "A_NEW2", "Second", 2},
+                                         {"MN_8", "A_NEW", "Deux fois", 1},
+                                         {"MN_8", "A_END", "Dernier", 50},
+                                         {"MN_8", "A_TOP", "Haut", 4},
+                                         {"MN_ABSENT", "C_ORPHAN", "Sans type", 1},
+                                         {"MN_1", "B_REF", "Refusé", 1},
+                                         {"MN_1", "B_AFTER", "Après", 1}}) {
+        TSubTypeAdd add{a.Type, a.Code, {}};
+        add.Values.Label = QString::fromUtf8(a.Label);
+        add.Values.Order = a.Order;
+        add.Values.Auto = 1;
+        add.Values.Template = QString::fromUtf8("{\\rtf1 Note : l'acte \\'e9}");
+        adds.push_back(add);
+    }
+    adds[5].Values.RebuildEditableValues = true; // its rows between two runs of adds
+    const auto table = [&] {
+        return rows("SELECT S.ID_STYPE, S.ID_TYPE_ACTE, S.CODE, S.SSTYPE, S.NUM_ORD, S.AUTO, "
+                    "S.TRAME_TXT FROM EC_SSTYPE S WHERE S.ID_TYPE_ACTE IN (0, 37) OR S.CODE LIKE "
+                    "'B\\_%' ESCAPE '\\' ORDER BY S.ID_TYPE_ACTE, S.NUM_ORD, S.CODE");
+    };
+    const TRefusal refusal{"INSERT", "EC_SSTYPE", "SSTYPE", "Refusé"};
+    for (const TRefusalCase& c : refusalCases("INTO (public\\.)?EC_SSTYPE")) {
+        SCOPED_TRACE(std::string(c.Failing) + (c.Refused ? "refused" : ""));
+        TSide side;
+        const auto outcome = [&](bool together) {
+            return sideOf(
+                together, c.Failing, side,
+                [&] {
+                    if (c.Refused)
+                        refuse(refusal.When, refusal.Table, refusal.Column, refusal.Value);
+                },
+                [&](TMaj& maj, bool list) {
+                    if (list)
+                        return AddActSubTypes(maj, adds);
+                    quint8 r = 0;
+                    for (const TSubTypeAdd& a : adds)
+                        r = TMaj::CombineResults(
+                            r, AddActSubType(maj, a.ActTypeCode, a.Code, a.Values));
+                    return r;
+                },
+                table);
+        };
+        const QStringList alone = outcome(false);
+        EXPECT_EQ(outcome(true), alone);
+        EXPECT_EQ(alone.filter("Sous-type d'acte/document/mention déjà existant").size(),
+                  *c.Failing ? 1 : 2)
+            << alone.join("\n").toStdString();
+        if (*c.Failing) {
+            EXPECT_EQ(alone.first(), "2");
+            continue;
+        }
+        EXPECT_EQ(alone.first(), c.Refused ? "2" : "0");
+        EXPECT_EQ(side.After.filter("|37|").join(",").count("|37|"), 9);
+        if (c.Refused)
+            continue;
+        if (postgres()) {
+            // One read for each run of adds, besides the rebuild's own.
+            int rebuild = 0;
+            auto maj = updater();
+            countReads(rebuild);
+            data->ADOCnx.beginTrans();
+            SetMentionEditableValues(*maj, "A_TOP");
+            data->ADOCnx.rollbackTrans();
+            traceOff();
+            EXPECT_EQ(side.Reads, 2 + rebuild);
+        }
+        expectReplayed(side, table);
+    }
+}
+
+// Sub-types updated as a list: the rows, result and sub-types of the calls one after the other,
+// with a sub-type given twice, one missing, one under a missing act type, and a label the engine
+// refuses (or every update refused).
+TEST_P(EcRoutines, SubTypeUpdatesTogetherAsTheCallsOneAfterTheOther) {
+    OPEN_SITE();
+    ASSERT_TRUE(openAt21Columns());
+    std::vector<TSubTypeUpdate> updates;
+    for (const auto& [code, type, label, order] :
+         std::vector<std::tuple<const char*, const char*, const char*, int>>{
+             {"N1_LEG", "N1", "Légitimé", 4},
+             {"N6_N", "N6", "Premier", 1},
+             {"N6_ABSENT", "N6", "Absent", 2},
+             {"N6_JDN", "NX", "Sans type", 3},
+             {"N6_N", "N6", "Second", 2},
+             {"N6_JDN", "N6", "Refusé", 5}}) {
+        TSubTypeUpdate u{code, type, {}};
+        u.Values.Label = QString::fromUtf8(label);
+        u.Values.Order = order;
+        u.Values.Template = QString::fromUtf8("{\\rtf1 Note : l'acte}");
+        u.Values.Pfecd = QStringLiteral("406");
+        updates.push_back(u);
+    }
+    const TRefusal refusal{"UPDATE", "EC_SSTYPE", "SSTYPE", "Refusé"};
+    for (const TRefusalCase& c : refusalCases("UPDATE (public\\.)?EC_SSTYPE")) {
+        SCOPED_TRACE(std::string(c.Failing) + (c.Refused ? "refused" : ""));
+        int reads = 0;
+        const auto outcome = [&](bool together) {
+            auto maj = updater();
+            return outcomeOf(
+                c.Refused ? &refusal : nullptr, c.Failing, reads,
+                [&] {
+                    if (together)
+                        return UpdateActSubTypesByCode(*maj, updates);
+                    quint8 r = 0;
+                    for (const TSubTypeUpdate& u : updates)
+                        r = TMaj::CombineResults(
+                            r, UpdateActSubTypeByCode(*maj, u.Code, u.ActTypeCode, u.Values));
+                    return r;
+                },
+                "SELECT CODE, ID_TYPE_ACTE, SSTYPE, NUM_ORD, TRAME_TXT, CD_PFECD FROM EC_SSTYPE "
+                "WHERE CODE IN ('N1_LEG', 'N6_N', 'N6_JDN') ORDER BY CODE");
+        };
+        const QStringList alone = outcome(false);
+        EXPECT_EQ(outcome(true), alone);
+        EXPECT_EQ(alone.filter("Sous-type d'acte/document/mention non trouvé").size(), 1);
+        if (c.Refused || *c.Failing) {
+            EXPECT_EQ(alone.first(), "2");
+            continue;
+        }
+        EXPECT_EQ(alone.first(), "0");
+        EXPECT_EQ(alone.filter(QRegularExpression("^N6_N\\|\\d+\\|Second\\|2\\|")).size(), 1)
+            << alone.join("\n").toStdString();
+        if (postgres()) {
+            EXPECT_EQ(reads, 1);
+        }
     }
 }
 
