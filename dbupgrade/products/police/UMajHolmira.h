@@ -116,6 +116,9 @@ public:
     // group to their own lookups, when its read fails or elsewhere.
     bool LookUpRegistrationNumbers(const std::set<qlonglong>& numbers,
                                    std::map<qlonglong, QStringList>& known);
+    // On PostgreSQL, the staff keys of 45 of each table with several of them set by one
+    // statement: the table.column names so set (a refused table's are left out).
+    std::set<QString> SetPersonKeysTogether();
 
     // ---- step 49 ----
     quint8 LinkBalanceDockets(int headingRow);

@@ -2,6 +2,7 @@
 // numbers, then the new columns, data, labels, involved staff and rights of 46.
 #include "UMajHolmira.h"
 
+#include "UDbServices.h"
 #include "UDbType.h"
 #include "UMajReports.h"
 #include "URequete.h"
@@ -12,8 +13,10 @@
 #include <QDate>
 #include <QSet>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace dbupgrade {
 
@@ -238,6 +241,60 @@ bool TMajHolmira::LookUpRegistrationNumbers(const std::set<qlonglong>& numbers,
     return ok;
 }
 
+std::set<QString> TMajHolmira::SetPersonKeysTogether() {
+    // PostgreSQL writes a new version of each row it updates: the key columns of one table set
+    // by one statement write its rows once instead of once a column.
+    const QString staff =
+        QStringLiteral("(SELECT MATRICULE, MAX(ID_PERS) AS ID_PERS FROM GPM_PERS GROUP BY "
+                       "MATRICULE)");
+    std::map<QString, std::vector<const TPersonColumn*>> byTable;
+    for (const TPersonColumn& c : personColumns)
+        if (c.From && c.From[0] != '*' && QLatin1String(c.Column) != QLatin1String("ID_P_DECL_TR"))
+            byTable[QLatin1String(c.Table)].push_back(&c);
+    std::set<QString> done;
+    for (const auto& [table, columns] : byTable) {
+        if (columns.size() < 2)
+            continue;
+        // A column is set where its number is a staff member's, kept elsewhere; rows of no
+        // staff member at all are left as they are.
+        QStringList sets, keys, joins, matched;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const QString n = QString::number(i);
+            const QString column = QLatin1String(columns[i]->Column);
+            sets << column + QStringLiteral(" = COALESCE(V.K") + n + QStringLiteral(", ") + table +
+                        u'.' + column + u')';
+            keys << u'P' + n + QStringLiteral(".ID_PERS AS K") + n;
+            joins << QStringLiteral(" LEFT JOIN ") + staff + QStringLiteral(" P") + n +
+                         QStringLiteral(" ON P") + n + QStringLiteral(".MATRICULE = X.") +
+                         QLatin1String(columns[i]->From);
+            matched << u'P' + n + QStringLiteral(".ID_PERS IS NOT NULL");
+        }
+        TRequete q(RunConnexion());
+        q.SetSql(QStringLiteral("UPDATE %1 SET %2 FROM (SELECT X.ctid AS RID, %3 FROM %1 X%4 "
+                                "WHERE %5) V WHERE %1.ctid = V.RID")
+                     .arg(table, sets.join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")),
+                          joins.join(QString()), matched.join(QStringLiteral(" OR "))));
+        // Refused, it is undone and its columns go one statement each, which name the refusal
+        // in the error log as they always did.
+        bool ok = false;
+        {
+            struct TMuted {
+                std::function<void(const QString&, const QString&)> Saved =
+                    std::exchange(Services().LogError, [](const QString&, const QString&) {});
+                ~TMuted() { Services().LogError = std::move(Saved); }
+            } muted;
+            ok = RunQuietForgotten(q);
+        }
+        if (!ok)
+            continue;
+        if (!ScriptFile.isEmpty())
+            Services().AppendScriptLine(ScriptFile, q.GetTraceText());
+        for (const TPersonColumn* c : columns)
+            done.insert(table + u'.' + QLatin1String(c->Column));
+    }
+    return done;
+}
+
 quint8 TMajHolmira::UpdateToVersion45() {
     const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 45"), 45);
     quint8 result = 0;
@@ -256,11 +313,15 @@ quint8 TMajHolmira::UpdateToVersion45() {
         runIndex.Add(QStringLiteral("IDX_GPM45_MATRICULE"), QStringLiteral("GPM_PERS"),
                      QStringLiteral("MATRICULE"));
     if (Kind() == ado::tbSQLite || Kind() == ado::tbPostGre) {
+        const std::set<QString> together = Kind() == ado::tbPostGre && !IsScriptOnly()
+                                               ? SetPersonKeysTogether()
+                                               : std::set<QString>();
         // One statement per column: the highest key of the registration number (the one the
         // staff loop below leaves last), the found objects within the declaring agent's period,
         // an open period running to today; rows of no staff member left as they are.
         for (const TPersonColumn& c : personColumns) {
-            if (!c.From || c.From[0] == '*')
+            if (!c.From || c.From[0] == '*' ||
+                together.count(QLatin1String(c.Table) + u'.' + QLatin1String(c.Column)))
                 continue;
             const QString table = QLatin1String(c.Table);
             const QString from = table + u'.' + QLatin1String(c.From);

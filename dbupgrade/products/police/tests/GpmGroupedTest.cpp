@@ -4,6 +4,7 @@
 // they go row by row themselves.
 #include "GpmFixture.h"
 
+#include <QRegularExpression>
 #include <functional>
 
 using namespace dbupgrade;
@@ -413,5 +414,90 @@ TEST_P(GpmGrouped, RegistrationNumbersLookedUpTogetherAsOneByOne) {
         EXPECT_TRUE(alone.contains("8|7;7;8;9")) << alone.join("\n").toStdString();
         EXPECT_EQ(alone.contains("4|8,9,8,9"), !refused) << alone.join("\n").toStdString();
         EXPECT_EQ(alone.first(), refused ? "2" : "0");
+    }
+}
+
+// The staff keys of 45 of a table with several of them, set by one statement on PostgreSQL: the
+// rows, report, errors and result of one statement a column, with a column already there, a
+// number held by two staff members, one held by nobody and a key the server refuses to write;
+// the live script replays to the same rows.
+TEST_P(GpmGrouped, PersonKeysOfATableSetTogetherAsOneColumnAtATime) {
+    if (postgres()) {
+        KALMORA_REQUIRE_POSTGRES(pg_);
+        (void)pg_;
+    }
+    const char* dirty =
+        "ALTER TABLE GPM_TA ADD ID_P_AGENT INTEGER\n"
+        "INSERT INTO GPM_TA (ID_PK_TA, AGENT, REDACTEUR, ID_P_AGENT) VALUES (6, 99, 4, 77)\n"
+        "INSERT INTO GPM_TA (ID_PK_TA, AGENT, REDACTEUR, ID_P_AGENT) VALUES (7, NULL, NULL, 55)\n"
+        "UPDATE GPM_FOURAUTO SET VERB_MAT = 4, INTER_MAT = 98 WHERE NUM_FOURAUTO = 2\n"
+        "UPDATE GPM_AFFAIRE SET MATR_CLOT_AF = 4 WHERE NUM_AF = 2";
+    const QStringList written = {
+        "SELECT ID_PK_TA, ID_P_AGENT, ID_P_REDACTEUR FROM GPM_TA ORDER BY ID_PK_TA",
+        "SELECT NUM_FOURAUTO, ID_P_ENREG, ID_P_VERB, ID_P_INTER, ID_P_VERB2 FROM GPM_FOURAUTO "
+        "ORDER BY NUM_FOURAUTO",
+        "SELECT NUM_AF, ID_P_OUV_AF, ID_P_CLOT_AF FROM GPM_AFFAIRE ORDER BY NUM_AF",
+        "SELECT ID_FA, ID_P_CAPT, ID_P_ENREG FROM GPM_FOURANIMAL ORDER BY ID_FA"};
+    const QString together = "\\.ctid = V\\.RID";
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused write" : "written");
+        QString sql;
+        const auto outcome = [&](bool grouped) {
+            TearDown();
+            SetUp();
+            QStringList out;
+            if (!openSite())
+                return out;
+            execLines(dirty);
+            errors.clear();
+            if (refused)
+                refuse("UPDATE", "GPM_TA", "ID_P_REDACTEUR", "9");
+            auto gpm = updater();
+            failOn(grouped ? QString() : together);
+            const int from = log.Count();
+            gpm->CreateScriptFile("Holmira_45.sql");
+            data->ADOCnx.beginTrans();
+            out << QString::number(gpm->UpdateToVersion45());
+            gpm->CloseScriptFile();
+            failOn({});
+            for (int i = from; i < log.Count(); ++i)
+                out << log.Rows[size_t(i)].Text + " | " +
+                           QString::number(log.Rows[size_t(i)].Status) + " | " +
+                           log.Rows[size_t(i)].Details.join(" / ");
+            out << errors;
+            for (const QString& s : written)
+                out << rows(s);
+            data->ADOCnx.rollbackTrans();
+            sql = script("Holmira_45.sql");
+            return out;
+        };
+        const QStringList alone = outcome(false);
+        const QStringList grouped = outcome(true);
+        EXPECT_EQ(grouped.join("\n").toStdString(), alone.join("\n").toStdString());
+        // Number 99 is nobody's: the key already there stays; 4 is held by staff 8 and 9.
+        EXPECT_TRUE(alone.contains("6|77|" + QString(refused ? "" : "9")))
+            << alone.join("\n").toStdString();
+        EXPECT_TRUE(alone.contains("7|55|")) << alone.join("\n").toStdString();
+        EXPECT_TRUE(alone.contains("2|7|9||")) << alone.join("\n").toStdString();
+        EXPECT_EQ(alone.first(), refused ? "2" : "0");
+        // The refused table's statement is undone and left out of the script.
+        EXPECT_EQ(sql.contains(QRegularExpression("GPM_TA SET .*ctid",
+                                                  QRegularExpression::CaseInsensitiveOption)),
+                  postgres() && !refused)
+            << sql.toStdString();
+        if (refused)
+            continue;
+        // The live script brings a fresh site to the same rows.
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(openSite());
+        execLines(dirty);
+        for (const QString& st : scriptStatements(sql))
+            data->ADOCnx.execute(st);
+        cnx->RefreshTables();
+        QStringList replayed;
+        for (const QString& s : written)
+            replayed << rows(s);
+        EXPECT_EQ(replayed, grouped.mid(grouped.size() - replayed.size()));
     }
 }
