@@ -133,6 +133,13 @@ protected:
     static std::vector<TRefusalCase> refusalCases(const char* failing) {
         return {{false, ""}, {false, failing}, {true, ""}};
     }
+    // The calls one by one, their results combined as a step combines them.
+    template <class Items, class Call> static quint8 oneByOne(const Items& items, Call call) {
+        quint8 r = 0;
+        for (const auto& item : items)
+            r = dbupgrade::TMaj::CombineResults(r, call(item));
+        return r;
+    }
     QStringList outcomeOf(const TRefusal* refusal, const char* failing, int& reads,
                           const std::function<quint8()>& call, const QString& read) {
         data->ADOCnx.beginTrans();

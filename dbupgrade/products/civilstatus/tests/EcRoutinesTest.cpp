@@ -608,10 +608,9 @@ TEST_P(EcRoutines, RightNamesTogetherAsTheCallsOneAfterTheOther) {
                 [&] {
                     if (together)
                         return maj->RenameRightsOfStep(rights);
-                    quint8 r = 0;
-                    for (const auto& [code, name] : rights)
-                        r = TMaj::CombineResults(r, maj->RenameRightOfStep(code, name));
-                    return r;
+                    return oneByOne(rights, [&](const auto& right) {
+                        return maj->RenameRightOfStep(right.first, right.second);
+                    });
                 },
                 "SELECT CODE, NOM FROM VQ_ELEMENTS WHERE CODE LIKE '09%' ORDER BY CODE");
         };
@@ -667,15 +666,11 @@ TEST_P(EcRoutines, LabelsTogetherAsTheCallsOneAfterTheOther) {
                 const QString scriptName = together ? "Labels_together.sql" : "Labels_alone.sql";
                 maj->CreateScriptFile(scriptName);
                 const int from = log.Count();
-                quint8 r = 0;
-                if (together) {
-                    r = AddLabels(*maj, labels);
-                } else {
-                    for (const TLabel& l : labels)
-                        r = TMaj::CombineResults(r, AddLabel(*maj, l.FamilyCode, l.Code, l.Libelle,
-                                                             l.Complement, l.Order, l.SubTitle,
-                                                             l.Colour, l.System, l.Hidden, l.Site));
-                }
+                const quint8 r =
+                    together ? AddLabels(*maj, labels) : oneByOne(labels, [&](const TLabel& l) {
+                        return AddLabel(*maj, l.FamilyCode, l.Code, l.Libelle, l.Complement,
+                                        l.Order, l.SubTitle, l.Colour, l.System, l.Hidden, l.Site);
+                    });
                 failOn({});
                 traceOff();
                 maj->CloseScriptFile();
@@ -869,15 +864,12 @@ TEST_P(EcRoutines, ActTypeLinksTogetherAsTheCallsOneAfterTheOther) {
             const QString scriptName = together ? "Links_together.sql" : "Links_alone.sql";
             maj->CreateScriptFile(scriptName);
             const int from = log.Count();
-            quint8 r = 0;
-            if (together) {
-                r = AttachEditionsToActTypes(*maj, *c.Links);
-            } else {
-                for (const TActTypeLink& l : *c.Links)
-                    r = TMaj::CombineResults(
-                        r, AttachEditionToActTypes(*maj, l.Code, l.Name, l.RegisterType,
-                                                   l.ActTypeCode, l.SubTypeCode));
-            }
+            const quint8 r =
+                together ? AttachEditionsToActTypes(*maj, *c.Links)
+                         : oneByOne(*c.Links, [&](const TActTypeLink& l) {
+                               return AttachEditionToActTypes(*maj, l.Code, l.Name, l.RegisterType,
+                                                              l.ActTypeCode, l.SubTypeCode);
+                           });
             failOn({});
             traceOff();
             maj->CloseScriptFile();
@@ -979,10 +971,9 @@ TEST_P(EcRoutines, EditionDeletesTogetherAsTheCallsOneAfterTheOther) {
                 [&](TMaj& maj, bool list) {
                     if (list)
                         return DeleteEditions(maj, *c.Editions);
-                    quint8 r = 0;
-                    for (const TEditionDelete& e : *c.Editions)
-                        r = TMaj::CombineResults(r, DeleteEdition(maj, e.Code, e.Name));
-                    return r;
+                    return oneByOne(*c.Editions, [&](const TEditionDelete& e) {
+                        return DeleteEdition(maj, e.Code, e.Name);
+                    });
                 },
                 left);
         };
@@ -1042,11 +1033,9 @@ TEST_P(EcRoutines, TemplatesTogetherAsTheCallsOneAfterTheOther) {
                 [&] {
                     if (together)
                         return SetActSubTypeTemplates(*maj, templates);
-                    quint8 r = 0;
-                    for (const TSubTypeTemplate& t : templates)
-                        r = TMaj::CombineResults(
-                            r, SetActSubTypeTemplate(*maj, t.Code, t.ActTypeCode, t.Template));
-                    return r;
+                    return oneByOne(templates, [&](const TSubTypeTemplate& t) {
+                        return SetActSubTypeTemplate(*maj, t.Code, t.ActTypeCode, t.Template);
+                    });
                 },
                 "SELECT CODE, TRAME_TXT, CASE WHEN TRAME_TXT IS NULL THEN 'nul' END FROM "
                 "EC_SSTYPE WHERE CODE IN ('N1_LEG', 'N6_N', 'N6_JDN') ORDER BY CODE");
@@ -1184,11 +1173,9 @@ TEST_P(EcRoutines, SubTypeAddsTogetherAsTheCallsOneAfterTheOther) {
                 [&](TMaj& maj, bool list) {
                     if (list)
                         return AddActSubTypes(maj, adds);
-                    quint8 r = 0;
-                    for (const TSubTypeAdd& a : adds)
-                        r = TMaj::CombineResults(
-                            r, AddActSubType(maj, a.ActTypeCode, a.Code, a.Values));
-                    return r;
+                    return oneByOne(adds, [&](const TSubTypeAdd& a) {
+                        return AddActSubType(maj, a.ActTypeCode, a.Code, a.Values);
+                    });
                 },
                 table);
         };
@@ -1253,11 +1240,9 @@ TEST_P(EcRoutines, SubTypeUpdatesTogetherAsTheCallsOneAfterTheOther) {
                 [&] {
                     if (together)
                         return UpdateActSubTypesByCode(*maj, updates);
-                    quint8 r = 0;
-                    for (const TSubTypeUpdate& u : updates)
-                        r = TMaj::CombineResults(
-                            r, UpdateActSubTypeByCode(*maj, u.Code, u.ActTypeCode, u.Values));
-                    return r;
+                    return oneByOne(updates, [&](const TSubTypeUpdate& u) {
+                        return UpdateActSubTypeByCode(*maj, u.Code, u.ActTypeCode, u.Values);
+                    });
                 },
                 "SELECT CODE, ID_TYPE_ACTE, SSTYPE, NUM_ORD, TRAME_TXT, CD_PFECD FROM EC_SSTYPE "
                 "WHERE CODE IN ('N1_LEG', 'N6_N', 'N6_JDN') ORDER BY CODE");
@@ -1365,11 +1350,9 @@ TEST_P(EcRoutines, DeskItemsTogetherAsTheCallsOneAfterTheOther) {
                     [&] {
                         if (together)
                             return desk.AddOrUpdateItems(*items);
-                        quint8 r = 0;
-                        for (const TMajMainMenu::TItem& i : *items)
-                            r = TMaj::CombineResults(
-                                r, desk.AddOrUpdateItem(i.Id, i.Caption, i.ResourceName));
-                        return r;
+                        return oneByOne(*items, [&](const TMajMainMenu::TItem& i) {
+                            return desk.AddOrUpdateItem(i.Id, i.Caption, i.ResourceName);
+                        });
                     },
                     "SELECT ID, CAPTION, RESOURCENAME FROM MENU_ITEMS ORDER BY ID");
             };
@@ -1429,13 +1412,14 @@ TEST_P(EcRoutines, ProductRightsAndGroupGrantsTogetherAsTheCallsOneAfterTheOther
                             return TMaj::CombineResults(
                                 added, maj->AddRightsToGroups("EC_ADM", granted, "EC"));
                         }
-                        quint8 r = 0;
-                        for (const TMaj::TNewRight& n : *rights)
-                            r = TMaj::CombineResults(
-                                r, maj->AddRightForApplication(n.Code, n.Type, n.Label, "EC"));
-                        for (const QString& g : granted)
-                            r = TMaj::CombineResults(r, maj->AddRightToGroups("EC_ADM", g, "EC"));
-                        return r;
+                        // One after the other: the grants only once every right is added.
+                        const quint8 added = oneByOne(*rights, [&](const TMaj::TNewRight& n) {
+                            return maj->AddRightForApplication(n.Code, n.Type, n.Label, "EC");
+                        });
+                        return TMaj::CombineResults(added, oneByOne(granted, [&](const QString& g) {
+                                                        return maj->AddRightToGroups("EC_ADM", g,
+                                                                                     "EC");
+                                                    }));
                     },
                     "SELECT E.CODE, E.NOM, E.ID_ELEMENT, G.ID_GROUP FROM VQ_ELEMENTS E LEFT JOIN "
                     "VQ_DRT_GROUPES G ON G.ID_ELEMENT = E.ID_ELEMENT WHERE E.CODE LIKE '09%' "
