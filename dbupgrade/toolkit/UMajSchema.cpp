@@ -157,7 +157,7 @@ struct TKeptAnswers {
     QHash<QString, TKeptAnswer> answers;
 };
 TKeptAnswers& keptAnswers() {
-    static TKeptAnswers kept;
+    thread_local TKeptAnswers kept; // the generation is the program's, the answers a thread's
     return kept;
 }
 
