@@ -18,4 +18,7 @@ void BindParameters(TRequete& q, const QString& statement, const QVariantList& v
 // Opens a read with its values bound, errors shown, under its own statement guard.
 bool OpenRead(TRequete& q, const QString& statement, const QVariantList& values);
 
+// Drops the catalogue answers the existence checks keep (at the end of each step).
+void ForgetKeptCatalogueAnswers();
+
 } // namespace dbupgrade

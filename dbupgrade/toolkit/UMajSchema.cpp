@@ -141,6 +141,159 @@ QStringList nameForms(const QString& name) {
     return forms;
 }
 
+// PostgreSQL: what the catalogue answered of a table's columns ('C'), indexes ('I') or
+// constraints ('K'), by the forms of its name, kept while the data layer's catalogue generation
+// stays the one it was read at, so that a step's checks of one table read it once. The toolkit's
+// own change of a table amends that table's answers (see ownChange).
+struct TKeptAnswer {
+    QChar kind;
+    QString schemaForm;
+    QStringList forms;
+    std::vector<QStringList> found;
+};
+struct TKeptAnswers {
+    const Connection* connection = nullptr;
+    quint64 generation = 0;
+    QHash<QString, TKeptAnswer> answers;
+};
+TKeptAnswers& keptAnswers() {
+    thread_local TKeptAnswers kept; // the generation is the program's, the answers a thread's
+    return kept;
+}
+
+QString answerKey(QChar kind, const QString& schemaForm, const QStringList& forms) {
+    return kind + schemaForm + u'\x1f' + forms.join(u'\x1f');
+}
+
+// The answer kept under key, or none; every answer is dropped once the catalogue may have moved.
+const std::vector<QStringList>* keptAnswer(const Connection& c, const QString& key) {
+    TKeptAnswers& kept = keptAnswers();
+    if (kept.connection != &c || kept.generation != Connection::catalogueGeneration()) {
+        kept.answers.clear();
+        return nullptr;
+    }
+    const auto it = kept.answers.constFind(key);
+    return it == kept.answers.constEnd() ? nullptr : &it->found;
+}
+
+// Keeps what a read begun at generation readAt answered, unless anything moved since.
+void keepAnswer(const Connection& c, quint64 readAt, QChar kind, const QString& schemaForm,
+                const QStringList& forms, const std::vector<QStringList>& found) {
+    if (c.engine() != tbPostGre || readAt != Connection::catalogueGeneration())
+        return;
+    TKeptAnswers& kept = keptAnswers();
+    if (kept.connection != &c || kept.generation != readAt) {
+        kept.answers.clear();
+        kept.connection = &c;
+        kept.generation = readAt;
+    }
+    kept.answers.insert(answerKey(kind, schemaForm, forms), {kind, schemaForm, forms, found});
+}
+
+} // namespace
+
+void ForgetKeptCatalogueAnswers() {
+    keptAnswers().answers.clear();
+}
+
+namespace {
+
+// A name PostgreSQL folds to small letters, and that names nothing else once folded.
+bool plainName(const QString& name) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return plain.match(name).hasMatch();
+}
+
+// What the toolkit's own statement did to a table.
+enum class TOwnChange {
+    AddPlainColumn, // a column without key, check or NOT NULL
+    AddColumn,      // with any of them
+    DropColumn,     // name dropped
+    RenameColumn,   // name renamed to newName
+    AddIndex,       // index name
+    AddForeignKey,  // constraint name
+    CreateTable,    // the table itself, by a plain CREATE TABLE
+    Other,          // anything else: every answer dropped
+};
+
+// Right after the toolkit's statement on `table` succeeded, with the catalogue generation taken
+// just before it: when that statement alone moved the generation, the table's answers that the
+// change leaves true are kept, amended as the engine stores the names, and all others dropped.
+// Anything else (a script-only run, another statement in between, a quoted name, a schema not
+// in small letters) drops every answer, so that the next check reads the catalogue.
+void ownChange(const TRunConnexion& run, quint64 before, const QString& table, TOwnChange change,
+               const QString& name = {}, const QString& newName = {}) {
+    TKeptAnswers& kept = keptAnswers();
+    Connection* c = live(run);
+    const QString s = schema(run);
+    if (!c || kept.connection != c || kept.generation != before ||
+        Connection::catalogueGeneration() != before + 1 || !plainName(table) ||
+        (change != TOwnChange::CreateTable && !plainName(name)) ||
+        (change == TOwnChange::RenameColumn && !plainName(newName)) ||
+        change == TOwnChange::Other || s.isEmpty() || s != s.toLower()) {
+        kept.answers.clear();
+        return;
+    }
+    const QString folded = table.toLower();
+    QHash<QString, TKeptAnswer> answers;
+    for (auto it = kept.answers.cbegin(); it != kept.answers.cend(); ++it) {
+        TKeptAnswer a = it.value();
+        if (a.kind == u'T') {
+            // The tables listed change only by the table made, under the session's schema.
+            const qsizetype in = a.forms.indexOf(s);
+            if (change == TOwnChange::CreateTable && in >= 0 &&
+                !a.found[size_t(in)].contains(folded))
+                a.found[size_t(in)] << folded;
+            if (change != TOwnChange::CreateTable || in >= 0)
+                answers.insert(it.key(), std::move(a));
+            continue;
+        }
+        const qsizetype at = a.forms.indexOf(folded);
+        // Only the table the statement named in the session's schema; its children or
+        // dependants may have changed too and are read again.
+        if (a.schemaForm != s || at < 0 || a.forms.first().toLower() != folded)
+            continue;
+        QStringList& names = a.found[size_t(at)];
+        bool keep = false;
+        switch (change) {
+        case TOwnChange::AddPlainColumn:
+        case TOwnChange::AddColumn:
+            keep = a.kind == u'C' || change == TOwnChange::AddPlainColumn;
+            if (a.kind == u'C')
+                names << name.toLower();
+            break;
+        case TOwnChange::DropColumn:
+            keep = a.kind == u'C';
+            names.removeAll(name.toLower());
+            break;
+        case TOwnChange::RenameColumn:
+            keep = a.kind == u'C' && names.contains(name.toLower());
+            names.replaceInStrings(
+                QRegularExpression(u'^' + QRegularExpression::escape(name.toLower()) + u'$'),
+                newName.toLower());
+            break;
+        case TOwnChange::AddIndex:
+            keep = true;
+            if (a.kind == u'I')
+                names << name.toLower();
+            break;
+        case TOwnChange::AddForeignKey:
+            keep = a.kind == u'C' || a.kind == u'K';
+            if (a.kind == u'K')
+                names << name.toLower();
+            break;
+        case TOwnChange::CreateTable:
+        case TOwnChange::Other:
+            break;
+        }
+        // The statement succeeded on the folded name: the table is there under it.
+        if (keep && (a.kind != u'C' || !names.isEmpty()))
+            answers.insert(it.key(), std::move(a));
+    }
+    kept.answers = std::move(answers);
+    kept.generation = before + 1;
+}
+
 QString bracketed(const QString& table) {
     return QStringLiteral("[dbo].[") + table + u']';
 }
@@ -150,6 +303,16 @@ bool run(TMaj& m, int row, const QString& sql) {
         return true;
     TMaj::AddErrorDetails(row);
     return false;
+}
+
+// Runs the toolkit's own statement on a table and tells the answers kept what it did.
+bool runOwn(TMaj& m, int row, const QString& sql, const QString& table, TOwnChange change,
+            const QString& name = {}, const QString& newName = {}) {
+    const quint64 before = Connection::catalogueGeneration();
+    if (!run(m, row, sql))
+        return false;
+    ownChange(m.RunConnexion(), before, table, change, name, newName);
+    return true;
 }
 
 quint8 finish(int row, quint8 result) {
@@ -502,6 +665,53 @@ std::optional<bool> postgresTableExists(Connection& c, const QString& s, const Q
     return false;
 }
 
+// PostgreSQL: the same answer from every table of the schema's forms listed in one read, kept
+// for the checks of other names. Nothing for a name beyond ASCII (whose small letters the
+// engine may make otherwise) or when the read fails.
+std::optional<bool> keptTableExists(Connection& c, const QString& s, const QString& name) {
+    for (const QChar ch : name)
+        if (ch.unicode() > 127)
+            return std::nullopt;
+    QStringList forms{s};
+    for (const QString& f : {s.toUpper(), s.toLower()})
+        if (!forms.contains(f))
+            forms << f;
+    std::vector<QStringList> found;
+    const std::vector<QStringList>* known = keptAnswer(c, answerKey(u'T', QString(), forms));
+    if (!known) {
+        SchemaStatement st;
+        st.sql = QStringLiteral("SELECT n.nspname AS \"TABLE_SCHEMA\", c.relname AS "
+                                "\"TABLE_NAME\" FROM pg_catalog.pg_namespace n JOIN "
+                                "pg_catalog.pg_class c ON c.relnamespace = n.oid WHERE NOT "
+                                "pg_catalog.pg_is_other_temp_schema(n.oid) AND ") +
+                 QLatin1String(postgresVisible) + QStringLiteral(" AND n.nspname IN (") +
+                 st.bindList(QStringLiteral("pSchema"), forms) + u')';
+        const quint64 readAt = Connection::catalogueGeneration();
+        Query q(c);
+        try {
+            openStatement(q, st);
+            found.assign(size_t(forms.size()), {});
+            for (q.first(); !q.eof(); q.next()) {
+                const qsizetype k =
+                    forms.indexOf(q.fieldByName(QStringLiteral("TABLE_SCHEMA")).asString());
+                if (k >= 0)
+                    found[size_t(k)] << q.fieldByName(QStringLiteral("TABLE_NAME")).asString();
+            }
+            q.close();
+        } catch (const ado::Error& e) {
+            trace(QStringLiteral("OpenSchema : ") + e.message());
+            return std::nullopt;
+        }
+        keepAnswer(c, readAt, u'T', QString(), forms, found);
+        known = &found;
+    }
+    // The first form holding any table answers.
+    for (const QStringList& tables : *known)
+        if (!tables.isEmpty())
+            return tables.contains(name, Qt::CaseInsensitive);
+    return false;
+}
+
 } // namespace
 
 bool TMaj::TableExists(const TRunConnexion& run, const QString& name) {
@@ -515,8 +725,10 @@ bool TMaj::TableExists(const TRunConnexion& run, const QString& name) {
                                     QStringLiteral("pg_toast")};
     if (c->engine() == tbPostGre && !s.trimmed().isEmpty() && s == s.trimmed() &&
         !system.contains(s.toLower()))
-        if (const std::optional<bool> found = postgresTableExists(*c, s, name))
+        if (const std::optional<bool> found = keptTableExists(*c, s, name))
             return *found;
+        else if (const std::optional<bool> read = postgresTableExists(*c, s, name))
+            return *read;
     Query q(*c);
     bool opened = openRowset(q, SchemaKind::Tables, {QString(), s});
     if (!s.isEmpty() && (!opened || q.recordCount() == 0)) {
@@ -570,14 +782,23 @@ bool TMaj::ColumnExists(const TRunConnexion& run, const QString& table, const QS
         }
         const QStringList forms = nameForms(table);
         std::vector<QStringList> found;
-        if (c->engine() == tbPostGre && columnsOfForms(q, form, forms, found)) {
+        const std::vector<QStringList>* known = nullptr;
+        if (c->engine() == tbPostGre) {
+            known = keptAnswer(*c, answerKey(u'C', form, forms));
+            const quint64 readAt = Connection::catalogueGeneration();
+            if (!known && columnsOfForms(q, form, forms, found)) {
+                keepAnswer(*c, readAt, u'C', form, forms, found);
+                known = &found;
+            }
+        }
+        if (known) {
             // The same answer and trace as one read per form, in the same order.
-            for (size_t i = 0; i < found.size() && !result; ++i) {
+            for (size_t i = 0; i < known->size() && !result; ++i) {
                 trace(QStringLiteral("3-OpenSchema(siColumns) : oleSchema = ") + form +
                       QStringLiteral(" / pTableName = ") + forms.at(qsizetype(i)));
                 trace(QStringLiteral("3-Data.ADOListFields.RecordCount = ") +
-                      QString::number(found[i].size()));
-                for (const QString& name : found[i]) {
+                      QString::number((*known)[i].size()));
+                for (const QString& name : (*known)[i]) {
                     trace(QStringLiteral("FieldByName('COLUMN_NAME') = ") + name);
                     result = name.compare(column, Qt::CaseInsensitive) == 0;
                     if (result)
@@ -649,11 +870,20 @@ bool TMaj::ConstraintExists(const TRunConnexion& run, const QString& table,
     case tbMySql: {
         Query q(*c);
         std::vector<QStringList> found;
-        if (c->engine() == tbPostGre &&
-            rowsOfForms(q, SchemaKind::Constraints, QStringLiteral("table_name"),
-                        QStringLiteral("CONSTRAINT_NAME"), schema(run).toLower(), nameForms(table),
-                        found)) {
-            for (const QStringList& names : found)
+        const std::vector<QStringList>* known = nullptr;
+        const QString s = schema(run).toLower();
+        const QStringList forms = nameForms(table);
+        if (c->engine() == tbPostGre) {
+            known = keptAnswer(*c, answerKey(u'K', s, forms));
+            const quint64 readAt = Connection::catalogueGeneration();
+            if (!known && rowsOfForms(q, SchemaKind::Constraints, QStringLiteral("table_name"),
+                                      QStringLiteral("CONSTRAINT_NAME"), s, forms, found)) {
+                keepAnswer(*c, readAt, u'K', s, forms, found);
+                known = &found;
+            }
+        }
+        if (known) {
+            for (const QStringList& names : *known)
                 for (const QString& name : names)
                     if (name.compare(constraint, Qt::CaseInsensitive) == 0)
                         return true;
@@ -709,8 +939,15 @@ QStringList TMaj::TableIndexNames(const TRunConnexion& run, const QString& table
             st.sql += QStringLiteral(" AND t.relname IN (") +
                       st.bindList(QStringLiteral("pTable"), forms) + u')';
             std::vector<QStringList> found;
+            if (const std::vector<QStringList>* known = keptAnswer(*c, answerKey(u'I', s, forms))) {
+                for (const QStringList& form : *known)
+                    names << form;
+                return names;
+            }
+            const quint64 readAt = Connection::catalogueGeneration();
             if (readByForm(q, forms, QStringLiteral("INDEX_NAME"), found,
                            [&] { openStatement(q, st); })) {
+                keepAnswer(*c, readAt, u'I', s, forms, found);
                 for (const QStringList& form : found)
                     names << form;
                 return names;
@@ -732,7 +969,12 @@ quint8 TMaj::CreateTable(TTable& definition) {
     const int row = AddStatusRow(QStringLiteral(" Création d'une table : ") + definition.Name);
     quint8 result = 0;
     if (!TableExists(definition.Name) || IsScriptOnly()) {
-        if (!run(*this, row, definition.GetCreateStatement(RunConnexion())))
+        const QString sql = definition.GetCreateStatement(RunConnexion());
+        static const QRegularExpression plain(QStringLiteral("^CREATE TABLE \\w+ \\("));
+        const bool plainCreate = plain.match(sql).hasMatch() &&
+                                 !sql.contains(QLatin1String("INHERITS"), Qt::CaseInsensitive);
+        if (!runOwn(*this, row, sql, definition.Name,
+                    plainCreate ? TOwnChange::CreateTable : TOwnChange::Other))
             result = 2;
     } else {
         AddRowDetail(row, QStringLiteral("Table déjà existante"));
@@ -849,9 +1091,19 @@ quint8 TMaj::AddColumnConstraint(const QString& table, const QString& column,
                     return true;
                 }));
     }
-    return finish(row, run(*this, row,
-                           QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD ") +
-                               column + u' ' + type + u' ' + constraint)
+    // A column without key, check or NOT NULL leaves the table's indexes and constraints as
+    // they were.
+    static const QRegularExpression keyed(
+        QStringLiteral("\\b(?:PRIMARY|UNIQUE|REFERENCES|CHECK|CONSTRAINT|NOT|KEY|GENERATED|"
+                       "IDENTITY|\\w*SERIAL\\w*)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    const TOwnChange change = keyed.match(type + u' ' + constraint).hasMatch()
+                                  ? TOwnChange::AddColumn
+                                  : TOwnChange::AddPlainColumn;
+    return finish(row, runOwn(*this, row,
+                              QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD ") +
+                                  column + u' ' + type + u' ' + constraint,
+                              table, change, column)
                            ? 0
                            : 2);
 }
@@ -869,12 +1121,13 @@ quint8 TMaj::RenameColumn(const QString& table, const QString& oldName, const QS
         columnMissingReport(row, table, oldName);
         return finish(row, 2);
     }
-    return finish(row,
-                  run(*this, row,
-                      QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" RENAME COLUMN ") +
-                          oldName + QStringLiteral(" TO ") + newName)
-                      ? 0
-                      : 2);
+    return finish(row, runOwn(*this, row,
+                              QStringLiteral("ALTER TABLE ") + table +
+                                  QStringLiteral(" RENAME COLUMN ") + oldName +
+                                  QStringLiteral(" TO ") + newName,
+                              table, TOwnChange::RenameColumn, oldName, newName)
+                           ? 0
+                           : 2);
 }
 
 quint8 TMaj::DropColumn(const QString& table, const QString& column) {
@@ -901,7 +1154,7 @@ quint8 TMaj::DropColumn(const QString& table, const QString& column) {
                           plan.Columns.erase(plan.Columns.begin() + plan.FindColumn(column));
                           return true;
                       }));
-    return finish(row, run(*this, row, plain) ? 0 : 2);
+    return finish(row, runOwn(*this, row, plain, table, TOwnChange::DropColumn, column) ? 0 : 2);
 }
 
 namespace {
@@ -1412,7 +1665,7 @@ quint8 createIndex(TMaj& m, const QString& caption, const QString& create, const
     const QString sql = indexStatement(m, row, create, name, table, columns, nullptr, result);
     if (sql.isEmpty())
         return result;
-    return finish(row, run(m, row, sql) ? 0 : 1);
+    return finish(row, runOwn(m, row, sql, table, TOwnChange::AddIndex, name) ? 0 : 1);
 }
 
 // The plain indexes of one table, each as createIndex makes it, with the same rows and results:
@@ -1687,12 +1940,13 @@ quint8 TMaj::AddForeignKey(const QString& table, const QString& columns, const Q
                                ? 0
                                : 1);
     default:
-        return finish(row, run(*this, row,
-                               QStringLiteral("ALTER TABLE ") + table + u' ' +
-                                   QStringLiteral(" ADD CONSTRAINT ") + name + u' ' +
-                                   QStringLiteral(" FOREIGN KEY( ") + columns +
-                                   QStringLiteral(" )") + QStringLiteral(" REFERENCES ") +
-                                   refTable + QStringLiteral(" (") + refColumns + u')')
+        return finish(row, runOwn(*this, row,
+                                  QStringLiteral("ALTER TABLE ") + table + u' ' +
+                                      QStringLiteral(" ADD CONSTRAINT ") + name + u' ' +
+                                      QStringLiteral(" FOREIGN KEY( ") + columns +
+                                      QStringLiteral(" )") + QStringLiteral(" REFERENCES ") +
+                                      refTable + QStringLiteral(" (") + refColumns + u')',
+                                  table, TOwnChange::AddForeignKey, name)
                                ? 0
                                : 1);
     }

@@ -6,6 +6,7 @@
 #include "UData.h"
 #include "UDbServices.h"
 #include "UMaj.h"
+#include "UMajInternal_p.h"
 #include "URunConnexion.h"
 
 namespace dbupgrade {
@@ -48,6 +49,7 @@ TStepTransaction::~TStepTransaction() {
 }
 
 void TStepTransaction::Commit() {
+    ForgetKeptCatalogueAnswers();
     if (!open_)
         return;
     open_ = false;
@@ -64,6 +66,7 @@ void TStepTransaction::Commit() {
 }
 
 void TStepTransaction::Rollback() {
+    ForgetKeptCatalogueAnswers();
     if (!open_)
         return;
     open_ = false;

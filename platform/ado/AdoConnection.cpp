@@ -346,7 +346,13 @@ void Connection::forgetCatalogue(bool everything) {
     cache_->answersGeneration = before + 1;
 }
 
+quint64 Connection::catalogueGeneration() {
+    return gSchemaGeneration.load();
+}
+
 void Connection::close() {
+    if (engine_ != tbNone)
+        gSchemaGeneration.fetch_add(1); // another session may open in its place
     cache_->answers.clear();
     cache_->schemaChangedInTransaction = false;
     pendingRelease_.clear();

@@ -163,6 +163,10 @@ public:
                              const QList<QSqlField>& fields, const std::vector<QVariantList>& rows);
     // Before a text goes to the engine: forgets what it may change in the catalogue.
     void aboutToSend(const QString& sql);
+    // Moves on whatever drops the catalogue answers kept above (on any PostgreSQL connection of
+    // the program) and when an open connection closes: what a caller read of the catalogue at
+    // one value still holds while it stays there.
+    static quint64 catalogueGeneration();
 
 private:
     QSqlDatabase openDatabase() const;

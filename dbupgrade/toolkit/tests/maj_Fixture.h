@@ -11,6 +11,7 @@
 #include "UDbServices.h"
 #include "UMaj.h"
 #include "URequete.h"
+#include "UTable.h"
 #include "maj_UpdaterGlobals.h"
 
 #include <QTemporaryDir>
@@ -167,6 +168,84 @@ protected:
         EXPECT_FALSE(errors.last().contains("VARCHAR(40)"));
         exec("INSERT INTO G (A, K) VALUES ('w', '1234567890123456789012345678901234567890')");
         EXPECT_EQ(scalar("SELECT T FROM G WHERE A = 'x'").toString(), "abc");
+    }
+
+    // The existence checks of one table after each kind of change, made by the toolkit, by a
+    // statement it does not parse, undone by a rollback, or only written by a script-only run:
+    // each check sees the table as it is, whatever the case of the names asked.
+    void checksSeeEveryChange() {
+        using dbupgrade::TMaj;
+        exec("CREATE TABLE T_VU (ID INTEGER, NOM VARCHAR(10))");
+        const auto run = globals->run();
+        struct Check {
+            const char* Table;
+            const char* Column;
+            bool Exists;
+        };
+        auto expect = [&](const char* when, std::initializer_list<Check> checks) {
+            for (const Check& c : checks)
+                EXPECT_EQ(TMaj::ColumnExists(run, c.Table, c.Column), c.Exists)
+                    << when << ": " << c.Table << "." << c.Column;
+        };
+        expect("lue", {{"T_VU", "ID", true},
+                       {"t_vu", "nom", true},
+                       {"T_VU", "AJOUT", false},
+                       {"T_ABSENTE", "ID", false}});
+        EXPECT_EQ(maj->AddColumn("T_VU", "AJOUT", "INTEGER"), 0);
+        expect("ajoutée", {{"T_VU", "AJOUT", true},
+                           {"T_VU", "ajout", true},
+                           {"t_vu", "Ajout", true},
+                           {"T_VU", "NOM", true}});
+        EXPECT_TRUE(maj->ExecuteSql("ALTER TABLE T_VU ADD BRUT INTEGER"));
+        exec("ALTER TABLE T_VU ADD AUTRE INTEGER");
+        expect("ajout brut", {{"T_VU", "BRUT", true}, {"T_VU", "AUTRE", true}});
+        exec("ALTER TABLE T_VU DROP COLUMN NOM");
+        EXPECT_EQ(maj->DropColumn("T_VU", "BRUT"), 0);
+        expect("supprimées",
+               {{"T_VU", "NOM", false}, {"t_vu", "BRUT", false}, {"T_VU", "AJOUT", true}});
+        exec("ALTER TABLE T_VU RENAME COLUMN AUTRE TO RENOMME");
+        EXPECT_EQ(maj->RenameColumn("T_VU", "AJOUT", "DEUX"), 0);
+        expect("renommées", {{"T_VU", "AUTRE", false},
+                             {"T_VU", "RENOMME", true},
+                             {"T_VU", "AJOUT", false},
+                             {"T_VU", "DEUX", true}});
+        // Tables made by the toolkit and by statements it does not parse, then dropped.
+        EXPECT_FALSE(TMaj::TableExists(run, "T_ABSENTE"));
+        dbupgrade::TTable made("T_NEUVE");
+        made.AddColumn("ID", "INTEGER");
+        EXPECT_EQ(maj->CreateTable(made), 0);
+        EXPECT_TRUE(TMaj::TableExists(run, "t_neuve"));
+        EXPECT_TRUE(TMaj::TableExists(run, "T_VU"));
+        EXPECT_FALSE(TMaj::TableExists(run, "T_ABSENTE"));
+        exec("DROP TABLE T_NEUVE");
+        EXPECT_FALSE(TMaj::TableExists(run, "T_NEUVE"));
+        exec("DROP TABLE T_VU;CREATE TABLE T_VU (REFAITE INTEGER);"
+             "CREATE TABLE T_ABSENTE (ID INTEGER)");
+        EXPECT_TRUE(TMaj::TableExists(run, "T_ABSENTE"));
+        expect("refaite",
+               {{"T_VU", "ID", false}, {"T_VU", "REFAITE", true}, {"T_ABSENTE", "ID", true}});
+        data->ADOCnx.beginTrans();
+        EXPECT_EQ(maj->AddColumn("T_VU", "ANNULEE", "INTEGER"), 0);
+        expect("dans la transaction", {{"T_VU", "ANNULEE", true}});
+        data->ADOCnx.rollbackTrans();
+        expect("annulée", {{"T_VU", "ANNULEE", false}, {"T_VU", "REFAITE", true}});
+        scriptOnly = true;
+        maj->CreateScriptFile("vu.sql");
+        EXPECT_EQ(maj->AddColumn("T_VU", "ECRITE", "INTEGER"), 0);
+        expect("écrite seulement", {{"T_VU", "ECRITE", false}, {"T_VU", "REFAITE", true}});
+        scriptOnly = false;
+        // Indexes and keys made by the toolkit, then dropped by a statement it does not parse.
+        EXPECT_FALSE(TMaj::IndexExists(run, "T_VU", "IDX_VU"));
+        EXPECT_EQ(maj->CreateIndex("IDX_VU", "T_VU", "REFAITE"), 0);
+        EXPECT_TRUE(TMaj::IndexExists(run, "T_VU", "idx_vu"));
+        exec("DROP INDEX IDX_VU");
+        EXPECT_FALSE(TMaj::IndexExists(run, "T_VU", "IDX_VU"));
+        exec("CREATE TABLE T_REF (ID INTEGER PRIMARY KEY);CREATE TABLE T_FILLE (ID INTEGER, "
+             "ID_REF INTEGER)");
+        EXPECT_FALSE(TMaj::ConstraintExists(run, "T_FILLE", "FK_FILLE_REF"));
+        EXPECT_EQ(maj->AddForeignKey("T_FILLE", "ID_REF", "FK_FILLE_REF", "T_REF", "ID"), 0);
+        EXPECT_TRUE(TMaj::ConstraintExists(run, "T_FILLE", "FK_FILLE_REF"));
+        EXPECT_TRUE(TMaj::ColumnExists(run, "T_FILLE", "ID_REF"));
     }
 
 public:

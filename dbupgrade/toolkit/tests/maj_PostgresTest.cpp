@@ -1,4 +1,5 @@
 // The toolkit live on PostgreSQL, each test on a database of its own.
+#include "AdoTrace.h"
 #include "KalmoraTestSupport.h"
 #include "UKeyTable.h"
 #include "UMajAccessRights.h"
@@ -432,9 +433,59 @@ TEST_F(MajPostgres, CatalogueReadsKeptOverSchemaChangesSeeEachChange) {
             EXPECT_EQ(maj->DropTable(table), 0) << k;
         EXPECT_EQ(TMaj::TableExists(globals->run(), table), k % 2 == 0) << k;
     }
-    // One statement of the index read ran after every change, prepared once (a read made again
-    // without a change in between is answered by the connection).
-    EXPECT_GE(runs(), 8 * 3);
+    // One statement of the index read ran after every change but the toolkit's own index, which
+    // the check after it knows without reading, prepared once (a read made again without a
+    // change in between is answered by the connection).
+    EXPECT_GE(runs(), 8 * 2);
+}
+
+TEST_F(MajPostgres, ExistenceChecksSeeEveryChange) {
+    OPEN_PG("");
+    checksSeeEveryChange();
+}
+
+// The columns of one table read once for all its checks, the toolkit's own additions between
+// them included (a table stored under two forms of its name gets the column under the form the
+// engine folds the name to), and the tables listed once for the checks of any name.
+TEST_F(MajPostgres, ChecksOfOneTableReadItsColumnsOnce) {
+    OPEN_PG("CREATE TABLE t_lu (id INTEGER);CREATE TABLE \"T_LU\" (\"HAUT\" INTEGER)");
+    int reads = 0;
+    ado::setTraceHandler([&](const QString& line) { reads += line.contains("a.attname") ? 1 : 0; });
+    const auto run = globals->run();
+    for (int k = 0; k < 8; ++k) {
+        const QString column = QString("AJOUT%1").arg(k);
+        EXPECT_EQ(maj->AddColumn("T_LU", column, "INTEGER"), 0) << k;
+        EXPECT_TRUE(TMaj::ColumnExists(run, "T_LU", column)) << k;
+        EXPECT_TRUE(TMaj::ColumnExists(run, "T_LU", "HAUT")) << k;
+        EXPECT_FALSE(TMaj::ColumnExists(run, "T_LU", "ABSENTE")) << k;
+    }
+    ado::setTraceHandler({});
+    EXPECT_EQ(reads, 1);
+    // Tables asked for by name, the toolkit making some of them in between: one listing.
+    int listings = 0;
+    ado::setTraceHandler([&](const QString& line) {
+        listings +=
+            line.contains("c.relname AS \"TABLE_NAME\" FROM pg_catalog.pg_namespace") ? 1 : 0;
+    });
+    for (int k = 0; k < 4; ++k) {
+        const QString table = QString("T_FAITE%1").arg(k);
+        TTable t(table);
+        t.AddColumn("ID", "INTEGER");
+        EXPECT_EQ(maj->CreateTable(t), 0) << k;
+        EXPECT_TRUE(TMaj::TableExists(run, table)) << k;
+        EXPECT_TRUE(TMaj::TableExists(run, "t_lu")) << k;
+        EXPECT_FALSE(TMaj::TableExists(run, "T_FAITE9")) << k;
+    }
+    ado::setTraceHandler({});
+    EXPECT_EQ(listings, 1);
+    EXPECT_EQ(scalar("SELECT count(*) FROM information_schema.columns WHERE table_name = "
+                     "'t_lu'")
+                  .toInt(),
+              9);
+    EXPECT_EQ(scalar("SELECT count(*) FROM information_schema.columns WHERE table_name = "
+                     "'T_LU'")
+                  .toInt(),
+              1);
 }
 
 // The rights of a list written together: the same rows, script lines, table and result as one

@@ -76,6 +76,11 @@ TEST_F(MajFixture, TablesAndColumnsOnSqlite) {
     EXPECT_TRUE(TMaj::TableExists(globals->run(), "A2"));
 }
 
+TEST_F(MajFixture, ExistenceChecksSeeEveryChangeOnSqlite) {
+    openSqlite();
+    checksSeeEveryChange();
+}
+
 TEST_F(MajFixture, RebuildKeepsRowsOrderIndexesTriggersAndViews) {
     openSqlite(people);
     EXPECT_EQ(maj->ModifyColumnType("P", "NOM", "VARCHAR(50)"), 0);
