@@ -256,7 +256,7 @@ quint8 TMajJorvaneV4::AddRecognitionProjectDocuments() {
                 *this, family, L("Types de pièces justificatives pour l'audition à reconnaissance"),
                 0, true, false));
     int order = 0;
-    std::vector<jorvane::TLabel> pieces;
+    std::vector<jorvane::TLabel> documentTypes;
     for (const auto& [code, label] : std::vector<std::pair<const char*, const char*>>{
              {"JUSTIF_DOM", "Justificatif de domicile"},
              {"PI", "Pièce d'identité"},
@@ -264,9 +264,9 @@ quint8 TMajJorvaneV4::AddRecognitionProjectDocuments() {
              {"ATTE", "Attestation d'élection de domicile"},
              {"DECL", "Déclaration de perte / vol de pièce d'identité"},
              {"ACTN", "Acte de reconnaissance notarié"}})
-        pieces.push_back(
+        documentTypes.push_back(
             {family, QString::fromLatin1(code), L(label), QString(), ++order, QString(), 0, 1});
-    Combine(result, jorvane::AddLabels(*this, pieces));
+    Combine(result, jorvane::AddLabels(*this, documentTypes));
     const QString scenario = L("Scénario d'éditions - Projet de reconnaissance");
     Combine(result, jorvane::AddScenario(*this, scenario, QString()));
     Combine(result, jorvane::AttachScenarioToAllSites(*this, scenario));
