@@ -373,6 +373,12 @@ protected:
         EXPECT_DOUBLE_EQ(
             scalar("SELECT QTE_ART FROM FA_LIGNE_FACTURE WHERE ID_ART = 102").toString().toDouble(),
             2.5);
+        // The quantity's new column keeps three decimals, and its copy goes.
+        exec("UPDATE FA_LIGNE_FACTURE SET QTE_ART = 1.125 WHERE ID_ART = 102");
+        EXPECT_EQ(text("SELECT CAST(QTE_ART * 1000 AS INTEGER) FROM FA_LIGNE_FACTURE WHERE ID_ART "
+                       "= 102"),
+                  "1125");
+        EXPECT_FALSE(hasColumn("FA_LIGNE_FACTURE", "QTE_ART_TEMP"));
         // The multiple exhumation, its destination burial and its deceased.
         EXPECT_EQ(count("KM_EXHUM_MULTI", "NUM_EXH_E = 300 AND CD_I_DEST = 88"), 2);
         EXPECT_EQ(count("KM_EXHUM_MULTI", "CD_E_DEFUNT IS NULL OR CD_E_DEFUNT = 0"), 0);
