@@ -500,10 +500,16 @@ quint8 TMajKalmora::RebuildLineQuantity() {
     Combine(r, DropColumn(table, column));
     if (r == 2)
         return 2;
+    // PostgreSQL renames the copy rather than copying it back into a new column: the same
+    // column, last in the table, and every line written once instead of twice.
+    if (!emptyFirst) {
+        Combine(r, RenameColumn(table, temp, column));
+        return r;
+    }
     Combine(r, AddColumn(table, column, type));
     if (r == 2 || !sql("update FA_LIGNE_FACTURE set QTE_ART = QTE_ART_TEMP"))
         return 2;
-    if (emptyFirst && !sql("update FA_LIGNE_FACTURE set QTE_ART_TEMP = null"))
+    if (!sql("update FA_LIGNE_FACTURE set QTE_ART_TEMP = null"))
         return 2;
     Combine(r, DropColumn(table, temp));
     return r;
@@ -646,8 +652,19 @@ quint8 TMajKalmora::UpdateToVersion37() {
             {"CIM_1801", "Commentaires - Créer un type de commentaire"},
             {"CIM_1802", "Commentaires - Supprimer un type de commentaire"},
             {"CIM_0917", "Bilan annuel - Accès"}});
-    add("KM_INH", "EXP_ETL_KMB", TdbType::CharType(1));
-    sql(QStringLiteral("update KM_INH set EXP_ETL_KMB = '1'"));
+    const QString burials = QStringLiteral("KM_INH"), exported = QStringLiteral("EXP_ETL_KMB");
+    if (cim::IsPostgres(Kind()) && !ColumnExists(burials, exported)) {
+        // PostgreSQL gives every burial its value as it adds the column, rather than writing
+        // every burial again; the default goes at once, a later burial taking none.
+        const quint8 added = AddColumnConstraint(burials, exported, TdbType::CharType(1),
+                                                 QStringLiteral("DEFAULT '1'"));
+        Combine(r, added);
+        if (added != 2)
+            sql(QStringLiteral("alter table KM_INH alter column EXP_ETL_KMB drop default"));
+    } else {
+        add("KM_INH", "EXP_ETL_KMB", TdbType::CharType(1));
+        sql(QStringLiteral("update KM_INH set EXP_ETL_KMB = '1'"));
+    }
     add("KM_ADR", "NUM_SIRET_A", TdbType::VarCharType(14));
     for (const char* c : {"NAIS_ETR_E", "DEC_ETR_E", "DOM_ETR_E"})
         add("KM_PERSSUP", c, TdbType::CharType(1));

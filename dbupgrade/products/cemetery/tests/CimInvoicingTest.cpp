@@ -373,6 +373,21 @@ protected:
         EXPECT_DOUBLE_EQ(
             scalar("SELECT QTE_ART FROM FA_LIGNE_FACTURE WHERE ID_ART = 102").toString().toDouble(),
             2.5);
+        // The quantity's new column keeps three decimals, and its copy goes.
+        exec("UPDATE FA_LIGNE_FACTURE SET QTE_ART = 1.125 WHERE ID_ART = 102");
+        EXPECT_EQ(text("SELECT CAST(QTE_ART * 1000 AS INTEGER) FROM FA_LIGNE_FACTURE WHERE ID_ART "
+                       "= 102"),
+                  "1125");
+        EXPECT_FALSE(hasColumn("FA_LIGNE_FACTURE", "QTE_ART_TEMP"));
+        // Every burial marked exported, the column keeping no default for later ones.
+        EXPECT_GT(count("KM_INH"), 0);
+        EXPECT_EQ(count("KM_INH", "EXP_ETL_KMB IS NULL OR EXP_ETL_KMB <> '1'"), 0);
+        if (maj->Kind() == ado::tbPostGre) {
+            EXPECT_EQ(count("information_schema.columns",
+                            "table_name = 'km_inh' AND column_name = 'exp_etl_kmb' AND "
+                            "column_default IS NOT NULL"),
+                      0);
+        }
         // The multiple exhumation, its destination burial and its deceased.
         EXPECT_EQ(count("KM_EXHUM_MULTI", "NUM_EXH_E = 300 AND CD_I_DEST = 88"), 2);
         EXPECT_EQ(count("KM_EXHUM_MULTI", "CD_E_DEFUNT IS NULL OR CD_E_DEFUNT = 0"), 0);
