@@ -1814,31 +1814,72 @@ quint8 AttachActTypesToOfficers(TMaj& self, const QString& existingRegisterType,
     return finish(row, result);
 }
 
+namespace {
+
+int actTypeRow(const QVariant& type) {
+    return TMaj::AddStatusRow(QStringLiteral(" Ajout du type d'acte/document/mention : ") +
+                              type.toString());
+}
+
+int actTypeOrderRow(const QString& code) {
+    return TMaj::AddStatusRow(QStringLiteral(" Modification du numéro d'ordre du type d'acte : ") +
+                              code);
+}
+
+const QString& actTypeCheckFailed() {
+    static const QString text = QStringLiteral("Erreur lors de la vérification d'un "
+                                               "acte/document/mention.");
+    return text;
+}
+
+const QString& actTypeFailed() {
+    static const QString text = QStringLiteral("Erreur lors de la création de "
+                                               "l'acte/document/mention.");
+    return text;
+}
+
+const QString& actTypeOrderFailed() {
+    static const QString text = QStringLiteral("Erreur lors de la modification du numéro "
+                                               "d'ordre du type d'acte.");
+    return text;
+}
+
+// The new act type, its template in the place given.
+QString actTypeInsert(ado::TTypeBase kind, const QString& template_) {
+    return QStringLiteral("INSERT INTO EC_TYPE_ACTE (ID_TACTE, TYPE, TREG, CODE, TRAME_TXT, "
+                          "NUM_ORD, AUTO, IGEC) SELECT ") +
+           NextKeyExpression(kind, QStringLiteral("ID_TACTE")) +
+           QStringLiteral(", :pParam0, "
+                          ":pParam1, "
+                          ":pParam2, ") +
+           template_ + QStringLiteral(", :pParam3, :pParam4, :pParam5 FROM EC_TYPE_ACTE ");
+}
+
+QString actTypeOrderUpdate() {
+    return QStringLiteral("UPDATE EC_TYPE_ACTE SET NUM_ORD = :pParam0 WHERE TREG = :pParam1 AND "
+                          "CODE = :pParam2 ");
+}
+
+} // namespace
+
 quint8 AddActType(TMaj& self, const QString& code, const QVariant& type, const QVariant& treg,
                   const QVariant& template_, const QVariant& order, const QVariant& autoFlag,
                   const QVariant& igec) {
-    const int row = TMaj::AddStatusRow(QStringLiteral(" Ajout du type d'acte/document/mention : ") +
-                                       type.toString());
+    const int row = actTypeRow(type);
     quint8 result = 0;
     const int n =
         self.CountRows(QStringLiteral("SELECT * FROM EC_TYPE_ACTE WHERE CODE = :pParam0"), {code});
     if (n < 0)
-        result = ReportError(row, QStringLiteral("Erreur lors de la vérification d'un "
-                                                 "acte/document/mention."));
+        result = ReportError(row, actTypeCheckFailed());
     if (n > 0) {
         TMaj::AddRowDetail(row, QStringLiteral("Acte/Document/Mention déjà existant"));
         return finish(row, 0);
     }
     TMaj::TStreams streams;
     streams.push_back(TMaj::VariantToStream(template_));
-    if (!self.ExecuteParams(QStringLiteral("INSERT INTO EC_TYPE_ACTE (ID_TACTE, TYPE, TREG, CODE, "
-                                           "TRAME_TXT, NUM_ORD, AUTO, IGEC) SELECT ") +
-                                NextKeyExpression(self.Kind(), QStringLiteral("ID_TACTE")) +
-                                QStringLiteral(", :pParam0, :pParam1, :pParam2, :pStreamParam0, "
-                                               ":pParam3, :pParam4, :pParam5 FROM EC_TYPE_ACTE "),
+    if (!self.ExecuteParams(actTypeInsert(self.Kind(), QStringLiteral(":pStreamParam0")),
                             {type, treg, code, order, autoFlag, igec}, std::move(streams)))
-        result = ReportError(row, QStringLiteral("Erreur lors de la création de "
-                                                 "l'acte/document/mention."));
+        result = ReportError(row, actTypeFailed());
     return finish(row, result);
 }
 
@@ -2299,24 +2340,90 @@ quint8 SetActSubTypeTemplates(TMaj& self, const std::vector<TSubTypeTemplate>& t
 
 quint8 SetActTypeOrder(TMaj& self, const QString& code, const QString& treg,
                        const QVariant& order) {
-    const int row = TMaj::AddStatusRow(
-        QStringLiteral(" Modification du numéro d'ordre du type d'acte : ") + code);
+    const int row = actTypeOrderRow(code);
     quint8 result = 0;
     const int n =
         self.CountRows(QStringLiteral("SELECT * FROM EC_TYPE_ACTE WHERE CODE = :pParam0"), {code});
     if (n < 0)
-        result = ReportError(row, QStringLiteral("Erreur lors de la vérification d'un "
-                                                 "acte/document/mention."));
+        result = ReportError(row, actTypeCheckFailed());
     if (n > 0) {
-        if (!self.Execute(QStringLiteral("UPDATE EC_TYPE_ACTE SET NUM_ORD = :pParam0 WHERE TREG = "
-                                         ":pParam1 AND CODE = :pParam2 "),
-                          {order, treg, code}))
-            result = ReportError(row, QStringLiteral("Erreur lors de la modification du numéro "
-                                                     "d'ordre du type d'acte."));
+        if (!self.Execute(actTypeOrderUpdate(), {order, treg, code}))
+            result = ReportError(row, actTypeOrderFailed());
     } else {
         TMaj::AddRowDetail(row, QStringLiteral("Acte/Document/Mention non existant"));
     }
     return finish(row, result);
+}
+
+quint8 ChangeActTypes(TMaj& self, const std::vector<TActTypeChange>& changes) {
+    const auto alone = [&](const TActTypeChange& c) {
+        return c.IsOrder
+                   ? SetActTypeOrder(self, c.Code, c.Treg.toString(), c.Order)
+                   : AddActType(self, c.Code, c.Type, c.Treg, c.Template, c.Order, c.Auto, c.Igec);
+    };
+    const auto oneByOne = [&](size_t from) {
+        quint8 result = 0;
+        for (size_t i = from; i < changes.size(); ++i)
+            result = TMaj::CombineResults(result, alone(changes[i]));
+        return result;
+    };
+    if (changes.size() < 2 || self.IsScriptOnly() || self.Kind() != ado::tbPostGre ||
+        !self.RunConnexion().Data || !self.RunConnexion().Data->ADOCnx.inTransaction())
+        return oneByOne(0);
+    // Each code's presence in one read; an add makes its code there for the changes after it.
+    QStringList reads;
+    Params params;
+    for (const TActTypeChange& c : changes)
+        reads << QStringLiteral("SELECT ") + QString::number(reads.size()) +
+                     QStringLiteral(", (SELECT COUNT(*) FROM EC_TYPE_ACTE WHERE CODE = ") +
+                     placeOf(params, c.Code) + QStringLiteral(")");
+    Rows found;
+    if (!readNumbered(self.RunConnexion(), reads, params, changes.size(), found))
+        return oneByOne(0);
+    std::set<QString> added;
+    std::vector<bool> there;
+    std::vector<std::pair<QString, QVariantList>> writes;
+    std::vector<size_t> owners; // the change of each write
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const TActTypeChange& c = changes[i];
+        there.push_back(toInt(found[i].value(1)) > 0 || added.count(c.Code) > 0);
+        if (c.IsOrder && there.back())
+            writes.push_back({actTypeOrderUpdate(), {c.Order, c.Treg.toString(), c.Code}});
+        else if (!c.IsOrder && !there.back())
+            writes.push_back(
+                {actTypeInsert(self.Kind(), QStringLiteral(":pParam6")),
+                 {c.Type, c.Treg, c.Code, c.Order, c.Auto, c.Igec, streamValue(c.Template)}});
+        else
+            continue;
+        owners.push_back(i);
+        if (!c.IsOrder)
+            added.insert(c.Code);
+    }
+    qsizetype failing = -1;
+    // With one write or none the read tells the others: the one that writes goes alone.
+    const bool few = writes.size() < 2;
+    if (!few && inOneRoundTrip(self, writes, &failing) == 0)
+        return oneByOne(0); // nothing sent
+    // Up to the failing write all went as one by one; the changes after it go so.
+    const size_t stop = failing >= 0 ? owners[size_t(failing)] : changes.size();
+    quint8 result = 0;
+    for (size_t i = 0; i < std::min(stop + 1, changes.size()); ++i) {
+        const TActTypeChange& c = changes[i];
+        if (few && !owners.empty() && owners.front() == i) {
+            result = TMaj::CombineResults(result, alone(c));
+            continue;
+        }
+        const int row = c.IsOrder ? actTypeOrderRow(c.Code) : actTypeRow(c.Type);
+        quint8 r = 0;
+        if (i == stop)
+            r = ReportError(row, c.IsOrder ? actTypeOrderFailed() : actTypeFailed());
+        else if (c.IsOrder && !there[i])
+            TMaj::AddRowDetail(row, QStringLiteral("Acte/Document/Mention non existant"));
+        else if (!c.IsOrder && there[i])
+            TMaj::AddRowDetail(row, QStringLiteral("Acte/Document/Mention déjà existant"));
+        result = TMaj::CombineResults(result, finish(row, r));
+    }
+    return stop < changes.size() ? TMaj::CombineResults(result, oneByOne(stop + 1)) : result;
 }
 
 int GetRegisterId(const TRunConnexion& run, int commune, const QString& treg, const QString& annee,

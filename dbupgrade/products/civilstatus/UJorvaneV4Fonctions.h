@@ -176,6 +176,19 @@ struct TSubTypeTemplate {
 };
 quint8 SetActSubTypeTemplates(TMaj& self, const std::vector<TSubTypeTemplate>& templates);
 quint8 SetActTypeOrder(TMaj& self, const QString& code, const QString& treg, const QVariant& order);
+// AddActType for each add, or SetActTypeOrder for each order change, in order, with the same
+// rows, keys and reports; on PostgreSQL under the step's transaction the codes read once and
+// the inserts and updates sent in one round trip.
+struct TActTypeChange {
+    QString Code;
+    QVariant Type, Treg, Template, Order, Auto, Igec;
+    bool IsOrder = false;
+};
+quint8 ChangeActTypes(TMaj& self, const std::vector<TActTypeChange>& changes);
+inline TActTypeChange ActTypeOrder(const QString& code, const QString& treg,
+                                   const QVariant& order) {
+    return {code, {}, treg, {}, order, {}, {}, true};
+}
 
 struct TRegister {
     QString Treg, Annee, Numero, DtCreation, NumSuivant, DtOuvertPv, DtClotPv, NomSectionInsee,

@@ -574,11 +574,16 @@ quint8 TMajJorvaneV4::AddPacsActTypes() {
         if (q.ExecuteShowErrors(false) && !q.Query->eof() && !q.Query->field(0).isNull())
             dfOrder = q.Query->field(0).asInteger() + 1;
     }
+    std::vector<jorvane::TActTypeChange> types;
     const auto actType = [&](const char* code, const char* label, const char* treg,
                              const QVariant& order, const QVariant& templ) {
-        Combine(result, jorvane::AddActType(*this, QString::fromLatin1(code), L(label),
-                                            QString::fromLatin1(treg), templ, order, QVariant(),
-                                            QVariant()));
+        types.push_back({QString::fromLatin1(code), L(label), QString::fromLatin1(treg), templ,
+                         order, QVariant(), QVariant()});
+    };
+    // The act types given so far, as one list.
+    const auto sendTypes = [&] {
+        Combine(result, jorvane::ChangeActTypes(*this, types));
+        types.clear();
     };
     actType("P1", "PACS", "P", 1, QVariant());
     actType("P2", "PACS - Décision d'irrecevabilité", "P", 3, QVariant());
@@ -587,6 +592,7 @@ quint8 TMajJorvaneV4::AddPacsActTypes() {
     actType("MP_1", "Modification/Dissolution d'un PACS", "MP", 1, QVariant());
     actType("PACS_PV_VOL", "PACS - PV volonté partenaire durablement empêché", "DF", dfOrder,
             QStringLiteral("[default_directory]PACSPVVolonte.xml"));
+    sendTypes();
     std::vector<jorvane::TSubTypeAdd> pacs;
     for (const auto& [type, code, label, order] :
          std::vector<std::tuple<const char*, const char*, const char*, int>>{
@@ -605,6 +611,7 @@ quint8 TMajJorvaneV4::AddPacsActTypes() {
     }
     Combine(result, jorvane::AddActSubTypes(*this, pacs));
     actType("PP2", "Projet de PACS non pris en charge", "PP", 2, QVariant());
+    sendTypes();
     trace(QStringLiteral("Types d'actes pour le PACS - Mise à jour terminée"));
     SetRowProgress(row, 100);
     SetRowResult(row, result);
@@ -795,14 +802,13 @@ quint8 TMajJorvaneV4::AddNameConcordanceMentions() {
     SetRowProgress(row, 0);
     trace(QStringLiteral("Types d'actes pour la mise en concordance du nom étranger"));
     quint8 result = 0;
-    Combine(result, jorvane::AddActType(*this, QStringLiteral("PN3"),
-                                        L("Demande de mise en concordance du nom étranger"),
-                                        QStringLiteral("PN"), QVariant(), 3, QVariant(),
-                                        QVariant()));
-    Combine(result, jorvane::AddActType(*this, QStringLiteral("N10"),
-                                        L("Mise en concordance du nom étranger (art. 61-3-1)"),
-                                        QStringLiteral("N"), QVariant(), 7, QVariant(),
-                                        QVariant()));
+    Combine(
+        result,
+        jorvane::ChangeActTypes(
+            *this, {{QStringLiteral("PN3"), L("Demande de mise en concordance du nom étranger"),
+                     QStringLiteral("PN"), QVariant(), 3},
+                    {QStringLiteral("N10"), L("Mise en concordance du nom étranger (art. 61-3-1)"),
+                     QStringLiteral("N"), QVariant(), 7}}));
     std::vector<jorvane::TSubTypeAdd> ages;
     for (const char* type : {"PN3", "N10"})
         for (const auto& [suffix, label] : std::vector<std::pair<const char*, const char*>>{
@@ -816,8 +822,10 @@ quint8 TMajJorvaneV4::AddNameConcordanceMentions() {
                             QString::fromLatin1(type) + QString::fromLatin1(suffix), s});
         }
     Combine(result, jorvane::AddActSubTypes(*this, ages));
-    Combine(result, jorvane::SetActTypeOrder(*this, QStringLiteral("N8"), QStringLiteral("N"), 8));
-    Combine(result, jorvane::SetActTypeOrder(*this, QStringLiteral("N7"), QStringLiteral("N"), 9));
+    Combine(result,
+            jorvane::ChangeActTypes(
+                *this, {jorvane::ActTypeOrder(QStringLiteral("N8"), QStringLiteral("N"), 8),
+                        jorvane::ActTypeOrder(QStringLiteral("N7"), QStringLiteral("N"), 9)}));
     const auto mention = [&](const char* type, const char* code, const char* label, int order) {
         jorvane::TSubType s;
         s.Label = L(label);

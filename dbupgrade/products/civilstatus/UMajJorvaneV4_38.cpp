@@ -164,10 +164,11 @@ quint8 Version38Body(TMajJorvaneV4& m) {
     TStepResult r;
     using jorvane::TSubType;
     // 2. Assisted procreation, single parents.
-    r.Add(jorvane::SetActTypeOrder(m, QStringLiteral("MM_5"), QStringLiteral("MM"),
-                                   QStringLiteral("6")));
-    r.Add(jorvane::AddActType(m, QStringLiteral("MM_6"), u("Filiation et reconnaissance"),
-                              QStringLiteral("MM"), QVariant(), 5, QVariant(), QVariant()));
+    r.Add(jorvane::ChangeActTypes(
+        m,
+        {jorvane::ActTypeOrder(QStringLiteral("MM_5"), QStringLiteral("MM"), QStringLiteral("6")),
+         {QStringLiteral("MM_6"), u("Filiation et reconnaissance"), QStringLiteral("MM"),
+          QVariant(), 5}}));
     struct New {
         const char* Type;
         const char* Code;
@@ -290,11 +291,13 @@ quint8 Version38Body(TMajJorvaneV4& m) {
     r.Add(jorvane::AttachEditionToActTypes(m, QStringLiteral("N_AVCGT_NM"),
                                            u("Avis de changement de nom"), QStringLiteral("N"),
                                            QStringLiteral("N5"), QString()));
+    std::vector<jorvane::TActTypeChange> booklets;
     for (int k = 1; k <= 8; ++k)
-        r.Add(jorvane::SetActTypeOrder(m, QStringLiteral("LF_") + QString::number(k),
-                                       QStringLiteral("LF"), k + 1));
-    r.Add(jorvane::AddActType(m, QStringLiteral("LF_9"), u("Livret de famille - Epoux(ses)"),
-                              QStringLiteral("LF"), QVariant(), 1, QVariant(), QVariant()));
+        booklets.push_back(jorvane::ActTypeOrder(QStringLiteral("LF_") + QString::number(k),
+                                                 QStringLiteral("LF"), k + 1));
+    booklets.push_back({QStringLiteral("LF_9"), u("Livret de famille - Epoux(ses)"),
+                        QStringLiteral("LF"), QVariant(), 1});
+    r.Add(jorvane::ChangeActTypes(m, booklets));
     r.Add(jorvane::SetActSubTypeTemplate(m, QStringLiteral("MN_DIV_RAD_RC"), QStringLiteral("MN_8"),
                                          Version38Template(7)));
     r.Add(jorvane::SetActSubTypeTemplate(m, QStringLiteral("MN_DIV_INSC_RC"),

@@ -55,12 +55,12 @@ quint8 AddNameChoiceActTypes(TMaj& m) {
     m.SetRowProgress(row, 0);
     quint8 r = 0;
     auto add = [&](quint8 v) { r = TMaj::CombineResults(r, v); };
-    add(jorvane::AddActType(m, QStringLiteral("PN5"),
-                            u("Demande de choix de nom issu de la filiation"), QStringLiteral("PN"),
-                            QVariant(), 5, QVariant(), QVariant()));
-    add(jorvane::AddActType(m, QStringLiteral("N13"),
-                            u("Décision d'autorisation de choix de nom issu de la filiation"),
-                            QStringLiteral("N"), QVariant(), 8, QVariant(), QVariant()));
+    add(jorvane::ChangeActTypes(
+        m,
+        {{QStringLiteral("PN5"), u("Demande de choix de nom issu de la filiation"),
+          QStringLiteral("PN"), QVariant(), 5},
+         {QStringLiteral("N13"), u("Décision d'autorisation de choix de nom issu de la filiation"),
+          QStringLiteral("N"), QVariant(), 8}}));
     std::vector<jorvane::TSubTypeAdd> ages;
     for (const char* type : {"PN5", "N13"})
         for (const auto& [suffix, label] : std::vector<std::pair<const char*, const char*>>{
@@ -73,9 +73,11 @@ quint8 AddNameChoiceActTypes(TMaj& m) {
                             QString::fromLatin1(type) + QString::fromLatin1(suffix), s});
         }
     add(jorvane::AddActSubTypes(m, ages));
-    for (const auto& [code, order] :
-         std::vector<std::pair<const char*, int>>{{"N8", 11}, {"N7", 12}, {"N11", 9}, {"N12", 10}})
-        add(jorvane::SetActTypeOrder(m, QString::fromLatin1(code), QStringLiteral("N"), order));
+    add(jorvane::ChangeActTypes(
+        m, {jorvane::ActTypeOrder(QStringLiteral("N8"), QStringLiteral("N"), 11),
+            jorvane::ActTypeOrder(QStringLiteral("N7"), QStringLiteral("N"), 12),
+            jorvane::ActTypeOrder(QStringLiteral("N11"), QStringLiteral("N"), 9),
+            jorvane::ActTypeOrder(QStringLiteral("N12"), QStringLiteral("N"), 10)}));
     struct Mention {
         const char* Code;
         const char* Type;

@@ -1207,6 +1207,89 @@ TEST_P(EcRoutines, SubTypeAddsTogetherAsTheCallsOneAfterTheOther) {
     }
 }
 
+// Act types added and reordered as a list: the rows, result and keys of the calls one after the
+// other, with an add already there, one given twice, an order change of a type the list adds,
+// one of a missing type, a template with a quote, a colon and a backslash, and a label the
+// engine refuses (or every write refused); the script the list writes replays to the same rows.
+TEST_P(EcRoutines, ActTypeChangesTogetherAsTheCallsOneAfterTheOther) {
+    OPEN_SITE();
+    ASSERT_TRUE(openAt21Columns());
+    const auto add = [](const char* code, const char* label, int order) {
+        return TActTypeChange{QString::fromLatin1(code),
+                              QString::fromUtf8(label),
+                              "T",
+                              QString::fromUtf8("{\\rtf1 Note : l'acte \\'e9}"),
+                              order,
+                              1,
+                              "I"};
+    };
+    const std::vector<TActTypeChange> changes{
+        ActTypeOrder("N1", "N", 9),       add("T_NEW", "Nouveau", 2),
+        add("N1", "Déjà là", 3),          ActTypeOrder("T_NEW", "T", 5),
+        ActTypeOrder("T_ABSENT", "T", 1), add("T_NEW", "Deux fois", 4),
+        add("T_REF", "Refusé", 6),        ActTypeOrder("N1", "N", 7),
+        add("T_AFTER", "Après", 8)};
+    const auto table = [&] {
+        return rows("SELECT ID_TACTE, TYPE, TREG, CODE, TRAME_TXT, NUM_ORD, AUTO, IGEC FROM "
+                    "EC_TYPE_ACTE WHERE CODE LIKE 'T\\_%' ESCAPE '\\' OR CODE = 'N1' ORDER BY "
+                    "ID_TACTE");
+    };
+    const TRefusal refusal{"INSERT", "EC_TYPE_ACTE", "TYPE", "Refusé"};
+    // One side of a list, with the refusal or not.
+    const auto outcome = [&](const std::vector<TActTypeChange>& list, const TRefusalCase& c,
+                             bool together, TSide& side) {
+        return sideOf(
+            together, c.Failing, side,
+            [&] {
+                if (c.Refused)
+                    refuse(refusal.When, refusal.Table, refusal.Column, refusal.Value);
+            },
+            [&](TMaj& maj, bool grouped) {
+                if (grouped)
+                    return ChangeActTypes(maj, list);
+                return oneByOne(list, [&](const TActTypeChange& t) {
+                    return t.IsOrder ? SetActTypeOrder(maj, t.Code, t.Treg.toString(), t.Order)
+                                     : AddActType(maj, t.Code, t.Type, t.Treg, t.Template, t.Order,
+                                                  t.Auto, t.Igec);
+                });
+            },
+            table);
+    };
+    for (const TRefusalCase& c : refusalCases("(INTO|UPDATE) (public\\.)?EC_TYPE_ACTE")) {
+        SCOPED_TRACE(std::string(c.Failing) + (c.Refused ? "refused" : ""));
+        TSide side;
+        const QStringList alone = outcome(changes, c, false, side);
+        EXPECT_EQ(outcome(changes, c, true, side), alone);
+        EXPECT_EQ(alone.filter("Acte/Document/Mention non existant").size(), *c.Failing ? 2 : 1)
+            << alone.join("\n").toStdString();
+        EXPECT_EQ(alone.first(), c.Refused || *c.Failing ? "2" : "0");
+        if (*c.Failing)
+            continue;
+        EXPECT_EQ(alone.filter("Acte/Document/Mention déjà existant").size(), 2);
+        EXPECT_EQ(alone.filter(QRegularExpression("\\|T_NEW\\|.*\\|5\\|1\\|I$")).size(), 1)
+            << alone.join("\n").toStdString();
+        EXPECT_EQ(alone.filter(QRegularExpression("\\|N1\\|.*\\|7\\|")).size(), 1);
+        if (c.Refused)
+            continue;
+        if (postgres())
+            EXPECT_EQ(side.Reads, 1);
+        expectReplayed(side, table);
+    }
+    // One write or none: the others told by the read, the one writing sent alone.
+    for (const auto& few :
+         {std::vector<TActTypeChange>{add("N1", "Déjà là", 3), ActTypeOrder("T_ABSENT", "T", 1),
+                                      add("T_ONE", "Seul", 2)},
+          std::vector<TActTypeChange>{add("N1", "Déjà là", 3), ActTypeOrder("T_ABSENT", "T", 1)}}) {
+        TSide side;
+        const QStringList alone = outcome(few, {false, ""}, false, side);
+        EXPECT_EQ(outcome(few, {false, ""}, true, side), alone);
+        EXPECT_EQ(alone.filter("T_ONE").size(), few.size() > 2 ? 1 : 0);
+        if (postgres())
+            EXPECT_EQ(side.Reads, few.size() > 2 ? 2 : 1);
+        expectReplayed(side, table);
+    }
+}
+
 // Sub-types updated as a list: the rows, result and sub-types of the calls one after the other,
 // with a sub-type given twice, one missing, one under a missing act type, and a label the engine
 // refuses (or every update refused).
