@@ -156,6 +156,21 @@ protected:
         data->ADOCnx.rollbackTrans();
         return out;
     }
+    // Both sides of a refusal case, each on an updater of its own: the calls one by one, then
+    // the list sent together, expected alike; gives the first side, reads left as the list's.
+    QStringList sidesAlike(const TRefusal& refusal, const TRefusalCase& c, int& reads,
+                           const std::function<quint8(dbupgrade::TMajJorvaneV4&, bool)>& call,
+                           const QString& read) {
+        const auto side = [&](bool together) {
+            auto maj = updater();
+            return outcomeOf(
+                c.Refused ? &refusal : nullptr, c.Failing, reads,
+                [&] { return call(*maj, together); }, read);
+        };
+        const QStringList alone = side(false);
+        EXPECT_EQ(side(true), alone);
+        return alone;
+    }
     // The result, then the log rows from one on: text, status and details.
     QStringList outcomeLines(quint8 result, int from) const {
         QStringList out{QString::number(result)};

@@ -147,10 +147,11 @@ TEST_P(EcKeyTable, RefreshInOneTripEndsAsTableByTable) {
         EXPECT_EQ(outcome[1], outcome[0]);
         EXPECT_TRUE(outcome[0].join("\n").contains("TABLENAME = '" + c.Tables.front() + "'"))
             << outcome[0].join("\n").toStdString();
-        if (c.Tables == all && !c.Refused)
+        if (c.Tables == all && !c.Refused) {
             for (const char* row :
                  {"AUTRE|0", "EC_ACTE|3", "EC_RUE|7", "QNT_STATUT|0", "VQ_SITE|3"})
                 EXPECT_TRUE(outcome[0].contains(row)) << row;
+        }
         EXPECT_EQ(KeyTableRegistrationCount(), 0);
     }
 }

@@ -601,21 +601,16 @@ TEST_P(EcRoutines, RightNamesTogetherAsTheCallsOneAfterTheOther) {
         const char* failing = c.Failing;
         SCOPED_TRACE(std::string(failing) + (refused ? "refused" : ""));
         int reads = 0;
-        const auto outcome = [&](bool together) {
-            auto maj = updater();
-            return outcomeOf(
-                refused ? &refusal : nullptr, failing, reads,
-                [&] {
-                    if (together)
-                        return maj->RenameRightsOfStep(rights);
-                    return oneByOne(rights, [&](const auto& right) {
-                        return maj->RenameRightOfStep(right.first, right.second);
-                    });
-                },
-                "SELECT CODE, NOM FROM VQ_ELEMENTS WHERE CODE LIKE '09%' ORDER BY CODE");
-        };
-        const QStringList alone = outcome(false);
-        EXPECT_EQ(outcome(true), alone);
+        const QStringList alone = sidesAlike(
+            refusal, c, reads,
+            [&](TMajJorvaneV4& maj, bool together) {
+                if (together)
+                    return maj.RenameRightsOfStep(rights);
+                return oneByOne(rights, [&](const auto& right) {
+                    return maj.RenameRightOfStep(right.first, right.second);
+                });
+            },
+            "SELECT CODE, NOM FROM VQ_ELEMENTS WHERE CODE LIKE '09%' ORDER BY CODE");
         if (!refused && !*failing) {
             EXPECT_EQ(alone.first(), "1"); // the missing right
             EXPECT_TRUE(alone.contains("0911|Premier bis"));
@@ -1026,22 +1021,17 @@ TEST_P(EcRoutines, TemplatesTogetherAsTheCallsOneAfterTheOther) {
         const char* failing = c.Failing;
         SCOPED_TRACE(std::string(failing) + (refused ? "refused" : ""));
         int reads = 0;
-        const auto outcome = [&](bool together) {
-            auto maj = updater();
-            return outcomeOf(
-                refused ? &refusal : nullptr, failing, reads,
-                [&] {
-                    if (together)
-                        return SetActSubTypeTemplates(*maj, templates);
-                    return oneByOne(templates, [&](const TSubTypeTemplate& t) {
-                        return SetActSubTypeTemplate(*maj, t.Code, t.ActTypeCode, t.Template);
-                    });
-                },
-                "SELECT CODE, TRAME_TXT, CASE WHEN TRAME_TXT IS NULL THEN 'nul' END FROM "
-                "EC_SSTYPE WHERE CODE IN ('N1_LEG', 'N6_N', 'N6_JDN') ORDER BY CODE");
-        };
-        const QStringList alone = outcome(false);
-        EXPECT_EQ(outcome(true), alone);
+        const QStringList alone = sidesAlike(
+            refusal, c, reads,
+            [&](TMajJorvaneV4& maj, bool together) {
+                if (together)
+                    return SetActSubTypeTemplates(maj, templates);
+                return oneByOne(templates, [&](const TSubTypeTemplate& t) {
+                    return SetActSubTypeTemplate(maj, t.Code, t.ActTypeCode, t.Template);
+                });
+            },
+            "SELECT CODE, TRAME_TXT, CASE WHEN TRAME_TXT IS NULL THEN 'nul' END FROM "
+            "EC_SSTYPE WHERE CODE IN ('N1_LEG', 'N6_N', 'N6_JDN') ORDER BY CODE");
         EXPECT_EQ(alone.filter("Sous-type d'acte/document/mention non trouvé").size(), 2);
         if (refused || *failing) {
             EXPECT_EQ(alone.first(), "2");
@@ -1271,8 +1261,9 @@ TEST_P(EcRoutines, ActTypeChangesTogetherAsTheCallsOneAfterTheOther) {
         EXPECT_EQ(alone.filter(QRegularExpression("\\|N1\\|.*\\|7\\|")).size(), 1);
         if (c.Refused)
             continue;
-        if (postgres())
+        if (postgres()) {
             EXPECT_EQ(side.Reads, 1);
+        }
         expectReplayed(side, table);
     }
     // One write or none: the others told by the read, the one writing sent alone.
@@ -1284,8 +1275,9 @@ TEST_P(EcRoutines, ActTypeChangesTogetherAsTheCallsOneAfterTheOther) {
         const QStringList alone = outcome(few, {false, ""}, false, side);
         EXPECT_EQ(outcome(few, {false, ""}, true, side), alone);
         EXPECT_EQ(alone.filter("T_ONE").size(), few.size() > 2 ? 1 : 0);
-        if (postgres())
+        if (postgres()) {
             EXPECT_EQ(side.Reads, few.size() > 2 ? 2 : 1);
+        }
         expectReplayed(side, table);
     }
 }
@@ -1316,22 +1308,17 @@ TEST_P(EcRoutines, SubTypeUpdatesTogetherAsTheCallsOneAfterTheOther) {
     for (const TRefusalCase& c : refusalCases("UPDATE (public\\.)?EC_SSTYPE")) {
         SCOPED_TRACE(std::string(c.Failing) + (c.Refused ? "refused" : ""));
         int reads = 0;
-        const auto outcome = [&](bool together) {
-            auto maj = updater();
-            return outcomeOf(
-                c.Refused ? &refusal : nullptr, c.Failing, reads,
-                [&] {
-                    if (together)
-                        return UpdateActSubTypesByCode(*maj, updates);
-                    return oneByOne(updates, [&](const TSubTypeUpdate& u) {
-                        return UpdateActSubTypeByCode(*maj, u.Code, u.ActTypeCode, u.Values);
-                    });
-                },
-                "SELECT CODE, ID_TYPE_ACTE, SSTYPE, NUM_ORD, TRAME_TXT, CD_PFECD FROM EC_SSTYPE "
-                "WHERE CODE IN ('N1_LEG', 'N6_N', 'N6_JDN') ORDER BY CODE");
-        };
-        const QStringList alone = outcome(false);
-        EXPECT_EQ(outcome(true), alone);
+        const QStringList alone = sidesAlike(
+            refusal, c, reads,
+            [&](TMajJorvaneV4& maj, bool together) {
+                if (together)
+                    return UpdateActSubTypesByCode(maj, updates);
+                return oneByOne(updates, [&](const TSubTypeUpdate& u) {
+                    return UpdateActSubTypeByCode(maj, u.Code, u.ActTypeCode, u.Values);
+                });
+            },
+            "SELECT CODE, ID_TYPE_ACTE, SSTYPE, NUM_ORD, TRAME_TXT, CD_PFECD FROM EC_SSTYPE "
+            "WHERE CODE IN ('N1_LEG', 'N6_N', 'N6_JDN') ORDER BY CODE");
         EXPECT_EQ(alone.filter("Sous-type d'acte/document/mention non trouvé").size(), 1);
         if (c.Refused || *c.Failing) {
             EXPECT_EQ(alone.first(), "2");
@@ -1366,28 +1353,24 @@ TEST_P(EcRoutines, MentionKindsTogetherAsTheKindsOneAfterTheOther) {
     for (const TRefusalCase& c : refusalCases("UPDATE (public\\.)?EC_MENT_CDEF")) {
         SCOPED_TRACE(std::string(c.Failing) + (c.Refused ? "refused" : ""));
         int reads = 0;
-        const auto outcome = [&](bool together) {
-            auto maj = updater();
-            return outcomeOf(
-                c.Refused ? &refusal : nullptr, c.Failing, reads,
-                [&] {
+        const QStringList alone =
+            sidesAlike(
+                refusal, c, reads,
+                [&](TMajJorvaneV4& maj, bool together) {
                     if (together)
-                        return SetAllMentionsEditableValues(*maj);
+                        return SetAllMentionsEditableValues(maj);
                     const int row = TMaj::AddStatusRow(
                         " Ajout ou modification des valeurs modifiables pour toutes les mentions "
                         "concernées");
                     quint8 r = 0;
                     for (const QString& code : codes)
-                        if ((r = SetMentionEditableValues(*maj, code)) == 2)
+                        if ((r = SetMentionEditableValues(maj, code)) == 2)
                             break;
                     TMaj::SetRowResult(row, r);
                     return r;
                 },
                 "SELECT ID_COLUMN, ID_TMENTION, CD_COLUMN, NAME, NUM_ORD FROM EC_MENT_CDEF ORDER "
                 "BY ID_COLUMN");
-        };
-        const QStringList alone = outcome(false);
-        EXPECT_EQ(outcome(true), alone);
         EXPECT_FALSE(alone.filter("|37|X|").size() + alone.filter("|20|ENF_SEXE |").size())
             << alone.join("\n").toStdString();
         if (c.Refused || *c.Failing) {
@@ -1521,8 +1504,9 @@ TEST_P(EcRoutines, ProductRightsAndGroupGrantsTogetherAsTheCallsOneAfterTheOther
             EXPECT_EQ(alone.first(), "1");
             EXPECT_EQ(alone.filter(QRegularExpression("^0902\\|")).size(), 2)
                 << alone.join("\n").toStdString();
-            if (rights == &distinct)
+            if (rights == &distinct) {
                 EXPECT_LT(reads, readsAlone / 2);
+            }
         }
     }
 }
