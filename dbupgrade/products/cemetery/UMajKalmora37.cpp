@@ -501,15 +501,16 @@ quint8 TMajKalmora::RebuildLineQuantity() {
     if (r == 2)
         return 2;
     // PostgreSQL renames the copy rather than copying it back into a new column: the same
-    // column, last in the table, and every line written once instead of twice.
-    if (!emptyFirst) {
+    // column, last in the table, and every line written once instead of twice. A script-only
+    // run cannot rename a copy it has only written into its script.
+    if (!emptyFirst && !IsScriptOnly()) {
         Combine(r, RenameColumn(table, temp, column));
         return r;
     }
     Combine(r, AddColumn(table, column, type));
     if (r == 2 || !sql("update FA_LIGNE_FACTURE set QTE_ART = QTE_ART_TEMP"))
         return 2;
-    if (!sql("update FA_LIGNE_FACTURE set QTE_ART_TEMP = null"))
+    if (emptyFirst && !sql("update FA_LIGNE_FACTURE set QTE_ART_TEMP = null"))
         return 2;
     Combine(r, DropColumn(table, temp));
     return r;
